@@ -1,0 +1,95 @@
+#include "tests/support/TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace Testing {
+
+TempDir::TempDir()
+{
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("qvtest-" + std::to_string(rd()) + "-" + std::to_string(attempt));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            m_path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("TempDir: cannot create a temporary folder");
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(m_path, ec);
+}
+
+std::filesystem::path TempDir::Write(const std::string& relative, std::string_view bytes) const
+{
+    const auto path = m_path / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+LogCapture::LogCapture() { Debug::DebugManager::AddSink(this); }
+LogCapture::~LogCapture() { Debug::DebugManager::RemoveSink(this); }
+
+void LogCapture::Write(std::string_view text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messages.emplace_back(text);
+}
+
+std::vector<std::string> LogCapture::Messages() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messages;
+}
+
+std::string LogCapture::All() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string all;
+    for (const auto& m : m_messages)
+        all += m;
+    return all;
+}
+
+bool LogCapture::Contains(std::string_view fragment) const
+{
+    return All().find(fragment) != std::string::npos;
+}
+
+void LogCapture::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_messages.clear();
+}
+
+std::filesystem::path GameDir()
+{
+    if (const char* env = std::getenv("QV_GAME_DIR"))
+        return env;
+    return std::filesystem::path(QV_BINARY_DIR) / "game";
+}
+
+std::filesystem::path SourceDir() { return QV_SOURCE_DIR; }
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace Testing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "debug/DebugManager.h"
+
+namespace Testing {
+
+// A fresh folder below the system temporary folder, removed with everything in
+// it when the object goes out of scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::string Str() const { return m_path.string(); }
+    // Writes a file below the folder (creating parent folders) and returns its path.
+    std::filesystem::path Write(const std::string& relative, std::string_view bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Collects every message logged while it lives.
+class LogCapture : public Debug::ILogSink {
+public:
+    LogCapture();
+    ~LogCapture() override;
+
+    void Write(std::string_view text) override;
+    std::vector<std::string> Messages() const;
+    std::string All() const;
+    bool Contains(std::string_view fragment) const;
+    void Clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_messages;
+};
+
+// The assembled demo game folder (the build's game/ folder).
+std::filesystem::path GameDir();
+// The source tree's root.
+std::filesystem::path SourceDir();
+// Reads a whole file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
+} // namespace Testing
