@@ -1,6 +1,6 @@
 # Shared by the project's scripts: where things are and how a build is configured.
 QV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-QV_JOBS=$(nproc 2>/dev/null || echo 2)
+QV_JOBS=${QV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 export CCACHE_BASEDIR="$QV_ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
