@@ -1,0 +1,32 @@
+#include "objects/Object.h"
+
+#include <glm/ext/matrix_transform.hpp>
+
+#include "objects/ObjectManager.h"
+
+namespace Objects {
+
+Object::~Object()
+{
+    // An object deleted by someone other than its manager (an effect deleting
+    // the pictures it showed) must not stay linked: the manager would walk a
+    // freed pointer in its next pass.
+    if (m_manager != nullptr)
+        m_manager->Forget(this);
+}
+
+void Object::RemoveLater()
+{
+    if (m_manager != nullptr)
+        m_manager->RemoveLater(this);
+}
+
+glm::mat4 Object::LocalTransform(const glm::mat4* parent) const
+{
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(x + offsetX, y + offsetY, 0.0f));
+    if (parent != nullptr)
+        m = *parent * m;
+    return m;
+}
+
+} // namespace Objects

@@ -1,0 +1,252 @@
+#include "objects/ObjectManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "objects/LayerNameTable.h"
+#include "objects/Object.h"
+
+namespace Objects {
+
+ObjectManager::ObjectManager() : m_layers(LayerCount) {}
+
+ObjectManager::~ObjectManager()
+{
+    ReleaseAll();
+}
+
+bool ObjectManager::ValidLayer(int layer) const
+{
+    return layer >= 0 && layer < LayerCount && static_cast<size_t>(layer) < m_layers.size();
+}
+
+void ObjectManager::Add(Object* object, int layer, const void* owner)
+{
+    if (object == nullptr || !ValidLayer(layer))
+        return;
+    auto& list = m_layers[layer];
+    if (std::find(list.begin(), list.end(), object) != list.end())
+        return;
+    list.push_back(object);
+    object->layer = layer;
+    object->m_manager = this;
+    if (owner != nullptr)
+        object->m_owner = owner;
+}
+
+bool ObjectManager::HoldsAnywhere(const Object* object) const
+{
+    for (const auto& list : m_layers) {
+        if (std::find(list.begin(), list.end(), object) != list.end())
+            return true;
+    }
+    return false;
+}
+
+void ObjectManager::Remove(Object* object, int layer)
+{
+    if (object == nullptr || !ValidLayer(layer))
+        return;
+    auto& list = m_layers[layer];
+    list.erase(std::remove(list.begin(), list.end(), object), list.end());
+    if (object->m_manager == this && !HoldsAnywhere(object)) {
+        // Whoever took the object off its last layer now holds it; a pending
+        // mark left behind would delete it under them.
+        DropPending(object);
+        object->m_manager = nullptr;
+        object->m_owner = nullptr;
+    }
+}
+
+void ObjectManager::RemoveLater(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectManager* holder = object->m_manager;
+    if (holder == nullptr)
+        return;
+    if (holder != this) {
+        holder->RemoveLater(object);
+        return;
+    }
+    if (std::find(m_pending.begin(), m_pending.end(), object) == m_pending.end())
+        m_pending.push_back(object);
+}
+
+bool ObjectManager::IsPendingDeletion(const Object* object) const
+{
+    return std::find(m_pending.begin(), m_pending.end(), object) != m_pending.end();
+}
+
+void ObjectManager::DropPending(const Object* object)
+{
+    m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), object), m_pending.end());
+}
+
+void ObjectManager::Forget(Object* object)
+{
+    for (auto& list : m_layers)
+        list.erase(std::remove(list.begin(), list.end(), object), list.end());
+    DropPending(object);
+    object->m_manager = nullptr;
+    object->m_owner = nullptr;
+}
+
+void ObjectManager::Dispose(Object* object)
+{
+    // The caller has taken the object out of the layer it walked; take it out
+    // of every other list before Finalize runs, so that a Finalize deleting
+    // other objects never finds this one half gone, and so that a pending
+    // mark can never delete it a second time.
+    const bool owned = object->m_owner != nullptr;
+    Forget(object);
+    if (owned)
+        return;
+    object->Finalize();
+    delete object;
+}
+
+void ObjectManager::Update()
+{
+    // Index-based: objects appended during the pass are updated in it too.
+    for (size_t layer = 0; layer < m_layers.size(); ++layer) {
+        for (size_t i = 0; i < m_layers[layer].size(); ++i)
+            m_layers[layer][i]->Update();
+    }
+    ProcessDeletions();
+}
+
+void ObjectManager::ProcessDeletions()
+{
+    // A Finalize may mark further objects; they are taken in the same call.
+    while (!m_pending.empty()) {
+        Object* object = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        Dispose(object);
+    }
+}
+
+void ObjectManager::DrawLayers(int first, int last)
+{
+    for (int layer = first; layer <= last && static_cast<size_t>(layer) < m_layers.size(); ++layer) {
+        const auto& list = m_layers[layer];
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->visible == 1)
+                list[i]->Draw();
+        }
+    }
+}
+
+void ObjectManager::Draw()
+{
+    DrawLayers(0, LayerCount - 1);
+}
+
+void ObjectManager::DrawLower()
+{
+    DrawLayers(0, 19);
+}
+
+void ObjectManager::DrawUpper()
+{
+    DrawLayers(21, 23);
+}
+
+Object* ObjectManager::FindInLayer(int layer, std::string_view name) const
+{
+    if (!ValidLayer(layer))
+        return nullptr;
+    const auto& list = m_layers[layer];
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if ((*it)->name == name)
+            return *it;
+    }
+    return nullptr;
+}
+
+Object* ObjectManager::Find(std::string_view name) const
+{
+    for (int layer = 0; layer < static_cast<int>(m_layers.size()); ++layer) {
+        if (Object* found = FindInLayer(layer, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void ObjectManager::GetLayerObjects(int layer, std::vector<Object*>& out) const
+{
+    if (!ValidLayer(layer))
+        return;
+    out.insert(out.end(), m_layers[layer].begin(), m_layers[layer].end());
+}
+
+bool ObjectManager::Contains(const Object* object) const
+{
+    return object != nullptr && HoldsAnywhere(object);
+}
+
+void ObjectManager::DeleteObjects(int layer)
+{
+    if (!ValidLayer(layer))
+        return;
+    // One at a time from the live list: a Finalize that removes or deletes
+    // other objects of this layer never leaves us holding a freed pointer.
+    auto& list = m_layers[layer];
+    while (!list.empty()) {
+        Object* object = list.front();
+        list.erase(list.begin());
+        Dispose(object);
+    }
+}
+
+void ObjectManager::Clear()
+{
+    for (int layer = 0; layer < static_cast<int>(m_layers.size()); ++layer)
+        DeleteObjects(layer);
+}
+
+void ObjectManager::ReleaseAll()
+{
+    Clear();
+    m_layers.clear();
+    m_pending.clear();
+}
+
+void ObjectManager::FadeOutEventImages(int layer)
+{
+    (void)layer;
+}
+
+int ObjectManager::LayerIndex(std::string_view layerName)
+{
+    if (layerName.empty())
+        return NoLayer;
+    const LayerNameEntry* entries = LayerNameTable::Entries();
+    for (int i = 0; i < LayerNameTable::Count; ++i) {
+        if (entries[i].name == layerName)
+            return entries[i].id;
+    }
+    return NoLayer;
+}
+
+std::string_view ObjectManager::LayerName(int layer)
+{
+    if (layer < 0 || layer >= LayerNameTable::Count)
+        return {};
+    return LayerNameTable::Entries()[layer].name;
+}
+
+LayerPosition ObjectManager::GetLayerPosition(int layer)
+{
+    (void)layer;
+    return {};
+}
+
+bool ObjectManager::HitTestLeftButtonDown(int px, int py)
+{
+    (void)px;
+    (void)py;
+    return false;
+}
+
+} // namespace Objects

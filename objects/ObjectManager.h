@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Objects {
+
+class Object;
+
+// The default position of a layer, in game pixels.
+struct LayerPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The objects a scene shows, on 25 ordered layers (0 is drawn first). One per
+// scene, and one more for the scene manager's overlay layers.
+//
+// The manager owns what lives on its layers unless an object was placed with
+// an owner of its own (an effect that shows pictures): such objects are only
+// unlinked by the manager's deletions, and their owner deletes them.
+class ObjectManager {
+public:
+    static constexpr int LayerCount = 25;
+    // The layer id that names no layer.
+    static constexpr int NoLayer = 25;
+
+    ObjectManager();
+    virtual ~ObjectManager();
+
+    ObjectManager(const ObjectManager&) = delete;
+    ObjectManager& operator=(const ObjectManager&) = delete;
+
+    // Appends the object to the layer and sets its layer field. Ignored for a
+    // null object, a bad layer, or an object already in that layer's list.
+    // With an owner, the manager never deletes the object, only unlinks it.
+    void Add(Object* object, int layer, const void* owner = nullptr);
+    // Unlinks every occurrence of the object from that layer without deleting it.
+    void Remove(Object* object, int layer);
+    // Marks the object for finalization and deletion after the update pass.
+    // The mark goes to the manager that holds the object, whichever manager
+    // it is asked of; an object that lives on no layer is left alone.
+    void RemoveLater(Object* object);
+
+    // Updates layers 0..24 in list order, then ProcessDeletions. Objects added
+    // during the pass behind the walk are updated in the same pass.
+    void Update();
+    void ProcessDeletions();
+
+    // Draw passes: every object whose visible field is exactly 1.
+    void Draw();
+    void DrawLower(); // layers 0..19
+    void DrawUpper(); // layers 21..23
+
+    // The last object of the layer with exactly that name; null when none.
+    Object* FindInLayer(int layer, std::string_view name) const;
+    // The match of the lowest layer that has one (the last match within it).
+    Object* Find(std::string_view name) const;
+    // Appends the layer's objects in list order; ownership stays here.
+    void GetLayerObjects(int layer, std::vector<Object*>& out) const;
+    bool Contains(const Object* object) const;
+    bool IsPendingDeletion(const Object* object) const;
+
+    // Finalizes and deletes every object of every layer (owned objects are
+    // unlinked only); the lists are kept.
+    void Clear();
+    // The same for one layer.
+    void DeleteObjects(int layer);
+    // Unregisters from input, empties every layer like Clear and frees the
+    // layer lists: the manager holds no layers afterwards.
+    void ReleaseAll();
+
+    // Every event image of the layer starts fading out.
+    void FadeOutEventImages(int layer);
+
+    // The id of a layer name ("背景下" .. "最前面"); 25 for an empty name or
+    // a name not in the table.
+    static int LayerIndex(std::string_view layerName);
+    // The name of a layer id; empty for an id outside 0..24.
+    static std::string_view LayerName(int layer);
+    // The default position of a layer from the Position settings block.
+    static LayerPosition GetLayerPosition(int layer);
+
+    // The left-press hit test: the first control, from layer 24 down to 0 and
+    // in list order within a layer, whose rectangle holds the point receives
+    // the press. Returns true when a control took it.
+    bool HitTestLeftButtonDown(int px, int py);
+
+private:
+    friend class Object;
+    bool ValidLayer(int layer) const;
+    // Unlinks the object from every layer and the pending list (an object
+    // being destroyed elsewhere).
+    void Forget(Object* object);
+    void DropPending(const Object* object);
+    // Takes the object off this manager and finalizes and deletes it, unless
+    // another owner holds it.
+    void Dispose(Object* object);
+    void DrawLayers(int first, int last);
+    bool HoldsAnywhere(const Object* object) const;
+
+    std::vector<std::vector<Object*>> m_layers;
+    std::vector<Object*> m_pending;
+};
+
+} // namespace Objects
