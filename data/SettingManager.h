@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/SettingBlocks.h"
+#include "util/Singleton.h"
+
+namespace Setting {
+
+// Why the settings file could not be read.
+struct SettingLoadError {
+    // True when the XML archive reader raised it; its text and numeric code
+    // are then shown to the player. False for any other failure, shown with
+    // the general message alone.
+    bool fromArchive = false;
+    std::string text;
+    int code = 0;
+};
+
+// The game's fixed configuration, read once during start-up from the settings
+// file beside the executable and never changed or written afterwards. Every
+// part reads the blocks directly through the singleton.
+class SettingManager : public Utility::Singleton<SettingManager> {
+public:
+    SettingManager();
+    ~SettingManager() override;
+
+    // Reads the settings file from the game folder: the inverted "pf.dat"
+    // when it exists (decoded in memory), otherwise "Preference.xml". Every
+    // element is required. On failure the error is logged and kept, the
+    // blocks read before the failing element hold the file's values and the
+    // later ones their defaults, and false is returned.
+    bool Load();
+    bool Load(const std::filesystem::path& folder);
+
+    // Start-up's read: Load, and on failure the settings error box. A game
+    // cannot run on half-read settings, so false means start-up must end the
+    // program cleanly.
+    bool LoadAtStartUp();
+    bool LoadAtStartUp(const std::filesystem::path& folder);
+
+    const std::optional<SettingLoadError>& GetLoadError() const { return m_loadError; }
+    // The error box's text for the last failure (empty when the read succeeded).
+    std::string GetLoadErrorMessage() const;
+
+    SystemSetting System;
+    PositionSetting Position;
+    SelectSetting Select;
+    TipsSetting Tips;
+    DialogueSetting Dialog;
+    VoiceSetting Voice;
+    BgmSetting Bgm;
+    TextBoxSetting TextBox;
+    PlaceSetting Place;
+    HistorySetting History;
+    SkinshipSetting Skinship;
+    SpecialSetting Special;
+    ConfigSetting Config;
+    TextEditSetting TextEdit;
+
+private:
+    std::optional<SettingLoadError> m_loadError;
+};
+
+} // namespace Setting
