@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/SettingManager.h"
 #include "objects/LayerNameTable.h"
 #include "objects/Object.h"
 
@@ -238,8 +239,25 @@ std::string_view ObjectManager::LayerName(int layer)
 
 LayerPosition ObjectManager::GetLayerPosition(int layer)
 {
-    (void)layer;
-    return {};
+    // Without settings (tools, some tests) every layer sits at the origin.
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (settings == nullptr || layer < 0 || layer >= LayerCount || layer == 20)
+        return {};
+    const Setting::PositionSetting& p = settings->Position;
+    // Layers 21..23 (upper faces) reuse the points of 17..19.
+    const Setting::SettingPoint* points[] = {
+        &p.BackgroundLower, &p.BackgroundUpper, &p.EffectLower,
+        &p.CharacterLeftOut, &p.CharacterRightOut, &p.CharacterLeft, &p.CharacterRight,
+        &p.CharacterCenterLeft, &p.CharacterCenterRight, &p.CharacterCenter,
+        &p.Character01, &p.Character02, &p.Character03, &p.Character04,
+        &p.EventLower, &p.EventUpper, &p.EffectUpper,
+        &p.FaceLower, &p.FaceUpper, &p.EffectFace,
+        nullptr,
+        &p.FaceLower, &p.FaceUpper, &p.EffectFace,
+        &p.Mostfront,
+    };
+    const Setting::SettingPoint* point = points[layer];
+    return {point->X, point->Y};
 }
 
 bool ObjectManager::HitTestLeftButtonDown(int px, int py)
