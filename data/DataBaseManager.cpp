@@ -1,0 +1,201 @@
+#include "data/DataBaseManager.h"
+
+#include <climits>
+#include <iterator>
+#include <unistd.h>
+
+#include "data/InvertedStorage.h"
+#include "data/SQLitePreparedStatement.h"
+#include "debug/DebugManager.h"
+#include "platform/AtomicFile.h"
+
+namespace IO {
+namespace {
+
+// The tables the engine reads; the files must bring them all, since the
+// engine never creates one. A missing table is reported once at start-up so
+// that a broken install is named plainly, not only by each failing reader.
+constexpr const char* kGameTables[] = {
+    "bgm", "effect", "andon", "tips", "playvariable", "systemvariable", "keyvalue", "special_eventgraphic",
+    "special_subscenario_item", "history", "saveload_uv", "systemvoice", "special_menu", "special_book",
+    "special_sound", "special_voice_menu", "special_voice_vol", "special_voice_character", "special_information",
+    "eventgraphicclick_info", "eventgraphicclick_rect", "parry_se",
+};
+constexpr const char* kSaveTables[] = {
+    "playdata", "playvariable", "objectdata", "accessorydata", "animationdata", "sounddata", "effectdata",
+    "waitingcommand", "systemdata", "charactervoicedata", "systemvariable", "keyvalue", "alreadyreaddata",
+};
+
+std::string JoinPath(const std::string& folder, const char* name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::string ExecutableFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(buffer, static_cast<size_t>(n));
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A file that does not even start like a database is refused before it is
+// published or opened: otherwise the next start would take it for a save.
+bool LooksLikeDataBase(const std::string& bytes)
+{
+    static constexpr char kMagic[] = "SQLite format 3";
+    return bytes.size() >= 100 && bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) == 0;
+}
+
+// Runs SQLite's quick structural check and logs the first problem found; a
+// truncated or damaged file is then named at start-up. The engine carries on
+// with what can still be read.
+void CheckIntegrity(const SQLite::Connection& connection, const char* role)
+{
+    auto statement = connection.Prepare("PRAGMA quick_check(1);");
+    if (statement == nullptr) {
+        Debug::DebugManager::LogF("%s db check error: %s", role, connection.GetErrorMessage().c_str());
+        return;
+    }
+    if (statement->Step()) {
+        const std::string result = statement->GetColumnText(0);
+        if (result != "ok")
+            Debug::DebugManager::LogF("%s db check error: %s", role, result.c_str());
+    } else if (statement->HasFailed()) {
+        Debug::DebugManager::LogF("%s db check error: %s", role, connection.GetErrorMessage().c_str());
+    }
+}
+
+} // namespace
+
+DataBaseManager::DataBaseManager()
+{
+    // The game folder is the executable's folder. The save folder and the
+    // two storage flags come from the file manager and the settings.
+    m_config.gameFolder = ExecutableFolder();
+}
+
+DataBaseManager::DataBaseManager(Config config) : m_config(std::move(config)) {}
+
+DataBaseManager::~DataBaseManager() { CloseAll(); }
+
+std::string DataBaseManager::GetSaveDataBasePath() const
+{
+    return JoinPath(m_config.saveFolder, m_config.saveDataCrypt ? kSaveDataCryptName : kSaveDataName);
+}
+
+void DataBaseManager::OpenGameDataBase()
+{
+    bool opened = false;
+    if (m_config.gameDataCrypt) {
+        // Decoded in memory and opened from there: no plain copy of the game
+        // database ever reaches the shared temporary folder.
+        const std::string path = JoinPath(m_config.gameFolder, kGameDataCryptName);
+        std::string bytes;
+        std::string error;
+        if (!Platform::ReadWholeFile(path, bytes, error)) {
+            Debug::DebugManager::LogF("read game db error(%s): %s", path.c_str(), error.c_str());
+        } else {
+            InvertBytes(bytes);
+            opened = m_game.OpenImage(bytes, SQLite::Connection::OpenMode::ReadOnly);
+        }
+    } else {
+        // Read-only: the engine never writes the game database, and an
+        // install in a folder the player cannot write must still start.
+        opened = m_game.Open(JoinPath(m_config.gameFolder, kGameDataName), SQLite::Connection::OpenMode::ReadOnly);
+    }
+    if (!opened) {
+        Debug::DebugManager::Log("open game db error");
+        return;
+    }
+    CheckIntegrity(m_game, "game");
+    CheckTables(m_game, "game", kGameTables, std::size(kGameTables));
+}
+
+void DataBaseManager::OpenSaveDataBase()
+{
+    m_saveCreated = false;
+    if (m_config.saveFolder.empty()) {
+        Debug::DebugManager::Log("open save db error");
+        return;
+    }
+    const std::string path = GetSaveDataBasePath();
+    if (!Platform::FileExists(path))
+        m_saveCreated = CreateSaveDataBase(path);
+    if (!m_save.Open(path, SQLite::Connection::OpenMode::ReadWrite)) {
+        Debug::DebugManager::Log("open save db error");
+        return;
+    }
+    CheckIntegrity(m_save, "save");
+    CheckTables(m_save, "save", kSaveTables, std::size(kSaveTables));
+}
+
+void DataBaseManager::OpenHistoryDataBase()
+{
+    if (!m_history.Open(":memory:")) {
+        Debug::DebugManager::Log("open history db error");
+        return;
+    }
+    if (!m_history.CopyFrom(m_save))
+        Debug::DebugManager::Log("backup error.");
+}
+
+bool DataBaseManager::ReadTemplate(std::string& bytes) const
+{
+    const std::string path =
+        JoinPath(m_config.gameFolder, m_config.saveDataCrypt ? kSaveDataCryptName : kSaveDataName);
+    std::string error;
+    if (!Platform::ReadWholeFile(path, bytes, error)) {
+        Debug::DebugManager::LogF("create save db error(%s): %s", path.c_str(), error.c_str());
+        return false;
+    }
+    if (m_config.saveDataCrypt)
+        InvertBytes(bytes);
+    if (!LooksLikeDataBase(bytes)) {
+        Debug::DebugManager::LogF("create save db error(%s): template is not a database", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DataBaseManager::CreateSaveDataBase(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadTemplate(bytes))
+        return false;
+    std::string error;
+    switch (Platform::PublishFile(path, bytes, error)) {
+    case Platform::PublishResult::Published:
+        return true;
+    case Platform::PublishResult::AlreadyExists:
+        // Another start won the race, or the file appeared since the check:
+        // the file already there is the player's and is kept as it is.
+        return false;
+    case Platform::PublishResult::Failed:
+        break;
+    }
+    Debug::DebugManager::LogF("create save db error(%s): %s", path.c_str(), error.c_str());
+    return false;
+}
+
+void DataBaseManager::CheckTables(const SQLite::Connection& connection, const char* role,
+                                  const char* const* tables, size_t count) const
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!connection.HasTable(tables[i]))
+            Debug::DebugManager::LogF("%s db table missing(%s)", role, tables[i]);
+}
+
+void DataBaseManager::CloseAll()
+{
+    m_game.Close();
+    m_save.Close();
+    m_history.Close();
+}
+
+} // namespace IO

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "data/SQLiteConnection.h"
+#include "util/Singleton.h"
+
+namespace IO {
+
+// Owns the engine's three databases for the whole run: the read-only game
+// database beside the executable, the player's save database in the save
+// folder, and the history database, an in-memory copy of the save database
+// that holds the backlog's return points. The engine never creates a table:
+// the shipped files bring every table and every row that is later updated.
+class DataBaseManager : public Utility::Singleton<DataBaseManager> {
+public:
+    // Where the files are and whether the shipped ones are stored inverted.
+    struct Config {
+        std::string gameFolder;  // the executable's folder, holding the shipped files
+        std::string saveFolder;  // the per-user save folder
+        bool gameDataCrypt = false;  // "gd.dat" in place of "gamedata.qved"
+        bool saveDataCrypt = false;  // "sd.dat" in place of "savedata.qved"
+    };
+
+    static constexpr const char* kSaveDataName = "savedata.qved";
+    static constexpr const char* kSaveDataCryptName = "sd.dat";
+    static constexpr const char* kGameDataName = "gamedata.qved";
+    static constexpr const char* kGameDataCryptName = "gd.dat";
+
+    // Takes the folders from the file manager and the two flags from the
+    // settings; both services must exist.
+    DataBaseManager();
+    explicit DataBaseManager(Config config);
+    ~DataBaseManager() override;
+
+    SQLite::Connection& GetSaveDataBase() { return m_save; }
+    SQLite::Connection& GetGameDataBase() { return m_game; }
+    SQLite::Connection& GetHistoryDataBase() { return m_history; }
+
+    // The save folder followed by "sd.dat" or "savedata.qved". Its absence
+    // before OpenSaveDataBase marks the first run.
+    std::string GetSaveDataBasePath() const;
+    const Config& GetConfig() const { return m_config; }
+
+    // Called once each at start-up, in this order. Failures are logged and
+    // leave the connection closed; every reader then reports its own failure.
+    void OpenGameDataBase();
+    void OpenSaveDataBase();
+    void OpenHistoryDataBase();
+
+    // Publishes the save template at path on the first run: written to a
+    // temporary file in the same folder, synced, then linked into place
+    // without replacing anything already there. A crash leaves either no save
+    // database or the whole template, never half of one.
+    bool CreateSaveDataBase(const std::string& path);
+    // True when OpenSaveDataBase published the template during this run.
+    bool WasSaveDataBaseCreated() const { return m_saveCreated; }
+
+    // Closes the game, save and history connections, in this order.
+    void CloseAll();
+
+private:
+    bool ReadTemplate(std::string& bytes) const;
+    void CheckTables(const SQLite::Connection& connection, const char* role,
+                     const char* const* tables, size_t count) const;
+
+    Config m_config;
+    SQLite::Connection m_save;
+    SQLite::Connection m_game;
+    SQLite::Connection m_history;
+    bool m_saveCreated = false;
+};
+
+} // namespace IO
