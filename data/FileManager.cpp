@@ -1,0 +1,249 @@
+#include "data/FileManager.h"
+
+#include <charconv>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <vector>
+
+#include "debug/DebugManager.h"
+#include "platform/SystemFolders.h"
+
+namespace IO {
+namespace {
+
+// Folder names of the table kinds, below the game folder; kinds 8, 9 and 10
+// are computed and have no entry.
+constexpr std::string_view kResourceFolderTable[12] = {
+    "", "Module", "Resource", "Resource/Movie", "Resource/Object", "Resource/Scenario",
+    "Resource/Sound", "Resource/Texture", "", "", "", "Resource/Layout",
+};
+
+std::string WithOneSlash(std::string path)
+{
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    path += '/';
+    return path;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+// Matches `relative` (normalised, "/" separated) below `folder` (ending in
+// "/") component by component, taking the exact name when it exists and
+// otherwise the first name in byte order that differs only in ASCII case.
+std::string FindIgnoringCase(const std::string& folder, const std::string& relative)
+{
+    std::string current = folder;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string_view part(relative.data() + start, end - start);
+        const bool last = end == relative.size();
+        if (!part.empty()) {
+            std::string exact = current + std::string(part);
+            if (Exists(exact)) {
+                current = std::move(exact);
+            } else {
+                std::string best;
+                std::error_code ec;
+                for (std::filesystem::directory_iterator it(current.empty() ? "." : current, ec), endIt;
+                     !ec && it != endIt; it.increment(ec)) {
+                    std::string name = it->path().filename().string();
+                    if (EqualsIgnoringAsciiCase(name, part) && (best.empty() || name < best))
+                        best = std::move(name);
+                }
+                if (best.empty())
+                    return {};
+                current += best;
+            }
+            if (!last)
+                current += '/';
+        }
+        start = end + 1;
+    }
+    return current;
+}
+
+} // namespace
+
+FileManager::FileManager() : FileManager(Platform::ExecutableFolder()) {}
+
+FileManager::FileManager(std::string gameFolder)
+{
+    for (char& c : gameFolder)
+        if (c == '\\')
+            c = '/';
+    m_baseFolder = gameFolder.empty() ? std::string("./") : WithOneSlash(std::move(gameFolder));
+}
+
+FileManager::~FileManager() = default;
+
+std::string FileManager::GetPath(int kind) const
+{
+    if (kind < 0 || kind > 11)
+        throw std::invalid_argument("FileManager::GetPath: folder kind out of range");
+    return GetPath(static_cast<FolderKind>(kind));
+}
+
+std::string FileManager::GetPath(FolderKind kind) const
+{
+    const int index = static_cast<int>(kind);
+    switch (kind) {
+    case FolderKind::Executable: {
+        const std::string exe = Platform::ExecutableFolder();
+        return exe.empty() ? m_baseFolder : exe;
+    }
+    case FolderKind::SaveData:
+        return SaveFolder();
+    case FolderKind::Temporary:
+        return Platform::TemporaryFolder();
+    default:
+        if (index < 0 || index > 11)
+            throw std::invalid_argument("FileManager::GetPath: folder kind out of range");
+        return WithOneSlash(m_baseFolder + std::string(kResourceFolderTable[index]));
+    }
+}
+
+void FileManager::SetSaveFolderNames(std::optional<SaveFolderNames> names) { m_saveNames = std::move(names); }
+
+std::string FileManager::SaveFolder() const
+{
+    if (!m_saveNames) {
+        Debug::DebugManager::Log("FileManager: save folder names are not set.\n");
+        return {};
+    }
+    const SaveFolderNames& names = *m_saveNames;
+    if (!IsUsableFolderName(names.companyName) || !IsUsableFolderName(names.productName) ||
+        (!names.diskName.empty() && !IsUsableFolderName(names.diskName))) {
+        Debug::DebugManager::Log("FileManager: save folder name refused.\n");
+        return {};
+    }
+
+    // Every level, the data folder's own included, is created when missing so
+    // that a first run on a fresh account works; only the player can read it.
+    const std::string data = Platform::UserDataFolder();
+    std::string path = "/";
+    size_t start = 1;
+    while (start < data.size()) {
+        const size_t end = data.find('/', start);
+        path += data.substr(start, end - start) + "/";
+        Platform::MakeFolder(path);
+        start = end + 1;
+    }
+    const std::string levels[] = {names.companyName, names.productName, FormatVersion(names.version), names.diskName};
+    for (const std::string& level : levels) {
+        if (level.empty())
+            continue;
+        path += level + "/";
+        if (!Platform::MakeFolder(path))
+            Debug::DebugManager::LogF("FileManager: create folder failed.(%s)\n", path.c_str());
+    }
+    return path;
+}
+
+std::string FileManager::FormatVersion(int version)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), version / 100.0, std::chars_format::fixed, 1);
+    return std::string(buffer, result.ptr);
+}
+
+bool FileManager::IsUsableFolderName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool FileManager::NormalizeResourceName(std::string_view name, std::string& out)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
+        return false;
+    // A drive letter is as absolute as a leading slash.
+    if (name.size() >= 2 && name[1] == ':')
+        return false;
+    std::string result;
+    result.reserve(name.size());
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".") {
+            if (!result.empty())
+                result += '/';
+            result += part;
+        }
+        start = end + 1;
+    }
+    if (result.empty() || name.find('\0') != std::string_view::npos)
+        return false;
+    // A trailing separator names a folder: keep it, callers append to it.
+    if (name.back() == '/' || name.back() == '\\')
+        result += '/';
+    out = std::move(result);
+    return true;
+}
+
+std::string FileManager::FindResource(FolderKind kind, std::string_view name) const
+{
+    std::string relative;
+    if (!NormalizeResourceName(name, relative)) {
+        Debug::DebugManager::LogF("FileManager: resource name refused.(%.*s)\n", static_cast<int>(name.size()),
+                                  name.data());
+        return {};
+    }
+    const std::string folder = GetPath(kind);
+    if (folder.empty())
+        return {};
+    std::string exact = folder + relative;
+    if (Exists(exact))
+        return exact;
+    // Below the game folder the kind's own folder may differ in case too.
+    if (folder.compare(0, m_baseFolder.size(), m_baseFolder) == 0)
+        return FindIgnoringCase(m_baseFolder, folder.substr(m_baseFolder.size()) + relative);
+    return FindIgnoringCase(folder, relative);
+}
+
+std::string FileManager::ResolvePath(std::string_view path) const
+{
+    std::string normal(path);
+    for (char& c : normal)
+        if (c == '\\')
+            c = '/';
+    if (normal.compare(0, m_baseFolder.size(), m_baseFolder) != 0)
+        return normal;
+    std::string relative;
+    if (!NormalizeResourceName(std::string_view(normal).substr(m_baseFolder.size()), relative)) {
+        Debug::DebugManager::LogF("FileManager: resource name refused.(%s)\n", normal.c_str());
+        return {};
+    }
+    std::string exact = m_baseFolder + relative;
+    if (Exists(exact))
+        return exact;
+    std::string found = FindIgnoringCase(m_baseFolder, relative);
+    return found.empty() ? exact : found;
+}
+
+} // namespace IO

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/MemStdioFile.h"
+
+namespace IO {
+
+// Hands out the lines of a text file (scenario scripts) from a loose file or
+// from an archive entry behind one interface. Mode 0: nothing open; 1: plain
+// file; 2: archive entry. Both sources are read whole at open, so lines and
+// positions behave the same in either mode. May be opened on one thread and
+// read and closed on another, one at a time.
+class StdioFileMediator {
+public:
+    enum Mode : std::int32_t { None = 0, PlainFile = 1, Archive = 2 };
+
+    StdioFileMediator();
+    virtual ~StdioFileMediator();
+    StdioFileMediator(const StdioFileMediator&) = delete;
+    StdioFileMediator& operator=(const StdioFileMediator&) = delete;
+
+    // Closes what is open, keeps the mode (also when the open then fails) and
+    // opens the path: mode 2 from the archives, any other mode as a plain
+    // file. The Windows open flags (read-only, share, text) are what this
+    // reader always does, so none are taken.
+    bool Open(std::int32_t mode, std::string_view path);
+    // The next line as the file's bytes, without the line break; false at the
+    // end or when nothing is open.
+    bool ReadString(std::string& line);
+    // The same line decoded from code page 932 to UTF-8.
+    bool ReadLine(std::string& utf8Line);
+    // Byte offset of the next unread byte; 0 when nothing is open.
+    std::uint64_t GetPosition() const;
+    void Close();
+
+    std::int32_t GetMode() const { return m_mode; }
+
+private:
+    std::int32_t m_mode = None;
+    std::unique_ptr<MemStdioFile> m_file;
+};
+
+} // namespace IO

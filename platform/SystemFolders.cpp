@@ -1,0 +1,84 @@
+#include "platform/SystemFolders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+std::string WithOneSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::string AbsoluteEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/')
+        return {};
+    return value;
+}
+
+} // namespace
+
+std::string ExecutableFolder()
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return {};
+        if (static_cast<size_t>(n) < buffer.size()) {
+            std::string path(buffer.data(), static_cast<size_t>(n));
+            const size_t slash = path.rfind('/');
+            if (slash == std::string::npos)
+                return {};
+            return WithOneSlash(path.substr(0, slash + 1));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string UserDataFolder()
+{
+    std::string data = AbsoluteEnv("XDG_DATA_HOME");
+    if (!data.empty())
+        return WithOneSlash(data);
+    std::string home = AbsoluteEnv("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/')
+            home = pw->pw_dir;
+        else
+            home = "/tmp";
+    }
+    return WithOneSlash(home) + ".local/share/";
+}
+
+std::string TemporaryFolder()
+{
+    std::string tmp = AbsoluteEnv("TMPDIR");
+    if (tmp.empty())
+        tmp = "/tmp";
+    return WithOneSlash(tmp);
+}
+
+bool MakeFolder(const std::string& path)
+{
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    if (mkdir(p.c_str(), 0700) == 0)
+        return true;
+    struct stat st {};
+    return errno == EEXIST && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace Platform

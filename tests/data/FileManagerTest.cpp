@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+
+#include "data/FileManager.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points XDG_DATA_HOME (and TMPDIR) somewhere for one test and restores them.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+IO::SaveFolderNames Names(std::string disk = {}, int version = 100)
+{
+    return {"Studio", "Game", version, std::move(disk)};
+}
+
+TEST(FileManagerTest, TableKindsLieBelowTheGameFolderWithOneSlash)
+{
+    Testing::TempDir dir;
+    IO::FileManager files(dir.Str() + "//");
+    const std::string base = dir.Str() + "/";
+    const struct {
+        int kind;
+        std::string expected;
+    } cases[] = {
+        {0, base},
+        {1, base + "Module/"},
+        {2, base + "Resource/"},
+        {3, base + "Resource/Movie/"},
+        {4, base + "Resource/Object/"},
+        {5, base + "Resource/Scenario/"},
+        {6, base + "Resource/Sound/"},
+        {7, base + "Resource/Texture/"},
+        {11, base + "Resource/Layout/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.GetPath(c.kind), c.expected) << "kind " << c.kind;
+}
+
+TEST(FileManagerTest, ExecutableAndTemporaryFolders)
+{
+    Testing::TempDir dir;
+    IO::FileManager files(dir.Str());
+    const std::string exe = files.GetPath(IO::FolderKind::Executable);
+    EXPECT_EQ(exe, fs::canonical("/proc/self/exe").parent_path().string() + "/");
+
+    ScopedEnv tmp("TMPDIR", dir.Str() + "///");
+    EXPECT_EQ(files.GetPath(IO::FolderKind::Temporary), dir.Str() + "/");
+    ScopedEnv relative("TMPDIR", "relative/tmp");
+    EXPECT_EQ(files.GetPath(IO::FolderKind::Temporary), "/tmp/");
+}
+
+TEST(FileManagerTest, KindOutOfRangeThrows)
+{
+    IO::FileManager files("/nowhere");
+    EXPECT_THROW(files.GetPath(12), std::invalid_argument);
+    EXPECT_THROW(files.GetPath(-1), std::invalid_argument);
+}
+
+TEST(FileManagerTest, SaveFolderIsCreatedPrivateBelowTheDataFolder)
+{
+    Testing::TempDir dir;
+    const std::string data = dir.Str() + "/data home";
+    ScopedEnv env("XDG_DATA_HOME", data);
+    IO::FileManager files(dir.Str());
+    files.SetSaveFolderNames(Names());
+
+    const std::string save = files.GetPath(IO::FolderKind::SaveData);
+    EXPECT_EQ(save, data + "/Studio/Game/1.0/");
+    ASSERT_TRUE(fs::is_directory(save));
+    struct stat st {};
+    ASSERT_EQ(stat(save.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Asking again creates nothing new and gives the same text.
+    EXPECT_EQ(files.GetPath(9), save);
+
+    files.SetSaveFolderNames(Names("Disk1", 123));
+    EXPECT_EQ(files.GetPath(9), data + "/Studio/Game/1.2/Disk1/");
+    EXPECT_TRUE(fs::is_directory(data + "/Studio/Game/1.2/Disk1"));
+}
+
+TEST(FileManagerTest, SaveFolderFallsBackToLocalShareForRelativeDataHome)
+{
+    Testing::TempDir dir;
+    ScopedEnv home("HOME", dir.Str());
+    ScopedEnv env("XDG_DATA_HOME", "not/absolute");
+    IO::FileManager files(dir.Str());
+    files.SetSaveFolderNames(Names());
+    EXPECT_EQ(files.GetPath(9), dir.Str() + "/.local/share/Studio/Game/1.0/");
+}
+
+TEST(FileManagerTest, VersionText)
+{
+    const struct {
+        int version;
+        const char* text;
+    } cases[] = {{100, "1.0"}, {110, "1.1"}, {123, "1.2"}, {99, "1.0"}, {0, "0.0"}, {1000, "10.0"}, {-150, "-1.5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IO::FileManager::FormatVersion(c.version), c.text) << c.version;
+}
+
+TEST(FileManagerTest, UnusableSaveFolderNamesAreRefused)
+{
+    Testing::TempDir dir;
+    ScopedEnv env("XDG_DATA_HOME", dir.Str());
+    IO::FileManager files(dir.Str());
+    const IO::SaveFolderNames bad[] = {
+        {"", "Game", 100, ""},      {".", "Game", 100, ""},       {"Studio", "..", 100, ""},
+        {"a/b", "Game", 100, ""},   {"Studio", "G\\x", 100, ""}, {"Studio", "Game", 100, ".."},
+        {"Studio", "Game", 100, "x/y"},
+    };
+    for (const auto& names : bad) {
+        Testing::LogCapture log;
+        files.SetSaveFolderNames(names);
+        EXPECT_EQ(files.GetPath(9), "") << names.companyName << "|" << names.productName << "|" << names.diskName;
+        EXPECT_TRUE(log.Contains("save folder name refused"));
+    }
+    EXPECT_FALSE(fs::exists(dir.Path() / "a"));
+}
+
+TEST(FileManagerTest, ResourceLookupFallsBackToAnyCase)
+{
+    Testing::TempDir dir;
+    dir.Write("Resource/Texture/UI/Button.png", "png");
+    dir.Write("Resource/Sound/BGM/Title.ogg", "ogg");
+    IO::FileManager files(dir.Str());
+    const std::string base = dir.Str() + "/";
+
+    EXPECT_EQ(files.FindResource(IO::FolderKind::Texture, "UI\\Button.png"), base + "Resource/Texture/UI/Button.png");
+    EXPECT_EQ(files.FindResource(IO::FolderKind::Texture, "ui/BUTTON.PNG"), base + "Resource/Texture/UI/Button.png");
+    EXPECT_EQ(files.FindResource(IO::FolderKind::Sound, "bgm\\title.ogg"), base + "Resource/Sound/BGM/Title.ogg");
+    EXPECT_EQ(files.FindResource(IO::FolderKind::Texture, "UI/Missing.png"), "");
+    EXPECT_EQ(files.ResolvePath(base + "resource\\sound\\bgm\\TITLE.OGG"), base + "Resource/Sound/BGM/Title.ogg");
+    // Nothing to match: the normalised name comes back for the caller's message.
+    EXPECT_EQ(files.ResolvePath(base + "Resource\\x.png"), base + "Resource/x.png");
+}
+
+TEST(FileManagerTest, ExactNameWinsOverOtherCases)
+{
+    Testing::TempDir dir;
+    dir.Write("Resource/Texture/b.png", "lower");
+    dir.Write("Resource/Texture/B.png", "upper");
+    IO::FileManager files(dir.Str());
+    EXPECT_EQ(Testing::ReadFile(files.FindResource(IO::FolderKind::Texture, "b.png")), "lower");
+    EXPECT_EQ(Testing::ReadFile(files.FindResource(IO::FolderKind::Texture, "B.png")), "upper");
+}
+
+TEST(FileManagerTest, NamesReachingOutsideTheirFolderAreRefused)
+{
+    Testing::TempDir dir;
+    dir.Write("secret.txt", "secret");
+    dir.Write("Resource/Texture/a.png", "a");
+    IO::FileManager files(dir.Str());
+    for (const char* name : {"../../secret.txt", "..\\..\\secret.txt", "UI/../../../secret.txt", "/etc/passwd",
+                             "\\etc\\passwd", "C:\\x.png", ""}) {
+        Testing::LogCapture log;
+        EXPECT_EQ(files.FindResource(IO::FolderKind::Texture, name), "") << name;
+        EXPECT_TRUE(log.Contains("resource name refused")) << name;
+    }
+    Testing::LogCapture log;
+    EXPECT_EQ(files.ResolvePath(dir.Str() + "/Resource/../secret.txt"), "");
+    EXPECT_TRUE(log.Contains("resource name refused"));
+}
+
+TEST(FileManagerTest, NormalizeResourceName)
+{
+    const struct {
+        const char* in;
+        const char* out; // nullptr: refused
+    } cases[] = {
+        {"UI\\Button.png", "UI/Button.png"}, {"a//b/./c", "a/b/c"}, {"BGM\\", "BGM/"},
+        {"..", nullptr},                     {"a/../b", nullptr},   {"/a", nullptr},
+        {"D:\\Other\\x.png", nullptr},       {"", nullptr},         {"a..b/c", "a..b/c"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "unchanged";
+        const bool ok = IO::FileManager::NormalizeResourceName(c.in, out);
+        EXPECT_EQ(ok, c.out != nullptr) << c.in;
+        EXPECT_EQ(out, c.out ? c.out : "unchanged") << c.in;
+    }
+}
+
+} // namespace
