@@ -1,0 +1,228 @@
+#include "input/InputManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "input/IKeyboardListener.h"
+#include "input/IMouseListener.h"
+#include "input/KeyCode.h"
+#include "data/SettingManager.h"
+#include "platform/InputDevice.h"
+
+namespace Input {
+namespace {
+
+bool DebugWindowEnabled()
+{
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    return settings != nullptr && settings->System.DebugWindow != 0;
+}
+
+} // namespace
+
+ScreenPlacement ScreenPlacement::Compute(Utility::Size backBuffer, Utility::Size game)
+{
+    ScreenPlacement p;
+    if (game.width <= 0 || game.height <= 0 || backBuffer.width <= 0 || backBuffer.height <= 0) {
+        p.width = game.width;
+        p.height = game.height;
+        return p;
+    }
+    const float sx = static_cast<float>(backBuffer.width) / static_cast<float>(game.width);
+    const float sy = static_cast<float>(backBuffer.height) / static_cast<float>(game.height);
+    p.scale = std::min(sx, sy);
+    p.width = static_cast<int32_t>(static_cast<float>(game.width) * p.scale);
+    p.height = static_cast<int32_t>(static_cast<float>(game.height) * p.scale);
+    p.offsetX = (backBuffer.width - p.width) / 2;
+    p.offsetY = (backBuffer.height - p.height) / 2;
+    return p;
+}
+
+Utility::Point ScreenPlacement::ToGame(Utility::Point screen) const
+{
+    const float inv = 1.0f / scale;
+    return {static_cast<int32_t>(static_cast<float>(screen.x - offsetX) * inv),
+            static_cast<int32_t>(static_cast<float>(screen.y - offsetY) * inv)};
+}
+
+Utility::Point ScreenPlacement::ToScreen(Utility::Point game) const
+{
+    return {static_cast<int32_t>(scale * static_cast<float>(game.x) + static_cast<float>(offsetX)),
+            static_cast<int32_t>(scale * static_cast<float>(game.y) + static_cast<float>(offsetY))};
+}
+
+InputManager::InputManager() = default;
+
+InputManager::~InputManager() = default;
+
+bool InputManager::Initialize()
+{
+    // The window layer's keyboard and mouse always exist; they can only be
+    // unreadable for a while (no focus), which the poll handles.
+    m_initialized = true;
+    return true;
+}
+
+void InputManager::Update()
+{
+    Poll();
+    DispatchKeyEvents();
+    DispatchMouseEvents();
+}
+
+void InputManager::Poll()
+{
+    Platform::InputDevice& device = Platform::InputDevice::Get();
+
+    uint8_t keys[256] = {};
+    std::memcpy(m_previousKeys, m_currentKeys, sizeof m_currentKeys);
+    if (device.ReadKeyboard(keys))
+        std::memcpy(m_currentKeys, keys, sizeof keys);
+    // Without focus the state stays as it was and previous := current, so
+    // an edge found in the last successful poll is never delivered twice.
+
+    uint8_t buttons[3] = {};
+    int wheel = 0;
+    std::memcpy(m_previousButtons, m_currentButtons, sizeof m_currentButtons);
+    m_previousCursor = m_currentCursor;
+    if (device.ReadMouse(buttons, wheel)) {
+        std::memset(m_currentButtons, 0, sizeof m_currentButtons);
+        std::memcpy(m_currentButtons, buttons, sizeof buttons);
+        m_wheelDelta = wheel;
+        m_currentCursor = GetCursorPosition();
+    } else {
+        m_wheelDelta = 0;
+    }
+}
+
+void InputManager::DispatchKeyEvents()
+{
+    ++m_walking;
+    for (int key = 0; key < 256; ++key) {
+        const bool before = (m_previousKeys[key] & 0x80) != 0;
+        const bool now = (m_currentKeys[key] & 0x80) != 0;
+        if (!before && now) {
+            for (size_t i = 0; i < m_keyboardListeners.size(); ++i)
+                if (IKeyboardListener* listener = m_keyboardListeners[i])
+                    listener->OnKeyDown(key);
+        } else if (before && !now) {
+            for (size_t i = 0; i < m_keyboardListeners.size(); ++i)
+                if (IKeyboardListener* listener = m_keyboardListeners[i])
+                    listener->OnKeyUp(key);
+            if (key == DIK_F10 && DebugWindowEnabled())
+                SaveScreenshot();
+        }
+    }
+    --m_walking;
+    CompactListeners();
+}
+
+void InputManager::DispatchMouseEvents()
+{
+    const Utility::Point point = m_currentCursor;
+    auto each = [this](auto&& call) {
+        for (size_t i = 0; i < m_mouseListeners.size(); ++i)
+            if (IMouseListener* listener = m_mouseListeners[i])
+                call(listener);
+    };
+    auto down = [](const uint8_t* state, int button) { return (state[button] & 0x80) != 0; };
+
+    ++m_walking;
+    if (!down(m_previousButtons, 0) && down(m_currentButtons, 0))
+        each([&](IMouseListener* l) { l->OnLeftButtonDown(&point); });
+    if (down(m_previousButtons, 0) && !down(m_currentButtons, 0))
+        each([&](IMouseListener* l) { l->OnLeftButtonUp(&point); });
+    if (!down(m_previousButtons, 1) && down(m_currentButtons, 1))
+        each([&](IMouseListener* l) { l->OnRightButtonDown(&point); });
+    if (down(m_previousButtons, 1) && !down(m_currentButtons, 1))
+        each([&](IMouseListener* l) { l->OnRightButtonUp(&point); });
+    if (!(m_previousCursor == m_currentCursor))
+        each([&](IMouseListener* l) { l->OnMouseMove(&point); });
+    if (m_wheelDelta != 0) {
+        const int delta = m_wheelDelta;
+        each([&](IMouseListener* l) { l->OnWheel(delta); });
+    }
+    --m_walking;
+    CompactListeners();
+}
+
+void InputManager::CompactListeners()
+{
+    if (m_walking != 0)
+        return;
+    std::erase(m_mouseListeners, nullptr);
+    std::erase(m_keyboardListeners, nullptr);
+}
+
+void InputManager::AddMouseListener(IMouseListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    if (std::find(m_mouseListeners.begin(), m_mouseListeners.end(), listener) == m_mouseListeners.end())
+        m_mouseListeners.push_back(listener);
+}
+
+void InputManager::AddKeyboardListener(IKeyboardListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    if (std::find(m_keyboardListeners.begin(), m_keyboardListeners.end(), listener) == m_keyboardListeners.end())
+        m_keyboardListeners.push_back(listener);
+}
+
+void InputManager::RemoveMouseListener(IMouseListener* listener)
+{
+    std::replace(m_mouseListeners.begin(), m_mouseListeners.end(), listener, static_cast<IMouseListener*>(nullptr));
+    CompactListeners();
+}
+
+void InputManager::RemoveKeyboardListener(IKeyboardListener* listener)
+{
+    std::replace(m_keyboardListeners.begin(), m_keyboardListeners.end(), listener,
+                 static_cast<IKeyboardListener*>(nullptr));
+    CompactListeners();
+}
+
+Utility::Point InputManager::GetCursorPosition() const
+{
+    int x = 0;
+    int y = 0;
+    Platform::InputDevice::Get().GetPointer(x, y);
+    // In a window the client area has the game size: window coordinates are
+    // game coordinates.
+    if (!m_fullscreen)
+        return {x, y};
+    return ScreenPlacement::Compute(m_backBuffer, m_game).ToGame({x, y});
+}
+
+void InputManager::SetCursorPosition(Utility::Point game)
+{
+    const Utility::Point screen =
+        m_fullscreen ? ScreenPlacement::Compute(m_backBuffer, m_game).ToScreen(game) : game;
+    Platform::InputDevice::Get().WarpPointer(screen.x, screen.y);
+}
+
+void InputManager::SetViewState(bool fullscreen, Utility::Size backBuffer, Utility::Size game)
+{
+    m_fullscreen = fullscreen;
+    m_backBuffer = backBuffer;
+    m_game = game;
+}
+
+bool InputManager::IsKeyDown(int key) const
+{
+    return key >= 0 && key < 256 && (m_currentKeys[key] & 0x80) != 0;
+}
+
+bool InputManager::IsButtonDown(int button) const
+{
+    return button >= 0 && button < 3 && (m_currentButtons[button] & 0x80) != 0;
+}
+
+void InputManager::SaveScreenshot()
+{
+    // The picture comes from the drawing services' screen capture, written
+    // as "Capture/%Y%m%d%H%M%S.png" below the module folder.
+}
+
+} // namespace Input

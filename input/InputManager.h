@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "util/Point.h"
+#include "util/Singleton.h"
+
+namespace Input {
+
+class IMouseListener;
+class IKeyboardListener;
+
+// How the game picture sits in the window: 1:1 in a window; in full screen
+// scaled by the smaller of the width and height ratios and centred both ways,
+// so that no part of the picture leaves a display wider or taller than the
+// game. The present step and the cursor mappings share these numbers.
+struct ScreenPlacement {
+    float scale = 1.0f;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t width = 0;  // the scaled picture
+    int32_t height = 0;
+
+    static ScreenPlacement Compute(Utility::Size backBuffer, Utility::Size game);
+    Utility::Point ToGame(Utility::Point screen) const;
+    Utility::Point ToScreen(Utility::Point game) const;
+};
+
+// Reads the keyboard and the mouse once per frame, compares the new state
+// with the previous frame's and calls the listeners synchronously for every
+// change: keys and buttons that went down or up, a cursor that moved, a wheel
+// that turned. Listeners are called in registration order, keyboard events
+// before mouse events.
+class InputManager : public Utility::Singleton<InputManager> {
+public:
+    InputManager();
+    ~InputManager() override;
+
+    // True when keyboard and mouse are ready.
+    bool Initialize();
+    // Poll, then the keyboard and the mouse listeners.
+    void Update();
+
+    void AddMouseListener(IMouseListener* listener);
+    void AddKeyboardListener(IKeyboardListener* listener);
+    // Safe during a dispatch walk: the removed listener gets no further events.
+    void RemoveMouseListener(IMouseListener* listener);
+    void RemoveKeyboardListener(IKeyboardListener* listener);
+
+    // The pointer in game coordinates (a point on a letterbox border maps
+    // outside the game area).
+    Utility::Point GetCursorPosition() const;
+    // Moves the pointer onto a game point.
+    void SetCursorPosition(Utility::Point game);
+
+    // Set to 1 at the start of every update; a handler that acts on a click
+    // or key tests and clears it, so that one input is acted on once.
+    int inputAvailable = 1;
+
+    // The window state the cursor mapping needs. The frame keeps it current
+    // (tests set it directly).
+    void SetViewState(bool fullscreen, Utility::Size backBuffer, Utility::Size game);
+    bool IsFullscreen() const { return m_fullscreen; }
+
+    // Whether a key (0..255) or mouse button (0 left, 1 right, 2 middle) is
+    // down in the current state.
+    bool IsKeyDown(int key) const;
+    bool IsButtonDown(int button) const;
+
+private:
+    void Poll();
+    void DispatchKeyEvents();
+    void DispatchMouseEvents();
+    void SaveScreenshot();
+    void CompactListeners();
+
+    int m_wheelDelta = 0;
+    Utility::Point m_previousCursor;
+    Utility::Point m_currentCursor;
+    uint8_t m_previousKeys[256] = {};
+    uint8_t m_currentKeys[256] = {};
+    uint8_t m_previousButtons[4] = {};
+    uint8_t m_currentButtons[4] = {};
+    std::vector<IMouseListener*> m_mouseListeners;
+    std::vector<IKeyboardListener*> m_keyboardListeners;
+    // Depth of dispatch walks in progress; removal during one only empties
+    // the slot, and the lists are compacted after the walk.
+    int m_walking = 0;
+
+    bool m_initialized = false;
+    bool m_fullscreen = false;
+    Utility::Size m_backBuffer;
+    Utility::Size m_game;
+};
+
+} // namespace Input

@@ -1,0 +1,67 @@
+#include "scene/Scene.h"
+
+#include "data/SettingManager.h"
+#include "scene/SceneManager.h"
+
+namespace Scenes {
+
+Scene::Scene()
+{
+    if (SceneManager* manager = SceneManager::GetInstance())
+        manager->RegisterScene(this);
+}
+
+Scene::~Scene() = default;
+
+void Scene::Initialize()
+{
+    ResetCamera();
+}
+
+void Scene::Finalize()
+{
+    m_objectManager.ReleaseAll();
+}
+
+void Scene::Update() {}
+
+void Scene::BindSystemButtons() {}
+
+void Scene::ResetCamera() {}
+
+void Scene::DrawScene() {}
+
+void Scene::AskReturnToTitle(Controls::Control*)
+{
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (SceneManager* manager = SceneManager::GetInstance())
+        manager->ShowDialog("Title", settings != nullptr ? settings->Dialog.Messages.Title : std::string());
+}
+
+void Scene::AskQuitGame(Controls::Control*)
+{
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (SceneManager* manager = SceneManager::GetInstance())
+        manager->ShowDialog("GameEnd", settings != nullptr ? settings->Dialog.Messages.End : std::string());
+}
+
+void Scene::Back(Controls::Control*)
+{
+    if (SceneManager* manager = SceneManager::GetInstance())
+        manager->ReturnScene(this);
+}
+
+void Scene::OnDialogResult(const std::string&, int) {}
+
+void Scene::OnKeyDown(int) {}
+void Scene::OnKeyUp(int) {}
+void Scene::OnLeftButtonDown(const Utility::Point*) {}
+void Scene::OnLeftButtonUp(const Utility::Point*) {}
+void Scene::OnRightButtonDown(const Utility::Point*) {}
+void Scene::OnRightButtonUp(const Utility::Point*) {}
+void Scene::OnWheel(int) {}
+void Scene::OnMouseMove(const Utility::Point*) {}
+
+void Scene::PlayExitVoice() {}
+
+} // namespace Scenes

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "input/IKeyboardListener.h"
+#include "input/IMouseListener.h"
+#include "objects/ObjectManager.h"
+#include "util/Singleton.h"
+
+namespace Objects { class Object; }
+
+namespace Scenes {
+
+class Scene;
+class ModalDialog;
+
+// Owns every scene of the running game: creates scenes by registered name,
+// keeps the current one, hands over between scenes (switch, call, return)
+// with an optional cross-fade, runs the one modal question, forwards input
+// to the question or the current scene, and performs the per-frame update
+// and draw. It also sequences the engine's start-up and shutdown.
+class SceneManager : public Input::IMouseListener,
+                     public Input::IKeyboardListener,
+                     public Utility::Singleton<SceneManager> {
+public:
+    using Creator = Scene* (*)();
+    using DialogFactory = std::function<ModalDialog*()>;
+    using SnapshotCapture = std::function<Objects::Object*()>;
+
+    static constexpr const char* SnapshotName = "__SnapScene__";
+    static constexpr const char* TitleSceneName = "TitleScene";
+    static constexpr int SnapshotLayer = 24;
+
+    SceneManager();
+    ~SceneManager() override;
+
+    // Input::IMouseListener: to the open question, else the current scene.
+    void OnLeftButtonDown(const Utility::Point* cursor) override;
+    void OnLeftButtonUp(const Utility::Point* cursor) override;
+    void OnRightButtonDown(const Utility::Point* cursor) override;
+    void OnRightButtonUp(const Utility::Point* cursor) override;
+    void OnWheel(int delta) override;
+    void OnMouseMove(const Utility::Point* cursor) override;
+    // Input::IKeyboardListener: to the current scene, also while a question is open.
+    void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
+
+    // Creates the services and the first scene; stores and releases them.
+    virtual void Initialize();
+    virtual void Finalize();
+    // One frame; both always return normally and the caller ignores the result.
+    virtual int Update();
+    virtual int Draw();
+
+    // Called by the Scene constructor only.
+    void RegisterScene(Scene* scene);
+    // A new scene by registered name (null when the name is unknown); it
+    // starts the scene's music. Not current and not initialised yet.
+    Scene* CreateScene(const std::string& name);
+    void SwitchScene(Scene* newScene, Scene* oldScene);
+    void CallScene(Scene* child, Scene* caller);
+    void ReturnScene(Scene* scene);
+    void ReturnSceneOrTitle(Scene* scene);
+    void ActivateScene(Scene* newScene, Scene* oldScene);
+    // Captures the last drawn frame into the cross-fade snapshot.
+    void AddSnapshot();
+    void FadeSnapshot();
+    void ShowDialog(const std::string& name, const std::string& text);
+    // Deletes every scene but the current one at once. Current scene only.
+    void DeleteOtherScenes();
+    void DeletePendingScenes();
+    void InitializePendingScenes();
+    void ClearPendingInitialization();
+    void LoadParrySe();
+
+    // The scene registry: the first creator of a name wins.
+    void AddSceneCreator(const std::string& name, Creator creator);
+    bool HasScene(const std::string& name) const { return m_registry.count(name) != 0; }
+
+    Scene* GetCurrentScene() const { return m_currentScene; }
+    // Makes a scene current directly: no OnActivate, no snapshot (start-up).
+    void SetCurrentScene(Scene* scene) { m_currentScene = scene; }
+    const std::vector<Scene*>& GetScenes() const { return m_scenes; }
+    bool IsPendingDeletion(const Scene* scene) const;
+    ModalDialog* GetDialog() const { return m_dialog; }
+    Objects::ObjectManager& GetOverlay() { return m_overlay; }
+    const std::vector<std::string>& GetParrySe() const { return m_parrySe; }
+
+    // 1: the device can draw; 0: the next frame must reset it first.
+    int GetDeviceReady() const { return m_deviceReady; }
+    void SetDeviceReady(int ready) { m_deviceReady = ready; }
+
+    // Until the confirmation dialog and the screen capture of the drawing
+    // services exist, and in tests, these build the question and the
+    // snapshot; empty hooks mean no question and no cross-fade.
+    void SetDialogFactory(DialogFactory factory) { m_dialogFactory = std::move(factory); }
+    void SetSnapshotCapture(SnapshotCapture capture) { m_snapshotCapture = std::move(capture); }
+    // The player's cross-fade choice, used while no preference record exists.
+    void SetScreenFade(int on) { m_screenFade = on; }
+    int GetScreenFade() const;
+
+private:
+    void CloseDialog();
+
+    Scene* m_currentScene = nullptr;
+    std::vector<Scene*> m_scenes;
+    std::map<std::string, Creator> m_registry;
+    std::vector<Scene*> m_pendingInitialization;
+    std::vector<Scene*> m_pendingDeletion;
+    Objects::ObjectManager m_overlay;
+    ModalDialog* m_dialog = nullptr;
+    int m_deviceReady = 1;
+    uint32_t m_lastGainFeed = 0;
+    std::vector<std::string> m_parrySe;
+
+    DialogFactory m_dialogFactory;
+    SnapshotCapture m_snapshotCapture;
+    int m_screenFade = 1;
+};
+
+} // namespace Scenes
