@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "platform/SystemFolders.h"
 
@@ -127,11 +128,17 @@ void FileManager::SetSaveFolderNames(std::optional<SaveFolderNames> names) { m_s
 
 std::string FileManager::SaveFolder() const
 {
+    SaveFolderNames fromSettings;
     if (!m_saveNames) {
-        Debug::DebugManager::Log("FileManager: save folder names are not set.\n");
-        return {};
+        const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+        if (settings == nullptr) {
+            Debug::DebugManager::Log("FileManager: save folder names are not set.\n");
+            return {};
+        }
+        fromSettings = {settings->System.CompanyName, settings->System.ProductName, settings->System.Version,
+                        settings->System.DiskName};
     }
-    const SaveFolderNames& names = *m_saveNames;
+    const SaveFolderNames& names = m_saveNames ? *m_saveNames : fromSettings;
     if (!IsUsableFolderName(names.companyName) || !IsUsableFolderName(names.productName) ||
         (!names.diskName.empty() && !IsUsableFolderName(names.diskName))) {
         Debug::DebugManager::Log("FileManager: save folder name refused.\n");

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "data/FileManager.h"
+#include "data/SettingManager.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -206,6 +207,27 @@ TEST(FileManagerTest, NormalizeResourceName)
         EXPECT_EQ(ok, c.out != nullptr) << c.in;
         EXPECT_EQ(out, c.out ? c.out : "unchanged") << c.in;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileManagerTest, SaveFolderNamesComeFromTheSettings)
+{
+    Testing::TempDir dir;
+    ScopedEnv env("XDG_DATA_HOME", dir.Str());
+    IO::FileManager files(dir.Str());
+    Testing::LogCapture log;
+    EXPECT_EQ(files.GetPath(9), "");
+    EXPECT_TRUE(log.Contains("save folder names are not set"));
+
+    Setting::SettingManager settings;
+    settings.System.CompanyName = "Maker";
+    settings.System.ProductName = "Product";
+    settings.System.Version = 110;
+    settings.System.DiskName = "";
+    EXPECT_EQ(files.GetPath(9), dir.Str() + "/Maker/Product/1.1/");
 }
 
 } // namespace
