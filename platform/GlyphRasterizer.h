@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Platform {
+
+// A rasterised letter cell: 0xAARRGGBB pixels with straight (not
+// premultiplied) alpha, row by row, no padding.
+struct GlyphImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+
+// What one letter cell shows.
+struct GlyphRequest {
+    std::string face;     // face name as the game names it
+    int emPixels = 0;     // em of the drawn letter in pixels
+    std::u32string text;  // usually one character; a tag shown as a letter is longer
+    bool vertical = false;
+    bool withShadow = true;
+    bool withLine = true;
+    uint32_t fore = 0;    // ARGB; the drawn alpha is fixed per layer (see Render)
+    uint32_t shadow = 0;
+    uint32_t line = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
+};
+
+// Extent of a text as the Windows text-extent call reports it.
+struct TextExtent {
+    int width = 0;
+    int height = 0;
+};
+
+// Letters from FreeType outlines, without hinting and without embedded
+// bitmaps, so every size looks like the same design. Thread-safe.
+class GlyphRasterizer {
+public:
+    static GlyphRasterizer& Get();
+
+    ~GlyphRasterizer();
+    GlyphRasterizer(const GlyphRasterizer&) = delete;
+    GlyphRasterizer& operator=(const GlyphRasterizer&) = delete;
+
+    // Measures a text in the regular weight of the face at a size in points,
+    // as the Windows extent call does on a 96 dpi screen: the em is
+    // round(points x 96 / 72) pixels, the width the sum of the letters'
+    // advances and the height ascent + descent. Faces the engine aliases use
+    // the named face's own ascent, descent and half-width advance, so that a
+    // substitute lays out like the face the game was made with.
+    TextExtent MeasureExtent(const std::string& face, int points, const std::u32string& text);
+
+    // Draws a letter cell, in this order, each layer composited "over" a
+    // zeroed cell and clipped to it: the shadow (fill only, offset by a tenth
+    // of the em down and right, in the shadow colour at alpha 0x40); the
+    // outline, a hair line (0.3 px in the line colour at alpha 0xC0, or 0.2 px
+    // in the fore colour when there is no line); the fill in the fore colour,
+    // opaque. The letter is bold (the bold design of the face when it has
+    // one, else thickened outlines); its pen starts a sixth of the em in from
+    // the left, its baseline at the face's ascent.
+    GlyphImage Render(const GlyphRequest& request);
+
+    // Letters that have their own vertical form when text runs downwards
+    // (punctuation, brackets); others stand upright as they are.
+    static char32_t VerticalForm(char32_t c);
+
+    // How many cells were rasterised since start-up (the letter cache's tests
+    // and benchmarks read it).
+    uint64_t RenderCount() const { return m_renderCount; }
+
+private:
+    GlyphRasterizer();
+    struct Face;
+    Face* OpenFace(const std::string& file, int index);
+    Face* FaceFor(const std::string& face, bool bold, char32_t c, unsigned& glyphIndex, bool& embolden);
+
+    std::mutex m_mutex;
+    void* m_library = nullptr; // FT_Library
+    std::map<std::pair<std::string, int>, std::unique_ptr<Face>> m_faces;
+    uint64_t m_renderCount = 0;
+};
+
+// Composites a colour "over" straight-alpha pixels with per-pixel coverage
+// (0..255) scaling the colour's alpha. The reference formula:
+// a = A·c/255, out.a = a + dst.a·(1 − a), out.rgb = (rgb·a + dst.rgb·dst.a·(1 − a)) / out.a.
+void CompositeOver(uint32_t* pixels, const uint8_t* coverage, size_t count, uint32_t argb);
+
+} // namespace Platform
