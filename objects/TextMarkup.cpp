@@ -1,0 +1,202 @@
+#include "objects/TextMarkup.h"
+
+#include <cstdlib>
+
+#include "util/Cp932.h"
+
+namespace Objects {
+namespace {
+
+size_t CharacterLength(std::string_view text, size_t pos)
+{
+    size_t next = pos;
+    Utility::NextCodepoint(text, next);
+    return next > pos ? next - pos : 1;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+} // namespace
+
+std::vector<std::string> TokenizeMarkup(std::string_view text)
+{
+    std::vector<std::string> tokens;
+    const size_t n = text.size();
+    // Positions between items of a tag from which an earlier scan already
+    // ran off the end without a closing ">": a later "<" that reaches one of
+    // them fails the same way, so every position is scanned at most once.
+    std::vector<bool> deadEnd;
+    size_t i = 0;
+    while (i < n) {
+        if (text[i] == '<') {
+            // The first item after "<" cannot end the tag (a tag holds at
+            // least one character), even when it is ">".
+            size_t j = i + 1;
+            bool ok = j < n;
+            if (ok && text[j] == '"') {
+                // A quoted value of at least one character.
+                const size_t close = (j + 2 <= n) ? text.find('"', j + 2) : std::string_view::npos;
+                if (j + 1 >= n || text[j + 1] == '"' || close == std::string_view::npos)
+                    ok = false;
+                else
+                    j = close + 1;
+            } else if (ok) {
+                ++j;
+            }
+            std::vector<size_t> visited;
+            size_t end = std::string_view::npos;
+            while (ok) {
+                if (j >= n) {
+                    ok = false;
+                    break;
+                }
+                if (!deadEnd.empty() && deadEnd[j]) {
+                    ok = false;
+                    break;
+                }
+                visited.push_back(j);
+                const char c = text[j];
+                if (c == '>') {
+                    end = j;
+                    break;
+                }
+                if (c == '"') {
+                    if (j + 1 >= n || text[j + 1] == '"') {
+                        ok = false;
+                        break;
+                    }
+                    const size_t close = text.find('"', j + 2);
+                    if (close == std::string_view::npos) {
+                        ok = false;
+                        break;
+                    }
+                    j = close + 1;
+                } else {
+                    ++j;
+                }
+            }
+            if (ok && end != std::string_view::npos) {
+                tokens.emplace_back(text.substr(i + 1, end - i - 1));
+                i = end + 1;
+                continue;
+            }
+            if (deadEnd.empty())
+                deadEnd.assign(n + 1, false);
+            for (size_t v : visited)
+                deadEnd[v] = true;
+        }
+        const size_t len = CharacterLength(text, i);
+        tokens.emplace_back(text.substr(i, len));
+        i += len;
+    }
+    return tokens;
+}
+
+std::map<std::string, std::string> ParseTagAttributes(std::string_view inside)
+{
+    std::map<std::string, std::string> attributes;
+    size_t space = 0;
+    while (space < inside.size() && !IsSpace(inside[space]))
+        ++space;
+    if (space >= inside.size())
+        return attributes;
+    const std::string_view rest = inside.substr(space);
+    const size_t n = rest.size();
+
+    // nextNonSpace[k]: the first position at or after k that is not white
+    // space; nextQuote[k]: the first quotation mark at or after k. Both keep
+    // every search linear in the length of the tag.
+    std::vector<size_t> nextNonSpace(n + 1, n);
+    std::vector<size_t> nextQuote(n + 1, n);
+    for (size_t k = n; k-- > 0;) {
+        nextNonSpace[k] = IsSpace(rest[k]) ? nextNonSpace[k + 1] : k;
+        nextQuote[k] = rest[k] == '"' ? k : nextQuote[k + 1];
+    }
+    // The value's closing quote when "\s*=\s*\"(.+?)\"" matches at e, else npos.
+    auto tailAt = [&](size_t e, size_t& valueStart) -> size_t {
+        const size_t eq = nextNonSpace[e];
+        if (eq >= n || rest[eq] != '=')
+            return std::string_view::npos;
+        const size_t open = nextNonSpace[eq + 1];
+        if (open >= n || rest[open] != '"' || open + 2 > n)
+            return std::string_view::npos;
+        const size_t close = nextQuote[open + 2];
+        if (close >= n)
+            return std::string_view::npos;
+        valueStart = open + 1;
+        return close;
+    };
+
+    size_t s = 0;
+    while (s < n) {
+        // "\s*(.+?)": leading white space, then the shortest name (at least
+        // one character) after which the rest of the pattern matches.
+        const size_t nameStart = nextNonSpace[s];
+        bool found = false;
+        auto take = [&](size_t ns, size_t e) {
+            size_t valueStart = 0;
+            const size_t close = tailAt(e, valueStart);
+            if (close == std::string_view::npos)
+                return false;
+            attributes.emplace(std::string(rest.substr(ns, e - ns)),
+                               std::string(rest.substr(valueStart, close - valueStart)));
+            s = close + 1;
+            return true;
+        };
+        for (size_t e = nameStart + 1; e < n && !found; ++e)
+            found = take(nameStart, e);
+        // Failing that, the leading white space gives characters back to the
+        // name one at a time; only the one new end each step adds can match.
+        for (size_t ns = nameStart; ns > s && !found;) {
+            --ns;
+            found = take(ns, ns + 1);
+        }
+        if (!found)
+            break;
+    }
+    return attributes;
+}
+
+FontSpecParts ParseFontSpec(std::string_view spec)
+{
+    // Character boundaries, so that a double-byte face name is never cut.
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < spec.size();) {
+        starts.push_back(pos);
+        pos += CharacterLength(spec, pos);
+    }
+    auto valueOf = [&](size_t firstChar) {
+        const size_t from = starts[firstChar];
+        const size_t to = firstChar + 2 < starts.size() ? starts[firstChar + 2] : spec.size();
+        return std::atoi(std::string(spec.substr(from, to - from)).c_str());
+    };
+    FontSpecParts parts;
+    const size_t count = starts.size();
+    if (count < 2) {
+        parts.face = std::string(spec);
+        return parts;
+    }
+    parts.size = valueOf(count - 2);
+    parts.face = std::string(spec.substr(0, starts[count - 2]));
+    if (parts.size == 0 && count >= 4) {
+        parts.size = valueOf(count - 4);
+        parts.face = std::string(spec.substr(0, starts[count - 4]));
+    }
+    return parts;
+}
+
+std::vector<std::string> SplitCharacters(std::string_view text)
+{
+    std::vector<std::string> out;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t len = CharacterLength(text, pos);
+        out.emplace_back(text.substr(pos, len));
+        pos += len;
+    }
+    return out;
+}
+
+} // namespace Objects
