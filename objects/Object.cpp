@@ -24,8 +24,11 @@ void Object::RemoveLater()
 glm::mat4 Object::LocalTransform(const glm::mat4* parent) const
 {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(x + offsetX, y + offsetY, 0.0f));
+    // The parent's transform applies first, then the object's own
+    // translation: the order every composite (layouts, characters) draws its
+    // children with. In glm's column-vector form that is own x parent.
     if (parent != nullptr)
-        m = *parent * m;
+        m = m * *parent;
     return m;
 }
 

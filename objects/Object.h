@@ -47,8 +47,7 @@ public:
     // its update pass. Does nothing when no manager holds it.
     void RemoveLater();
 
-    // The world translation of this object: (x + offsetX, y + offsetY), with a
-    // parent applied as parent x own.
+    // The translation (x + offsetX, y + offsetY), after the parent's transform.
     glm::mat4 LocalTransform(const glm::mat4* parent) const;
 
     std::string name;

@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/Control.h"
 #include "data/SettingManager.h"
+#include "input/InputManager.h"
 #include "objects/LayerNameTable.h"
 #include "objects/Object.h"
 
 namespace Objects {
 
-ObjectManager::ObjectManager() : m_layers(LayerCount) {}
+ObjectManager::ObjectManager() : m_layers(LayerCount)
+{
+    // The input manager ignores a listener it already holds.
+    if (Input::InputManager* input = Input::InputManager::GetInstance()) {
+        input->AddMouseListener(this);
+        input->AddKeyboardListener(this);
+    }
+}
 
 ObjectManager::~ObjectManager()
 {
@@ -208,6 +217,10 @@ void ObjectManager::Clear()
 
 void ObjectManager::ReleaseAll()
 {
+    if (Input::InputManager* input = Input::InputManager::GetInstance()) {
+        input->RemoveMouseListener(this);
+        input->RemoveKeyboardListener(this);
+    }
     Clear();
     m_layers.clear();
     m_pending.clear();
@@ -260,11 +273,33 @@ LayerPosition ObjectManager::GetLayerPosition(int layer)
     return {point->X, point->Y};
 }
 
-bool ObjectManager::HitTestLeftButtonDown(int px, int py)
+Object* ObjectManager::HitTest(int px, int py) const
 {
-    (void)px;
-    (void)py;
-    return false;
+    for (int layer = static_cast<int>(m_layers.size()) - 1; layer >= 0; --layer) {
+        for (Object* object : m_layers[layer]) {
+            if (dynamic_cast<Controls::Control*>(object) == nullptr)
+                continue;
+            // Positions are floats; the rectangle starts at their truncation.
+            const int left = static_cast<int>(object->x + object->offsetX);
+            const int top = static_cast<int>(object->y + object->offsetY);
+            const int right = left + object->GetWidth();
+            const int bottom = top + object->GetHeight();
+            if (left <= px && px < right && top <= py && py < bottom)
+                return object;
+        }
+    }
+    return nullptr;
+}
+
+void ObjectManager::OnLeftButtonDown(const Utility::Point* cursor)
+{
+    if (cursor == nullptr)
+        return;
+    // The walk stops at the first control hit: its handler may change or
+    // delete the very lists being walked, and no later control would receive
+    // the press anyway.
+    if (auto* control = dynamic_cast<Controls::Control*>(HitTest(cursor->x, cursor->y)))
+        control->OnLeftButtonDown(cursor);
 }
 
 } // namespace Objects

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "input/IKeyboardListener.h"
+#include "input/IMouseListener.h"
+
 namespace Objects {
 
 class Object;
@@ -21,14 +24,17 @@ struct LayerPosition {
 // The manager owns what lives on its layers unless an object was placed with
 // an owner of its own (an effect that shows pictures): such objects are only
 // unlinked by the manager's deletions, and their owner deletes them.
-class ObjectManager {
+//
+// Every manager listens to the mouse (and, through its second base, to the
+// keyboard) from its construction on; it acts only on the left press.
+class ObjectManager : public Input::IMouseListener, public Input::IKeyboardListener {
 public:
     static constexpr int LayerCount = 25;
     // The layer id that names no layer.
     static constexpr int NoLayer = 25;
 
     ObjectManager();
-    virtual ~ObjectManager();
+    ~ObjectManager() override;
 
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
@@ -85,8 +91,10 @@ public:
 
     // The left-press hit test: the first control, from layer 24 down to 0 and
     // in list order within a layer, whose rectangle holds the point receives
-    // the press. Returns true when a control took it.
-    bool HitTestLeftButtonDown(int px, int py);
+    // the press, whether it is visible or not. No later control receives it.
+    void OnLeftButtonDown(const Utility::Point* cursor) override;
+    // The control the hit test would give a press at (px, py) to; null when none.
+    Object* HitTest(int px, int py) const;
 
 private:
     friend class Object;

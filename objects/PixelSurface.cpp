@@ -1,0 +1,49 @@
+#include "objects/PixelSurface.h"
+
+#include <algorithm>
+
+namespace Objects {
+
+uint32_t BlendPixel(uint32_t source, uint32_t destination)
+{
+    const uint32_t sa = source >> 24;
+    if (sa == 0)
+        return destination;
+    const float a = static_cast<float>(sa) / 255.0f;
+    auto channel = [&](int shift) {
+        const float s = static_cast<float>((source >> shift) & 0xFF);
+        const float d = static_cast<float>((destination >> shift) & 0xFF);
+        return static_cast<uint32_t>(a * s + (1.0f - a) * d) & 0xFF;
+    };
+    const uint32_t da = destination >> 24;
+    const uint32_t mixed =
+        static_cast<uint32_t>((1.0f - a) * static_cast<float>(da) + static_cast<float>(sa) * a) & 0xFF;
+    const uint32_t alpha = std::max(da, mixed);
+    return (alpha << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+void BlendRect(const PixelSurface& source, int32_t u, int32_t v, int32_t w, int32_t h,
+               const PixelSurface& destination, int32_t dx, int32_t dy)
+{
+    if (source.pixels == nullptr || destination.pixels == nullptr || w <= 0 || h <= 0)
+        return;
+    // Work in 64 bits: rectangles come from files and may be anything.
+    for (int64_t row = 0; row < h; ++row) {
+        const int64_t sy = static_cast<int64_t>(v) + row;
+        const int64_t ty = static_cast<int64_t>(dy) + row;
+        if (sy < 0 || sy >= source.height || ty < 0 || ty >= destination.height)
+            continue;
+        const uint32_t* from = source.Row(static_cast<int32_t>(sy));
+        uint32_t* to = destination.Row(static_cast<int32_t>(ty));
+        // Columns where both the source and the destination pixel exist.
+        const int64_t first = std::max<int64_t>({0, -static_cast<int64_t>(u), -static_cast<int64_t>(dx)});
+        const int64_t last = std::min<int64_t>({static_cast<int64_t>(w), source.width - static_cast<int64_t>(u),
+                                                destination.width - static_cast<int64_t>(dx)});
+        for (int64_t col = first; col < last; ++col) {
+            uint32_t& d = to[dx + col];
+            d = BlendPixel(from[u + col], d);
+        }
+    }
+}
+
+} // namespace Objects
