@@ -20,11 +20,15 @@ namespace Setting {
 struct SettingPoint {
     int32_t X = 0;
     int32_t Y = 0;
+
+    template <class Archive> void serialize(Archive& ar, unsigned int version);
 };
 
 struct SettingSize {
     int32_t Width = 0;
     int32_t Height = 0;
+
+    template <class Archive> void serialize(Archive& ar, unsigned int version);
 };
 
 struct SettingFont {

@@ -1,0 +1,362 @@
+// The settings file's layout: one serialize per record, each reading the
+// record's elements in the order the file lists them. Element names are the
+// member names with a capital first letter, written out here as they appear
+// in the file. Only the XML input archive ever uses them.
+#include "data/SettingSerialization.h"
+
+#include <cctype>
+
+#include "debug/DebugManager.h"
+#include "util/Cp932.h"
+
+namespace Setting {
+
+using boost::serialization::make_nvp;
+
+bool ParseHexColor(std::string_view text, int32_t& value)
+{
+    size_t pos = 0;
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos + 2 < text.size() && text[pos] == '0' && (text[pos + 1] == 'x' || text[pos + 1] == 'X')
+        && std::isxdigit(static_cast<unsigned char>(text[pos + 2])))
+        pos += 2;
+    uint64_t digits = 0;
+    bool any = false;
+    bool overflow = false;
+    for (; pos < text.size() && std::isxdigit(static_cast<unsigned char>(text[pos])); ++pos) {
+        const char c = text[pos];
+        const unsigned digit = std::isdigit(static_cast<unsigned char>(c))
+            ? static_cast<unsigned>(c - '0')
+            : static_cast<unsigned>(std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+        digits = digits * 16 + digit;
+        if (digits > 0xFFFFFFFFull) {
+            overflow = true;
+            digits = 0xFFFFFFFFull;
+        }
+        any = true;
+    }
+    if (!any)
+        return false;
+    if (overflow)
+        Debug::DebugManager::LogF("Setting: colour \"%.*s\" has more than 32 bits; read as ffffffff.\n",
+                                  static_cast<int>(text.size()), text.data());
+    uint32_t bits = static_cast<uint32_t>(digits);
+    if (negative)
+        bits = 0u - bits;
+    value = static_cast<int32_t>(bits);
+    return true;
+}
+
+namespace {
+
+template <class Archive, class T>
+void Field(Archive& ar, const char* name, T& field)
+{
+    ar >> make_nvp(name, field);
+}
+
+// Text is stored in code page 932 and held as UTF-8; like the C string it
+// once was, it ends at the first zero byte.
+std::string TextFromFile(std::string raw)
+{
+    const size_t zero = raw.find('\0');
+    if (zero != std::string::npos)
+        raw.resize(zero);
+    return Utility::Cp932ToUtf8(raw);
+}
+
+template <class Archive>
+void Text(Archive& ar, const char* name, std::string& field)
+{
+    std::string raw;
+    ar >> make_nvp(name, raw);
+    field = TextFromFile(std::move(raw));
+}
+
+// A colour is hexadecimal text; text without a digit leaves the colour as it was.
+template <class Archive>
+void Color(Archive& ar, const char* name, int32_t& field)
+{
+    std::string raw;
+    ar >> make_nvp(name, raw);
+    ParseHexColor(raw, field);
+}
+
+} // namespace
+
+template <class Archive>
+void SettingFont::serialize(Archive& ar, unsigned int)
+{
+    Text(ar, "Name", Name);
+    Field(ar, "Size", Size);
+    Color(ar, "ForeColor", ForeColor);
+    Color(ar, "ShadowColor", ShadowColor);
+    Color(ar, "LineColor", LineColor);
+    Field(ar, "WithShadow", WithShadow);
+    Field(ar, "WithLine", WithLine);
+}
+
+template <class Archive>
+void SettingPoint::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "X", X);
+    Field(ar, "Y", Y);
+}
+
+template <class Archive>
+void SettingSize::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "Width", Width);
+    Field(ar, "Height", Height);
+}
+
+template <class Archive>
+void SystemSetting::Window::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "Size", Size);
+    Text(ar, "Title", Title);
+}
+
+template <class Archive>
+void SystemSetting::Save::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "ThumnailSize", ThumnailSize);
+    Field(ar, "QuickLoadItemCount", QuickLoadItemCount);
+}
+
+template <class Archive>
+void SystemSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "Window", Window);
+    Text(ar, "CompanyName", CompanyName);
+    Text(ar, "ProductName", ProductName);
+    Field(ar, "Version", Version);
+    Text(ar, "DiskName", DiskName);
+    Color(ar, "BackgroundColor", BackgroundColor);
+    Text(ar, "AutoMode", AutoMode);
+    Text(ar, "SkipMode", SkipMode);
+    Text(ar, "JumpMode", JumpMode);
+    Field(ar, "Save", Save);
+    Field(ar, "GameHeroineName", GameHeroineName);
+    Field(ar, "GameFps", GameFps);
+    Text(ar, "CursorArrow", CursorArrow);
+    Text(ar, "CursorHand", CursorHand);
+    Text(ar, "CursorIBeam", CursorIBeam);
+    Text(ar, "AlreadyReadTextDelimiter", AlreadyReadTextDelimiter);
+    Text(ar, "StartSceneName", StartSceneName);
+    Text(ar, "StartScriptFile", StartScriptFile);
+    Field(ar, "Pack", Pack);
+    Field(ar, "DebugWindow", DebugWindow);
+    Field(ar, "SaveDataCrypt", SaveDataCrypt);
+    Field(ar, "GameDataCrypt", GameDataCrypt);
+    Text(ar, "CgClick", CgClick);
+    Text(ar, "ScreenExchangeSe", ScreenExchangeSe);
+    Text(ar, "SaveLoadSe", SaveLoadSe);
+    Text(ar, "DialogSe", DialogSe);
+    Text(ar, "SelectBoxSe", SelectBoxSe);
+    Text(ar, "LoveUpSe", LoveUpSe);
+    Text(ar, "OpeningMovieName", OpeningMovieName);
+    Text(ar, "DayFlagName", DayFlagName);
+    Text(ar, "RouteFlagName", RouteFlagName);
+    Field(ar, "BgmFadeWhenPlayVoice", BgmFadeWhenPlayVoice);
+    Field(ar, "DefaultFont", DefaultFont);
+}
+
+template <class Archive>
+void PositionSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "BackgroundLower", BackgroundLower);
+    Field(ar, "BackgroundUpper", BackgroundUpper);
+    Field(ar, "EffectLower", EffectLower);
+    Field(ar, "CharacterLeftOut", CharacterLeftOut);
+    Field(ar, "CharacterRightOut", CharacterRightOut);
+    Field(ar, "CharacterLeft", CharacterLeft);
+    Field(ar, "CharacterRight", CharacterRight);
+    Field(ar, "CharacterCenterLeft", CharacterCenterLeft);
+    Field(ar, "CharacterCenterRight", CharacterCenterRight);
+    Field(ar, "CharacterCenter", CharacterCenter);
+    Field(ar, "Character01", Character01);
+    Field(ar, "Character02", Character02);
+    Field(ar, "Character03", Character03);
+    Field(ar, "Character04", Character04);
+    Field(ar, "EventLower", EventLower);
+    Field(ar, "EventUpper", EventUpper);
+    Field(ar, "EffectUpper", EffectUpper);
+    Field(ar, "FaceLower", FaceLower);
+    Field(ar, "FaceUpper", FaceUpper);
+    Field(ar, "EffectFace", EffectFace);
+    Field(ar, "Mostfront", Mostfront);
+}
+
+template <class Archive>
+void SelectSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "Font", Font);
+}
+
+template <class Archive>
+void TipsSetting::serialize(Archive& ar, unsigned int)
+{
+    Text(ar, "Object", Object);
+    Field(ar, "WordFont", WordFont);
+    Field(ar, "WordPoint", WordPoint);
+    Field(ar, "ExplainFont", ExplainFont);
+    Field(ar, "ExplainPoint", ExplainPoint);
+    Text(ar, "OpenSEFile", OpenSEFile);
+    Text(ar, "CloseSEFile", CloseSEFile);
+    Color(ar, "TextBoxColor", TextBoxColor);
+}
+
+template <class Archive>
+void DialogueSetting::Messages::serialize(Archive& ar, unsigned int)
+{
+    Text(ar, "End", End);
+    Text(ar, "Save", Save);
+    Text(ar, "Title", Title);
+    Text(ar, "Load", Load);
+    Text(ar, "ConfigSave", ConfigSave);
+    Text(ar, "ConfigReset", ConfigReset);
+    Text(ar, "OverWrite", OverWrite);
+}
+
+template <class Archive>
+void DialogueSetting::serialize(Archive& ar, unsigned int)
+{
+    Text(ar, "Object", Object);
+    Field(ar, "Position", Position);
+    Field(ar, "Font", Font);
+    Field(ar, "Messages", Messages);
+    Text(ar, "Se", Se);
+}
+
+template <class Archive>
+void VoiceSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "MouseThresholdLow", MouseThresholdLow);
+    Field(ar, "MouseThresholdHigh", MouseThresholdHigh);
+    // Read whole before anything is kept, so a broken list leaves the field empty.
+    std::vector<std::string> names;
+    ar >> make_nvp("CharacterVoiceName", names);
+    for (std::string& name : names)
+        CharacterVoiceName.push_back(TextFromFile(std::move(name)));
+}
+
+template <class Archive>
+void BgmSetting::Bgm::serialize(Archive& ar, unsigned int)
+{
+    Text(ar, "Name", Name);
+    Field(ar, "LoopStart", LoopStart);
+    Field(ar, "LoopEnd", LoopEnd);
+}
+
+template <class Archive>
+void BgmSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "Bgm", Bgm);
+}
+
+template <class Archive>
+void TextBoxSetting::TextBox::serialize(Archive& ar, unsigned int)
+{
+    Text(ar, "Type", Type);
+    Field(ar, "Font", Font);
+    Field(ar, "TextPosition", TextPosition);
+    Field(ar, "NameFont", NameFont);
+    Field(ar, "NamePosition", NamePosition);
+    Text(ar, "Object", Object);
+    Field(ar, "IsSlide", IsSlide);
+    Text(ar, "IconFile", IconFile);
+    Field(ar, "IconPosition", IconPosition);
+    Field(ar, "IsNameCentering", IsNameCentering);
+}
+
+template <class Archive>
+void TextBoxSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "TextBox", TextBox);
+}
+
+template <class Archive>
+void PlaceSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "Font", Font);
+    Field(ar, "TextPosition", TextPosition);
+    Text(ar, "Object05", Object05);
+    Text(ar, "Object10", Object10);
+    Text(ar, "Object15", Object15);
+}
+
+template <class Archive>
+void HistorySetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "NameFont", NameFont);
+    Field(ar, "WordFont", WordFont);
+    Field(ar, "WordLineHeight", WordLineHeight);
+}
+
+template <class Archive>
+void SkinshipSetting::serialize(Archive& ar, unsigned int)
+{
+    Text(ar, "Object", Object);
+    Text(ar, "StartSe", StartSe);
+    Text(ar, "ClickSe", ClickSe);
+}
+
+template <class Archive>
+void SpecialSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "MemoryNameFont", MemoryNameFont);
+    Field(ar, "MemoryExplainFont", MemoryExplainFont);
+    Color(ar, "MemorySelectColor", MemorySelectColor);
+    Color(ar, "TipsSelectColor", TipsSelectColor);
+    Field(ar, "TipsWordsCount", TipsWordsCount);
+    Field(ar, "TipsPageCount", TipsPageCount);
+    Field(ar, "VoiceInformationFont", VoiceInformationFont);
+    Field(ar, "VoiceItemFont", VoiceItemFont);
+    Color(ar, "VoiceSelectItemColor", VoiceSelectItemColor);
+    Text(ar, "MenuSe", MenuSe);
+    Text(ar, "SelectSe", SelectSe);
+    Field(ar, "SoundNumberUV", SoundNumberUV);
+    Field(ar, "SoundTitleUV", SoundTitleUV);
+}
+
+template <class Archive>
+void ConfigSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "ExplainFont", ExplainFont);
+    Field(ar, "CharacterCount", CharacterCount);
+}
+
+template <class Archive>
+void TextEditSetting::serialize(Archive& ar, unsigned int)
+{
+    Field(ar, "Font", Font);
+    Text(ar, "TextureFile", TextureFile);
+    Field(ar, "BaseUV", BaseUV);
+    Field(ar, "BaseSize", BaseSize);
+    Color(ar, "CaretColor", CaretColor);
+}
+
+using InArchive = boost::archive::xml_iarchive;
+template void SystemSetting::serialize(InArchive&, unsigned int);
+template void PositionSetting::serialize(InArchive&, unsigned int);
+template void SelectSetting::serialize(InArchive&, unsigned int);
+template void TipsSetting::serialize(InArchive&, unsigned int);
+template void DialogueSetting::serialize(InArchive&, unsigned int);
+template void VoiceSetting::serialize(InArchive&, unsigned int);
+template void BgmSetting::serialize(InArchive&, unsigned int);
+template void TextBoxSetting::serialize(InArchive&, unsigned int);
+template void PlaceSetting::serialize(InArchive&, unsigned int);
+template void HistorySetting::serialize(InArchive&, unsigned int);
+template void SkinshipSetting::serialize(InArchive&, unsigned int);
+template void SpecialSetting::serialize(InArchive&, unsigned int);
+template void ConfigSetting::serialize(InArchive&, unsigned int);
+template void TextEditSetting::serialize(InArchive&, unsigned int);
+
+} // namespace Setting
