@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "data/InvertedStorage.h"
+#include "data/SettingManager.h"
 #include "data/SQLitePreparedStatement.h"
 #include "debug/DebugManager.h"
 #include "platform/AtomicFile.h"
@@ -78,6 +79,10 @@ DataBaseManager::DataBaseManager()
     // The game folder is the executable's folder. The save folder and the
     // two storage flags come from the file manager and the settings.
     m_config.gameFolder = ExecutableFolder();
+    if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance()) {
+        m_config.gameDataCrypt = settings->System.GameDataCrypt != 0;
+        m_config.saveDataCrypt = settings->System.SaveDataCrypt != 0;
+    }
 }
 
 DataBaseManager::DataBaseManager(Config config) : m_config(std::move(config)) {}

@@ -23,7 +23,20 @@ void LogOpenError(sqlite3* db, int result)
 
 Connection::Connection() = default;
 
-Connection::~Connection() { Close(); }
+Connection::~Connection()
+{
+    Close();
+    // Statements that outlive their connection must not reach back into it.
+    for (PreparedStatement* statement : std::vector<PreparedStatement*>(m_statements))
+        statement->Detach();
+}
+
+void Connection::Register(PreparedStatement* statement) const { m_statements.push_back(statement); }
+
+void Connection::Unregister(PreparedStatement* statement) const
+{
+    std::erase(m_statements, statement);
+}
 
 bool Connection::Open(const char* path, OpenMode mode)
 {
@@ -94,6 +107,7 @@ bool Connection::OpenImage(const std::string& image, OpenMode mode)
         return false;
     }
     m_handle = db;
+    m_readOnlyImage = mode == OpenMode::ReadOnly;
     if (!CheckReadable()) {
         Close();
         return false;
@@ -121,6 +135,11 @@ void Connection::Close()
 {
     if (m_handle == nullptr)
         return;
+    // Our own statement objects are finalized through their objects, so the
+    // objects see a null handle afterwards and their owners can still delete
+    // them safely.
+    for (PreparedStatement* statement : std::vector<PreparedStatement*>(m_statements))
+        statement->Finalize();
     if (sqlite3_close(m_handle) != SQLITE_OK) {
         FinalizeAll();
         // close_v2 releases the handle even if something still holds it (an
@@ -128,6 +147,7 @@ void Connection::Close()
         sqlite3_close_v2(m_handle);
     }
     m_handle = nullptr;
+    m_readOnlyImage = false;
     m_transactionDepth = 0;
 }
 
@@ -146,7 +166,7 @@ void Connection::FinalizeAll()
 
 bool Connection::IsReadOnly() const
 {
-    return m_handle != nullptr && sqlite3_db_readonly(m_handle, "main") == 1;
+    return m_handle != nullptr && (m_readOnlyImage || sqlite3_db_readonly(m_handle, "main") == 1);
 }
 
 std::unique_ptr<PreparedStatement> Connection::Prepare(const char* sql) const
@@ -159,7 +179,7 @@ std::unique_ptr<PreparedStatement> Connection::Prepare(const char* sql) const
         sqlite3_finalize(handle);
         return nullptr;
     }
-    return std::make_unique<PreparedStatement>(handle);
+    return std::make_unique<PreparedStatement>(handle, this);
 }
 
 bool Connection::Execute(const char* sql)

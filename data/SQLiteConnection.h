@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/SQLitePreparedStatement.h"
 
@@ -71,10 +72,18 @@ public:
 
 private:
     friend class Transaction;
+    friend class PreparedStatement;
 
     bool CheckReadable();
+    void Register(PreparedStatement* statement) const;
+    void Unregister(PreparedStatement* statement) const;
 
     sqlite3* m_handle = nullptr;
+    // A read-only memory image is attached to a read-write handle, which
+    // SQLite itself then reports as writable.
+    bool m_readOnlyImage = false;
+    // The statement objects handed out by Prepare and still alive.
+    mutable std::vector<PreparedStatement*> m_statements;
     // Nesting depth of the Transaction guards open on this connection; names
     // the savepoints.
     int m_transactionDepth = 0;

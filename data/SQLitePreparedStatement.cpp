@@ -2,13 +2,23 @@
 
 #include <sqlite3.h>
 
+#include "data/SQLiteConnection.h"
 #include "debug/DebugManager.h"
 
 namespace SQLite {
 
-PreparedStatement::PreparedStatement(sqlite3_stmt* handle) : m_handle(handle) {}
+PreparedStatement::PreparedStatement(sqlite3_stmt* handle, const Connection* owner)
+    : m_handle(handle), m_owner(owner)
+{
+    if (m_owner != nullptr)
+        m_owner->Register(this);
+}
 
-PreparedStatement::~PreparedStatement() { Finalize(); }
+PreparedStatement::~PreparedStatement()
+{
+    Finalize();
+    Detach();
+}
 
 int PreparedStatement::Finalize()
 {
@@ -17,6 +27,15 @@ int PreparedStatement::Finalize()
     const int result = sqlite3_finalize(m_handle);
     m_handle = nullptr;
     return result;
+}
+
+void PreparedStatement::Release() { m_handle = nullptr; }
+
+void PreparedStatement::Detach()
+{
+    if (m_owner != nullptr)
+        m_owner->Unregister(this);
+    m_owner = nullptr;
 }
 
 StepResult PreparedStatement::Step()

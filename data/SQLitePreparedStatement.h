@@ -8,6 +8,8 @@ struct sqlite3_stmt;
 
 namespace SQLite {
 
+class Connection;
+
 // What one step of a statement gave. True exactly when a row is ready, so
 // `while (statement->Step())` reads every row; after the loop IsError tells a
 // failed statement from one that simply ran out of rows.
@@ -31,7 +33,10 @@ private:
 // boundary as UTF-8, which is what the engine holds in memory.
 class PreparedStatement {
 public:
-    explicit PreparedStatement(sqlite3_stmt* handle = nullptr);
+    // A statement made by Connection::Prepare is known to its connection, so
+    // that closing the connection finalizes it and leaves this object with a
+    // null handle instead of one that points at freed memory.
+    explicit PreparedStatement(sqlite3_stmt* handle = nullptr, const Connection* owner = nullptr);
     virtual ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
@@ -39,7 +44,7 @@ public:
     // The raw handle, for the rare caller that needs a SQLite call not folded
     // in here. A caller that finalizes it itself must call Release afterwards.
     sqlite3_stmt* GetHandle() const { return m_handle; }
-    void Release() { m_handle = nullptr; }
+    void Release();
 
     // Advances to the next row. A failure (anything but a row or the end) is
     // written to the debug log with SQLite's own text and remembered.
@@ -83,7 +88,11 @@ public:
     int Finalize();
 
 private:
+    friend class Connection;
+    void Detach();
+
     sqlite3_stmt* m_handle;
+    const Connection* m_owner;
     bool m_failed = false;
 };
 

@@ -1,0 +1,275 @@
+-- The demo game's content database ("gamedata.qved"), built at build time.
+-- The engine opens it read-only and never creates a table: every table it
+-- reads is here, with the columns in the order the readers take them by
+-- position. Text is UTF-8.
+PRAGMA page_size = 4096;
+
+BEGIN;
+
+-- Music that starts when a scene is created by name.
+CREATE TABLE bgm (
+    scenename TEXT,
+    bgmname   TEXT
+);
+INSERT INTO bgm VALUES ('TitleScene', 'bgm01');
+INSERT INTO bgm VALUES ('SpecialMenuScene', 'bgm02');
+
+-- Which effects are saved with a play state, hold the scenario as scene
+-- transitions, or are left out while skipping.
+CREATE TABLE effect (
+    name       TEXT,
+    issave     INTEGER DEFAULT 0,
+    isexchange INTEGER DEFAULT 0,
+    isskip     INTEGER DEFAULT 0
+);
+INSERT INTO effect VALUES ('フェードイン', 0, 1, 1);
+INSERT INTO effect VALUES ('フェードアウト', 0, 1, 1);
+INSERT INTO effect VALUES ('トランジション', 0, 1, 1);
+INSERT INTO effect VALUES ('雨', 1, 0, 0);
+INSERT INTO effect VALUES ('雪', 1, 0, 0);
+INSERT INTO effect VALUES ('背景行灯', 1, 0, 0);
+INSERT INTO effect VALUES ('フラッシュ', 0, 0, 1);
+INSERT INTO effect VALUES ('揺れ', 0, 0, 1);
+
+-- Lamps laid over a background, read by column position.
+CREATE TABLE andon (
+    bgname      TEXT,
+    picture     INTEGER,
+    x           INTEGER,
+    y           INTEGER,
+    size        INTEGER,
+    reserve     INTEGER DEFAULT 0,
+    flicker     INTEGER DEFAULT 0,
+    flickerkind INTEGER DEFAULT 0,
+    alpha       INTEGER DEFAULT 255,
+    red         INTEGER DEFAULT 255,
+    green       INTEGER DEFAULT 255,
+    blue        INTEGER DEFAULT 255
+);
+INSERT INTO andon VALUES ('bg_night', 1, 200, 180, 280, 0, 1, 0, 255, 255, 200, 120);
+INSERT INTO andon VALUES ('bg_night', 2, 760, 200, 140, 0, 1, 2, 255, 255, 180, 100);
+
+-- Glossary words; read both by name and by column position.
+CREATE TABLE tips (
+    id           INTEGER PRIMARY KEY,
+    kanatype     INTEGER,
+    kana         TEXT,
+    word         TEXT,
+    explain      TEXT,
+    variablename TEXT,
+    explain2     TEXT DEFAULT ''
+);
+INSERT INTO tips VALUES (1, 0, 'あんどん', '行灯', '木や竹の枠に紙を張り、中に火をともす照明具。', 'tips_andon', '');
+INSERT INTO tips VALUES (2, 1, 'かざぐるま', '風車', '風を受けて回るおもちゃ。', 'tips_kazaguruma', '');
+INSERT INTO tips VALUES (3, 2, 'さくら', '桜', '春に咲く花。', 'tips_sakura', '');
+
+-- Play variables of a new run (no slot column here).
+CREATE TABLE playvariable (
+    name  TEXT,
+    value INTEGER DEFAULT 0
+);
+INSERT INTO playvariable VALUES ('日付', 1);
+INSERT INTO playvariable VALUES ('ルート', 0);
+INSERT INTO playvariable VALUES ('好感度', 0);
+INSERT INTO playvariable VALUES ('フォト01', 0);
+
+-- System variables of a first run.
+CREATE TABLE systemvariable (
+    name  TEXT,
+    value INTEGER DEFAULT 0
+);
+INSERT INTO systemvariable VALUES ('CharacterPatch', 0);
+INSERT INTO systemvariable VALUES ('クリア', 0);
+INSERT INTO systemvariable VALUES ('シーン回想01', 0);
+INSERT INTO systemvariable VALUES ('フォトS01', 0);
+INSERT INTO systemvariable VALUES ('BGM01', 0);
+INSERT INTO systemvariable VALUES ('BGM02', 0);
+INSERT INTO systemvariable VALUES ('book01', 0);
+
+-- String variables of a first run.
+CREATE TABLE keyvalue (
+    key   TEXT,
+    value TEXT DEFAULT ''
+);
+INSERT INTO keyvalue VALUES ('lastfirstname', '');
+
+-- Picture gallery entries; columns 0 and 1 by position, the rest by name.
+CREATE TABLE special_eventgraphic (
+    event_name   TEXT,
+    is_movie     INTEGER DEFAULT 0,
+    character_id INTEGER DEFAULT 0,
+    "order"      INTEGER DEFAULT 0
+);
+INSERT INTO special_eventgraphic VALUES ('ev01', 0, 0, 0);
+INSERT INTO special_eventgraphic VALUES ('ev02', 0, 0, 1);
+INSERT INTO special_eventgraphic VALUES ('op', 1, 1, 0);
+
+-- Side stories, grouped by type.
+CREATE TABLE special_subscenario_item (
+    type        INTEGER DEFAULT 0,
+    title       TEXT,
+    flag_name   TEXT,
+    explanation TEXT DEFAULT ''
+);
+INSERT INTO special_subscenario_item VALUES (0, 'はじまりの朝', 'sub01', '最初の朝の出来事。');
+INSERT INTO special_subscenario_item VALUES (0, '夕暮れの帰り道', 'sub02', '帰り道での寄り道。');
+
+-- Speaker pictures of the backlog; "その他" is the default.
+CREATE TABLE history (
+    name TEXT,
+    u    INTEGER DEFAULT 0,
+    v    INTEGER DEFAULT 0
+);
+INSERT INTO history VALUES ('その他', 0, 0);
+INSERT INTO history VALUES ('あかり', 96, 0);
+INSERT INTO history VALUES ('__heroine__', 192, 0);
+
+-- Texture positions of the save and load screens' digits and emblems.
+CREATE TABLE saveload_uv (
+    id            INTEGER PRIMARY KEY,
+    is_quick_load INTEGER DEFAULT 0,
+    type          INTEGER,
+    "order"       INTEGER,
+    u             INTEGER,
+    v             INTEGER
+);
+WITH RECURSIVE digit(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM digit WHERE n < 9),
+     mode(q) AS (SELECT 0 UNION ALL SELECT 1)
+INSERT INTO saveload_uv (is_quick_load, type, "order", u, v)
+    SELECT q, 0, n, n * 16, 0 FROM mode, digit
+    UNION ALL SELECT q, 1, n, n * 12, 24 FROM mode, digit;
+INSERT INTO saveload_uv (is_quick_load, type, "order", u, v) VALUES (0, 2, 0, 120, 24), (1, 2, 0, 120, 24);
+INSERT INTO saveload_uv (is_quick_load, type, "order", u, v) VALUES (0, 3, 0, 0, 48), (0, 3, 1, 64, 48), (1, 3, 0, 0, 48), (1, 3, 1, 64, 48);
+
+-- System voices by kind (2 to 5 the title buttons, 6 the quit voice).
+CREATE TABLE systemvoice (
+    type  INTEGER,
+    voice TEXT
+);
+INSERT INTO systemvoice VALUES (2, 'sys_start');
+INSERT INTO systemvoice VALUES (3, 'sys_load');
+INSERT INTO systemvoice VALUES (4, 'sys_config');
+INSERT INTO systemvoice VALUES (5, 'sys_special');
+INSERT INTO systemvoice VALUES (6, 'sys_exit');
+
+-- The extras menu: button, scene, enabling condition.
+CREATE TABLE special_menu (
+    id        INTEGER PRIMARY KEY,
+    button    TEXT,
+    scenename TEXT,
+    condition TEXT DEFAULT ''
+);
+INSERT INTO special_menu VALUES (1, 'sp_menu_graphic', 'SpecialGraphicScene', '');
+INSERT INTO special_menu VALUES (2, 'sp_menu_sound', 'SpecialSoundScene', '');
+INSERT INTO special_menu VALUES (3, 'sp_menu_book', 'SpecialBookScene', 'book01');
+INSERT INTO special_menu VALUES (4, 'sp_menu_memory', 'SpecialSubScenarioScene', 'sub01|sub02');
+INSERT INTO special_menu VALUES (5, 'sp_menu_voice', 'SpecialVoiceScene', 'クリア');
+INSERT INTO special_menu VALUES (6, 'sp_menu_information', 'SpecialInformationScene', '');
+
+-- The book gallery: one row per book, selected by display_order 0 to 5.
+CREATE TABLE special_book (
+    flag_name     TEXT,
+    display_order INTEGER,
+    scriptfile    TEXT,
+    eventname     TEXT DEFAULT '',
+    x             INTEGER DEFAULT 0,
+    y             INTEGER DEFAULT 0
+);
+INSERT INTO special_book VALUES ('book01', 0, 'book01', 'ev01', 0, 0);
+
+-- The music room, ordered by index.
+CREATE TABLE special_sound (
+    "index" INTEGER,
+    name    TEXT,
+    u       INTEGER DEFAULT 0,
+    v       INTEGER DEFAULT 0,
+    x1 INTEGER, y1 INTEGER,
+    x2 INTEGER, y2 INTEGER,
+    x3 INTEGER, y3 INTEGER,
+    x4 INTEGER, y4 INTEGER
+);
+INSERT INTO special_sound VALUES (1, 'BGM01', 0, 0, 100, 120, 400, 120, 400, 150, 100, 150);
+INSERT INTO special_sound VALUES (2, 'BGM02', 0, 32, 100, 160, 400, 160, 400, 190, 100, 190);
+
+-- The voice gallery.
+CREATE TABLE special_voice_menu (
+    character_id INTEGER,
+    vol_id       INTEGER,
+    voice_id     INTEGER,
+    voice        TEXT,
+    title        TEXT DEFAULT ''
+);
+INSERT INTO special_voice_menu VALUES (0, 0, 0, 'A0001', 'おはよう');
+INSERT INTO special_voice_menu VALUES (0, 0, 1, 'A0002', 'おやすみ');
+
+CREATE TABLE special_voice_vol (
+    character_id INTEGER,
+    vol_id       INTEGER,
+    background   TEXT DEFAULT '',
+    object_name  TEXT DEFAULT '',
+    information  TEXT DEFAULT '',
+    open_flags   TEXT DEFAULT '',
+    face         INTEGER DEFAULT 1
+);
+INSERT INTO special_voice_vol VALUES (0, 0, 'bg_room', 'akari', '朝のあいさつ', 'クリア', 1);
+
+CREATE TABLE special_voice_character (
+    voice_name  TEXT,
+    kind        INTEGER DEFAULT 0,
+    time        INTEGER DEFAULT 0,
+    layer       TEXT DEFAULT '',
+    object_name TEXT DEFAULT '',
+    face        INTEGER DEFAULT 1
+);
+INSERT INTO special_voice_character VALUES ('A0001', 0, 0, '立ち絵中', 'akari', 1);
+INSERT INTO special_voice_character VALUES ('A0001', 1, 800, '立ち絵中', 'akari', 2);
+
+-- Links of the information page.
+CREATE TABLE special_information (
+    name TEXT,
+    link TEXT
+);
+INSERT INTO special_information VALUES ('sp_info_web', 'https://example.com/');
+
+-- Event-picture pages and their click regions.
+CREATE TABLE eventgraphicclick_info (
+    id            INTEGER PRIMARY KEY,
+    eventname     TEXT,
+    imagefile     TEXT,
+    display_order INTEGER DEFAULT 0,
+    x             INTEGER DEFAULT 0,
+    y             INTEGER DEFAULT 0,
+    width         INTEGER DEFAULT 1024,
+    height        INTEGER DEFAULT 576
+);
+INSERT INTO eventgraphicclick_info (eventname, imagefile, display_order) VALUES ('ev01', 'ev01a.png', 0);
+INSERT INTO eventgraphicclick_info (eventname, imagefile, display_order) VALUES ('ev01', 'ev01b.png', 1);
+INSERT INTO eventgraphicclick_info (eventname, imagefile, display_order) VALUES ('ev02', 'ev02a.png', 0);
+
+CREATE TABLE eventgraphicclick_rect (
+    id            INTEGER PRIMARY KEY,
+    event_name    TEXT,
+    x             INTEGER,
+    y             INTEGER,
+    width         INTEGER,
+    height        INTEGER,
+    voice         TEXT DEFAULT '',
+    display_order INTEGER DEFAULT 0
+);
+INSERT INTO eventgraphicclick_rect (event_name, x, y, width, height, voice, display_order)
+    VALUES ('ev01', 400, 120, 200, 240, 'A0001', 0);
+
+-- Sound effects that keep playing while a menu opens over the scenario.
+CREATE TABLE parry_se (
+    name TEXT
+);
+INSERT INTO parry_se VALUES ('se_rain');
+
+CREATE INDEX bgm_scenename ON bgm (scenename);
+CREATE INDEX andon_bgname ON andon (bgname);
+CREATE INDEX tips_kanatype ON tips (kanatype, kana);
+CREATE INDEX eventgraphicclick_info_event ON eventgraphicclick_info (eventname, display_order);
+CREATE INDEX eventgraphicclick_rect_event ON eventgraphicclick_rect (event_name, display_order);
+CREATE INDEX special_voice_character_voice ON special_voice_character (voice_name);
+
+COMMIT;
