@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "data/DataBaseManager.h"
+#include "data/InvertedStorage.h"
+#include "platform/AtomicFile.h"
+#include "tests/data/SQLiteTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A save database with enough rows to span many pages, so that cutting the
+// file short loses pages the schema still points at.
+std::string BigSave(const Testing::TempDir& dir)
+{
+    const fs::path path = dir.Path() / "big.qved";
+    dir.Write("big.qved", Testing::ReadFile(Testing::GameDir() / "savedata.qved"));
+    SQLite::Connection connection;
+    if (!connection.Open(path.string()) ||
+        !connection.Execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO alreadyreaddata SELECT printf('script%04d', i / 100), i, 1 FROM n;"))
+        return {};
+    connection.Close();
+    return Testing::ReadFile(path);
+}
+
+class DataBaseBadInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir.Write("game/gamedata.qved", Testing::ReadFile(Testing::GameDir() / "gamedata.qved"));
+        m_dir.Write("game/savedata.qved", Testing::ReadFile(Testing::GameDir() / "savedata.qved"));
+        fs::create_directories(m_dir.Path() / "save");
+    }
+
+    IO::DataBaseManager::Config Config(bool gameCrypt = false, bool saveCrypt = false) const
+    {
+        return {(m_dir.Path() / "game").string(), (m_dir.Path() / "save").string(), gameCrypt, saveCrypt};
+    }
+
+    std::set<std::string> SaveFiles() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir.Path() / "save"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    Testing::TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
+{
+    const std::string whole = BigSave(m_dir);
+    ASSERT_GT(whole.size(), 40000u);
+    const std::string withoutTable = [&] {
+        const fs::path path = Testing::MakeDataBaseFile(m_dir.Path() / "partial.qved",
+                                                        "CREATE TABLE playdata (id INTEGER PRIMARY KEY);");
+        return Testing::ReadFile(path);
+    }();
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool opens;
+        const char* message;
+    } cases[] = {
+        {"garbage", std::string(4096, 'x'), false, "file is not a database"},
+        {"foreign header", "SQLite format 3" + std::string(4081, '\xff'), false, "open save db error"},
+        {"empty file", "", true, "save db table missing(playdata)"},
+        {"truncated", whole.substr(0, whole.size() / 2), false, "database disk image is malformed"},
+        {"damaged page", whole.substr(0, 3 * 4096) + std::string(4096, '\x5a') + whole.substr(4 * 4096), true,
+         "save db check error"},
+        {"missing table", withoutTable, true, "save db table missing(alreadyreaddata)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path savePath = m_dir.Write("save/savedata.qved", c.bytes);
+        Testing::LogCapture log;
+        {
+            IO::DataBaseManager manager(Config());
+            manager.OpenGameDataBase();
+            manager.OpenSaveDataBase();
+            manager.OpenHistoryDataBase();
+            EXPECT_FALSE(manager.WasSaveDataBaseCreated());
+            EXPECT_EQ(manager.GetSaveDataBase().IsOpen(), c.opens);
+            EXPECT_TRUE(manager.GetGameDataBase().IsOpen());
+            if (!c.opens) {
+                EXPECT_TRUE(log.Contains("open save db error")) << log.All();
+                EXPECT_TRUE(log.Contains("backup error.")) << log.All();
+            }
+        }
+        EXPECT_TRUE(log.Contains(c.message)) << log.All();
+        // The player's file, broken or not, is exactly as it was.
+        EXPECT_EQ(Testing::ReadFile(savePath), c.bytes);
+        EXPECT_EQ(SaveFiles(), std::set<std::string>{"savedata.qved"});
+    }
+}
+
+TEST_F(DataBaseBadInputTest, BrokenOrMissingGameDataBaseIsReported)
+{
+    const std::string gameData = Testing::ReadFile(m_dir.Path() / "game/gamedata.qved");
+    const std::string withoutParry = [&] {
+        const fs::path path = m_dir.Path() / "noparry.qved";
+        fs::copy_file(m_dir.Path() / "game/gamedata.qved", path);
+        SQLite::Connection connection;
+        connection.Open(path.string());
+        connection.Execute("DROP TABLE parry_se;");
+        connection.Close();
+        return Testing::ReadFile(path);
+    }();
+
+    const struct {
+        const char* name;
+        const char* file;  // written into the game folder; nullptr: none
+        std::string bytes;
+        bool crypt;
+        bool opens;
+        const char* message;
+    } cases[] = {
+        {"plain missing", nullptr, "", false, false, "unable to open database file"},
+        {"plain garbage", "gamedata.qved", std::string(2048, 'g'), false, false, "file is not a database"},
+        {"plain missing table", "gamedata.qved", withoutParry, false, true, "game db table missing(parry_se)"},
+        {"inverted missing", nullptr, "", true, false, "read game db error"},
+        {"inverted not inverted", "gd.dat", gameData, true, false, "file is not a database"},
+        {"inverted truncated header", "gd.dat", std::string(20, '\0'), true, false, "file is not a database"},
+        {"inverted empty", "gd.dat", "", true, false, "file is not a database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_dir.Path() / "game/gamedata.qved");
+        fs::remove(m_dir.Path() / "game/gd.dat");
+        if (c.file != nullptr)
+            m_dir.Write(std::string("game/") + c.file, c.bytes);
+        Testing::LogCapture log;
+        IO::DataBaseManager manager(Config(c.crypt));
+        manager.OpenGameDataBase();
+        EXPECT_EQ(manager.GetGameDataBase().IsOpen(), c.opens);
+        if (!c.opens) {
+            EXPECT_TRUE(log.Contains("open game db error")) << log.All();
+        }
+        EXPECT_TRUE(log.Contains(c.message)) << log.All();
+        // Never created, never changed.
+        EXPECT_EQ(fs::exists(m_dir.Path() / "game/gamedata.qved"), c.file != nullptr && !c.crypt);
+        if (c.file != nullptr) {
+            EXPECT_EQ(Testing::ReadFile(m_dir.Path() / "game" / c.file), c.bytes);
+        }
+    }
+}
+
+TEST_F(DataBaseBadInputTest, MissingOrBrokenTemplatePublishesNothing)
+{
+    const struct {
+        const char* name;
+        const char* bytes;  // nullptr: no template at all
+        const char* message;
+    } cases[] = {
+        {"missing", nullptr, "create save db error"},
+        {"not a database", "just some text, not a database", "template is not a database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_dir.Path() / "game/savedata.qved");
+        if (c.bytes != nullptr)
+            m_dir.Write("game/savedata.qved", c.bytes);
+        Testing::LogCapture log;
+        IO::DataBaseManager manager(Config());
+        manager.OpenSaveDataBase();
+        EXPECT_FALSE(manager.WasSaveDataBaseCreated());
+        EXPECT_FALSE(manager.GetSaveDataBase().IsOpen());
+        EXPECT_TRUE(log.Contains(c.message)) << log.All();
+        EXPECT_TRUE(log.Contains("open save db error")) << log.All();
+        // No empty database is left behind, so the next start is still a
+        // first run and tries again.
+        EXPECT_TRUE(SaveFiles().empty());
+    }
+}
+
+TEST(AtomicFile, PublishNeverReplacesAndLeavesNoTemporaryFile)
+{
+    Testing::TempDir dir;
+    const std::string path = (dir.Path() / "savedata.qved").string();
+    std::string error;
+    EXPECT_EQ(Platform::PublishFile(path, "first", error), Platform::PublishResult::Published);
+    EXPECT_EQ(Platform::PublishFile(path, "second", error), Platform::PublishResult::AlreadyExists);
+    EXPECT_EQ(Testing::ReadFile(path), "first");
+    // A dangling link occupies the name as well.
+    fs::create_symlink(dir.Path() / "nowhere", dir.Path() / "link.qved");
+    EXPECT_EQ(Platform::PublishFile((dir.Path() / "link.qved").string(), "x", error),
+              Platform::PublishResult::AlreadyExists);
+    EXPECT_FALSE(fs::exists(dir.Path() / "nowhere"));
+
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path()))
+        ++count;
+    EXPECT_EQ(count, 2u);
+
+    error.clear();
+    EXPECT_EQ(Platform::PublishFile((dir.Path() / "missing/savedata.qved").string(), "x", error),
+              Platform::PublishResult::Failed);
+    EXPECT_FALSE(error.empty());
+}
