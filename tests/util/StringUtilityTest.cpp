@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "util/StringUtility.h"
+
+namespace {
+
+TEST(StringUtilityTest, SplitString)
+{
+    std::vector<std::string> out = {"kept"};
+    Utility::SplitString(out, "a; b;;c ;", ";");
+    EXPECT_EQ(out, (std::vector<std::string>{"kept", "a", "b", "c"}));
+    out.clear();
+    Utility::SplitString(out, ",x, ;y", ",;");
+    EXPECT_EQ(out, (std::vector<std::string>{"x", "", "y"}));
+    out.clear();
+    Utility::SplitString(out, ";;;", ";");
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(StringUtilityTest, Formatting)
+{
+    EXPECT_EQ(Utility::AppendTwoDigits("bg", 7), "bg07");
+    EXPECT_EQ(Utility::AppendTwoDigits("bg", 123), "bg123");
+    EXPECT_EQ(Utility::AppendTwoDigits("bg", -5), "bg-5");
+    EXPECT_EQ(Utility::FormatNameNumber("フォト", -12), "フォト-12");
+}
+
+TEST(StringUtilityTest, StripTrailingNumber)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"chara01", "chara"}, {"a1b2", "a"}, {"abc", ""}, {"12", "1"}, {"立ち絵3", "立ち絵"}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utility::StripTrailingNumber(c.in), c.out) << c.in;
+}
+
+TEST(StringUtilityTest, PhotoSystemVariableName)
+{
+    EXPECT_EQ(Utility::MakePhotoSystemVariableName("フォト3"), "フォトS3");
+    EXPECT_EQ(Utility::MakePhotoSystemVariableName("イベントフォト01"), "イベントフォトS01");
+    EXPECT_EQ(Utility::MakePhotoSystemVariableName("score"), "");
+    EXPECT_EQ(Utility::MakePhotoSystemVariableName("フォ"), "");
+}
+
+TEST(StringUtilityTest, Utf16RoundTrip)
+{
+    const std::string text = "あA\xF0\x9F\x98\x80z"; // includes a character outside the BMP
+    const std::u16string wide = Utility::CStringToUtf16(text);
+    EXPECT_EQ(wide, (std::u16string{u'あ', u'A', 0xD83D, 0xDE00, u'z'}));
+    EXPECT_EQ(Utility::Utf16ToCString(wide.c_str()), text);
+    EXPECT_EQ(Utility::Utf16ToCString(nullptr), "");
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+    EXPECT_EQ(Utility::Utf16ToCString(lone), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utility::CStringToUtf16("a\xFF"), (std::u16string{u'a', 0xFFFD}));
+}
+
+} // namespace

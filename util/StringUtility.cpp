@@ -1,0 +1,104 @@
+#include "util/StringUtility.h"
+
+#include <boost/regex.hpp>
+#include <cstdio>
+
+#include "util/Cp932.h"
+
+namespace Utility {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+constexpr std::string_view kPhoto = "フォト";
+
+} // namespace
+
+std::string Utf16ToCString(const char16_t* text)
+{
+    std::string out;
+    if (text == nullptr)
+        return out;
+    for (const char16_t* p = text; *p != 0; ++p) {
+        char32_t cp = *p;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (p[1] - 0xDC00);
+                ++p;
+            } else {
+                cp = 0xFFFD;
+            }
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::u16string CStringToUtf16(std::string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const char32_t cp = NextCodepoint(text, pos);
+        if (cp >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+std::string AnsiToUtf8(std::string_view text) { return std::string(text); }
+
+void SplitString(std::vector<std::string>& out, std::string_view text, std::string_view delimiters)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t start = text.find_first_not_of(delimiters, pos);
+        if (start == std::string_view::npos)
+            break;
+        size_t end = text.find_first_of(delimiters, start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view token = text.substr(start, end - start);
+        while (!token.empty() && IsSpace(token.front()))
+            token.remove_prefix(1);
+        while (!token.empty() && IsSpace(token.back()))
+            token.remove_suffix(1);
+        out.emplace_back(token);
+        pos = end;
+    }
+}
+
+std::string AppendTwoDigits(std::string_view text, int number)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%02d", number);
+    return std::string(text) + buffer;
+}
+
+std::string FormatNameNumber(std::string_view name, int number) { return std::string(name) + std::to_string(number); }
+
+std::string StripTrailingNumber(std::string_view text)
+{
+    static const boost::regex pattern("(.+?)[0-9]+", boost::regex::perl);
+    boost::match_results<std::string_view::const_iterator> match;
+    if (!boost::regex_search(text.begin(), text.end(), match, pattern))
+        return {};
+    return match[1].str();
+}
+
+std::string MakePhotoSystemVariableName(std::string_view name)
+{
+    const size_t at = name.find(kPhoto);
+    if (at == std::string_view::npos)
+        return {};
+    const size_t end = at + kPhoto.size();
+    return std::string(name.substr(0, end)) + "S" + std::string(name.substr(end));
+}
+
+} // namespace Utility

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/FontExists.h"
+
+namespace Utility {
+
+// Small string helpers shared by the data, object and screen code. Text is
+// UTF-8 throughout; code page 932 conversion lives in util/Cp932.h.
+
+// The database text boundary: SQLite's UTF-16 text to the engine's UTF-8 and
+// back. Null or empty input gives an empty string; unpaired surrogates and
+// invalid UTF-8 become U+FFFD.
+std::string Utf16ToCString(const char16_t* text);
+std::u16string CStringToUtf16(std::string_view text);
+// Strings are UTF-8 already, so a path needs no conversion for SQLite; kept
+// so the callers read as before, with no length limit.
+std::string AnsiToUtf8(std::string_view text);
+
+// Tokenises `text`: every character of `delimiters` separates, runs of
+// separators are skipped, each token is trimmed of white space at both ends
+// and appended to `out` (which is not cleared first).
+void SplitString(std::vector<std::string>& out, std::string_view text, std::string_view delimiters);
+// text followed by "%02d" of the number: 7 gives "07", 123 "123", -5 "-5".
+std::string AppendTwoDigits(std::string_view text, int number);
+// "%s%d": name followed by the number in decimal.
+std::string FormatNameNumber(std::string_view name, int number);
+// The text before the first run of digits that follows at least one
+// character: "chara01" gives "chara", "a1b2" "a", "12" "1", "abc" "".
+std::string StripTrailingNumber(std::string_view text);
+// A photo play variable's system variable: "フォト" gains an "S" after it
+// ("フォト3" -> "フォトS3"); names without "フォト" give "".
+std::string MakePhotoSystemVariableName(std::string_view name);
+
+} // namespace Utility
