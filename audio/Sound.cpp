@@ -1,0 +1,457 @@
+#include "audio/Sound.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "audio/OggMemoryFileMediator.h"
+#include "debug/DebugManager.h"
+#include "platform/AudioBuffer.h"
+#include "platform/AudioMixer.h"
+
+namespace Audio {
+
+namespace {
+
+// A loop comment is a plain decimal sample count. Anything else (empty,
+// trailing letters, out of range) is not trusted.
+std::optional<int64_t> ParseSampleCount(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const size_t digitsStart = i;
+    int64_t value = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        value = value * 10 + (text[i] - '0');
+        if (value > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+        ++i;
+    }
+    if (i == digitsStart)
+        return std::nullopt;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i != text.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+Sound::Sound(int type) : m_type(type) {}
+
+Sound::~Sound()
+{
+    Close();
+}
+
+bool Sound::Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints)
+{
+    if (auto source = OggMemoryFileMediator::FromPath(path))
+        return OpenMemory(mixer, std::move(source), ignoreLoopPoints, path);
+    return OpenFile(mixer, path, ignoreLoopPoints);
+}
+
+bool Sound::OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints)
+{
+    if (IsOpen())
+        return false;
+    if (!m_decoder.OpenFile(path)) {
+        Debug::DebugManager::LogF("Sound: open failed.(%s)\n", path.c_str());
+        return false;
+    }
+    return OpenDecoded(mixer, ignoreLoopPoints, path);
+}
+
+bool Sound::OpenMemory(Platform::AudioMixer& mixer, std::unique_ptr<OggMemoryFileMediator> source,
+                       bool ignoreLoopPoints, const std::string& name)
+{
+    if (IsOpen() || !source)
+        return false;
+    if (!m_decoder.OpenSource(std::move(source))) {
+        Debug::DebugManager::LogF("Sound: open failed.(%s)\n", name.c_str());
+        return false;
+    }
+    return OpenDecoded(mixer, ignoreLoopPoints, name);
+}
+
+void Sound::ReadLoopPoints(int64_t totalFrames, const std::string& name)
+{
+    const auto startText = m_decoder.QueryComment("LOOPSTART");
+    if (!startText)
+        return;  // LOOPLENGTH alone means nothing
+    const auto start = ParseSampleCount(*startText);
+    if (!start || *start < 0 || *start >= totalFrames) {
+        Debug::DebugManager::LogF("Sound: bad LOOPSTART \"%s\", loop ignored.(%s)\n", startText->c_str(),
+                                  name.c_str());
+        return;
+    }
+    int64_t length = 0;
+    if (const auto lengthText = m_decoder.QueryComment("LOOPLENGTH")) {
+        const auto parsed = ParseSampleCount(*lengthText);
+        if (!parsed || *parsed <= 0 || *start + *parsed > totalFrames) {
+            Debug::DebugManager::LogF("Sound: bad LOOPLENGTH \"%s\", loop ignored.(%s)\n", lengthText->c_str(),
+                                      name.c_str());
+            return;
+        }
+        length = *parsed;
+    }
+    m_loopStart = static_cast<uint32_t>(*start) * m_blockAlign;
+    if (length > 0)
+        m_loopEnd = m_loopStart + static_cast<uint32_t>(length) * m_blockAlign;
+}
+
+bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name)
+{
+    m_channels = m_decoder.Channels();
+    m_sampleRate = static_cast<int>(m_decoder.SampleRate());
+    m_blockAlign = static_cast<uint32_t>(std::max(m_channels, 0)) * 2;
+    m_bytesPerSecond = m_blockAlign * static_cast<uint32_t>(std::max(m_sampleRate, 0));
+    // Size from the sample count: the stream's duration in seconds times the
+    // byte rate can round the last frame away.
+    const int64_t totalFrames = m_decoder.PcmTotal();
+    if (totalFrames <= 0 || m_blockAlign == 0 ||
+        totalFrames * m_blockAlign > std::numeric_limits<uint32_t>::max()) {
+        Debug::DebugManager::LogF("Sound: bad stream length.(%s)\n", name.c_str());
+        m_decoder.Clear();
+        return false;
+    }
+    const uint32_t totalBytes = static_cast<uint32_t>(totalFrames) * m_blockAlign;
+    m_loopStart = m_loopEnd = 0;
+    if (!ignoreLoopPoints)
+        ReadLoopPoints(totalFrames, name);
+
+    m_writePosition = 0;
+    const bool loopPart = m_loopEnd != 0;
+    // A loop from the very first sample has no intro: the loop part is all
+    // there is, and it plays from the start.
+    const bool noIntro = loopPart && m_loopStart == 0;
+    const uint32_t firstSize = !loopPart ? totalBytes : noIntro ? m_loopEnd : m_loopStart;
+    m_currentBuffer = mixer.CreateBuffer(m_channels, m_sampleRate, firstSize);
+    if (!m_currentBuffer) {
+        m_decoder.Clear();
+        return false;
+    }
+    m_loopPartCurrent = noIntro;
+    m_fillingLoopPart = noIntro;
+    if (loopPart && !noIntro) {
+        m_loopBuffer = mixer.CreateBuffer(m_channels, m_sampleRate, m_loopEnd - m_loopStart);
+        if (!m_loopBuffer) {
+            Debug::DebugManager::LogF("Sound: create loop buffer failed, the intro plays once.(%s)\n",
+                                      name.c_str());
+            m_introOnly = true;
+            m_loopStart = m_loopEnd = 0;
+        } else {
+            m_currentBuffer->SetStopNotification(&m_stopEvent);
+            m_currentBuffer->SetFollowUp(m_loopBuffer.get());
+            m_loopThread = std::thread(&Sound::LoopThreadMain, this);
+        }
+    }
+
+    std::vector<char> block(kChunkBytes);
+    bool finished = false;
+    for (;;) {
+        std::lock_guard lock(m_lock);
+        finished = DecodeChunkLocked(block.data());
+        if (finished || WrittenMillisecondsLocked() > 1000)
+            break;
+    }
+    if (finished)
+        m_decodingFinished.store(true);
+    else
+        m_decoderThread = std::thread(&Sound::DecoderLoop, this);
+    m_state.store(Opened);
+    return true;
+}
+
+uint32_t Sound::WrittenMillisecondsLocked() const
+{
+    const uint32_t perMs = m_bytesPerSecond / 1000;
+    return perMs == 0 ? 0 : m_writePosition / perMs;
+}
+
+void Sound::WriteLocked(Platform::AudioBuffer* buffer, uint32_t offset, const char* bytes, uint32_t count,
+                        bool advance)
+{
+    if (!buffer || count == 0)
+        return;
+    // A refused write leaves the write position where it was.
+    if (buffer->Write(offset, bytes, count) >= 0 && advance)
+        m_writePosition = offset + count;
+}
+
+bool Sound::DecodeChunkLocked(char* block)
+{
+    if (!m_currentBuffer)
+        return true;
+    std::memset(block, 0, kChunkBytes);
+    const long n = m_decoder.Read(block, kChunkBytes);
+    if (n == 0)
+        return true;
+    if (n < 0) {
+        if (++m_decodeErrors >= kMaxDecodeErrors) {
+            Debug::DebugManager::Log("Sound: too many decoding errors, the rest of the stream is dropped.\n");
+            return true;
+        }
+        return false;
+    }
+    m_decodeErrors = 0;
+    const uint32_t count = static_cast<uint32_t>(n);
+
+    if (m_loopEnd == 0) {
+        WriteLocked(m_currentBuffer.get(), m_writePosition, block, count, true);
+        return m_writePosition >= m_currentBuffer->Size();
+    }
+    Platform::AudioBuffer* loopTarget = m_loopBuffer ? m_loopBuffer.get() : m_currentBuffer.get();
+    if (!m_fillingLoopPart) {
+        const uint32_t end = m_writePosition + count;
+        const uint32_t loopBytes = end > m_loopStart ? end - m_loopStart : 0;
+        const uint32_t introBytes = count - loopBytes;
+        // Before the switch the current buffer is the intro; after it (a pause
+        // during the intro) the rest of the intro is never heard.
+        if (m_loopBuffer)
+            WriteLocked(m_currentBuffer.get(), m_writePosition, block, introBytes, true);
+        else
+            m_writePosition += introBytes;
+        if (loopBytes > 0) {
+            loopTarget->Write(0, block + introBytes, loopBytes);
+            m_writePosition = loopBytes;
+            m_fillingLoopPart = true;
+        }
+    } else {
+        WriteLocked(loopTarget, m_writePosition, block, count, true);
+    }
+    // Nothing past the loop part is ever played.
+    return m_fillingLoopPart && m_writePosition >= m_loopEnd - m_loopStart;
+}
+
+void Sound::DecoderLoop()
+{
+    std::vector<char> block(kChunkBytes);
+    while (m_stopRequest.load() == 0) {
+        std::lock_guard lock(m_lock);
+        if (DecodeChunkLocked(block.data()))
+            break;
+    }
+    m_decodingFinished.store(true);
+}
+
+void Sound::SyncLocked()
+{
+    // The mixer starts the loop part the instant the intro ends; adopt it as
+    // the current buffer before anything looks at it.
+    if (m_loopBuffer && m_currentBuffer && m_currentBuffer->HandedOver())
+        SwitchToLoopLocked(false);
+}
+
+void Sound::SwitchToLoopLocked(bool start)
+{
+    if (!m_loopBuffer)
+        return;
+    if (!m_currentBuffer->HandedOver()) {
+        m_loopBuffer->SetVolume(m_currentBuffer->GetVolume());
+        m_loopBuffer->SetPan(m_currentBuffer->GetPan());
+        if (start)
+            m_loopBuffer->Play(true);
+    }
+    m_currentBuffer->Stop();
+    m_currentBuffer->SetFollowUp(nullptr);
+    m_currentBuffer = std::move(m_loopBuffer);
+    m_loopPartCurrent = true;
+}
+
+void Sound::LoopThreadMain()
+{
+    for (;;) {
+        m_stopEvent.Wait();
+        std::lock_guard lock(m_lock);
+        if (m_stopRequest.load() != 0) {
+            m_state.store(Closing);
+            return;
+        }
+        SyncLocked();
+        // A stop during the intro leaves the hand-over armed for the next play.
+        if (!m_loopBuffer)
+            return;
+    }
+}
+
+void Sound::Play(bool loop)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return;
+    SyncLocked();
+    m_paused.store(0);
+    const bool looping = m_loopPartCurrent || (loop && m_loopEnd == 0 && !m_introOnly);
+    m_currentBuffer->Play(looping);
+    m_state.store(Playing);
+    m_loopFlag.store(loop ? 1 : 0);
+}
+
+void Sound::Rewind()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return;
+    SyncLocked();
+    m_currentBuffer->SetCurrentPosition(0);
+}
+
+void Sound::Pause()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return;
+    SyncLocked();
+    m_paused.store(1);
+    m_currentBuffer->Stop();
+    m_state.store(Paused);
+    // A pause during the intro gives up the rest of it: the next play starts
+    // the loop part from its beginning.
+    if (m_loopBuffer)
+        SwitchToLoopLocked(false);
+}
+
+void Sound::Stop()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return;
+    SyncLocked();
+    m_paused.store(0);
+    m_currentBuffer->Stop();
+    m_currentBuffer->SetCurrentPosition(0);
+    m_state.store(Stopped);
+}
+
+void Sound::SetVolume(int volume)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return;
+    SyncLocked();
+    m_currentBuffer->SetVolume(volume);
+}
+
+int Sound::GetVolume()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return -10000;
+    SyncLocked();
+    return m_currentBuffer->GetVolume();
+}
+
+bool Sound::IsStopped()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return false;
+    if (m_finished.load() != 0)
+        return true;
+    SyncLocked();
+    return !m_currentBuffer->IsPlaying();
+}
+
+uint16_t Sound::GetLevel()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer || m_channels == 0)
+        return 0;
+    SyncLocked();
+    return m_currentBuffer->GetLevel();
+}
+
+int32_t Sound::GetPosition()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return 0;
+    SyncLocked();
+    uint64_t bytes = m_currentBuffer->GetCurrentPosition();
+    if (m_loopStart != 0 && !m_loopBuffer)
+        bytes += m_loopStart;
+    const uint32_t perMs = m_bytesPerSecond / 1000;
+    return static_cast<int32_t>(perMs == 0 ? bytes : bytes / perMs);
+}
+
+float Sound::GetLength()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_decoder.IsOpen())
+        return 0.0f;
+    return static_cast<float>(m_decoder.TimeTotal() * 1000.0);
+}
+
+bool Sound::IsOpen()
+{
+    std::lock_guard lock(m_lock);
+    return m_currentBuffer != nullptr;
+}
+
+uint32_t Sound::GetLoopStart()
+{
+    std::lock_guard lock(m_lock);
+    return m_loopStart;
+}
+
+uint32_t Sound::GetLoopEnd()
+{
+    std::lock_guard lock(m_lock);
+    return m_loopEnd;
+}
+
+bool Sound::HasLoopPart()
+{
+    std::lock_guard lock(m_lock);
+    return m_loopEnd != 0;
+}
+
+uint32_t Sound::GetCurrentBufferSize()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return 0;
+    SyncLocked();
+    return m_currentBuffer->Size();
+}
+
+void Sound::Close()
+{
+    if (!IsOpen())
+        return;
+    Stop();
+    m_stopRequest.store(1);
+    // The threads take the sound's lock for each step, so we wait for them
+    // without holding it.
+    if (m_decoderThread.joinable())
+        m_decoderThread.join();
+    if (m_loopThread.joinable()) {
+        m_stopEvent.Raise();
+        m_loopThread.join();
+    }
+    std::lock_guard lock(m_lock);
+    ReleaseLocked();
+}
+
+void Sound::ReleaseLocked()
+{
+    if (m_currentBuffer)
+        m_currentBuffer->SetFollowUp(nullptr);
+    m_loopBuffer.reset();
+    m_currentBuffer.reset();
+    m_decoder.Clear();
+    m_loopPartCurrent = false;
+    m_fillingLoopPart = false;
+    m_state.store(Closed);
+}
+
+} // namespace Audio

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "audio/SoundType.h"
+#include "platform/AudioStopEvent.h"
+#include "platform/VorbisDecoder.h"
+
+namespace Platform {
+class AudioMixer;
+class AudioBuffer;
+} // namespace Platform
+
+namespace Audio {
+
+class OggMemoryFileMediator;
+
+// One playable Ogg Vorbis sound, decoded to 16-bit PCM into mixer buffers.
+// A file whose comments carry "LOOPSTART" and "LOOPLENGTH" (in samples) is
+// split into an intro, played once, and a loop part that follows it without a
+// gap and then repeats.
+//
+// About the first second is decoded by Open on the caller's thread; a decoder
+// thread does the rest. A loop thread tidies up after the intro has handed
+// over to the loop part. The sound manager owns every sound and always takes
+// its own lock before a sound's, never after.
+class Sound {
+public:
+    // Sound states: what the sound and the manager's volume slides are doing.
+    enum State : int {
+        Closed = 0,
+        Opened = 1,       // opened, never played
+        Stopped = 2,
+        Playing = 3,      // also after any volume slide has ended
+        Closing = 4,      // the loop thread saw the stop request
+        Paused = 5,
+        FadingOut = 6,
+        FadingIn = 7,
+        Lowering = 8,     // music lowered while a voice plays
+        Raising = 9,      // music raised back after the voices
+    };
+
+    // Decoded bytes per chunk, and how many decoding errors in a row end a
+    // stream that cannot be decoded any further.
+    static constexpr int kChunkBytes = 10240;
+    static constexpr int kMaxDecodeErrors = 32;
+
+    explicit Sound(int type);
+    virtual ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    // Opens a loose file, or the archive entry of that path when resources
+    // come from archives. False, with everything released, when the file is
+    // missing or not Vorbis, or its first buffer cannot be made; also when
+    // the sound is already open.
+    bool Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints);
+    bool OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints);
+    bool OpenMemory(Platform::AudioMixer& mixer, std::unique_ptr<OggMemoryFileMediator> source,
+                    bool ignoreLoopPoints, const std::string& name);
+
+    // Plays from the current position. With loop points the intro always
+    // plays once and the loop part then loops; without, loop decides.
+    void Play(bool loop);
+    void Rewind();
+    void Pause();
+    void Stop();
+    void SetVolume(int volume);
+    int GetVolume();
+    bool IsStopped();
+    uint16_t GetLevel();
+    // Milliseconds into the sound, the intro counted once the loop part plays.
+    int32_t GetPosition();
+    float GetLength();
+    // Stops the sound, ends its threads and releases everything.
+    void Close();
+
+    int GetType() const { return m_type; }
+    int GetState() const { return m_state.load(); }
+    void SetState(int state) { m_state.store(state); }
+    bool IsPaused() const { return m_paused.load() != 0; }
+    bool GetAutoDelete() const { return m_autoDelete.load() != 0; }
+    void SetAutoDelete(bool value) { m_autoDelete.store(value ? 1 : 0); }
+    bool IsFinished() const { return m_finished.load() != 0; }
+    void SetFinished(bool value) { m_finished.store(value ? 1 : 0); }
+    int GetLoopFlag() const { return m_loopFlag.load(); }
+    void SetLoopFlag(int value) { m_loopFlag.store(value); }
+
+    // What Open found; for the manager's checks and for tests.
+    bool IsOpen();
+    uint32_t GetLoopStart();
+    uint32_t GetLoopEnd();
+    bool HasLoopPart();
+    bool HasDecoderThread() const { return m_decoderThread.joinable(); }
+    bool HasLoopThread() const { return m_loopThread.joinable(); }
+    bool IsDecodingFinished() const { return m_decodingFinished.load(); }
+    int GetChannels() const { return m_channels; }
+    int GetSampleRate() const { return m_sampleRate; }
+    // Size in bytes of the buffer that plays now.
+    uint32_t GetCurrentBufferSize();
+
+private:
+    bool OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name);
+    void ReadLoopPoints(int64_t totalFrames, const std::string& name);
+    bool DecodeChunkLocked(char* block);
+    void WriteLocked(Platform::AudioBuffer* buffer, uint32_t offset, const char* bytes, uint32_t count,
+                     bool advance);
+    uint32_t WrittenMillisecondsLocked() const;
+    void SyncLocked();
+    void SwitchToLoopLocked(bool start);
+    void DecoderLoop();
+    void LoopThreadMain();
+    void ReleaseLocked();
+
+    const int m_type;
+    uint32_t m_writePosition = 0;
+    std::thread m_decoderThread;
+    std::atomic<int> m_stopRequest{0};
+    uint32_t m_loopStart = 0;
+    uint32_t m_loopEnd = 0;
+    std::atomic<int> m_paused{0};
+    std::thread m_loopThread;
+    Platform::AudioStopEvent m_stopEvent;
+    std::atomic<int> m_state{Closed};
+    bool m_fillingLoopPart = false;
+    std::mutex m_lock;
+    std::atomic<int> m_autoDelete{1};
+    std::atomic<int> m_finished{0};
+    std::unique_ptr<Platform::AudioBuffer> m_currentBuffer;
+    std::unique_ptr<Platform::AudioBuffer> m_loopBuffer;
+    Platform::VorbisDecoder m_decoder;
+    int m_channels = 0;
+    int m_sampleRate = 0;
+    uint32_t m_blockAlign = 0;
+    uint32_t m_bytesPerSecond = 0;
+    std::atomic<int> m_loopFlag{0};
+
+    bool m_loopPartCurrent = false;  // the loop part plays (after the switch, or a loop with no intro)
+    bool m_introOnly = false;        // the loop buffer could not be made: the intro plays once
+    int m_decodeErrors = 0;
+    std::atomic<bool> m_decodingFinished{false};
+};
+
+} // namespace Audio

@@ -1,0 +1,341 @@
+#include "platform/AudioBuffer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/AudioMixer.h"
+#include "platform/AudioStopEvent.h"
+
+namespace Platform {
+
+namespace {
+
+// Hundredths of a decibel to an amplitude factor; -10000 is true silence,
+// as DirectSound's minimum attenuation was.
+float Amplitude(int hundredthsDb)
+{
+    if (hundredthsDb <= -10000)
+        return 0.0f;
+    return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
+}
+
+float Approach(float current, float target, float step)
+{
+    if (current < target)
+        return std::min(current + step, target);
+    return std::max(current - step, target);
+}
+
+} // namespace
+
+AudioBuffer::AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes,
+                         uint32_t frames, std::unique_ptr<int16_t[]> data, _SDL_AudioStream* converter)
+    : m_mixer(mixer),
+      m_channels(channels),
+      m_sampleRate(sampleRate),
+      m_size(bytes),
+      m_sourceFrames(bytes / (static_cast<uint32_t>(channels) * 2)),
+      m_frames(frames),
+      m_data(std::move(data)),
+      m_converter(converter)
+{
+}
+
+AudioBuffer::~AudioBuffer()
+{
+    {
+        std::lock_guard lock(m_mixer.m_lock);
+        m_mixer.UnlistLocked(this);
+        if (m_leader && m_leader->m_followUp == this)
+            m_leader->m_followUp = nullptr;
+        if (m_followUp && m_followUp->m_leader == this)
+            m_followUp->m_leader = nullptr;
+    }
+    if (m_converter)
+        SDL_FreeAudioStream(m_converter);
+}
+
+uint32_t AudioBuffer::SourceFramesToMix(uint64_t sourceFrames) const
+{
+    if (!m_converter)
+        return static_cast<uint32_t>(sourceFrames);
+    return static_cast<uint32_t>(sourceFrames * static_cast<uint64_t>(m_mixer.OutputRate()) /
+                                 static_cast<uint64_t>(m_sampleRate));
+}
+
+long AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
+{
+    if (offset >= m_size || data == nullptr)
+        return -1;
+    bytes = std::min(bytes, m_size - offset);
+    std::lock_guard lock(m_writeLock);
+    const uint32_t block = BlockAlign();
+    if (!m_converter) {
+        const uint64_t storageBytes = static_cast<uint64_t>(m_sourceFrames) * block;
+        if (offset < storageBytes) {
+            const uint32_t copy = static_cast<uint32_t>(std::min<uint64_t>(bytes, storageBytes - offset));
+            std::memcpy(reinterpret_cast<char*>(m_data.get()) + offset, data, copy);
+            const uint32_t end = (offset + copy) / block;
+            if (end > m_written.load(std::memory_order_relaxed))
+                m_written.store(end, std::memory_order_release);
+        }
+        return static_cast<long>(bytes);
+    }
+
+    // Another rate: resample in writing order, so the callback only copies.
+    // A write that does not continue the previous one restarts the resampler
+    // at the matching place.
+    uint32_t aligned = offset / block * block;
+    const char* bytesIn = static_cast<const char*>(data) + (offset - aligned);
+    uint32_t count = (bytes - (offset - aligned)) / block * block;
+    if (offset != aligned)
+        aligned += block;  // a write starting mid-frame drops the partial frame
+    if (aligned != m_nextSourceOffset) {
+        SDL_AudioStreamClear(m_converter);
+        m_convertedPos = SourceFramesToMix(aligned / block);
+    }
+    if (count > 0 && SDL_AudioStreamPut(m_converter, bytesIn, static_cast<int>(count)) != 0)
+        return -1;
+    m_nextSourceOffset = aligned + count;
+    DrainConverter(m_nextSourceOffset >= static_cast<uint64_t>(m_sourceFrames) * block);
+    return static_cast<long>(bytes);
+}
+
+void AudioBuffer::DrainConverter(bool flush)
+{
+    if (flush)
+        SDL_AudioStreamFlush(m_converter);
+    const uint32_t block = BlockAlign();
+    char discard[4096];
+    for (;;) {
+        const int available = SDL_AudioStreamAvailable(m_converter);
+        if (available <= 0)
+            break;
+        int got;
+        if (m_convertedPos < m_frames) {
+            const uint64_t room = (m_frames - m_convertedPos) * block;
+            const int want = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(available), room));
+            char* dst = reinterpret_cast<char*>(m_data.get()) + m_convertedPos * block;
+            got = SDL_AudioStreamGet(m_converter, dst, want);
+            if (got > 0)
+                m_convertedPos += static_cast<uint32_t>(got) / block;
+        } else {
+            got = SDL_AudioStreamGet(m_converter, discard, std::min<int>(available, sizeof discard));
+        }
+        if (got <= 0)
+            break;
+    }
+    if (m_convertedPos > m_written.load(std::memory_order_relaxed))
+        m_written.store(static_cast<uint32_t>(m_convertedPos), std::memory_order_release);
+}
+
+bool AudioBuffer::Play(bool looping)
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    m_looping = looping;
+    if (m_playing)
+        return true;
+    if (!m_mixer.ListLocked(this))
+        return false;
+    m_playing = true;
+    m_handedOver = false;
+    // A start is the sound's own edge: no ramp from silence, which would
+    // soften the first milliseconds of every effect.
+    m_gainLeft = m_targetLeft;
+    m_gainRight = m_targetRight;
+    return true;
+}
+
+void AudioBuffer::Stop()
+{
+    AudioStopEvent* event = nullptr;
+    {
+        std::lock_guard lock(m_mixer.m_lock);
+        if (!m_playing)
+            return;
+        m_playing = false;
+        event = m_stopEvent;
+    }
+    if (event)
+        event->Raise();
+}
+
+bool AudioBuffer::IsPlaying() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    return m_playing;
+}
+
+bool AudioBuffer::IsLooping() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    return m_looping;
+}
+
+bool AudioBuffer::SetCurrentPosition(uint32_t bytes)
+{
+    if (bytes >= m_size)
+        return false;
+    std::lock_guard lock(m_mixer.m_lock);
+    m_cursor = std::min(SourceFramesToMix(bytes / BlockAlign()), m_frames - 1);
+    return true;
+}
+
+uint32_t AudioBuffer::GetCurrentPosition() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    uint64_t source = m_cursor;
+    if (m_converter)
+        source = source * static_cast<uint64_t>(m_sampleRate) / static_cast<uint64_t>(m_mixer.OutputRate());
+    source = std::min<uint64_t>(source, m_sourceFrames);
+    return static_cast<uint32_t>(source * BlockAlign());
+}
+
+bool AudioBuffer::SetVolume(int volume)
+{
+    if (volume < -10000 || volume > 0)
+        return false;
+    std::lock_guard lock(m_mixer.m_lock);
+    m_volume = volume;
+    UpdateTargetGainLocked();
+    return true;
+}
+
+int AudioBuffer::GetVolume() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    return m_volume;
+}
+
+bool AudioBuffer::SetPan(int pan)
+{
+    if (pan < -10000 || pan > 10000)
+        return false;
+    std::lock_guard lock(m_mixer.m_lock);
+    m_pan = pan;
+    UpdateTargetGainLocked();
+    return true;
+}
+
+int AudioBuffer::GetPan() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    return m_pan;
+}
+
+void AudioBuffer::UpdateTargetGainLocked()
+{
+    const float amplitude = Amplitude(m_volume);
+    m_targetLeft = amplitude * (m_pan > 0 ? Amplitude(-m_pan) : 1.0f);
+    m_targetRight = amplitude * (m_pan < 0 ? Amplitude(m_pan) : 1.0f);
+    if (!m_playing) {
+        m_gainLeft = m_targetLeft;
+        m_gainRight = m_targetRight;
+    }
+}
+
+void AudioBuffer::SetStopNotification(AudioStopEvent* event)
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    m_stopEvent = event;
+}
+
+void AudioBuffer::SetFollowUp(AudioBuffer* next)
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    if (m_followUp && m_followUp->m_leader == this)
+        m_followUp->m_leader = nullptr;
+    m_followUp = next;
+    if (next)
+        next->m_leader = this;
+    m_handedOver = false;
+}
+
+bool AudioBuffer::HandedOver() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    return m_handedOver;
+}
+
+uint16_t AudioBuffer::GetLevel() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    if (m_cursor >= m_written.load(std::memory_order_acquire))
+        return 0;
+    const int16_t* frame = m_data.get() + static_cast<size_t>(m_cursor) * m_channels;
+    uint32_t sum = 0;
+    for (int c = 0; c < m_channels; ++c)
+        sum += static_cast<uint32_t>(std::abs(static_cast<int>(frame[c])));
+    return static_cast<uint16_t>(sum / static_cast<uint32_t>(m_channels));
+}
+
+void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
+{
+    m_mixSerial = serial;
+    const float step = m_mixer.m_rampStep;
+    uint32_t done = 0;
+    while (done < frames && m_playing) {
+        const uint32_t span = std::min(frames - done, m_frames - m_cursor);
+        const uint32_t written = m_written.load(std::memory_order_acquire);
+        const uint32_t audible = written > m_cursor ? std::min(span, written - m_cursor) : 0;
+        const int16_t* in = m_data.get() + static_cast<size_t>(m_cursor) * m_channels;
+        float* o = out + static_cast<size_t>(done) * 2;
+        uint32_t i = 0;
+        // Ramp toward a changed gain first, then mix at a steady gain.
+        for (; i < audible && (m_gainLeft != m_targetLeft || m_gainRight != m_targetRight); ++i) {
+            m_gainLeft = Approach(m_gainLeft, m_targetLeft, step);
+            m_gainRight = Approach(m_gainRight, m_targetRight, step);
+            const float l = in[i * m_channels];
+            const float r = in[i * m_channels + m_channels - 1];
+            o[i * 2] += l * m_gainLeft;
+            o[i * 2 + 1] += r * m_gainRight;
+        }
+        const float gl = m_gainLeft, gr = m_gainRight;
+        if (m_channels == 2) {
+            for (; i < audible; ++i) {
+                o[i * 2] += in[i * 2] * gl;
+                o[i * 2 + 1] += in[i * 2 + 1] * gr;
+            }
+        } else {
+            for (; i < audible; ++i) {
+                o[i * 2] += in[i] * gl;
+                o[i * 2 + 1] += in[i] * gr;
+            }
+        }
+        m_cursor += span;
+        done += span;
+        if (m_cursor < m_frames)
+            continue;
+        m_cursor = 0;
+        if (m_looping)
+            continue;
+        m_playing = false;
+        if (m_followUp && !m_handedOver)
+            StartFollowUpLocked(out + static_cast<size_t>(done) * 2, frames - done, serial);
+        if (m_stopEvent)
+            m_stopEvent->Raise();
+    }
+}
+
+void AudioBuffer::StartFollowUpLocked(float* out, uint32_t frames, uint64_t serial)
+{
+    AudioBuffer* next = m_followUp;
+    if (next->m_playing || !m_mixer.ListLocked(next))
+        return;
+    next->m_volume = m_volume;
+    next->m_pan = m_pan;
+    next->m_targetLeft = m_targetLeft;
+    next->m_targetRight = m_targetRight;
+    next->m_gainLeft = m_gainLeft;
+    next->m_gainRight = m_gainRight;
+    next->m_cursor = 0;
+    next->m_looping = true;
+    next->m_playing = true;
+    m_handedOver = true;
+    next->MixLocked(out, frames, serial);
+}
+
+} // namespace Platform

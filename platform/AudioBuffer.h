@@ -1,0 +1,127 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+struct _SDL_AudioStream;
+
+namespace Platform {
+
+class AudioMixer;
+class AudioStopEvent;
+
+// One sound's PCM in its own format (16-bit, mono or stereo), played by the
+// mixer. It keeps what the engine used of a DirectSound secondary buffer:
+// zero-filled at creation, play once or looping, stop without rewinding, a
+// play cursor in bytes, volume and pan in hundredths of a decibel, a stop
+// notification, and one armed follow-up buffer that starts, sample-exact,
+// where this one ends.
+//
+// Created only by AudioMixer::CreateBuffer. Any thread may call it; the play
+// state is guarded by the mixer's lock, which every holder keeps for a few
+// field updates only, so the audio callback never waits long.
+class AudioBuffer {
+public:
+    ~AudioBuffer();
+    AudioBuffer(const AudioBuffer&) = delete;
+    AudioBuffer& operator=(const AudioBuffer&) = delete;
+
+    int Channels() const { return m_channels; }
+    int SampleRate() const { return m_sampleRate; }
+    uint32_t BlockAlign() const { return static_cast<uint32_t>(m_channels) * 2; }
+    // The size asked for at creation, in bytes of the buffer's own format.
+    uint32_t Size() const { return m_size; }
+
+    // Copies bytes in at a byte offset. A write at or past the end is refused
+    // (-1); one running past the end is cut at it. Returns the bytes taken.
+    // Writes are meant to move forward through the buffer, as a decoder
+    // fills it; the mixer plays only what has been written, silence beyond.
+    long Write(uint32_t offset, const void* data, uint32_t bytes);
+
+    // Starts playing from the play cursor; false when the mixer cannot take
+    // another playing buffer.
+    bool Play(bool looping);
+    // Stops without moving the play cursor, and raises the stop notification
+    // when the buffer was playing.
+    void Stop();
+    bool IsPlaying() const;
+    bool IsLooping() const;
+
+    bool SetCurrentPosition(uint32_t bytes);
+    uint32_t GetCurrentPosition() const;
+
+    // Hundredths of a decibel, -10000..0; anything else is refused and the
+    // old volume kept.
+    bool SetVolume(int volume);
+    int GetVolume() const;
+    // Hundredths of a decibel, -10000..10000: a positive pan lowers the left
+    // channel, a negative one the right; the other channel stays at full level.
+    bool SetPan(int pan);
+    int GetPan() const;
+
+    // Raised each time the buffer stops: at its end, by Stop, or when the
+    // follow-up buffer takes over. The event must outlive the buffer.
+    void SetStopNotification(AudioStopEvent* event);
+
+    // Arms the buffer that continues at this one's end: when this buffer plays
+    // to its end (not looping), the follow-up starts looping from its first
+    // sample in the same callback, with this buffer's volume and pan. A stop
+    // or pause before the end leaves the follow-up armed and silent. The
+    // follow-up must outlive this buffer or be disarmed with nullptr first.
+    void SetFollowUp(AudioBuffer* next);
+    // True once the follow-up has taken over.
+    bool HandedOver() const;
+
+    // Mean absolute sample value over the channels of the frame at the play
+    // cursor: the level that drives lip sync.
+    uint16_t GetLevel() const;
+
+private:
+    friend class AudioMixer;
+    AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes, uint32_t frames,
+                std::unique_ptr<int16_t[]> data, _SDL_AudioStream* converter);
+
+    // Mixer side; called with the mixer's lock held.
+    void MixLocked(float* out, uint32_t frames, uint64_t serial);
+    void StartFollowUpLocked(float* out, uint32_t frames, uint64_t serial);
+    void UpdateTargetGainLocked();
+    void DrainConverter(bool flush);
+    uint32_t SourceFramesToMix(uint64_t sourceFrames) const;
+
+    AudioMixer& m_mixer;
+    const int m_channels;
+    const int m_sampleRate;
+    const uint32_t m_size;
+    const uint32_t m_sourceFrames;  // whole frames of the buffer's own format
+    const uint32_t m_frames;        // frames at the mixer's rate
+    std::unique_ptr<int16_t[]> m_data;
+    // Frames (at the mixer's rate) written so far from the start; the mixer
+    // plays nothing beyond, so writer and mixer never touch one sample at once.
+    std::atomic<uint32_t> m_written{0};
+
+    // Writer side: the resampler of a buffer whose rate differs from the
+    // mixer's, fed in order as the decoder writes.
+    std::mutex m_writeLock;
+    _SDL_AudioStream* m_converter = nullptr;
+    uint64_t m_nextSourceOffset = 0;
+    uint64_t m_convertedPos = 0;
+
+    // Play state, under the mixer's lock.
+    bool m_playing = false;
+    bool m_looping = false;
+    bool m_listed = false;
+    uint32_t m_cursor = 0;  // frames at the mixer's rate
+    int m_volume = 0;
+    int m_pan = 0;
+    float m_targetLeft = 1.0f, m_targetRight = 1.0f;
+    float m_gainLeft = 1.0f, m_gainRight = 1.0f;
+    AudioStopEvent* m_stopEvent = nullptr;
+    AudioBuffer* m_followUp = nullptr;
+    AudioBuffer* m_leader = nullptr;  // the buffer whose follow-up this one is
+    bool m_handedOver = false;
+    uint64_t m_mixSerial = 0;
+};
+
+} // namespace Platform

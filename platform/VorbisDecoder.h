@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/IOggSource.h"
+
+namespace Platform {
+
+// One Ogg Vorbis stream decoded by libvorbisfile, from a file on disk or from
+// an IOggSource. Samples come out as 16-bit signed little-endian PCM.
+class VorbisDecoder {
+public:
+    VorbisDecoder();
+    ~VorbisDecoder();
+    VorbisDecoder(const VorbisDecoder&) = delete;
+    VorbisDecoder& operator=(const VorbisDecoder&) = delete;
+
+    // ov_fopen; false when the file is missing or not Vorbis.
+    bool OpenFile(const std::string& path);
+    // ov_open_callbacks over the source, which the decoder then owns; false
+    // (and the source deleted) when it is not Vorbis.
+    bool OpenSource(std::unique_ptr<IOggSource> source);
+    // ov_clear; also deletes the source.
+    void Clear();
+    bool IsOpen() const;
+
+    int Channels() const;
+    long SampleRate() const;
+    // Sample frames of the whole stream, -1 when unknown.
+    int64_t PcmTotal() const;
+    // Seconds of the whole stream, 0 when unknown.
+    double TimeTotal() const;
+    // The value of the first comment with this tag, when there is one.
+    std::optional<std::string> QueryComment(const char* tag) const;
+    // ov_read: bytes decoded into the buffer, 0 at the end, negative on a
+    // decoding error (the stream can go on after it).
+    long Read(char* buffer, int length);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace Platform
