@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "data/PackedFileManager.h"
+
 namespace Audio {
 
 OggMemoryFileMediator::OggMemoryFileMediator(std::vector<uint8_t> bytes)
@@ -13,9 +15,15 @@ OggMemoryFileMediator::OggMemoryFileMediator(std::vector<uint8_t> bytes)
 {
 }
 
-std::unique_ptr<OggMemoryFileMediator> OggMemoryFileMediator::FromPath(const std::string&)
+std::unique_ptr<OggMemoryFileMediator> OggMemoryFileMediator::FromPath(const std::string& path)
 {
-    return nullptr;
+    const IO::PackedFileManager* archives = IO::PackedFileManager::GetInstance();
+    if (!archives)
+        return nullptr;
+    IO::ByteBuffer bytes;
+    if (!archives->Lookup(path, bytes))
+        return nullptr;
+    return std::make_unique<OggMemoryFileMediator>(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 size_t OggMemoryFileMediator::Read(void* destination, size_t size, size_t count)

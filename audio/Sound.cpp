@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "audio/OggMemoryFileMediator.h"
+#include "data/FileManager.h"
+#include "data/PackedFileManager.h"
+#include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "platform/AudioBuffer.h"
 #include "platform/AudioMixer.h"
@@ -54,8 +57,15 @@ Sound::~Sound()
 
 bool Sound::Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints)
 {
-    if (auto source = OggMemoryFileMediator::FromPath(path))
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (settings && settings->System.Pack != 0 && IO::PackedFileManager::GetInstance()) {
+        auto source = OggMemoryFileMediator::FromPath(path);
+        if (!source) {
+            Debug::DebugManager::LogF("Sound: not in the archives.(%s)\n", path.c_str());
+            return false;
+        }
         return OpenMemory(mixer, std::move(source), ignoreLoopPoints, path);
+    }
     return OpenFile(mixer, path, ignoreLoopPoints);
 }
 
@@ -63,7 +73,11 @@ bool Sound::OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool 
 {
     if (IsOpen())
         return false;
-    if (!m_decoder.OpenFile(path)) {
+    // Game files were named for a case-insensitive file system.
+    std::string resolved = path;
+    if (const IO::FileManager* files = IO::FileManager::GetInstance())
+        resolved = files->ResolvePath(path);
+    if (resolved.empty() || !m_decoder.OpenFile(resolved)) {
         Debug::DebugManager::LogF("Sound: open failed.(%s)\n", path.c_str());
         return false;
     }
@@ -311,12 +325,13 @@ void Sound::Pause()
     if (!m_currentBuffer)
         return;
     SyncLocked();
+    const bool wasPlaying = m_currentBuffer->IsPlaying();
     m_paused.store(1);
     m_currentBuffer->Stop();
     m_state.store(Paused);
-    // A pause during the intro gives up the rest of it: the next play starts
-    // the loop part from its beginning.
-    if (m_loopBuffer)
+    // A pause while the intro plays gives up the rest of it: the next play
+    // starts the loop part from its beginning.
+    if (m_loopBuffer && wasPlaying)
         SwitchToLoopLocked(false);
 }
 

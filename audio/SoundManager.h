@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/SoundTimer.h"
+#include "audio/SoundType.h"
+#include "util/Singleton.h"
+
+namespace Platform {
+class AudioMixer;
+class AudioDevice;
+} // namespace Platform
+
+namespace SQLite {
+class Connection;
+} // namespace SQLite
+
+namespace Audio {
+
+class IVoiceSwitchSource;
+class Sound;
+
+// The single owner of every sound in play. Callers name a sound by its file
+// name without folder or extension and its channel (music, effect, voice);
+// the manager finds the file, keeps one Sound per name, applies the channel
+// gains and the voice switches, feeds lip-sync listeners and saves the sounds
+// of a play state. A 50 ms timer reaps finished sounds, runs volume slides and
+// lowers music under voices.
+//
+// Thread use: the main thread calls every public operation; the timer thread
+// runs TimerProc. Both take the manager's re-entrant lock, always before a
+// sound's own lock.
+class SoundManager : public Utility::Singleton<SoundManager> {
+public:
+    // Told the level of a sound it subscribed to, on the main thread. A
+    // position of -1 with level 0 says the sound finished and was deleted.
+    class IGainListener {
+    public:
+        virtual ~IGainListener() = default;
+        virtual void OnGain(uint16_t level, int32_t position) = 0;
+    };
+
+    // How sound time runs.
+    enum class ClockMode {
+        Device,  // an audio device, or silent on the real clock when none opens; 50 ms timer thread
+        Silent,  // no device at all: silent on the real clock; 50 ms timer thread
+        Manual,  // no threads: Pump advances sound time to the engine clock (tests, tools)
+    };
+
+    struct Options {
+        ClockMode clock = ClockMode::Device;
+        int outputRate = 44100;
+    };
+
+    static constexpr uint32_t kTimerPeriodMs = 50;
+
+    SoundManager();
+    ~SoundManager() override;
+
+    // Opens the sound output and starts the 50 ms timer; all channel gains 1.0.
+    void Initialize();
+    void Initialize(const Options& options);
+    bool IsInitialized() const;
+
+    // Loading and releasing.
+    bool Load(const std::string& name, int type, bool ignoreLoopPoints, bool autoDelete);
+    void Release(const std::string& name);
+    void ReleaseType(int type);
+    void ReleaseAll();
+    bool Exists(const std::string& name);
+    float GetLength(const std::string& name);
+
+    // Playing.
+    void Play(const std::string& name, bool loop);
+    void PlayType(int type, bool playOnce);
+    void ResumeSe();
+    void Stop(const std::string& name);
+    void StopType(int type);
+    void StopSeExcept(const std::vector<std::string>& names);
+    void PauseType(int type);
+    void PauseSeExcept(const std::vector<std::string>& names);
+
+    // Volumes.
+    void SetChannelGain(int type, double gain);
+    double GetChannelGain(int type);
+    bool SetVolume(const std::string& name, double gain);
+    bool IsVoiceEnabled(const std::string& voiceName);
+    void FadeIn(const std::string& name, uint32_t milliseconds);
+    void FadeOut(const std::string& name, uint32_t milliseconds);
+    void FadeOutType(int type, uint32_t milliseconds);
+    // -10000 below gain 0.1, otherwise gain x 3000 - 3000 truncated.
+    static int GainToVolume(double gain);
+
+    // Lip sync. Listeners unsubscribe before they are deleted; a finished
+    // sound's end notice is queued and delivered by NotifyGainListeners on
+    // the main thread, never to a listener that unsubscribed meanwhile.
+    void AddGainListener(const std::string& name, IGainListener* listener);
+    void RemoveGainListener(IGainListener* listener);
+    void NotifyGainListeners();
+
+    // Play states: the "sounddata" rows of a playdata id.
+    void Serialize(SQLite::Connection& connection, int playdataId);
+    void Deserialize(SQLite::Connection& connection, int playdataId);
+
+    // The file of a sound: music and effects below the sound folder in
+    // "BGM/" or "SE/", voices below the resource folder in "Voice%02d/" by
+    // their first letter, or "VoiceEx/".
+    std::string MakeSoundPath(int type, const std::string& name) const;
+
+    // One 50 ms tick: reaping, volume slides, voice volumes, music lowering.
+    void TimerProc();
+
+    // Manual clock: renders the sound time that has passed on the engine
+    // clock since the last call and runs the ticks that fell due. The mixed
+    // output is appended to out when given.
+    void Pump(std::vector<int16_t>* out = nullptr);
+
+    // Hooks for what lives above the sound layer.
+    // The voice switches of the player's preference (null: every voice plays).
+    void SetVoiceSwitchSource(const IVoiceSwitchSource* source);
+    // Called with the music name in ASCII upper case whenever music is loaded,
+    // to mark it heard (the system variable of that name).
+    void SetMusicHeardHook(std::function<void(const std::string&)> hook);
+    // System/BgmFadeWhenPlayVoice; taken from the settings at Initialize.
+    void SetBgmFadeWhenPlayVoice(int value);
+
+    // Queries for screens and tests.
+    int GetVolume(const std::string& name);
+    int GetState(const std::string& name);
+    int32_t GetPosition(const std::string& name);
+    bool IsStopped(const std::string& name);
+    bool IsMusicLowered();
+    Platform::AudioMixer* GetMixer() const { return m_mixer.get(); }
+
+private:
+    struct Slide {
+        Sound* sound;
+        int step;
+        int target;  // -5000 marks a fade-out, which stops the sound at the end
+    };
+
+    Sound* FindLocked(const std::string& name) const;
+    void ReleaseLocked(const std::string& name);
+    void RemoveSlidesLocked(const Sound* sound);
+    void RemoveSubscriptionsLocked(const Sound* sound);
+    void FadeOutLocked(Sound* sound, uint32_t milliseconds);
+    int VolumeForLocked(const std::string& name, const Sound& sound);
+    bool HasSlideLocked(const Sound* sound) const;
+
+    void ReapFinished();
+    void UpdateFades();
+    void UpdateVoiceVolumes();
+    void UpdateBgmDucking();
+
+    mutable std::recursive_mutex m_lock;
+    int m_musicLowered = 0;
+    std::unique_ptr<Platform::AudioMixer> m_mixer;
+    std::unique_ptr<Platform::AudioDevice> m_device;
+    double m_channelGains[kSoundTypeCount] = {1.0, 1.0, 1.0};
+    std::map<std::string, std::unique_ptr<Sound>> m_sounds;
+    std::multimap<Sound*, IGainListener*> m_gainListeners;
+    std::list<Slide> m_slides;
+    std::deque<IGainListener*> m_endNotices;
+
+    const IVoiceSwitchSource* m_voiceSwitches = nullptr;
+    std::function<void(const std::string&)> m_musicHeard;
+    int m_bgmFadeWhenPlayVoice = 0;
+
+    ClockMode m_clockMode = ClockMode::Device;
+    SoundTimer m_timer;
+    bool m_pumpStarted = false;
+    uint32_t m_pumpLastMs = 0;
+    uint64_t m_pumpElapsedMs = 0;
+    uint64_t m_pumpRenderedFrames = 0;
+    uint64_t m_pumpTicks = 0;
+};
+
+} // namespace Audio

@@ -1,0 +1,189 @@
+// The sound manager's 50 ms tick: reaping finished sounds, volume slides,
+// voice volumes and lowering the music while voices play.
+#include <algorithm>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "audio/SoundManager.h"
+
+namespace Audio {
+
+namespace {
+
+constexpr int kSilent = -10000;
+constexpr int kFadeOutTarget = -5000;
+// A fade-out runs its own length down to here, then falls 50 per tick.
+constexpr int kFadeFloor = -3000;
+constexpr int kTailStep = -50;
+constexpr int kMutedVoice = -9900;
+
+} // namespace
+
+void SoundManager::TimerProc()
+{
+    std::lock_guard lock(m_lock);
+    ReapFinished();
+    UpdateFades();
+    UpdateVoiceVolumes();
+    if (m_bgmFadeWhenPlayVoice == 1)
+        UpdateBgmDucking();
+}
+
+bool SoundManager::HasSlideLocked(const Sound* sound) const
+{
+    return std::any_of(m_slides.begin(), m_slides.end(), [sound](const Slide& s) { return s.sound == sound; });
+}
+
+void SoundManager::FadeOut(const std::string& name, uint32_t milliseconds)
+{
+    std::lock_guard lock(m_lock);
+    if (Sound* sound = FindLocked(name))
+        FadeOutLocked(sound, milliseconds);
+}
+
+void SoundManager::FadeOutLocked(Sound* sound, uint32_t milliseconds)
+{
+    const int ticks = static_cast<int>(milliseconds / kTimerPeriodMs);
+    if (ticks < 1) {
+        sound->Stop();
+        sound->SetFinished(true);
+        return;
+    }
+    // At least one step down: from -3000 or lower the slide goes straight
+    // to its tail, and a fade-out must never climb or stall.
+    const int volume = sound->GetVolume();
+    const int step = std::min(-((volume - kFadeFloor) / ticks), -1);
+    sound->SetState(Sound::FadingOut);
+    RemoveSlidesLocked(sound);
+    m_slides.push_back({sound, step, kFadeOutTarget});
+}
+
+void SoundManager::FadeIn(const std::string& name, uint32_t milliseconds)
+{
+    std::lock_guard lock(m_lock);
+    Sound* sound = FindLocked(name);
+    if (!sound)
+        return;
+    const int type = sound->GetType();
+    const int target = IsValidSoundType(type) ? GainToVolume(m_channelGains[type]) : kSilent;
+    if (target <= kFadeFloor) {
+        // A silent channel: there is nothing to fade in to.
+        sound->SetVolume(target);
+        sound->SetState(Sound::Playing);
+        return;
+    }
+    sound->SetVolume(kFadeFloor);
+    const int ticks = std::max(static_cast<int>(milliseconds / kTimerPeriodMs), 1);
+    const int step = std::max((target - kFadeFloor) / ticks, 1);
+    sound->SetState(Sound::FadingIn);
+    m_slides.push_back({sound, step, target});
+}
+
+void SoundManager::FadeOutType(int type, uint32_t milliseconds)
+{
+    std::lock_guard lock(m_lock);
+    for (auto& [name, sound] : m_sounds) {
+        if (type == -1 || sound->GetType() == type)
+            FadeOutLocked(sound.get(), milliseconds);
+    }
+}
+
+void SoundManager::ReapFinished()
+{
+    std::vector<std::string> finished;
+    for (const auto& [name, sound] : m_sounds) {
+        if (sound->GetAutoDelete() && sound->IsStopped() && !sound->IsPaused() &&
+            sound->GetState() != Sound::Opened)
+            finished.push_back(name);
+    }
+    for (const std::string& name : finished) {
+        Sound* sound = FindLocked(name);
+        // The listeners belong to the main thread: their end notices wait
+        // there for NotifyGainListeners.
+        const auto range = m_gainListeners.equal_range(sound);
+        for (auto it = range.first; it != range.second; ++it)
+            m_endNotices.push_back(it->second);
+        ReleaseLocked(name);
+    }
+}
+
+void SoundManager::UpdateFades()
+{
+    for (auto it = m_slides.begin(); it != m_slides.end();) {
+        Sound* sound = it->sound;
+        const int volume = sound->GetVolume();
+        bool done;
+        if (it->step < 0) {
+            int next;
+            if (volume <= kFadeFloor)
+                next = std::max(volume + kTailStep, kSilent);
+            else
+                next = std::max(volume + it->step, kSilent);
+            // Lowering music stops at its target; a fade-out runs to -5000.
+            if (it->target != kFadeOutTarget)
+                next = std::max(next, it->target);
+            sound->SetVolume(next);
+            done = sound->GetVolume() <= it->target;
+            if (done && it->target == kFadeOutTarget)
+                sound->Stop();
+        } else {
+            // The last step of a rising slide stops at its target, so a fade
+            // to full volume ends even when its step does not divide evenly.
+            sound->SetVolume(std::min(volume + it->step, it->target));
+            done = sound->GetVolume() >= it->target;
+        }
+        if (done) {
+            sound->SetState(Sound::Playing);
+            it = m_slides.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SoundManager::UpdateVoiceVolumes()
+{
+    const int heard = GainToVolume(m_channelGains[Voice]);
+    for (auto& [name, sound] : m_sounds) {
+        // A voice with a running slide is fading: leave it to the slide.
+        if (sound->GetType() != Voice || HasSlideLocked(sound.get()))
+            continue;
+        sound->SetVolume(IsVoiceEnabled(name) ? heard : kMutedVoice);
+    }
+}
+
+void SoundManager::UpdateBgmDucking()
+{
+    bool voiceAudible = false;
+    for (auto& [name, sound] : m_sounds) {
+        if (sound->GetType() == Voice && sound->GetVolume() != kSilent) {
+            voiceAudible = true;
+            break;
+        }
+    }
+    if (static_cast<int>(voiceAudible) == m_musicLowered)
+        return;
+    bool anyMusic = false;
+    for (auto& [name, sound] : m_sounds) {
+        if (sound->GetType() != Bgm)
+            continue;
+        const int state = sound->GetState();
+        if (state == Sound::FadingOut || state == Sound::FadingIn)
+            continue;
+        const int volume = sound->GetVolume();
+        if (voiceAudible) {
+            const int target = GainToVolume(m_channelGains[Bgm] * 0.5);
+            m_slides.push_back({sound.get(), -((volume - kFadeFloor) / 10), target});
+            sound->SetState(Sound::Lowering);
+        } else {
+            const int target = GainToVolume(m_channelGains[Bgm]);
+            m_slides.push_back({sound.get(), (target - kFadeFloor) / 10, target});
+            sound->SetState(Sound::Raising);
+        }
+        anyMusic = true;
+    }
+    if (anyMusic)
+        m_musicLowered = voiceAudible ? 1 : 0;
+}
+
+} // namespace Audio
