@@ -1,7 +1,9 @@
 // Packs a game's "Resource" folder into ".rpd" archives, one per folder
-// directly below it, or lists an archive.
+// directly below it, lists an archive, or makes a packed copy of a whole game
+// folder (archives, the other files copied, the settings switched to Pack).
 //   rpdpack <Resource folder> <output folder>
 //   rpdpack --list <archive.rpd>
+//   rpdpack --game <game folder> <output folder> <Pack value>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "data/FileLoader.h"
+#include "data/InvertedStorage.h"
 #include "data/PackedFile.h"
 #include "data/PackedFileWriter.h"
 
@@ -88,14 +91,74 @@ int Pack(const fs::path& resource, const fs::path& output)
     return failures == 0 ? 0 : 1;
 }
 
+bool WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// The packed copy of a game folder: its archives, every other top-level file
+// copied, and the settings switched to the packed mode (the plain
+// "Preference.xml" and its inverted "pf.dat" alike, as pf.dat is read first).
+int PackGame(const fs::path& game, const fs::path& output, const std::string& packValue)
+{
+    std::error_code ec;
+    fs::remove_all(output / "Resource", ec);
+    if (const int result = Pack(game / "Resource", output / "Resource"); result != 0)
+        return result;
+    for (const auto& entry : fs::directory_iterator(game)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string name = entry.path().filename().string();
+        if (name == "pf.dat")
+            continue;
+        if (name != "Preference.xml") {
+            fs::copy_file(entry.path(), output / name, fs::copy_options::overwrite_existing, ec);
+            if (ec) {
+                std::fprintf(stderr, "rpdpack: cannot copy %s\n", entry.path().c_str());
+                return 1;
+            }
+            continue;
+        }
+        IO::ByteBuffer bytes;
+        if (!IO::FileLoader::ReadLooseFile(entry.path().string(), bytes)) {
+            std::fprintf(stderr, "rpdpack: cannot read %s\n", entry.path().c_str());
+            return 1;
+        }
+        std::string xml(bytes.begin(), bytes.end());
+        const size_t open = xml.find("<Pack>");
+        const size_t close = open == std::string::npos ? open : xml.find("</Pack>", open);
+        if (close == std::string::npos) {
+            std::fprintf(stderr, "rpdpack: %s has no Pack element\n", entry.path().c_str());
+            return 1;
+        }
+        xml.replace(open + 6, close - open - 6, packValue);
+        std::string inverted = xml;
+        IO::InvertBytes(inverted);
+        if (!WriteFile(output / "Preference.xml", xml) ||
+            (fs::exists(game / "pf.dat") && !WriteFile(output / "pf.dat", inverted))) {
+            std::fprintf(stderr, "rpdpack: cannot write the settings of %s\n", output.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--list")
         return List(argv[2]);
+    if (argc == 5 && std::string(argv[1]) == "--game")
+        return PackGame(argv[2], argv[3], argv[4]);
     if (argc == 3)
         return Pack(argv[1], argv[2]);
-    std::fprintf(stderr, "usage: rpdpack <Resource folder> <output folder>\n       rpdpack --list <archive.rpd>\n");
+    std::fprintf(stderr, "usage: rpdpack <Resource folder> <output folder>\n"
+                         "       rpdpack --list <archive.rpd>\n"
+                         "       rpdpack --game <game folder> <output folder> <Pack value>\n");
     return 2;
 }
