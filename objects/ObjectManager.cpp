@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/SoundManager.h"
 #include "controls/Control.h"
 #include "data/SettingManager.h"
 #include "input/InputManager.h"
@@ -224,6 +225,18 @@ void ObjectManager::ReleaseAll()
     Clear();
     m_layers.clear();
     m_pending.clear();
+}
+
+void ObjectManager::LinkLayerToSound(std::string_view layerName, const std::string& soundName)
+{
+    const int layer = LayerIndex(layerName);
+    Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
+    if (!ValidLayer(layer) || sounds == nullptr)
+        return;
+    for (Object* object : m_layers[layer]) {
+        if (auto* listener = dynamic_cast<Audio::SoundManager::IGainListener*>(object))
+            sounds->AddGainListener(soundName, listener);
+    }
 }
 
 void ObjectManager::FadeOutEventImages(int layer)

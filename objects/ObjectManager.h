@@ -78,6 +78,10 @@ public:
     // layer lists: the manager holds no layers afterwards.
     void ReleaseAll();
 
+    // Subscribes every object of the named layer that listens to sound levels
+    // (characters, text boxes) to the sound, for lip sync. A name that is not
+    // a layer does nothing.
+    void LinkLayerToSound(std::string_view layerName, const std::string& soundName);
     // Every event image of the layer starts fading out.
     void FadeOutEventImages(int layer);
 
