@@ -1,5 +1,10 @@
 #include "debug/DebugManager.h"
 
+#include "data/SettingManager.h"
+#include "debug/DebugDlg.h"
+#include "input/IMainWindow.h"
+#include "platform/Clock.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -32,7 +37,57 @@ SinkList& Sinks()
 } // namespace
 
 DebugManager::DebugManager() = default;
-DebugManager::~DebugManager() = default;
+
+DebugManager::~DebugManager()
+{
+    CloseWindow();
+}
+
+void DebugManager::SetVariableSources(VariableList global, VariableList local)
+{
+    m_global = std::move(global);
+    m_local = std::move(local);
+}
+
+void DebugManager::Initialize()
+{
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (settings == nullptr || settings->System.DebugWindow == 0 || m_window != nullptr)
+        return;
+    m_window = std::make_unique<DebugDlg>(m_global, m_local);
+    // Beside the main window: its top-left corner at the main window's
+    // right and top edges.
+    Utility::Point topLeft{0, 0};
+    if (const Input::IMainWindow* main = Input::IMainWindow::GetMain())
+        topLeft = main->GetScreenTopRight();
+    if (!m_window->Create(topLeft))
+        Log("DebugManager: create debug window failed.\n");
+}
+
+void DebugManager::Tick()
+{
+    if (m_window != nullptr && !m_window->Tick(Platform::TimeGetTime()))
+        CloseWindow();
+}
+
+void DebugManager::OnWindowClose(uint32_t windowId)
+{
+    if (m_window != nullptr && m_window->GetWindowId() == windowId)
+        CloseWindow();
+}
+
+void DebugManager::CloseWindow()
+{
+    // The dialog leaves the sink list as it is destroyed.
+    m_window.reset();
+}
+
+void DebugManager::SetScriptPosition(const std::string& file, int line)
+{
+    DebugManager* manager = GetInstance();
+    if (manager != nullptr && manager->m_window != nullptr)
+        manager->m_window->SetScriptPosition(file, line);
+}
 
 void DebugManager::Log(std::string_view text)
 {

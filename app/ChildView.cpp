@@ -1,0 +1,94 @@
+#include "app/ChildView.h"
+
+#include "app/MainFrame.h"
+#include <exception>
+
+#include "data/FileManager.h"
+#include "debug/DebugManager.h"
+#include "data/SettingManager.h"
+#include "input/InputManager.h"
+#include "scene/SceneManager.h"
+
+CChildView::CChildView() = default;
+
+CChildView::~CChildView()
+{
+    ShutDown();
+}
+
+bool CChildView::OnCreate(CMainFrame* frame)
+{
+    return StartUp(frame);
+}
+
+void CChildView::OnDestroy()
+{
+    ShutDown();
+}
+
+bool CChildView::StartUp(CMainFrame* frame)
+{
+    if (m_started)
+        return true;
+
+    // (The Windows build raised the multimedia timer's resolution here; the
+    // clock of the window layer is always millisecond-exact.)
+    m_fileManager = m_gameFolder.empty() ? std::make_unique<IO::FileManager>()
+                                         : std::make_unique<IO::FileManager>(m_gameFolder);
+
+    m_settings = std::make_unique<Setting::SettingManager>();
+    if (!m_settings->LoadAtStartUp(m_fileManager->GameFolder())) {
+        // The settings error box has been shown; a game cannot run on
+        // half-read settings.
+        m_settings.reset();
+        m_fileManager.reset();
+        return false;
+    }
+
+    const auto& window = m_settings->System.Window;
+    const Utility::Size game{window.Size.Width, window.Size.Height};
+    if (frame != nullptr)
+        frame->OnSettingsRead(window.Title, game);
+
+    m_input = std::make_unique<Input::InputManager>();
+    m_input->Initialize();
+    m_input->SetViewState(false, game, game);
+
+    m_sceneManager = std::make_unique<Scenes::SceneManager>();
+    m_started = true;
+    m_sceneManager->Initialize();
+
+    m_pacer.Arm(m_settings->System.GameFps);
+    return true;
+}
+
+void CChildView::ShutDown()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    m_sceneManager->Finalize();
+    m_sceneManager.reset();
+    m_input.reset();
+    m_settings.reset();
+    m_fileManager.reset();
+}
+
+void CChildView::Tick()
+{
+    if (!m_started || !m_pacer.IsFrameDue())
+        return;
+    ++m_frameCount;
+    try {
+        m_input->Update();
+        m_sceneManager->Update();
+        m_sceneManager->Draw();
+        m_pacer.CountFrame();
+    } catch (const std::exception& e) {
+        // The frame that threw is simply incomplete; the pacer has already
+        // advanced and the next due frame runs normally.
+        Debug::DebugManager::LogF("Tick: frame aborted.(%s)\n", e.what());
+    } catch (...) {
+        Debug::DebugManager::Log("Tick: frame aborted.\n");
+    }
+}

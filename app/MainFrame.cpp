@@ -1,0 +1,256 @@
+#include "app/MainFrame.h"
+
+#include <algorithm>
+
+#include "debug/DebugManager.h"
+#include "platform/Events.h"
+#include "platform/InputDevice.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+#include "util/Cp932.h"
+
+namespace {
+
+// The window icon: a small picture of our own, drawn here so that the
+// program needs no file to show it.
+std::vector<uint32_t> MakeIcon(int size)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(size * size));
+    const float c = (size - 1) / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (x - c) / c;
+            const float dy = (y - c) / c;
+            const float r = dx * dx + dy * dy;
+            uint32_t argb = 0;
+            if (r <= 1.0f) {
+                const bool ring = r > 0.45f && r < 0.8f;
+                const bool tail = dx > 0.2f && dy > 0.2f && std::abs(dx - dy) < 0.25f;
+                argb = (ring || tail) ? 0xFFFFFFFFu : 0xFF3A4A8Cu;
+            }
+            pixels[static_cast<size_t>(y * size + x)] = argb;
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame()
+{
+    Destroy();
+}
+
+bool CMainFrame::Create(const std::string& gameFolder)
+{
+    if (!m_video.Ok()) {
+        Debug::DebugManager::Log("MainFrame: video initialisation failed.\n");
+        return false;
+    }
+    std::string error;
+    if (!m_window.Create(std::string(), InitialClientSize, Platform::Window::Kind::Main, &error)) {
+        Debug::DebugManager::LogF("MainFrame: create window failed.(%s)\n", error.c_str());
+        return false;
+    }
+    const std::vector<uint32_t> icon = MakeIcon(32);
+    m_window.SetIcon(icon.data(), 32, 32);
+    Platform::InputDevice::Get().SetMainWindowId(m_window.GetId());
+
+    // The frame is the main window before the view is created, so that code
+    // running during start-up finds it.
+    SetMain(this);
+    m_alive = true;
+    m_view.SetGameFolder(gameFolder);
+    if (!m_view.OnCreate(this)) {
+        m_alive = false;
+        SetMain(nullptr);
+        m_window.Destroy();
+        return false;
+    }
+    m_window.Show();
+    return true;
+}
+
+void CMainFrame::Destroy()
+{
+    if (!m_alive)
+        return;
+    m_alive = false;
+    m_view.OnDestroy();
+    if (GetMain() == this)
+        SetMain(nullptr);
+    m_window.Destroy();
+    Platform::InputDevice::Get().SetMainWindowId(0);
+}
+
+void CMainFrame::OnSettingsRead(const std::string& title, Utility::Size gameSize)
+{
+    m_window.SetTitle(title);
+    if (gameSize.width > 0 && gameSize.height > 0) {
+        m_gameSize = gameSize;
+        m_window.SetClientSize(gameSize);
+    }
+    Center();
+}
+
+void CMainFrame::Center()
+{
+    const Utility::Size display = m_window.GetDisplaySize();
+    const Utility::Size outer = m_window.GetOuterSize();
+    if (display.width > 0 && display.height > 0)
+        m_window.SetPosition({(display.width - outer.width) / 2, (display.height - outer.height) / 2});
+}
+
+void CMainFrame::HandleEvent(const Platform::Event& event)
+{
+    using Platform::EventType;
+    const bool main = event.windowId == m_window.GetId() && m_window.GetId() != 0;
+    switch (event.type) {
+    case EventType::Quit:
+        OnQuitRequest();
+        break;
+    case EventType::WindowClose:
+        if (main)
+            OnClose();
+        else if (Debug::DebugManager* debug = Debug::DebugManager::GetInstance())
+            debug->OnWindowClose(event.windowId);
+        break;
+    case EventType::User:
+        if (event.key == PostedCloseCode && main)
+            OnClose();
+        break;
+    case EventType::FocusGained:
+        m_focusedWindows.insert(event.windowId);
+        break;
+    case EventType::FocusLost:
+        m_focusedWindows.erase(event.windowId);
+        break;
+    case EventType::TextInput:
+        if (!main)
+            break;
+        if (m_composing) {
+            m_composing = false;
+            PreTranslateMessage(Input::MessageImeEndComposition, 0, 0);
+        }
+        for (size_t i = 0; i < event.text.size();) {
+            const char32_t cp = Utility::NextCodepoint(event.text, i);
+            PreTranslateMessage(Input::MessageChar, static_cast<uintptr_t>(cp), 0);
+        }
+        break;
+    case EventType::TextEditing:
+        if (!main)
+            break;
+        if (!event.text.empty()) {
+            m_composing = true;
+            Input::Composition composition{event.text, event.x, event.y};
+            PreTranslateMessage(Input::MessageImeComposition, reinterpret_cast<uintptr_t>(&composition), 0);
+        } else if (m_composing) {
+            m_composing = false;
+            PreTranslateMessage(Input::MessageImeEndComposition, 0, 0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::AfterEvents()
+{
+    const bool active = !m_focusedWindows.empty();
+    if (active == m_active)
+        return;
+    m_active = active;
+    OnActivateApp(active);
+    if (active && m_focusedWindows.count(m_window.GetId()) != 0)
+        OnActivate(true, m_window.IsMinimized());
+}
+
+void CMainFrame::OnClose()
+{
+    if (m_closing != 0) {
+        Destroy();
+        return;
+    }
+    Scenes::SceneManager* scenes = m_view.GetSceneManager();
+    if (scenes != nullptr && scenes->GetCurrentScene() != nullptr)
+        scenes->GetCurrentScene()->AskQuitGame(nullptr);
+}
+
+void CMainFrame::OnQuitRequest()
+{
+    if (!m_alive)
+        return;
+    m_closing = 1;
+    PostClose();
+}
+
+void CMainFrame::OnActivateApp(bool active)
+{
+    if (active)
+        return;
+    // Dropping out of full screen when the player switches away comes with
+    // the drawing device and the preference record.
+}
+
+void CMainFrame::OnActivate(bool active, bool minimized)
+{
+    if (!active || minimized)
+        return;
+    // Re-applying the windowed mode when the outer size does not fit the game
+    // size comes with the drawing device and the preference record.
+}
+
+void CMainFrame::PreTranslateMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    const auto it = m_listeners.find(message);
+    if (it == m_listeners.end())
+        return;
+    // A listener may remove itself (or another) while it runs: walk a copy
+    // and call only those still registered.
+    const std::vector<IMessageListener*> listeners = it->second;
+    for (IMessageListener* listener : listeners) {
+        const auto now = m_listeners.find(message);
+        if (now == m_listeners.end())
+            break;
+        if (std::find(now->second.begin(), now->second.end(), listener) != now->second.end())
+            listener->OnMessage(this, message, wParam, lParam);
+    }
+}
+
+void CMainFrame::AddMessageListener(uint32_t message, IMessageListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    std::vector<IMessageListener*>& list = m_listeners[message];
+    if (std::find(list.begin(), list.end(), listener) == list.end())
+        list.push_back(listener);
+}
+
+void CMainFrame::RemoveMessageListener(uint32_t message, IMessageListener* listener)
+{
+    const auto it = m_listeners.find(message);
+    if (it == m_listeners.end())
+        return;
+    std::erase(it->second, listener);
+    if (it->second.empty())
+        m_listeners.erase(it);
+}
+
+size_t CMainFrame::ListenerCount(uint32_t message) const
+{
+    const auto it = m_listeners.find(message);
+    return it == m_listeners.end() ? 0 : it->second.size();
+}
+
+void CMainFrame::PostClose()
+{
+    Platform::PushUserEvent(PostedCloseCode, m_window.GetId());
+}
+
+Utility::Point CMainFrame::GetScreenTopRight() const
+{
+    const Utility::Point p = m_window.GetPosition();
+    return {p.x + m_window.GetOuterSize().width, p.y};
+}

@@ -1,0 +1,99 @@
+#include "app/QuorvaneApp.h"
+
+#include <string>
+
+#include "app/MainFrame.h"
+#include "debug/DebugManager.h"
+#include "platform/Events.h"
+#include "platform/SingleInstance.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+
+// Windows start-up steps with no meaning here and left out: OLE and GDI+
+// initialisation, common controls, the application user-model id, the
+// restart manager, the multimedia timer period and the About box.
+
+CQuorvaneApp::CQuorvaneApp() = default;
+
+CQuorvaneApp::~CQuorvaneApp()
+{
+    ExitInstance();
+}
+
+bool CQuorvaneApp::InitInstance()
+{
+    m_instance = std::make_unique<Platform::SingleInstance>(std::string(MutexName) + ApplicationTitle);
+    if (!m_instance->Acquire()) {
+        // The running instance has been asked to come to the front.
+        m_instance.reset();
+        return false;
+    }
+
+    m_frame = std::make_unique<CMainFrame>();
+    if (!m_frame->Create(m_gameFolder)) {
+        m_frame.reset();
+        return false;
+    }
+    return true;
+}
+
+int CQuorvaneApp::Run()
+{
+    Platform::Event event;
+    while (m_frame != nullptr && m_frame->IsAlive()) {
+        while (m_frame->IsAlive() && Platform::PollEvent(event))
+            m_frame->HandleEvent(event);
+        if (!m_frame->IsAlive())
+            break;
+        m_frame->AfterEvents();
+        if (m_instance != nullptr && m_instance->TakeKnock())
+            m_frame->GetWindow().Raise();
+
+        OnIdle(0);
+        if (!m_frame->IsAlive())
+            break;
+
+        // Sleep until the next event or the next due frame, whichever comes
+        // first; the loop then checks the pacer again.
+        const uint32_t wait = m_frame->GetView().GetPacer().GetWaitMilliseconds();
+        if (wait > 0 && Platform::WaitEvent(event, wait))
+            m_frame->HandleEvent(event);
+    }
+    return ExitInstance();
+}
+
+bool CQuorvaneApp::OnIdle(long)
+{
+    if (m_frame == nullptr || !m_frame->IsAlive())
+        return true;
+    m_frame->GetView().Tick();
+    if (Debug::DebugManager* debug = Debug::DebugManager::GetInstance())
+        debug->Tick();
+    CheckFrameLimit();
+    return true;
+}
+
+void CQuorvaneApp::CheckFrameLimit()
+{
+    if (m_frameLimit <= 0 || m_limitReached || m_frame->GetView().GetFrameCount() < m_frameLimit)
+        return;
+    m_limitReached = true;
+    // The same road as a player who answers yes to the quit question.
+    Scenes::SceneManager* scenes = m_frame->GetView().GetSceneManager();
+    if (scenes != nullptr && scenes->GetCurrentScene() != nullptr) {
+        scenes->GetCurrentScene()->OnDialogResult("GameEnd", 2);
+    } else {
+        m_frame->SetClosing(1);
+        m_frame->PostClose();
+    }
+}
+
+int CQuorvaneApp::ExitInstance()
+{
+    if (m_frame != nullptr) {
+        m_frame->Destroy();
+        m_frame.reset();
+    }
+    m_instance.reset();
+    return 0;
+}
