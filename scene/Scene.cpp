@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "data/SettingManager.h"
+#include "input/IMainWindow.h"
 #include "scene/SceneManager.h"
 
 namespace Scenes {
@@ -51,7 +52,25 @@ void Scene::Back(Controls::Control*)
         manager->ReturnScene(this);
 }
 
-void Scene::OnDialogResult(const std::string&, int) {}
+void Scene::OnDialogResult(const std::string& name, int result)
+{
+    if (result != 2)
+        return;
+    SceneManager* manager = SceneManager::GetInstance();
+    if (name == "Title") {
+        if (manager == nullptr)
+            return;
+        manager->DeleteOtherScenes();
+        if (Scene* title = manager->CreateScene(SceneManager::TitleSceneName))
+            manager->SwitchScene(title, this);
+    } else if (name == "GameEnd") {
+        PlayExitVoice();
+        if (Input::IMainWindow* frame = Input::IMainWindow::GetMain()) {
+            frame->SetClosing(1);
+            frame->PostClose();
+        }
+    }
+}
 
 void Scene::OnKeyDown(int) {}
 void Scene::OnKeyUp(int) {}

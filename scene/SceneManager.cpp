@@ -5,10 +5,12 @@
 #include <ctime>
 
 #include "data/SettingManager.h"
+#include "debug/DebugManager.h"
 #include "input/InputManager.h"
 #include "objects/Object.h"
 #include "scene/ModalDialog.h"
 #include "scene/Scene.h"
+#include "util/FactoryRegistrar.h"
 
 namespace Scenes {
 namespace {
@@ -106,6 +108,17 @@ void SceneManager::Initialize()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_deviceReady = 1;
 
+    // The scene classes registered themselves by name during static
+    // initialisation; the first creator of a name wins.
+    std::vector<Utility::FactoryRegistry<Scene>::Record> records;
+    Utility::FactoryRegistry<Scene>::ReadAll(records);
+    for (const auto& record : records)
+        AddSceneCreator(record.name, record.creator);
+
+    // The debug window lists the variables, so it opens after them.
+    m_debugManager = std::make_unique<Debug::DebugManager>();
+    m_debugManager->Initialize();
+
     // The first scene becomes current directly: no OnActivate, no snapshot.
     // It is initialised by the first update.
     if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
@@ -138,6 +151,9 @@ void SceneManager::Finalize()
     m_pendingInitialization.clear();
     m_pendingDeletion.clear();
     m_currentScene = nullptr;
+
+    // The debug window goes with the main window.
+    m_debugManager.reset();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "util/Singleton.h"
 
 namespace Objects { class Object; }
+namespace Debug { class DebugManager; }
 
 namespace Scenes {
 
@@ -116,6 +118,8 @@ private:
     int m_deviceReady = 1;
     uint32_t m_lastGainFeed = 0;
     std::vector<std::string> m_parrySe;
+
+    std::unique_ptr<Debug::DebugManager> m_debugManager;
 
     DialogFactory m_dialogFactory;
     SnapshotCapture m_snapshotCapture;

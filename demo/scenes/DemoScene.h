@@ -1,0 +1,27 @@
+#pragma once
+
+#include "scene/Scene.h"
+
+namespace Demo {
+
+// The demo game's start scene: a showcase of what the engine can do so far.
+// Each area of the engine adds its part in a function of its own below, so
+// that the showcase grows without the parts meeting.
+//
+// Keys: Enter opens the title scene as a called scene (Escape there comes
+// back), Escape asks whether to quit.
+class DemoScene : public Scenes::Scene {
+public:
+    void Initialize() override;
+    void Update() override;
+    void DrawScene() override;
+    void OnKeyUp(int key) override;
+
+private:
+    // One function per showcased area.
+    void AddWindowAndInputShowcase();
+
+    int m_frames = 0;
+};
+
+} // namespace Demo
