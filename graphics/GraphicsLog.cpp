@@ -1,0 +1,26 @@
+#include "graphics/GraphicsLog.h"
+
+#include "debug/DebugManager.h"
+
+namespace Drawing {
+
+void LogCreateFailure(const char* part, Platform::GfxResult result)
+{
+    const char* name = "not D3D_OK";
+    switch (result) {
+    case Platform::GfxResult::InvalidCall:
+        name = "D3DERR_INVALIDCALL";
+        break;
+    case Platform::GfxResult::OutOfVideoMemory:
+        name = "D3DERR_OUTOFVIDEOMEMORY";
+        break;
+    case Platform::GfxResult::OutOfMemory:
+        name = "E_OUTOFMEMORY";
+        break;
+    default:
+        break;
+    }
+    Debug::DebugManager::LogF("%s: create texture failed.(%s)\n", part, name);
+}
+
+} // namespace Drawing

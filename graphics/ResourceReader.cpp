@@ -1,0 +1,71 @@
+#include "graphics/ResourceReader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <strings.h>
+
+namespace Drawing {
+namespace {
+
+bool ReadWhole(const std::filesystem::path& path, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Resolves each component of the path case-insensitively when the exact path
+// does not exist.
+bool ResolveNoCase(const std::string& path, std::filesystem::path& out)
+{
+    std::string normal = path;
+    for (char& c : normal)
+        if (c == '\\')
+            c = '/';
+    std::filesystem::path p(normal);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) {
+        out = p;
+        return true;
+    }
+    std::filesystem::path current = p.is_absolute() ? p.root_path() : std::filesystem::path(".");
+    for (const auto& part : p.relative_path()) {
+        const std::filesystem::path exact = current / part;
+        if (std::filesystem::exists(exact, ec)) {
+            current = exact;
+            continue;
+        }
+        bool found = false;
+        for (const auto& entry : std::filesystem::directory_iterator(current, ec)) {
+            if (strcasecmp(entry.path().filename().c_str(), part.c_str()) == 0) {
+                current = entry.path();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return false;
+    }
+    out = current;
+    return std::filesystem::is_regular_file(out, ec);
+}
+
+} // namespace
+
+bool ResourceReader::ReadDiskFile(const std::string& path, std::string& out)
+{
+    std::filesystem::path resolved;
+    if (!ResolveNoCase(path, resolved))
+        return false;
+    return ReadWhole(resolved, out);
+}
+
+bool ResourceReader::ReadResource(const std::string& path, std::string& out)
+{
+    return ReadDiskFile(path, out);
+}
+
+} // namespace Drawing

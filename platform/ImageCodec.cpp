@@ -1,0 +1,140 @@
+#include "platform/ImageCodec.h"
+
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace Platform {
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+int32_t Le32(const uint8_t* p)
+{
+    return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24));
+}
+
+bool ProbeJpeg(const uint8_t* d, size_t n, ImageCodec::Info& out)
+{
+    size_t i = 2;
+    while (i + 4 <= n) {
+        if (d[i] != 0xFF)
+            return false;
+        const uint8_t marker = d[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+            i += 2;
+            continue;
+        }
+        const size_t length = Be16(d + i + 2);
+        if (length < 2)
+            return false;
+        const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            if (i + 9 > n)
+                return false;
+            out.height = Be16(d + i + 5);
+            out.width = Be16(d + i + 7);
+            out.format = "jpg";
+            return true;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ImageCodec::Probe(const void* data, size_t size, Info& out)
+{
+    out = Info();
+    const auto* d = static_cast<const uint8_t*>(data);
+    if (d == nullptr)
+        return false;
+    if (size >= 24 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
+        const uint32_t w = Be32(d + 16);
+        const uint32_t h = Be32(d + 20);
+        if (w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+            return false;
+        out.width = static_cast<int>(w);
+        out.height = static_cast<int>(h);
+        out.format = "png";
+    } else if (size >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
+        if (!ProbeJpeg(d, size, out))
+            return false;
+    } else if (size >= 26 && d[0] == 'B' && d[1] == 'M') {
+        const int32_t w = Le32(d + 18);
+        int32_t h = Le32(d + 22);
+        if (h == INT32_MIN)
+            return false;
+        if (h < 0)
+            h = -h; // rows stored top-down
+        out.width = w;
+        out.height = h;
+        out.format = "bmp";
+    } else if (size >= 10 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) {
+        out.width = Le16(d + 6);
+        out.height = Le16(d + 8);
+        out.format = "gif";
+    } else if (size >= 18 && d[1] <= 1 && (d[2] == 1 || d[2] == 2 || d[2] == 3 || d[2] == 9 || d[2] == 10 || d[2] == 11) &&
+               (d[16] == 8 || d[16] == 15 || d[16] == 16 || d[16] == 24 || d[16] == 32)) {
+        out.width = Le16(d + 12);
+        out.height = Le16(d + 14);
+        out.format = "tga";
+    } else {
+        return false;
+    }
+    return out.width > 0 && out.height > 0;
+}
+
+bool ImageCodec::Decode(const void* data, size_t size, RasterTexture& target)
+{
+    Info info;
+    if (!Probe(data, size, info) || static_cast<int64_t>(info.width) * info.height > kMaxPixels)
+        return false;
+    if (info.width != target.Width() || info.height != target.Height() || target.Pixels() == nullptr)
+        return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (rw == nullptr)
+        return false;
+    SDL_Surface* loaded = info.format == "tga" ? IMG_LoadTGA_RW(rw) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (loaded == nullptr)
+        return false;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (argb == nullptr)
+        return false;
+    bool ok = argb->w == target.Width() && argb->h == target.Height();
+    if (ok) {
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h; ++y)
+            std::memcpy(target.Row(y), static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                        static_cast<size_t>(argb->w) * 4);
+        SDL_UnlockSurface(argb);
+        target.NoteDrawn();
+        target.MarkDamageAll();
+    }
+    SDL_FreeSurface(argb);
+    return ok;
+}
+
+bool ImageCodec::SavePng(const std::string& path, const uint32_t* pixels, int width, int height, int pitchBytes)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                              pitchBytes, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return false;
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+} // namespace Platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/RasterTexture.h"
+
+namespace Platform {
+
+// Picture files: read with SDL2_image, written as PNG.
+class ImageCodec {
+public:
+    struct Info {
+        int width = 0;
+        int height = 0;
+        std::string format; // "png", "jpg", "bmp", "gif", "tga", ...
+    };
+
+    // Reads the size from the file's header without decoding it. False for
+    // bytes that are no picture SDL2_image can read.
+    static bool Probe(const void* data, size_t size, Info& out);
+    // Decodes into the texture, which must have the picture's size; the
+    // pixels become A8R8G8B8. False for a corrupt or truncated picture.
+    static bool Decode(const void* data, size_t size, RasterTexture& target);
+    // Writes 32-bit pixels (0xAARRGGBB) as a PNG file with alpha.
+    static bool SavePng(const std::string& path, const uint32_t* pixels, int width, int height, int pitchBytes);
+    // The largest picture accepted, in pixels, checked before any allocation.
+    static constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
+};
+
+} // namespace Platform

@@ -1,0 +1,253 @@
+#include "platform/RasterExecutor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Platform {
+namespace {
+
+constexpr int kChunk = 512;
+
+int64_t FloorDiv(int64_t a, int64_t b) // b > 0
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && (a < 0))
+        --q;
+    return q;
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); } // b > 0
+
+inline int Wrap(int64_t t, int n)
+{
+    int64_t r = t % n;
+    if (r < 0)
+        r += n;
+    return static_cast<int>(r);
+}
+
+inline uint32_t Texel(const RasterTexture& tex, int x, int y, bool opaqueFormat)
+{
+    const uint32_t p = tex.Row(y)[x];
+    return opaqueFormat ? (p | 0xFF000000u) : p;
+}
+
+// Bilinear with 8-bit weights, rounded once.
+inline uint32_t Bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fx, uint32_t fy)
+{
+    const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t c = ((t00 >> shift) & 0xFF) * w00 + ((t10 >> shift) & 0xFF) * w10 +
+                           ((t01 >> shift) & 0xFF) * w01 + ((t11 >> shift) & 0xFF) * w11;
+        out |= ((c + 32768) >> 16) << shift;
+    }
+    return out;
+}
+
+// Fetches count texels for pixels x .. x + count - 1 of row y. Returns a
+// pointer to them: straight into the texture when the span maps one texel
+// per pixel onto one row without wrapping, else into buf.
+const uint32_t* Fetch(const DrawCommand& c, int x, int y, int count, uint32_t* buf, const KernelTable& k)
+{
+    const RasterTexture& tex = *c.texture;
+    const int tw = tex.Width(), th = tex.Height();
+    const int64_t u = c.u.At(x, y);
+    const int64_t v = c.v.At(x, y);
+    if (c.filter == TextureFilter::Point || (c.u.cx == 65536 && c.v.cx == 0 && ((u - 32768 + 128) >> 8 & 255) == 0 &&
+                                             ((v - 32768 + 128) >> 8 & 255) == 0)) {
+        // Linear filtering exactly on texel centres equals point sampling.
+        if (c.u.cx == 65536 && c.v.cx == 0) {
+            const int ty = Wrap(c.filter == TextureFilter::Point ? (v >> 16) : ((v - 32768 + 128) >> 16), th);
+            int tx = Wrap(c.filter == TextureFilter::Point ? (u >> 16) : ((u - 32768 + 128) >> 16), tw);
+            const uint32_t* row = tex.Row(ty);
+            if (tx + count <= tw && !c.textureOpaqueFormat)
+                return row + tx;
+            int done = 0;
+            while (done < count) {
+                const int n = std::min(count - done, tw - tx);
+                if (c.textureOpaqueFormat)
+                    k.copyOpaque(buf + done, row + tx, n);
+                else
+                    std::memcpy(buf + done, row + tx, static_cast<size_t>(n) * 4);
+                done += n;
+                tx = 0;
+            }
+            return buf;
+        }
+        for (int i = 0; i < count; ++i) {
+            const int64_t uu = u + c.u.cx * i, vv = v + c.v.cx * i;
+            buf[i] = Texel(tex, Wrap(uu >> 16, tw), Wrap(vv >> 16, th), c.textureOpaqueFormat);
+        }
+        return buf;
+    }
+    for (int i = 0; i < count; ++i) {
+        // Sample position in 1/256 texel, measured from texel centres.
+        const int64_t su = (u + c.u.cx * i - 32768 + 128) >> 8;
+        const int64_t sv = (v + c.v.cx * i - 32768 + 128) >> 8;
+        const int64_t ix = su >> 8, iy = sv >> 8;
+        const uint32_t fx = static_cast<uint32_t>(su & 255), fy = static_cast<uint32_t>(sv & 255);
+        const int x0 = Wrap(ix, tw), x1 = Wrap(ix + 1, tw), y0 = Wrap(iy, th), y1 = Wrap(iy + 1, th);
+        buf[i] = Bilinear(Texel(tex, x0, y0, c.textureOpaqueFormat), Texel(tex, x1, y0, c.textureOpaqueFormat),
+                          Texel(tex, x0, y1, c.textureOpaqueFormat), Texel(tex, x1, y1, c.textureOpaqueFormat), fx, fy);
+    }
+    return buf;
+}
+
+inline uint32_t GradientColor(const DrawCommand& c, int x, int y)
+{
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        int64_t v = (c.channel[k].At(x, y) + 32768) >> 16;
+        v = std::clamp<int64_t>(v, 0, 255);
+        out |= static_cast<uint32_t>(v) << (8 * k);
+    }
+    return out;
+}
+
+uint32_t Factor(BlendFactor f, uint32_t s, uint32_t d, uint32_t sa, uint32_t da)
+{
+    switch (f) {
+    case BlendFactor::Zero:
+        return 0;
+    case BlendFactor::One:
+        return 255;
+    case BlendFactor::SrcAlpha:
+        return sa;
+    case BlendFactor::InvSrcAlpha:
+        return 255 - sa;
+    case BlendFactor::SrcColor:
+        return s;
+    case BlendFactor::InvSrcColor:
+        return 255 - s;
+    case BlendFactor::DestAlpha:
+        return da;
+    case BlendFactor::DestColor:
+        return d;
+    }
+    return 0;
+}
+
+// Any other combination of operation and factors, per channel, each product
+// rounded by the one rule.
+void BlendGeneric(const DrawCommand& c, uint32_t* dst, const uint32_t* src, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = src[i], d = dst[i];
+        const uint32_t sa = s >> 24, da = d >> 24;
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+            const int a = static_cast<int>(Mul255(sc, Factor(c.srcFactor, sc, dc, sa, da)));
+            const int b = static_cast<int>(Mul255(dc, Factor(c.dstFactor, sc, dc, sa, da)));
+            int r = c.op == BlendOp::Add ? a + b : c.op == BlendOp::Subtract ? a - b : b - a;
+            out |= static_cast<uint32_t>(std::clamp(r, 0, 255)) << shift;
+        }
+        dst[i] = out;
+    }
+}
+
+} // namespace
+
+bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1)
+{
+    const int64_t Y = static_cast<int64_t>(y) * 256;
+    int64_t lo = INT64_MIN, hi = INT64_MAX; // inclusive pixel range
+    for (int i = 0; i < c.vertexCount; ++i) {
+        const int j = (i + 1) % c.vertexCount;
+        const int64_t x0 = c.vx[i], y0 = c.vy[i];
+        const int64_t dx = c.vx[j] - x0, dy = c.vy[j] - y0;
+        // Inside when dx * (Y - y0) - dy * (X - x0) > 0, or == 0 on a top or
+        // left edge (the top-left fill rule for a clockwise polygon on a
+        // y-down screen).
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        const int64_t bias = topLeft ? 0 : 1;
+        const int64_t A = -dy * 256;
+        const int64_t B = dx * (Y - y0) + dy * x0;
+        if (A > 0)
+            lo = std::max(lo, CeilDiv(bias - B, A));
+        else if (A < 0)
+            hi = std::min(hi, FloorDiv(B - bias, -A));
+        else if (B - bias < 0)
+            return false;
+    }
+    if (lo > hi)
+        return false;
+    outX0 = static_cast<int>(std::max<int64_t>(lo, INT32_MIN / 2));
+    outX1 = static_cast<int>(std::min<int64_t>(hi, INT32_MAX / 2)) + 1;
+    return true;
+}
+
+void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const Rect& clip, const KernelTable& k)
+{
+    const int top = std::max({c.bounds.top, clip.top, 0});
+    const int bottom = std::min({c.bounds.bottom, clip.bottom, target.Height()});
+    const int left = std::max({c.bounds.left, clip.left, 0});
+    const int right = std::min({c.bounds.right, clip.right, target.Width()});
+    if (top >= bottom || left >= right || target.Pixels() == nullptr)
+        return;
+    if (c.kind == DrawCommand::Kind::Clear) {
+        for (int y = top; y < bottom; ++y)
+            std::fill(target.Row(y) + left, target.Row(y) + right, c.color);
+        return;
+    }
+    const bool textured = c.textured && c.texture != nullptr && c.texture->Pixels() != nullptr &&
+                          c.texture->Width() > 0 && c.texture->Height() > 0;
+    // An opaque draw in alpha-over mode writes its source as it is.
+    const BlendKind blend = (c.opaque && c.blend == BlendKind::AlphaOver && !c.gradient) ? BlendKind::Replace : c.blend;
+    alignas(64) uint32_t buf[kChunk];
+    alignas(64) uint32_t color[kChunk];
+    for (int y = top; y < bottom; ++y) {
+        int x0, x1;
+        if (!RowSpan(c, y, x0, x1))
+            continue;
+        x0 = std::max(x0, left);
+        x1 = std::min(x1, right);
+        uint32_t* dstRow = target.Row(y);
+        for (int x = x0; x < x1; x += kChunk) {
+            const int n = std::min(kChunk, x1 - x);
+            const uint32_t* src;
+            if (textured) {
+                src = Fetch(c, x, y, n, buf, k);
+                const bool mixed = c.colorFromDiffuseOnly || c.alphaFromDiffuseOnly;
+                if (c.gradient || mixed) {
+                    if (src != buf) {
+                        std::memcpy(buf, src, static_cast<size_t>(n) * 4);
+                        src = buf;
+                    }
+                    for (int i = 0; i < n; ++i)
+                        color[i] = c.gradient ? GradientColor(c, x + i, y) : c.color;
+                    for (int i = 0; i < n; ++i) {
+                        const uint32_t t = buf[i], d = color[i];
+                        uint32_t out = 0;
+                        for (int shift = 0; shift < 32; shift += 8) {
+                            const bool diffuseOnly = shift == 24 ? c.alphaFromDiffuseOnly : c.colorFromDiffuseOnly;
+                            const uint32_t dc = (d >> shift) & 0xFF, tc = (t >> shift) & 0xFF;
+                            out |= (diffuseOnly ? dc : Mul255(tc, dc)) << shift;
+                        }
+                        buf[i] = out;
+                    }
+                } else if (c.color != 0xFFFFFFFFu) {
+                    if (src != buf) {
+                        std::memcpy(buf, src, static_cast<size_t>(n) * 4);
+                        src = buf;
+                    }
+                    k.modulate(buf, c.color, n);
+                }
+            } else if (c.gradient) {
+                for (int i = 0; i < n; ++i)
+                    buf[i] = GradientColor(c, x + i, y);
+                src = buf;
+            } else {
+                std::fill(buf, buf + n, c.color);
+                src = buf;
+            }
+            if (blend == BlendKind::Generic)
+                BlendGeneric(c, dstRow + x, src, n);
+            else
+                k.blend[static_cast<int>(blend)](dstRow + x, src, n);
+        }
+    }
+}
+
+} // namespace Platform

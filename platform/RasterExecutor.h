@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/RasterCommand.h"
+#include "platform/RasterKernels.h"
+#include "platform/RasterTexture.h"
+
+namespace Platform {
+
+// Draws one command into a target, touching only the pixels inside clip.
+// Spans, not pixels: each row's span is found from the polygon's edges, its
+// source pixels are fetched (straight from the texture row when the mapping
+// is one texel per pixel), modulated and blended by the kernels.
+class RasterExecutor {
+public:
+    static void Execute(const DrawCommand& command, RasterTexture& target, const Rect& clip,
+                        const KernelTable& kernels);
+    // Span of row y covered by the polygon, as [x0, x1); false when empty.
+    static bool RowSpan(const DrawCommand& command, int y, int& x0, int& x1);
+};
+
+} // namespace Platform

@@ -1,0 +1,300 @@
+#include "platform/RasterPipeline.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/RasterExecutor.h"
+
+namespace Platform {
+namespace {
+
+constexpr int kTile = 32;
+
+Rect Intersect(const Rect& a, const Rect& b)
+{
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+bool Contains(const Rect& outer, const Rect& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool IsFullClear(const std::vector<DrawCommand>& list, const RasterTexture& target)
+{
+    if (list.empty() || list.front().kind != DrawCommand::Kind::Clear)
+        return false;
+    const Rect& b = list.front().bounds;
+    return b.left <= 0 && b.top <= 0 && b.right >= target.Width() && b.bottom >= target.Height();
+}
+
+} // namespace
+
+bool DrawCommand::SameAs(const DrawCommand& o) const
+{
+    if (kind != o.kind || color != o.color || !(bounds.left == o.bounds.left && bounds.top == o.bounds.top &&
+                                                bounds.right == o.bounds.right && bounds.bottom == o.bounds.bottom))
+        return false;
+    if (kind == Kind::Clear)
+        return true;
+    if (blend != o.blend || op != o.op || srcFactor != o.srcFactor || dstFactor != o.dstFactor || filter != o.filter ||
+        textured != o.textured || textureOpaqueFormat != o.textureOpaqueFormat || gradient != o.gradient ||
+        alphaFromDiffuseOnly != o.alphaFromDiffuseOnly || colorFromDiffuseOnly != o.colorFromDiffuseOnly ||
+        opaque != o.opaque || vertexCount != o.vertexCount || textureSerial != o.textureSerial ||
+        textureChange != o.textureChange)
+        return false;
+    for (int i = 0; i < vertexCount; ++i)
+        if (vx[i] != o.vx[i] || vy[i] != o.vy[i])
+            return false;
+    if (!(u == o.u) || !(v == o.v))
+        return false;
+    if (gradient)
+        for (int k = 0; k < 4; ++k)
+            if (!(channel[k] == o.channel[k]))
+                return false;
+    return true;
+}
+
+RasterPipeline::RasterPipeline() = default;
+RasterPipeline::~RasterPipeline() = default;
+
+void RasterPipeline::SetThreadCount(int count)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pool.SetThreadCount(count);
+}
+
+int RasterPipeline::GetThreadCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return const_cast<RasterThreadPool&>(m_pool).GetThreadCount();
+}
+
+void RasterPipeline::Record(const TexturePtr& target, std::vector<DrawCommand>& commands)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_target != target) {
+        ExecuteLocked();
+        m_target = target;
+    }
+    for (DrawCommand& c : commands)
+        m_pending.push_back(std::move(c));
+    commands.clear();
+}
+
+void RasterPipeline::FlushAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ExecuteLocked();
+}
+
+void RasterPipeline::FlushFor(const RasterTexture* texture)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_pending.empty())
+        return;
+    bool uses = m_target.get() == texture;
+    for (size_t i = 0; i < m_pending.size() && !uses; ++i)
+        uses = m_pending[i].texture.get() == texture;
+    if (uses)
+        ExecuteLocked();
+}
+
+bool RasterPipeline::TakePending(const RasterTexture* target, std::vector<DrawCommand>& out)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    out.clear();
+    if (m_target.get() != target)
+        return false;
+    out.swap(m_pending);
+    return true;
+}
+
+void RasterPipeline::ForgetHistory()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_history.clear();
+}
+
+void RasterPipeline::DamageOf(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
+                              int width, int height, std::vector<Rect>& out)
+{
+    out.clear();
+    size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix].SameAs(after[prefix]))
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix].SameAs(after[after.size() - 1 - suffix]))
+        ++suffix;
+    if (prefix == before.size() && prefix == after.size())
+        return;
+    const int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
+    std::vector<uint8_t> tiles(static_cast<size_t>(tilesX) * tilesY, 0);
+    auto mark = [&](const Rect& r) {
+        const Rect c = Intersect(r, Rect{0, 0, width, height});
+        if (c.Empty())
+            return;
+        for (int ty = c.top / kTile; ty < (c.bottom + kTile - 1) / kTile; ++ty)
+            for (int tx = c.left / kTile; tx < (c.right + kTile - 1) / kTile; ++tx)
+                tiles[static_cast<size_t>(ty) * tilesX + tx] = 1;
+    };
+    for (size_t i = prefix; i < before.size() - suffix; ++i)
+        mark(before[i].bounds);
+    for (size_t i = prefix; i < after.size() - suffix; ++i)
+        mark(after[i].bounds);
+    // Row runs of changed tiles, joined downwards when the columns match:
+    // disjoint rectangles, so no pixel is blended twice.
+    for (int ty = 0; ty < tilesY; ++ty) {
+        int tx = 0;
+        while (tx < tilesX) {
+            if (!tiles[static_cast<size_t>(ty) * tilesX + tx]) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx < tilesX && tiles[static_cast<size_t>(ty) * tilesX + tx])
+                ++tx;
+            Rect r{start * kTile, ty * kTile, std::min(tx * kTile, width), std::min((ty + 1) * kTile, height)};
+            bool joined = false;
+            for (Rect& o : out) {
+                if (o.left == r.left && o.right == r.right && o.bottom == r.top) {
+                    o.bottom = r.bottom;
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined)
+                out.push_back(r);
+        }
+    }
+}
+
+void RasterPipeline::ExecuteLocked()
+{
+    if (m_pending.empty() || m_target == nullptr) {
+        m_pending.clear();
+        return;
+    }
+    RasterTexture& target = *m_target;
+    std::vector<DrawCommand> list;
+    list.swap(m_pending);
+
+    // Hold every texture involved, so a movie thread cannot write one while
+    // it is read. Always in serial order, so two flushes never deadlock.
+    std::map<uint64_t, RasterTexture*> involved;
+    involved[target.Serial()] = &target;
+    for (const DrawCommand& c : list)
+        if (c.texture != nullptr)
+            involved[c.texture->Serial()] = c.texture.get();
+    for (auto& entry : involved)
+        entry.second->Mutex().lock();
+
+    for (auto it = m_history.begin(); it != m_history.end();)
+        it = it->second.target.expired() ? m_history.erase(it) : std::next(it);
+
+    History& history = m_history[target.Serial()];
+    const bool fresh = history.target.lock().get() == m_target.get() && history.valid &&
+                       history.change == target.ChangeCount();
+    const bool fullClear = IsFullClear(list, target);
+    std::vector<Rect> regions;
+    if (fullClear && fresh) {
+        DamageOf(history.list, list, target.Width(), target.Height(), regions);
+    } else {
+        Rect all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const DrawCommand& c : list) {
+            all.left = std::min(all.left, c.bounds.left);
+            all.top = std::min(all.top, c.bounds.top);
+            all.right = std::max(all.right, c.bounds.right);
+            all.bottom = std::max(all.bottom, c.bounds.bottom);
+        }
+        all = Intersect(all, Rect{0, 0, target.Width(), target.Height()});
+        if (!all.Empty())
+            regions.push_back(all);
+    }
+    Execute(target, list, regions);
+    if (!regions.empty()) {
+        target.NoteDrawn();
+        for (const Rect& r : regions)
+            target.MarkDamage(r);
+    }
+    for (auto it = involved.rbegin(); it != involved.rend(); ++it)
+        it->second->Mutex().unlock();
+
+    // What the target now shows, as a list of draws since a full clear.
+    if (fullClear) {
+        history.list = std::move(list);
+        history.valid = true;
+    } else if (fresh) {
+        for (DrawCommand& c : list)
+            history.list.push_back(std::move(c));
+    } else {
+        history.list.clear();
+        history.valid = false;
+    }
+    history.target = m_target;
+    history.change = target.ChangeCount();
+}
+
+void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawCommand>& list,
+                             const std::vector<Rect>& regions)
+{
+    m_lastRecomposed = 0;
+    if (regions.empty())
+        return;
+    std::vector<size_t> opaque;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].opaque)
+            opaque.push_back(i);
+
+    // Bands: every region cut into rows, more of them than threads so that
+    // uneven bands even out.
+    int64_t area = 0;
+    for (const Rect& r : regions)
+        area += static_cast<int64_t>(r.Width()) * r.Height();
+    m_lastRecomposed = area;
+    const int threads = m_pool.GetThreadCount();
+    std::vector<Rect> bands;
+    if (threads > 1 && area >= kParallelThreshold) {
+        const int pieces = threads * 4;
+        const int64_t rowsTotal = [&] {
+            int64_t n = 0;
+            for (const Rect& r : regions)
+                n += r.Height();
+            return n;
+        }();
+        const int bandRows = static_cast<int>(std::max<int64_t>(8, (rowsTotal + pieces - 1) / pieces));
+        for (const Rect& r : regions)
+            for (int y = r.top; y < r.bottom; y += bandRows)
+                bands.push_back(Rect{r.left, y, r.right, std::min(r.bottom, y + bandRows)});
+    } else {
+        bands = regions;
+    }
+    const KernelTable& kernels = ActiveKernels();
+    auto runBand = [&](int index) {
+        const Rect& band = bands[static_cast<size_t>(index)];
+        // Start at the last draw that covers the whole band opaquely.
+        size_t first = 0;
+        for (auto it = opaque.rbegin(); it != opaque.rend(); ++it)
+            if (Contains(list[*it].opaqueRect, band)) {
+                first = *it;
+                break;
+            }
+        for (size_t i = first; i < list.size(); ++i) {
+            const DrawCommand& c = list[i];
+            const Rect part = Intersect(c.bounds, band);
+            if (part.Empty())
+                continue;
+            bool hidden = false;
+            for (auto it = std::upper_bound(opaque.begin(), opaque.end(), i); it != opaque.end() && !hidden; ++it)
+                hidden = Contains(list[*it].opaqueRect, part);
+            if (!hidden)
+                RasterExecutor::Execute(c, target, band, kernels);
+        }
+    };
+    m_pool.Run(static_cast<int>(bands.size()), runBand);
+}
+
+} // namespace Platform

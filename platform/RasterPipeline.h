@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/RasterCommand.h"
+#include "platform/RasterQueue.h"
+#include "platform/RasterThreadPool.h"
+
+namespace Platform {
+
+// The pending draws of the current render target, and their execution.
+//
+// A still screen costs almost nothing: for each render target the list of
+// draws that composed its last frame is kept (each draw with its texture's
+// change count). A new list that starts with a full clear, on a target that
+// nothing else changed since, is compared with it; only the tiles where the
+// lists differ are recomposed. Within what is recomposed, draws that lie
+// under a later opaque rectangle are skipped. The picture is exactly what a
+// full redraw gives, because a pixel depends only on the draws covering it.
+//
+// Passes above a size threshold are split into row bands over the thread
+// pool; every pixel is computed by the same code from the same commands, so
+// the bytes do not depend on the number of threads.
+class RasterPipeline : public RasterQueue, public std::enable_shared_from_this<RasterPipeline> {
+public:
+    RasterPipeline();
+    ~RasterPipeline() override;
+
+    // Appends commands for the target; a different target first executes
+    // what is pending for the current one.
+    void Record(const TexturePtr& target, std::vector<DrawCommand>& commands);
+    void FlushAll();
+    void FlushFor(const RasterTexture* texture) override;
+    // The pending draws of the target, removed without being executed (the
+    // presenter shows them itself when it can).
+    bool TakePending(const RasterTexture* target, std::vector<DrawCommand>& out);
+    // Forgets the kept frame of every target (after a device reset).
+    void ForgetHistory();
+
+    void SetThreadCount(int count);
+    int GetThreadCount() const;
+
+    // Pixels of a pass from which the thread pool is used.
+    static constexpr int64_t kParallelThreshold = 96 * 1024;
+
+    // Counters for tests and benchmarks: pixels of the last flush that were
+    // recomposed.
+    int64_t LastRecomposedPixels() const { return m_lastRecomposed; }
+
+private:
+    struct History {
+        std::weak_ptr<RasterTexture> target;
+        uint64_t change = 0;
+        bool valid = false;
+        std::vector<DrawCommand> list;
+    };
+    void ExecuteLocked();
+    void Execute(RasterTexture& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
+    static void DamageOf(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
+                         int width, int height, std::vector<Rect>& out);
+
+    mutable std::mutex m_mutex;
+    TexturePtr m_target;
+    std::vector<DrawCommand> m_pending;
+    std::unordered_map<uint64_t, History> m_history;
+    RasterThreadPool m_pool;
+    int64_t m_lastRecomposed = 0;
+};
+
+} // namespace Platform

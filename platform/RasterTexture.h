@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/RasterTypes.h"
+
+namespace Platform {
+
+class RasterQueue;
+
+// A 32-bit picture the device can sample from or draw into. Shared by
+// reference count (std::shared_ptr); the last owner frees the pixels.
+//
+// Locking gives direct access to the pixels. A lock first makes every pending
+// draw that reads or writes this texture take effect, and holds the texture's
+// own mutex until the unlock, so a movie thread can fill a texture while the
+// main thread keeps drawing. Every unlock counts as a change of the picture.
+class RasterTexture {
+public:
+    RasterTexture(int width, int height, PixelFormat format, uint32_t usage, Pool pool,
+                  std::weak_ptr<RasterQueue> queue);
+    ~RasterTexture();
+    RasterTexture(const RasterTexture&) = delete;
+    RasterTexture& operator=(const RasterTexture&) = delete;
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    PixelFormat Format() const { return m_format; }
+    Pool GetPool() const { return m_pool; }
+    bool IsRenderTarget() const { return (m_usage & UsageRenderTarget) != 0; }
+    int Pitch() const { return m_width * 4; }
+
+    // The whole surface, or the rectangle given (a rectangle reaching outside
+    // the surface fails with InvalidCall). A read-only lock is no change.
+    enum LockFlags : unsigned { LockNone = 0, LockReadOnly = 1 };
+    GfxResult LockRect(LockedRect& out, const Rect* rect = nullptr, unsigned flags = LockNone);
+    GfxResult UnlockRect();
+
+    // A number that never repeats for another texture of this process, and a
+    // count of the changes to its pixels; together they identify a picture.
+    uint64_t Serial() const { return m_serial; }
+    uint64_t ChangeCount() const { return m_changes.load(std::memory_order_acquire); }
+
+    // True when every pixel is opaque (X8R8G8B8 always is). Cached per change.
+    bool IsOpaque();
+
+    // Raw access for the device's own kernels (no locking, no flushing).
+    uint32_t* Pixels() { return m_pixels; }
+    const uint32_t* Pixels() const { return m_pixels; }
+    uint32_t* Row(int y) { return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    const uint32_t* Row(int y) const { return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    bool Valid() const { return m_pixels != nullptr || m_width == 0 || m_height == 0; }
+
+    std::recursive_mutex& Mutex() { return m_mutex; }
+
+    // Changed areas since the last call of TakeDamage, in tiles of
+    // kDamageTile x kDamageTile pixels. Drawing marks the tiles it touched;
+    // a lock marks the rectangle it gave.
+    static constexpr int kDamageTile = 32;
+    void MarkDamage(const Rect& r);
+    void MarkDamageAll();
+    // Fills the rectangles changed since the last take (merged row runs of
+    // tiles, clipped to the texture) and clears the record.
+    void TakeDamage(std::vector<Rect>& out);
+    // Called by the device after it drew into the texture.
+    void NoteDrawn() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
+
+private:
+    int m_width;
+    int m_height;
+    PixelFormat m_format;
+    uint32_t m_usage;
+    Pool m_pool;
+    uint32_t* m_pixels = nullptr;
+    uint64_t m_serial;
+    std::atomic<uint64_t> m_changes{0};
+    std::recursive_mutex m_mutex;
+    std::weak_ptr<RasterQueue> m_queue;
+    int m_lockDepth = 0;
+    Rect m_lockedRect;
+    unsigned m_lockFlags = 0;
+
+    std::mutex m_opaqueMutex;
+    uint64_t m_opaqueAt = ~uint64_t{0};
+    bool m_opaque = false;
+
+    std::mutex m_damageMutex;
+    int m_tilesX = 0, m_tilesY = 0;
+    std::vector<uint8_t> m_damage;
+};
+
+using TexturePtr = std::shared_ptr<RasterTexture>;
+
+} // namespace Platform

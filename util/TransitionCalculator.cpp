@@ -1,0 +1,188 @@
+#include "util/TransitionCalculator.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "debug/DebugManager.h"
+
+namespace Utility {
+namespace {
+
+std::mutex g_loaderMutex;
+TransitionCalculator::RuleLoader& Loader()
+{
+    static TransitionCalculator::RuleLoader loader;
+    return loader;
+}
+
+uint8_t* RowOf(const Platform::LockedRect& r, int y)
+{
+    return static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * static_cast<size_t>(r.pitch);
+}
+
+} // namespace
+
+void TransitionCalculator::SetRuleLoader(RuleLoader loader)
+{
+    std::lock_guard<std::mutex> lock(g_loaderMutex);
+    Loader() = std::move(loader);
+}
+
+TransitionCalculator::~TransitionCalculator()
+{
+    m_target.reset();
+    Release();
+}
+
+void TransitionCalculator::Release()
+{
+    m_ruleMap.clear();
+    m_ruleMap.shrink_to_fit();
+    m_initialAlphaMap.clear();
+    m_initialAlphaMap.shrink_to_fit();
+    m_mapWidth = 0;
+    m_mapHeight = 0;
+}
+
+void TransitionCalculator::Setup(const Platform::TexturePtr& target, const std::string& ruleName, int32_t speed,
+                                 int32_t threshold, bool show)
+{
+    if (target == nullptr)
+        return;
+    RuleLoader loader;
+    {
+        std::lock_guard<std::mutex> lock(g_loaderMutex);
+        loader = Loader();
+    }
+    Platform::TexturePtr rule = loader ? loader(ruleName) : nullptr;
+    if (rule == nullptr) {
+        m_show = show ? 1 : 0;
+        m_target.reset(); // stays inactive: the owner finishes at once
+        return;
+    }
+    SetupWithRule(target, rule, speed, threshold, show);
+}
+
+void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, const Platform::TexturePtr& rule,
+                                         int32_t speed, int32_t threshold, bool show)
+{
+    if (target == nullptr)
+        return;
+    m_show = show ? 1 : 0;
+    m_target.reset();
+    if (rule == nullptr)
+        return;
+    // A speed below 1 would never finish the wipe; callers pass 1..100.
+    m_speed = std::clamp(speed, 1, 255);
+    m_threshold = threshold;
+    // Only the area both pictures have is handled: a rule picture of another
+    // size never makes the loops leave either texture.
+    m_width = std::min(target->Width(), rule->Width());
+    m_height = std::min(target->Height(), rule->Height());
+    Platform::LockedRect t;
+    Platform::LockedRect r;
+    if (target->LockRect(t) != Platform::GfxResult::Ok) {
+        Debug::DebugManager::Log("TransitionCalculator: lock texture failed.\n");
+        return;
+    }
+    if (rule->LockRect(r) != Platform::GfxResult::Ok) {
+        target->UnlockRect();
+        Debug::DebugManager::Log("TransitionCalculator: lock texture failed.\n");
+        return;
+    }
+    Release();
+    const size_t area = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    m_ruleMap.assign(area, 0);
+    m_initialAlphaMap.assign(area, 0);
+    m_mapWidth = m_width;
+    m_mapHeight = m_height;
+    const bool targetOpaqueFormat = target->Format() == Platform::PixelFormat::X8R8G8B8;
+    for (int y = 0; y < m_height; ++y) {
+        uint8_t* trow = RowOf(t, y);
+        const uint8_t* rrow = RowOf(r, y);
+        for (int x = 0; x < m_width; ++x) {
+            const uint32_t a = targetOpaqueFormat ? 255u : trow[x * 4 + 3];
+            const uint32_t red = rrow[x * 4 + 2];
+            const uint32_t v = std::min<uint32_t>(red * a / 255u, 255u);
+            trow[x * 4 + 3] = static_cast<uint8_t>(v);
+            m_ruleMap[static_cast<size_t>(y) * m_width + x] = static_cast<uint8_t>(v);
+            m_initialAlphaMap[static_cast<size_t>(y) * m_width + x] = static_cast<uint8_t>(a);
+        }
+    }
+    rule->UnlockRect();
+    target->UnlockRect();
+    m_target = target;
+}
+
+bool TransitionCalculator::Step()
+{
+    if (m_target == nullptr)
+        return false;
+    Platform::LockedRect t;
+    if (m_target->LockRect(t) != Platform::GfxResult::Ok) {
+        // A texture that cannot be locked ends the wipe instead of being
+        // written through a null pointer.
+        m_target.reset();
+        return false;
+    }
+    const int w = std::min({m_width, m_mapWidth, m_target->Width()});
+    const int h = std::min({m_height, m_mapHeight, m_target->Height()});
+    bool result = false;
+    if (m_show == 0) {
+        int low = 255;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = RowOf(t, y);
+            const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * m_mapWidth];
+            for (int x = 0; x < w; ++x)
+                if (row[x * 4 + 3] > 0 && rule[x] < low)
+                    low = rule[x];
+        }
+        const int high = std::min(low + m_threshold, 255);
+        if (low == high) {
+            m_target->UnlockRect();
+            return false;
+        }
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = RowOf(t, y);
+            const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * m_mapWidth];
+            for (int x = 0; x < w; ++x) {
+                if (rule[x] >= low && rule[x] <= high) {
+                    const int a = row[x * 4 + 3] - m_speed;
+                    row[x * 4 + 3] = static_cast<uint8_t>(std::clamp(a, 0, 255));
+                    result = true;
+                }
+            }
+        }
+    } else {
+        int high = 0;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = RowOf(t, y);
+            const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * m_mapWidth];
+            const uint8_t* initial = &m_initialAlphaMap[static_cast<size_t>(y) * m_mapWidth];
+            for (int x = 0; x < w; ++x)
+                if (row[x * 4 + 3] < initial[x] && rule[x] > high)
+                    high = rule[x];
+        }
+        const int low = std::max(high - m_threshold, 0);
+        if (low == high) {
+            m_target->UnlockRect();
+            return false;
+        }
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = RowOf(t, y);
+            const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * m_mapWidth];
+            const uint8_t* initial = &m_initialAlphaMap[static_cast<size_t>(y) * m_mapWidth];
+            for (int x = 0; x < w; ++x) {
+                if (rule[x] >= low && rule[x] <= high) {
+                    const int a = std::min({row[x * 4 + 3] + m_speed, 255, static_cast<int>(initial[x])});
+                    row[x * 4 + 3] = static_cast<uint8_t>(std::max(a, 0));
+                    result = true;
+                }
+            }
+        }
+    }
+    m_target->UnlockRect();
+    return result;
+}
+
+} // namespace Utility
