@@ -1,7 +1,6 @@
 #include "data/FileManager.h"
 
 #include <charconv>
-#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <vector>
@@ -34,22 +33,24 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+} // namespace
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+FileManager::FileManager() : FileManager(Platform::ExecutableFolder()) {}
+
+FileManager::FileManager(std::string gameFolder) : m_folderIndex(std::make_unique<FolderIndex>())
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
+    for (char& c : gameFolder)
+        if (c == '\\')
+            c = '/';
+    m_baseFolder = gameFolder.empty() ? std::string("./") : WithOneSlash(std::move(gameFolder));
 }
+
+FileManager::~FileManager() = default;
 
 // Matches `relative` (normalised, "/" separated) below `folder` (ending in
 // "/") component by component, taking the exact name when it exists and
 // otherwise the first name in byte order that differs only in ASCII case.
-std::string FindIgnoringCase(const std::string& folder, const std::string& relative)
+std::string FileManager::FindIgnoringCase(const std::string& folder, const std::string& relative) const
 {
     std::string current = folder;
     size_t start = 0;
@@ -64,17 +65,10 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& relat
             if (Exists(exact)) {
                 current = std::move(exact);
             } else {
-                std::string best;
-                std::error_code ec;
-                for (std::filesystem::directory_iterator it(current.empty() ? "." : current, ec), endIt;
-                     !ec && it != endIt; it.increment(ec)) {
-                    std::string name = it->path().filename().string();
-                    if (EqualsIgnoringAsciiCase(name, part) && (best.empty() || name < best))
-                        best = std::move(name);
-                }
-                if (best.empty())
+                const std::string match = m_folderIndex->Match(current, part);
+                if (match.empty())
                     return {};
-                current += best;
+                current += match;
             }
             if (!last)
                 current += '/';
@@ -83,20 +77,6 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& relat
     }
     return current;
 }
-
-} // namespace
-
-FileManager::FileManager() : FileManager(Platform::ExecutableFolder()) {}
-
-FileManager::FileManager(std::string gameFolder)
-{
-    for (char& c : gameFolder)
-        if (c == '\\')
-            c = '/';
-    m_baseFolder = gameFolder.empty() ? std::string("./") : WithOneSlash(std::move(gameFolder));
-}
-
-FileManager::~FileManager() = default;
 
 std::string FileManager::GetPath(int kind) const
 {

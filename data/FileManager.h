@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "data/FolderIndex.h"
 #include "util/Singleton.h"
 
 namespace IO {
@@ -91,9 +93,11 @@ public:
 
 private:
     std::string SaveFolder() const;
+    std::string FindIgnoringCase(const std::string& folder, const std::string& relative) const;
 
     std::string m_baseFolder;
     std::optional<SaveFolderNames> m_saveNames;
+    std::unique_ptr<FolderIndex> m_folderIndex;
 };
 
 } // namespace IO

@@ -231,3 +231,19 @@ TEST(FileManagerTest, SaveFolderNamesComeFromTheSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FileManagerTest, CaseFallbackSeesFilesAddedLater)
+{
+    Testing::TempDir dir;
+    dir.Write("Resource/Texture/a.png", "a");
+    IO::FileManager files(dir.Str());
+    EXPECT_EQ(files.FindResource(IO::FolderKind::Texture, "NEW.png"), "");
+    dir.Write("Resource/Texture/New.png", "new");
+    EXPECT_EQ(Testing::ReadFile(files.FindResource(IO::FolderKind::Texture, "NEW.png")), "new");
+    std::filesystem::remove(dir.Path() / "Resource/Texture/New.png");
+    EXPECT_EQ(files.FindResource(IO::FolderKind::Texture, "NEW.png"), "");
+}
+
+} // namespace
