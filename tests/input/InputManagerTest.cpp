@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "input/IKeyboardListener.h"
+#include "input/IMouseListener.h"
+#include "input/InputManager.h"
+#include "input/KeyCode.h"
+#include "platform/Events.h"
+#include "platform/InputDevice.h"
+#include "platform/Window.h"
+
+namespace {
+
+class Recorder : public Input::IMouseListener, public Input::IKeyboardListener {
+public:
+    explicit Recorder(std::vector<std::string>& log, std::string name = "")
+        : m_log(log), m_name(std::move(name)) {}
+    void OnKeyDown(int key) override { Add("down " + std::to_string(key)); }
+    void OnKeyUp(int key) override { Add("up " + std::to_string(key)); }
+    void OnLeftButtonDown(const Utility::Point* p) override { Add("ldown", p); }
+    void OnLeftButtonUp(const Utility::Point* p) override { Add("lup", p); }
+    void OnRightButtonDown(const Utility::Point* p) override { Add("rdown", p); }
+    void OnRightButtonUp(const Utility::Point* p) override { Add("rup", p); }
+    void OnWheel(int delta) override { Add("wheel " + std::to_string(delta)); }
+    void OnMouseMove(const Utility::Point* p) override { Add("move", p); }
+
+    std::function<void()> onEvent;
+
+private:
+    void Add(const std::string& text, const Utility::Point* p = nullptr)
+    {
+        std::string line = m_name + text;
+        if (p != nullptr)
+            line += " " + std::to_string(p->x) + "," + std::to_string(p->y);
+        m_log.push_back(line);
+        if (onEvent)
+            onEvent();
+    }
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+// A real SDL window (dummy driver) as the main window; events are pushed into
+// SDL's queue as the system would deliver them.
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(video.Ok());
+        ASSERT_TRUE(window.Create("input", {1024, 576}, Platform::Window::Kind::Main));
+        Platform::InputDevice::Get().SetMainWindowId(window.GetId());
+        Platform::InputDevice::Get().SetFocused(false);
+        input.Initialize();
+        input.SetViewState(false, {1024, 576}, {1024, 576});
+        Focus(true);
+    }
+    void TearDown() override { Platform::InputDevice::Get().SetMainWindowId(0); }
+
+    void Push(SDL_Event e) { SDL_PushEvent(&e); }
+    void Focus(bool on, uint32_t windowId = 0)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId != 0 ? windowId : window.GetId();
+        e.window.event = on ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        Push(e);
+    }
+    void Key(SDL_Scancode code, bool down, uint32_t windowId = 0)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = windowId != 0 ? windowId : window.GetId();
+        e.key.keysym.scancode = code;
+        Push(e);
+    }
+    void Button(uint8_t button, bool down, int x, int y)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = window.GetId();
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    }
+    void Move(int x, int y)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = window.GetId();
+        e.motion.x = x;
+        e.motion.y = y;
+        Push(e);
+    }
+    void Wheel(int y, bool flipped = false)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = window.GetId();
+        e.wheel.y = y;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        Push(e);
+    }
+    // One frame: the window layer's events, then the input manager's poll and dispatch.
+    void Frame()
+    {
+        Platform::Event event;
+        while (Platform::PollEvent(event)) {
+        }
+        input.Update();
+    }
+
+    Platform::VideoSystem video;
+    Platform::Window window;
+    Input::InputManager input;
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(InputTest, KeyEdgesOncePerPressWithoutRepeat)
+{
+    Recorder r(log);
+    input.AddKeyboardListener(&r);
+    input.AddKeyboardListener(&r); // kept once
+    Frame();
+    Key(SDL_SCANCODE_RETURN, true);
+    Frame();
+    Frame(); // held: nothing more
+    Frame();
+    Key(SDL_SCANCODE_RETURN, false);
+    Frame();
+    // Pressed and released between two polls: never seen.
+    Key(SDL_SCANCODE_SPACE, true);
+    Key(SDL_SCANCODE_SPACE, false);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"down 28", "up 28"}));
+    EXPECT_EQ(Input::DIK_RETURN, 28);
+}
+
+TEST_F(InputTest, KeysMapToScanCodes)
+{
+    Recorder r(log);
+    input.AddKeyboardListener(&r);
+    const std::pair<SDL_Scancode, int> keys[] = {
+        {SDL_SCANCODE_ESCAPE, Input::DIK_ESCAPE}, {SDL_SCANCODE_F10, Input::DIK_F10},
+        {SDL_SCANCODE_LCTRL, Input::DIK_LCONTROL}, {SDL_SCANCODE_RCTRL, Input::DIK_RCONTROL},
+        {SDL_SCANCODE_UP, Input::DIK_UP}, {SDL_SCANCODE_A, Input::DIK_A},
+        {SDL_SCANCODE_KP_ENTER, Input::DIK_NUMPADENTER}, {SDL_SCANCODE_PAGEDOWN, Input::DIK_NEXT},
+    };
+    for (const auto& [code, key] : keys) {
+        log.clear();
+        Key(code, true);
+        Frame();
+        Key(code, false);
+        Frame();
+        EXPECT_EQ(log, (std::vector<std::string>{"down " + std::to_string(key), "up " + std::to_string(key)}))
+            << SDL_GetScancodeName(code);
+    }
+}
+
+TEST_F(InputTest, OnlyTheFocusedMainWindowIsRead)
+{
+    Recorder r(log);
+    input.AddKeyboardListener(&r);
+    input.AddMouseListener(&r);
+    Frame();
+    Key(SDL_SCANCODE_A, true, window.GetId() + 7); // another window
+    Frame();
+    EXPECT_TRUE(log.empty());
+
+    Key(SDL_SCANCODE_B, true);
+    Frame();
+    ASSERT_EQ(log.size(), 1u);
+    // Focus lost: the device cannot be read and no edge repeats.
+    Focus(false);
+    Key(SDL_SCANCODE_C, true);
+    Frame();
+    Frame();
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_FALSE(input.IsKeyDown(Input::DIK_C));
+}
+
+TEST_F(InputTest, MouseEdgesMoveAndWheelInOrderAfterKeys)
+{
+    Recorder r(log);
+    input.AddMouseListener(&r);
+    input.AddKeyboardListener(&r);
+    Move(10, 20);
+    Frame();
+    log.clear();
+    Button(SDL_BUTTON_LEFT, true, 30, 40);
+    Key(SDL_SCANCODE_Z, true);
+    Wheel(1);
+    Frame();
+    Button(SDL_BUTTON_LEFT, false, 30, 40);
+    Button(SDL_BUTTON_RIGHT, true, 30, 40);
+    Wheel(-2);
+    Frame();
+    Button(SDL_BUTTON_RIGHT, false, 30, 40);
+    Button(SDL_BUTTON_MIDDLE, true, 30, 40); // read, not dispatched
+    Wheel(1, true);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "down 44", "ldown 30,40", "move 30,40", "wheel 120",
+                       "lup 30,40", "rdown 30,40", "wheel -240",
+                       "rup 30,40", "wheel -120"}));
+    EXPECT_TRUE(input.IsButtonDown(2));
+}
+
+TEST_F(InputTest, ListenersChangedDuringAWalk)
+{
+    Recorder a(log, "a:"), b(log, "b:"), c(log, "c:");
+    input.AddMouseListener(&a);
+    input.AddMouseListener(&b);
+    // a removes b and adds c at its first event: b hears nothing more, c
+    // hears the events still to come.
+    bool changed = false;
+    a.onEvent = [&] {
+        if (changed)
+            return;
+        changed = true;
+        input.RemoveMouseListener(&b);
+        input.AddMouseListener(&c);
+    };
+    Move(5, 5);
+    Button(SDL_BUTTON_LEFT, true, 5, 5);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:ldown 5,5", "c:ldown 5,5", "a:move 5,5", "c:move 5,5"}));
+    input.RemoveMouseListener(&a);
+    input.RemoveMouseListener(&c);
+}
+
+TEST_F(InputTest, OneInputIsConsumedOnce)
+{
+    int acted = 0;
+    struct Consumer : Input::IMouseListener {
+        Input::InputManager* input;
+        int* acted;
+        void OnLeftButtonUp(const Utility::Point*) override
+        {
+            if (input->inputAvailable == 0)
+                return;
+            input->inputAvailable = 0;
+            ++*acted;
+        }
+    } first, second;
+    first.input = second.input = &input;
+    first.acted = second.acted = &acted;
+    input.AddMouseListener(&first);
+    input.AddMouseListener(&second);
+    input.inputAvailable = 1;
+    Button(SDL_BUTTON_LEFT, true, 1, 1);
+    Frame();
+    Button(SDL_BUTTON_LEFT, false, 1, 1);
+    Frame();
+    EXPECT_EQ(acted, 1);
+}
+
+TEST_F(InputTest, CursorInGameCoordinatesWindowedAndFullScreen)
+{
+    struct Case {
+        bool fullscreen;
+        Utility::Size backBuffer;
+        Utility::Point screen;
+        Utility::Point game;
+    };
+    const Case cases[] = {
+        {false, {1024, 576}, {100, 200}, {100, 200}},
+        {true, {1920, 1080}, {960, 540}, {512, 288}}, // 16:9, no letterbox
+        {true, {1280, 1024}, {640, 152}, {512, 0}},   // taller: bands above and below
+        {true, {1280, 1024}, {0, 100}, {0, 41}},      // on the band: outside the game
+        {true, {2560, 1080}, {320, 0}, {0, 0}},       // wider: bands left and right
+        {true, {2560, 1080}, {2239, 1079}, {1023, 575}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.backBuffer.width) + "x" + std::to_string(c.backBuffer.height));
+        input.SetViewState(c.fullscreen, c.backBuffer, {1024, 576});
+        Move(c.screen.x, c.screen.y);
+        Frame();
+        const Utility::Point game = input.GetCursorPosition();
+        EXPECT_EQ(game.x, c.game.x);
+        if (!(c.backBuffer.height == 1024 && c.screen.y == 100))
+            EXPECT_EQ(game.y, c.game.y);
+        else
+            EXPECT_LT(game.y, 0); // a point on the band maps outside 0..G
+    }
+}
+
+TEST_F(InputTest, SetCursorPositionIsTheInverseMapping)
+{
+    input.SetViewState(true, {2560, 1080}, {1024, 576});
+    input.SetCursorPosition({512, 288});
+    int x = 0, y = 0;
+    Platform::InputDevice::Get().GetPointer(x, y);
+    EXPECT_EQ(x, 1280);
+    EXPECT_EQ(y, 540);
+    EXPECT_EQ(input.GetCursorPosition(), (Utility::Point{512, 288}));
+
+    input.SetViewState(false, {1024, 576}, {1024, 576});
+    input.SetCursorPosition({7, 9});
+    Platform::InputDevice::Get().GetPointer(x, y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 9);
+}
+
+TEST(ScreenPlacement, SmallerRatioScalesAndCentresBothWays)
+{
+    const auto wide = Input::ScreenPlacement::Compute({2560, 1080}, {1024, 576});
+    EXPECT_FLOAT_EQ(wide.scale, 1.875f);
+    EXPECT_EQ(wide.offsetX, 320);
+    EXPECT_EQ(wide.offsetY, 0);
+    const auto tall = Input::ScreenPlacement::Compute({1280, 1024}, {1024, 576});
+    EXPECT_FLOAT_EQ(tall.scale, 1.25f);
+    EXPECT_EQ(tall.height, 720);
+    EXPECT_EQ(tall.offsetY, 152);
+    EXPECT_EQ(tall.offsetX, 0);
+}
