@@ -7,6 +7,7 @@
 #include "controls/Control.h"
 #include "data/SettingManager.h"
 #include "input/InputManager.h"
+#include "objects/EventImage.h"
 #include "objects/LayerNameTable.h"
 #include "objects/Object.h"
 
@@ -241,7 +242,14 @@ void ObjectManager::LinkLayerToSound(std::string_view layerName, const std::stri
 
 void ObjectManager::FadeOutEventImages(int layer)
 {
-    (void)layer;
+    if (!ValidLayer(layer))
+        return;
+    for (Object* object : m_layers[layer]) {
+        if (auto* image = dynamic_cast<EventImage*>(object)) {
+            image->fadeStep = 16;
+            image->fadeState = EventImage::FadeOut;
+        }
+    }
 }
 
 int ObjectManager::LayerIndex(std::string_view layerName)

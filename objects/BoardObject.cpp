@@ -1,0 +1,47 @@
+#include "objects/BoardObject.h"
+
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "objects/BoardMatrix.h"
+#include "objects/ResourcePaths.h"
+
+namespace Objects {
+
+BoardObject::BoardObject() = default;
+
+BoardObject::~BoardObject()
+{
+    ReleaseBoard();
+}
+
+void BoardObject::ReleaseBoard()
+{
+    if (m_board == nullptr)
+        return;
+    if (auto* boards = Drawing::TextureBoardManager::GetInstance())
+        boards->ReleaseBoard(m_board);
+    m_board = nullptr;
+}
+
+void BoardObject::Initialize()
+{
+    auto* boards = Drawing::TextureBoardManager::GetInstance();
+    if (boards == nullptr || m_board != nullptr)
+        return;
+    m_board = boards->CreateBoardFromFile(rect.w, rect.h, TextureFolder() + pictureFile);
+    if (m_board != nullptr)
+        m_board->SetSourcePosition(rect.u, rect.v);
+}
+
+void BoardObject::DrawWithTransform(const glm::mat4* parent)
+{
+    if (m_board == nullptr)
+        return;
+    const Drawing::Matrix m = ToBoardMatrix(LocalTransform(parent));
+    m_board->SetVertexColors(colorLeftTop, colorLeftBottom, colorRightTop, colorRightBottom, false);
+    if (m_board->quad)
+        m_board->quad->alpha = static_cast<uint8_t>(alpha & 0xFF);
+    m_board->Draw(&m);
+}
+
+} // namespace Objects

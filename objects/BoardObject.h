@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "objects/Board.h"
+#include "objects/Object.h"
+
+namespace Drawing {
+class TextureBoard;
+}
+
+namespace Objects {
+
+// A rectangle cut from a picture: layout pictures, and the base of scene
+// backgrounds.
+class BoardObject : public Object {
+public:
+    BoardObject();
+    ~BoardObject() override;
+
+    int GetWidth() const override { return rect.w; }
+    int GetHeight() const override { return rect.h; }
+    // Creates the board from the picture. A missing picture leaves it null
+    // (the board manager has logged why) and the object draws nothing.
+    void Initialize() override;
+    void DrawWithTransform(const glm::mat4* parent) override;
+    void Draw() override { DrawWithTransform(nullptr); }
+
+    Drawing::TextureBoard* GetBoard() const { return m_board; }
+
+    // Relative to the texture folder, e.g. "UI\\" + name for layout pictures.
+    std::string pictureFile;
+    // The part of the picture shown, also the object's size.
+    Board rect;
+
+protected:
+    void ReleaseBoard();
+    Drawing::TextureBoard* m_board = nullptr;
+};
+
+} // namespace Objects

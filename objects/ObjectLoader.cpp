@@ -1,0 +1,143 @@
+#include "objects/ObjectLoader.h"
+
+#include "objects/AccessoryLoader.h"
+#include "objects/ButtonLoader.h"
+#include "objects/CharacterLoader.h"
+#include "objects/Object.h"
+#include "objects/ScrollbarLoader.h"
+#include "objects/SystemVariables.h"
+
+namespace Objects {
+
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::unique_ptr<IObjectLoader> ReaderFor(const std::string& type)
+{
+    if (type == "character")
+        return std::make_unique<CharacterLoader>();
+    if (type == "accessory")
+        return std::make_unique<AccessoryLoader>();
+    if (type == "button")
+        return std::make_unique<ButtonLoader>();
+    if (type == "scrollbar")
+        return std::make_unique<ScrollbarLoader>();
+    return nullptr;
+}
+
+} // namespace
+
+ObjectLoader::ObjectLoader() = default;
+ObjectLoader::~ObjectLoader() = default;
+
+std::string ObjectLoader::PatchedPath(const std::string& path)
+{
+    if (GetSystemVariable("CharacterPatch", 0) <= 0)
+        return path;
+    std::string patched = path;
+    // Game files write folders with "\"; paths built here use "/".
+    ReplaceAll(patched, "Object\\Character\\", "Object\\PatchedCharacter\\");
+    ReplaceAll(patched, "Object/Character/", "Object/PatchedCharacter/");
+    return patched;
+}
+
+Object* ObjectLoader::Load(const std::string& path)
+{
+    if (!m_file.Open(PatchedPath(path)))
+        return nullptr;
+    Object* result = nullptr;
+    std::string type;
+    if (m_file.ReadString(type) && !type.empty()) {
+        if (std::unique_ptr<IObjectLoader> reader = ReaderFor(type))
+            result = reader->Read(*this);
+    }
+    m_file.Close();
+    return result;
+}
+
+bool ObjectLoader::ReadRect(Board& out)
+{
+    int32_t values[4];
+    for (int32_t& value : values) {
+        if (!m_file.ReadInt(value))
+            return false;
+    }
+    out.u = values[0];
+    out.v = values[1];
+    out.w = values[2];
+    out.h = values[3];
+    return true;
+}
+
+bool ObjectLoader::ReadBodyParts(BodyParts& out)
+{
+    int32_t reserved = 0;
+    int32_t frameCount = 0;
+    if (!m_file.ReadInt(reserved) || !m_file.ReadString(out.name) || !m_file.ReadInt(out.x) ||
+        !m_file.ReadInt(out.y) || !m_file.ReadInt(frameCount))
+        return false;
+    for (int32_t i = 0; i < frameCount; ++i) {
+        Board frame;
+        if (!ReadRect(frame))
+            return false;
+        out.frames.push_back(frame);
+    }
+    return true;
+}
+
+bool ObjectLoader::ReadBodyPartList(std::vector<BodyParts>& out)
+{
+    int32_t count = 0;
+    if (!m_file.ReadInt(count))
+        return false;
+    // Elements are appended one by one as they are read, never reserved from
+    // the count: a count far past the file's end fails at the first short
+    // read instead of allocating what the number claims.
+    for (int32_t i = 0; i < count; ++i) {
+        BodyParts part;
+        if (!ReadBodyParts(part))
+            return false;
+        out.push_back(std::move(part));
+    }
+    return true;
+}
+
+bool ObjectLoader::ReadAnimation(Animation& out)
+{
+    int32_t ax = 0;
+    int32_t ay = 0;
+    int32_t frameCount = 0;
+    if (!m_file.ReadString(out.name) || !m_file.ReadInt(ax) || !m_file.ReadInt(ay) || !m_file.ReadInt(frameCount))
+        return false;
+    out.x = static_cast<float>(ax);
+    out.y = static_cast<float>(ay);
+    for (int32_t i = 0; i < frameCount; ++i) {
+        int32_t reserved = 0;
+        auto frame = std::make_unique<AnimationParts>();
+        if (!m_file.ReadInt(reserved) || !m_file.ReadInt(frame->duration) || !ReadRect(frame->rect))
+            return false;
+        out.frames.push_back(std::move(frame));
+    }
+    return true;
+}
+
+bool ObjectLoader::ReadAnimationList(std::vector<std::unique_ptr<Animation>>& out)
+{
+    int32_t count = 0;
+    if (!m_file.ReadInt(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        auto animation = std::make_unique<Animation>();
+        if (!ReadAnimation(*animation))
+            return false;
+        out.push_back(std::move(animation));
+    }
+    return true;
+}
+
+} // namespace Objects

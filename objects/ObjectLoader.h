@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/FileLoader.h"
+#include "objects/Animation.h"
+#include "objects/Board.h"
+#include "objects/BodyParts.h"
+
+namespace Objects {
+
+class Object;
+
+// Opens an object definition file (".qvobj"), reads its type word and hands
+// the rest to the reader of that type ("character", "accessory", "button",
+// "scrollbar"), which builds the object. Nothing is kept between loads.
+class ObjectLoader {
+public:
+    ObjectLoader();
+    virtual ~ObjectLoader();
+    ObjectLoader(const ObjectLoader&) = delete;
+    ObjectLoader& operator=(const ObjectLoader&) = delete;
+
+    // A new initialised object owned by the caller, or null (no message: the
+    // caller reports the failure in its own words).
+    Object* Load(const std::string& path);
+
+    // The path actually opened for a requested one: while the system variable
+    // "CharacterPatch" is above 0, the character folder is replaced by the
+    // patched one, whichever separator the path is written with.
+    static std::string PatchedPath(const std::string& path);
+
+    // Shared by the type readers. Each returns false on the first short read;
+    // elements read before it stay in the list.
+    bool ReadRect(Board& out);
+    bool ReadBodyPartList(std::vector<BodyParts>& out);
+    bool ReadAnimationList(std::vector<std::unique_ptr<Animation>>& out);
+
+    IO::FileLoader& File() { return m_file; }
+
+private:
+    bool ReadBodyParts(BodyParts& out);
+    bool ReadAnimation(Animation& out);
+
+    IO::FileLoader m_file;
+};
+
+} // namespace Objects

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/Object.h"
+
+namespace Drawing {
+class TextureBoard;
+}
+
+namespace Objects {
+
+// A sprite sheet described by a ".frm" frame table, one duration in
+// milliseconds per frame. Screen effects create, load, drive and draw it
+// themselves; it never lives on a layer.
+class StopMotionAnimation : public Object {
+public:
+    enum Mode { Stopped = 0, Looping = 1, PlayingOnce = 2 };
+
+    StopMotionAnimation();
+    ~StopMotionAnimation() override;
+
+    // Reads "Animation/" + name + ".frm" below the texture folder and creates
+    // the board from the sheet it names. False for an empty name, a missing
+    // or malformed table, or a table without frame size. The caller then sets
+    // the mode, the frame index and the start time.
+    bool Load(const std::string& name);
+    // Reads a frame table file into this animation's header and lists (no
+    // board). Frames read before a failure stay in the lists.
+    bool ReadFrameTable(const std::string& path);
+
+    // Advances at most one frame per call, by the millisecond clock.
+    void Update() override;
+    // The board's own alpha is used: effects set it themselves.
+    void DrawWithTransform(const glm::mat4* parent) override;
+    void Draw() override { DrawWithTransform(nullptr); }
+
+    // The source rectangle's top-left corner of a frame on the sheet; false
+    // when the frame index or the sheet geometry does not give one.
+    bool FramePosition(int32_t index, int32_t& u, int32_t& v) const;
+
+    Drawing::TextureBoard* GetBoard() const { return m_board; }
+
+    // The sheet's picture name as stored in the table (converted to UTF-8).
+    std::string pictureName;
+    int32_t sheetWidth = 0;
+    int32_t headerReserved = 0;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    std::vector<int32_t> durations;
+    std::vector<int32_t> frameReserved;
+    int32_t frameCount = 0;
+    int32_t frameIndex = 0;
+    int32_t mode = Stopped;
+    int32_t reserved = 0;
+    // Milliseconds of the engine clock when the current frame started.
+    uint32_t frameStartTime = 0;
+    int32_t flipV = 0;
+    int32_t flipH = 0;
+    // Motion state of the effects that drive the animation; never touched here.
+    std::array<int32_t, 8> userData{};
+
+private:
+    Drawing::TextureBoard* m_board = nullptr;
+};
+
+} // namespace Objects
