@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/FileManager.h"
+#include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "graphics/Screen.h"
 #include "graphics/Texture.h"
@@ -49,12 +51,16 @@ bool DirectXGraphics::Initialize(SDL_Window* window, int gameWidth, int gameHeig
     m_backBufferHeight = gameHeight;
     if (gameWidth <= 0 || gameHeight <= 0)
         return false;
+    if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
+        m_backgroundColor = static_cast<uint32_t>(settings->System.BackgroundColor);
     m_device = std::make_unique<Platform::RasterDevice>(window, m_params);
     m_screen = std::make_unique<Screen>();
     m_screen->Create(m_device.get());
     // The rule-image wipe loads its rule pictures through the texture loader,
     // which knows the folders and the archives.
-    Utility::TransitionCalculator::SetRuleLoader([](const std::string& path) -> Platform::TexturePtr {
+    Utility::TransitionCalculator::SetRuleLoader([](const std::string& name) -> Platform::TexturePtr {
+        const IO::FileManager* files = IO::FileManager::GetInstance();
+        const std::string path = files != nullptr ? files->GetPath(IO::FolderKind::Texture) + name : name;
         Texture rule;
         if (!rule.Load(path))
             return nullptr;

@@ -5,6 +5,10 @@
 #include <iterator>
 #include <strings.h>
 
+#include "data/FileManager.h"
+#include "data/PackedFileManager.h"
+#include "data/SettingManager.h"
+
 namespace Drawing {
 namespace {
 
@@ -58,6 +62,15 @@ bool ResolveNoCase(const std::string& path, std::filesystem::path& out)
 bool ResourceReader::ReadDiskFile(const std::string& path, std::string& out)
 {
     std::filesystem::path resolved;
+    if (IO::FileManager* files = IO::FileManager::GetInstance()) {
+        // Below the game folder the file manager matches names without regard
+        // to case and refuses names that reach outside.
+        const std::string found = files->ResolvePath(path);
+        if (found.empty())
+            return false;
+        if (ReadWhole(found, out))
+            return true;
+    }
     if (!ResolveNoCase(path, resolved))
         return false;
     return ReadWhole(resolved, out);
@@ -65,6 +78,16 @@ bool ResourceReader::ReadDiskFile(const std::string& path, std::string& out)
 
 bool ResourceReader::ReadResource(const std::string& path, std::string& out)
 {
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    const IO::PackedFileManager* packed = IO::PackedFileManager::GetInstance();
+    if (settings != nullptr && settings->System.Pack != 0 && packed != nullptr) {
+        // A packed game serves its pictures from the archives only.
+        IO::ByteBuffer bytes;
+        if (!packed->Lookup(path, bytes))
+            return false;
+        out.assign(bytes.begin(), bytes.end());
+        return true;
+    }
     return ReadDiskFile(path, out);
 }
 

@@ -40,6 +40,9 @@ const KernelTable* Sse2Kernels();
 const KernelTable* Avx2Kernels();
 // The best table for this processor; QV_KERNELS=scalar|sse2|avx2 forces one.
 const KernelTable& ActiveKernels();
+// Makes the device use the table given (null: the processor's best again);
+// tests compare whole frames drawn with each instruction set.
+void OverrideKernels(const KernelTable* table);
 
 inline uint32_t Mul255(uint32_t x, uint32_t y)
 {

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -121,8 +122,16 @@ const KernelTable kScalar = {
 
 const KernelTable& ScalarKernels() { return kScalar; }
 
+namespace {
+std::atomic<const KernelTable*> g_override{nullptr};
+}
+
+void OverrideKernels(const KernelTable* table) { g_override.store(table); }
+
 const KernelTable& ActiveKernels()
 {
+    if (const KernelTable* forced = g_override.load())
+        return *forced;
     static const KernelTable* chosen = [] {
         const char* force = std::getenv("QV_KERNELS");
         const std::string want = force != nullptr ? force : "";

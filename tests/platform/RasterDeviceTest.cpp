@@ -1,0 +1,313 @@
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/RasterDevice.h"
+
+namespace {
+
+using namespace Platform;
+
+constexpr int kW = 32;
+constexpr int kH = 24;
+
+Matrix4 Identity()
+{
+    Matrix4 m{};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
+// Pixel-space orthographic projection, y down, as the engine's cameras use.
+Matrix4 PixelOrtho(float w, float h)
+{
+    Matrix4 m = Identity();
+    m.m[0][0] = 2.0f / w;
+    m.m[1][1] = -2.0f / h;
+    m.m[2][2] = 1.0f / 1000.0f;
+    m.m[3][0] = -1.0f;
+    m.m[3][1] = 1.0f;
+    return m;
+}
+
+class RasterDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        device = std::make_unique<RasterDevice>(nullptr, PresentParameters{kW, kH, true});
+        ASSERT_EQ(device->CreateTexture(kW, kH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, target),
+                  GfxResult::Ok);
+        device->SetRenderTarget(target);
+        device->SetTransform(TransformKind::Projection, PixelOrtho(kW, kH));
+        device->SetTransform(TransformKind::View, Identity());
+        device->SetTransform(TransformKind::World, Identity());
+        device->SetAlphaBlendEnable(true);
+        device->SetBlendOp(BlendOp::Add);
+        device->SetSrcBlend(BlendFactor::SrcAlpha);
+        device->SetDestBlend(BlendFactor::InvSrcAlpha);
+        device->SetColorOp(StageOp::SelectDiffuse);
+        device->SetAlphaOp(StageOp::SelectDiffuse);
+        device->Clear(0xFF000000u);
+    }
+
+    std::vector<uint32_t> Read()
+    {
+        std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+        LockedRect r;
+        EXPECT_EQ(target->LockRect(r, nullptr, RasterTexture::LockReadOnly), GfxResult::Ok);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                out[static_cast<size_t>(y) * kW + x] =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x];
+        target->UnlockRect();
+        return out;
+    }
+
+    void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, uint32_t color)
+    {
+        const RasterVertex v[3] = {{x0, y0, 0, color, 0, 0}, {x1, y1, 0, color, 0, 0}, {x2, y2, 0, color, 0, 0}};
+        device->DrawPrimitiveUP(v, 1);
+    }
+
+    // A quad strip (top-right, bottom-right, top-left, bottom-left) with the
+    // pixel centres of its corners at (l, t) .. (r - 1, b - 1).
+    void Quad(float l, float t, float r, float b, uint32_t color, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+    {
+        const RasterVertex v[4] = {{r - 0.5f, t - 0.5f, 0, color, u1, v0},
+                                   {r - 0.5f, b - 0.5f, 0, color, u1, v1},
+                                   {l - 0.5f, t - 0.5f, 0, color, u0, v0},
+                                   {l - 0.5f, b - 0.5f, 0, color, u0, v1}};
+        device->DrawPrimitiveUP(v, 2);
+    }
+
+    int Count(const std::vector<uint32_t>& px, uint32_t value)
+    {
+        int n = 0;
+        for (uint32_t p : px)
+            n += (p & 0x00FFFFFFu) == value;
+        return n;
+    }
+
+    std::unique_ptr<RasterDevice> device;
+    TexturePtr target;
+};
+
+TEST_F(RasterDeviceTest, CullingFollowsTheWindingAndTheMode)
+{
+    struct Case {
+        CullMode mode;
+        bool clockwiseDrawn, counterDrawn;
+    } cases[] = {
+        {CullMode::CounterClockwise, true, false},
+        {CullMode::Clockwise, false, true},
+        {CullMode::None, true, true},
+    };
+    for (const Case& c : cases) {
+        device->Clear(0xFF000000u);
+        device->SetCullMode(c.mode);
+        Triangle(2, 2, 12, 2, 2, 12, 0xFFFF0000u);    // clockwise on a y-down screen
+        Triangle(20, 2, 20, 12, 30, 2, 0xFF00FF00u);  // counter-clockwise
+        const auto px = Read();
+        EXPECT_EQ(Count(px, 0xFF0000) > 0, c.clockwiseDrawn) << static_cast<int>(c.mode);
+        EXPECT_EQ(Count(px, 0x00FF00) > 0, c.counterDrawn) << static_cast<int>(c.mode);
+    }
+}
+
+// Adjacent triangles that share edges in any direction: additive colour 1 on
+// black shows every pixel drawn twice as 2 and every pixel missed as 0.
+TEST_F(RasterDeviceTest, FillRuleDrawsSharedEdgesExactlyOnce)
+{
+    device->SetDestBlend(BlendFactor::One); // additive
+    const float cx = 15.3f, cy = 11.7f;
+    const int spokes = 7;
+    std::vector<std::pair<float, float>> ring;
+    for (int i = 0; i < spokes; ++i) {
+        // A square ring around the centre so that the fan exactly covers a box.
+        const float a = static_cast<float>(i) * 6.2831853f / spokes;
+        ring.push_back({cx + 10.0f * std::cos(a), cy + 10.0f * std::sin(a)});
+    }
+    for (int i = 0; i < spokes; ++i) {
+        const auto& p = ring[static_cast<size_t>(i)];
+        const auto& q = ring[static_cast<size_t>((i + 1) % spokes)];
+        device->SetCullMode(CullMode::None);
+        Triangle(cx, cy, p.first, p.second, q.first, q.second, 0xFF010101u);
+    }
+    // And a grid of axis-aligned quads drawn as separate triangles.
+    for (int gx = 0; gx < 3; ++gx) {
+        Triangle(0.25f + gx * 1.5f, 0.25f, 1.75f + gx * 1.5f, 0.25f, 0.25f + gx * 1.5f, 3.75f, 0xFF010101u);
+        Triangle(1.75f + gx * 1.5f, 0.25f, 1.75f + gx * 1.5f, 3.75f, 0.25f + gx * 1.5f, 3.75f, 0xFF010101u);
+    }
+    const auto px = Read();
+    EXPECT_EQ(Count(px, 0x020202), 0);
+    // The fan's polygon is convex: each row of it is one gap-free run.
+    for (int y = 0; y < kH; ++y) {
+        int first = -1, last = -1, drawn = 0;
+        for (int x = 8; x < kW; ++x)
+            if ((px[static_cast<size_t>(y) * kW + x] & 0xFFFFFF) == 0x010101) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                ++drawn;
+            }
+        if (first >= 0) {
+            EXPECT_EQ(drawn, last - first + 1) << "row " << y;
+        }
+    }
+    // The strip of quads spans 0.25 .. 4.75 by 0.25 .. 3.75: the pixel
+    // centres 1..4 by 1..3, each once, and nothing around them.
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = x >= 1 && x <= 4 && y >= 1 && y <= 3;
+            EXPECT_EQ(px[static_cast<size_t>(y) * kW + x] & 0xFFFFFF, inside ? 0x010101u : 0u) << x << "," << y;
+        }
+}
+
+TEST_F(RasterDeviceTest, DepthOutsideZeroToOneIsClipped)
+{
+    // A quad whose left half lies at z < 0 and right half inside.
+    const RasterVertex v[4] = {{19.5f, -0.5f, 0.5f, 0xFFFFFFFFu, 0, 0},
+                               {19.5f, 9.5f, 0.5f, 0xFFFFFFFFu, 0, 0},
+                               {-0.5f, -0.5f, -0.5f, 0xFFFFFFFFu, 0, 0},
+                               {-0.5f, 9.5f, -0.5f, 0xFFFFFFFFu, 0, 0}};
+    // The projection maps z by 1/1000: scale the world so that the quad's
+    // z reaches from -500 to +500.
+    Matrix4 world = Identity();
+    world.m[2][2] = 1000.0f;
+    device->SetTransform(TransformKind::World, world);
+    device->DrawPrimitiveUP(v, 2);
+    const auto px = Read();
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(px[static_cast<size_t>(5) * kW + x] & 0xFFFFFF, x < 10 ? 0u : 0xFFFFFFu) << x;
+}
+
+TEST_F(RasterDeviceTest, TexturesWrapAndRenderTargetsWithoutAlphaSampleOpaque)
+{
+    TexturePtr tex;
+    ASSERT_EQ(device->CreateTexture(4, 1, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, tex), GfxResult::Ok);
+    LockedRect r;
+    ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+    for (int i = 0; i < 4; ++i)
+        static_cast<uint32_t*>(r.bits)[i] = 0xFF000000u | static_cast<uint32_t>(i + 1) * 0x10;
+    tex->UnlockRect();
+    device->SetTexture(tex);
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    // Eight pixels over u 0.5 .. 2.5: texels 2 3 0 1 2 3 0 1.
+    Quad(0, 0, 8, 1, 0xFFFFFFFFu, 0.5f, 0.0f, 2.5f, 1.0f);
+
+    // An X8R8G8B8 render target whose alpha byte holds 0 samples as opaque.
+    TexturePtr x8;
+    ASSERT_EQ(device->CreateTexture(2, 1, UsageRenderTarget, PixelFormat::X8R8G8B8, Pool::Default, x8), GfxResult::Ok);
+    ASSERT_EQ(x8->LockRect(r), GfxResult::Ok);
+    static_cast<uint32_t*>(r.bits)[0] = 0x00AABBCCu;
+    static_cast<uint32_t*>(r.bits)[1] = 0x00112233u;
+    x8->UnlockRect();
+    device->SetTexture(x8);
+    Quad(0, 2, 2, 3, 0xFFFFFFFFu);
+    const auto px = Read();
+    const uint32_t want[8] = {0x30, 0x40, 0x10, 0x20, 0x30, 0x40, 0x10, 0x20};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(px[static_cast<size_t>(x)] & 0xFFFFFF, want[x]) << x;
+    EXPECT_EQ(px[static_cast<size_t>(2) * kW + 0], 0xFFAABBCCu);
+    EXPECT_EQ(px[static_cast<size_t>(2) * kW + 1], 0xFF112233u);
+}
+
+TEST_F(RasterDeviceTest, EachBlendOperationAndFactorFollowsTheRoundingRule)
+{
+    struct Case {
+        BlendOp op;
+        BlendFactor src, dst;
+        uint32_t color, background, want;
+    } cases[] = {
+        {BlendOp::Add, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0x80C80000u, 0xFF006400u, 0xBF643200u},
+        {BlendOp::Add, BlendFactor::SrcAlpha, BlendFactor::One, 0x80C80000u, 0xFF646400u, 0xFFC86400u},
+        {BlendOp::RevSubtract, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0x80646464u, 0xFFC8C8C8u, 0x3F323232u},
+        {BlendOp::Add, BlendFactor::SrcAlpha, BlendFactor::SrcColor, 0xFF808080u, 0xFF646464u, 0xFFB2B2B2u},
+        {BlendOp::Add, BlendFactor::One, BlendFactor::Zero, 0x12345678u, 0xFFFFFFFFu, 0x12345678u},
+        // Any other pair goes through the general path with the same rule:
+        // s x d + d x 0 = Mul(0x80, 0x64) = 50.
+        {BlendOp::Add, BlendFactor::DestColor, BlendFactor::Zero, 0xFF808080u, 0xFF646464u, 0xFF323232u},
+    };
+    for (const Case& c : cases) {
+        device->SetAlphaBlendEnable(false);
+        device->SetColorOp(StageOp::SelectDiffuse);
+        device->SetAlphaOp(StageOp::SelectDiffuse);
+        Quad(0, 0, 4, 4, c.background);
+        device->SetAlphaBlendEnable(true);
+        device->SetBlendOp(c.op);
+        device->SetSrcBlend(c.src);
+        device->SetDestBlend(c.dst);
+        Quad(0, 0, 4, 4, c.color);
+        const auto px = Read();
+        EXPECT_EQ(px[static_cast<size_t>(kW) + 1], c.want) << std::hex << c.color << " over " << c.background;
+    }
+}
+
+TEST_F(RasterDeviceTest, CornerColoursAreInterpolatedAcrossTheQuad)
+{
+    device->SetAlphaBlendEnable(false);
+    // 16 pixels from red 0 to red 32 at the outer edges: pixel x has 2x + 1.
+    const RasterVertex v[4] = {{15.5f, -0.5f, 0, 0xFF200000u, 0, 0},
+                               {15.5f, 0.5f, 0, 0xFF200000u, 0, 0},
+                               {-0.5f, -0.5f, 0, 0xFF000000u, 0, 0},
+                               {-0.5f, 0.5f, 0, 0xFF000000u, 0, 0}};
+    device->DrawPrimitiveUP(v, 2);
+    const auto px = Read();
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(px[static_cast<size_t>(x)], 0xFF000000u | static_cast<uint32_t>(2 * x + 1) << 16) << x;
+}
+
+TEST_F(RasterDeviceTest, NonFiniteVerticesDrawNothing)
+{
+    const float nan = std::nanf("");
+    const RasterVertex v[3] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0}, {nan, 10, 0, 0xFFFFFFFFu, 0, 0}, {0, 10, 0, 0xFFFFFFFFu, 0, 0}};
+    device->DrawPrimitiveUP(v, 1);
+    const RasterVertex w[3] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0}, {INFINITY, 0, 0, 0xFFFFFFFFu, 0, 0}, {0, 10, 0, 0xFFFFFFFFu, 0, 0}};
+    device->DrawPrimitiveUP(w, 1);
+    EXPECT_EQ(Count(Read(), 0xFFFFFF), 0);
+}
+
+TEST_F(RasterDeviceTest, ResultCodesOfBadCalls)
+{
+    TexturePtr t;
+    EXPECT_EQ(device->CreateTexture(0, 4, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, t), GfxResult::InvalidCall);
+    EXPECT_EQ(device->CreateTexture(-5, 4, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, t), GfxResult::InvalidCall);
+    EXPECT_EQ(device->CreateTexture(1 << 20, 1 << 20, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, t),
+              GfxResult::InvalidCall);
+    EXPECT_EQ(t, nullptr);
+    ASSERT_EQ(device->CreateTexture(4, 4, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, t), GfxResult::Ok);
+    EXPECT_EQ(device->SetRenderTarget(t), GfxResult::InvalidCall); // not a render target
+    LockedRect r;
+    const Rect outside{2, 2, 6, 6};
+    EXPECT_EQ(t->LockRect(r, &outside), GfxResult::InvalidCall);
+    EXPECT_EQ(t->UnlockRect(), GfxResult::InvalidCall);
+    EXPECT_EQ(device->DrawPrimitive(0, 2), GfxResult::InvalidCall); // no stream
+}
+
+// A lock of a texture with pending draws sees them; a draw recorded before a
+// lock that changes its texture still shows the old picture.
+TEST_F(RasterDeviceTest, DrawsTakeEffectAsIfRunWhenCalled)
+{
+    TexturePtr tex;
+    ASSERT_EQ(device->CreateTexture(1, 1, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, tex), GfxResult::Ok);
+    LockedRect r;
+    ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+    *static_cast<uint32_t*>(r.bits) = 0xFF0000FFu;
+    tex->UnlockRect();
+    device->SetTexture(tex);
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    Quad(0, 0, 2, 2, 0xFFFFFFFFu);
+    ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+    *static_cast<uint32_t*>(r.bits) = 0xFF00FF00u;
+    tex->UnlockRect();
+    Quad(2, 0, 4, 2, 0xFFFFFFFFu);
+    const auto px = Read();
+    EXPECT_EQ(px[0], 0xFF0000FFu);
+    EXPECT_EQ(px[2], 0xFF00FF00u);
+}
+
+} // namespace

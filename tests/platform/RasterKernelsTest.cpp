@@ -1,0 +1,138 @@
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/RasterKernels.h"
+
+namespace {
+
+using Platform::BlendKind;
+using Platform::KernelTable;
+
+// Pixels that exercise every path: transparent and opaque runs (the
+// early-outs), and random values between.
+std::vector<uint32_t> MakePixels(size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint32_t> v(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t p = rng();
+        switch ((i / 5 + seed) % 4) {
+        case 0:
+            p &= 0x00FFFFFFu; // alpha 0
+            break;
+        case 1:
+            p |= 0xFF000000u; // alpha 255
+            break;
+        default:
+            break;
+        }
+        v[i] = p;
+    }
+    return v;
+}
+
+std::vector<const KernelTable*> VectorTables()
+{
+    std::vector<const KernelTable*> tables;
+    if (Platform::Sse2Kernels() != nullptr)
+        tables.push_back(Platform::Sse2Kernels());
+    if (Platform::Avx2Kernels() != nullptr)
+        tables.push_back(Platform::Avx2Kernels());
+    return tables;
+}
+
+TEST(RasterKernels, ScalarReferenceFollowsTheDocumentedFormulas)
+{
+    const KernelTable& k = Platform::ScalarKernels();
+    struct Case {
+        BlendKind kind;
+        uint32_t src, dst, want;
+    } cases[] = {
+        // (s * a + d * (255 - a) + 127) / 255 with a = 128: (200*128 + 100*127 + 127) / 255 = 150;
+        // alpha (128*128 + 255*127 + 127) / 255 = 191
+        {BlendKind::AlphaOver, 0x80C8C8C8u, 0xFF646464u, 0xBF969696u},
+        {BlendKind::AlphaOver, 0x00FFFFFFu, 0x12345678u, 0x12345678u},
+        {BlendKind::AlphaOver, 0xFF010203u, 0x12345678u, 0xFF010203u},
+        // d + Mul(s, a): 100 + Mul(200, 128) = 100 + 100, saturating at 255
+        {BlendKind::Additive, 0x80C8C8FFu, 0xFF6464C8u, 0xFFC8C8FFu},
+        // Mul(d, 255 - a) - Mul(s, a), floored at 0: Mul(200,127) - Mul(100,128) = 100 - 50;
+        // alpha Mul(255, 127) - Mul(128, 128) = 127 - 64
+        {BlendKind::RevSubtract, 0x80646464u, 0xFFC8C8C8u, 0x3F323232u},
+        {BlendKind::RevSubtract, 0xFFFFFFFFu, 0xFFC8C8C8u, 0x00000000u},
+        // Mul(s, a) + Mul(d, s): a = 255, s = 128, d = 100: 128 + 50
+        {BlendKind::SrcColor, 0xFF808080u, 0xFF646464u, 0xFFB2B2B2u},
+        {BlendKind::Replace, 0x01020304u, 0xFFFFFFFFu, 0x01020304u},
+    };
+    for (const Case& c : cases) {
+        uint32_t d = c.dst;
+        k.blend[static_cast<int>(c.kind)](&d, &c.src, 1);
+        EXPECT_EQ(d, c.want) << "kind " << static_cast<int>(c.kind) << std::hex << " src " << c.src;
+    }
+    uint32_t m = 0xFFC8C8C8u;
+    k.modulate(&m, 0x80FF8000u, 1); // alpha Mul(255, 128) = 128, red 200, green Mul(200, 128) = 100, blue 0
+    EXPECT_EQ(m, 0x80C86400u);
+}
+
+TEST(RasterKernels, MulMatchesRoundedDivisionForEveryPairOfBytes)
+{
+    for (uint32_t x = 0; x < 256; ++x)
+        for (uint32_t y = 0; y < 256; ++y)
+            ASSERT_EQ(Platform::Mul255(x, y), (x * y + 127) / 255) << x << " " << y;
+}
+
+// Every vector kernel gives the scalar bytes, at every length up to a few
+// vectors and from unaligned starts, so heads and tails are covered.
+TEST(RasterKernels, VectorKernelsMatchTheScalarReferenceByteForByte)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    const auto tables = VectorTables();
+    ASSERT_FALSE(tables.empty());
+    const std::vector<uint32_t> src = MakePixels(200, 1);
+    const std::vector<uint32_t> dst = MakePixels(200, 2);
+    for (const KernelTable* t : tables) {
+        for (int offset = 0; offset < 4; ++offset) {
+            for (int n = 0; n <= 70; ++n) {
+                for (int kind = 0; kind < 5; ++kind) {
+                    std::vector<uint32_t> a = dst, b = dst;
+                    ref.blend[kind](a.data() + offset, src.data() + 3 - offset % 3, n);
+                    t->blend[kind](b.data() + offset, src.data() + 3 - offset % 3, n);
+                    ASSERT_EQ(a, b) << t->name << " blend " << kind << " n " << n << " offset " << offset;
+                }
+                for (uint32_t color : {0xFFFFFFFFu, 0x80FF7F01u, 0x00000000u, 0xC0123456u}) {
+                    std::vector<uint32_t> a = src, b = src;
+                    ref.modulate(a.data() + offset, color, n);
+                    t->modulate(b.data() + offset, color, n);
+                    ASSERT_EQ(a, b) << t->name << " modulate n " << n;
+                }
+                std::vector<uint32_t> a = dst, b = dst;
+                ref.copyOpaque(a.data() + offset, src.data(), n);
+                t->copyOpaque(b.data() + offset, src.data(), n);
+                ASSERT_EQ(a, b) << t->name << " copyOpaque n " << n;
+            }
+        }
+    }
+}
+
+TEST(RasterKernels, ExhaustiveAlphaAndChannelPairsAgree)
+{
+    // Every source alpha against every destination byte, in one long span.
+    std::vector<uint32_t> src, dst;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t d = 0; d < 256; d += 3) {
+            src.push_back(a << 24 | (255 - d) << 16 | d << 8 | a);
+            dst.push_back((255 - a) << 24 | d << 16 | a << 8 | (d ^ a));
+        }
+    const KernelTable& ref = Platform::ScalarKernels();
+    for (const KernelTable* t : VectorTables())
+        for (int kind = 0; kind < 5; ++kind) {
+            std::vector<uint32_t> a = dst, b = dst;
+            ref.blend[kind](a.data(), src.data(), static_cast<int>(src.size()));
+            t->blend[kind](b.data(), src.data(), static_cast<int>(src.size()));
+            ASSERT_EQ(a, b) << t->name << " blend " << kind;
+        }
+}
+
+} // namespace
