@@ -1,0 +1,338 @@
+#include "objects/Text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include <glm/ext/matrix_transform.hpp>
+
+#include "data/SettingBlocks.h"
+#include "graphics/TextureBoard.h"
+#include "objects/TextMarkup.h"
+#include "platform/Clock.h"
+#include "util/Cp932.h"
+#include "util/StringUtility.h"
+
+namespace Objects {
+namespace {
+
+std::atomic<Text::SpeedSource> g_speedSource{nullptr};
+
+// The preference's default message speed.
+constexpr int kDefaultMessageSpeed = 2;
+
+void LoadLetterSound(const std::string& name)
+{
+    (void)name;
+}
+
+void PlayLetterSound(const std::string& name)
+{
+    (void)name;
+}
+
+void ReleaseLetterSound(const std::string& name)
+{
+    (void)name;
+}
+
+// Object transforms are glm matrices for column vectors; boards take the
+// row-vector matrices of the device. The two store the same sixteen floats
+// for the same transform, so the conversion is a copy.
+Drawing::Matrix ToBoardMatrix(const glm::mat4& m)
+{
+    Drawing::Matrix out;
+    static_assert(sizeof(out.m) == sizeof(glm::mat4));
+    std::memcpy(out.m, &m[0][0], sizeof(out.m));
+    return out;
+}
+
+} // namespace
+
+Text::Text()
+{
+    revealClock = Platform::TimeGetTime();
+}
+
+Text::~Text() = default;
+
+void Text::SetMessageSpeedSource(SpeedSource source)
+{
+    g_speedSource.store(source);
+}
+
+int Text::MessageSpeed()
+{
+    SpeedSource source = g_speedSource.load();
+    return source != nullptr ? source() : kDefaultMessageSpeed;
+}
+
+std::string Text::SettingFontSpec(const Setting::SettingFont& font)
+{
+    return Utility::AppendTwoDigits(font.Name, font.Size);
+}
+
+int Text::GetWidth() const
+{
+    int maxX = 0;
+    int minX = 0;
+    for (const auto& letter : letters) {
+        maxX = std::max(maxX, letter->x + letter->GetWidth());
+        minX = std::min(minX, letter->x);
+    }
+    return maxX - minX;
+}
+
+int Text::GetHeight() const
+{
+    int maxY = 0;
+    int minY = 0;
+    for (const auto& letter : letters) {
+        maxY = std::max(maxY, letter->y + letter->GetHeight());
+        minY = std::min(minY, letter->y);
+    }
+    return maxY - minY;
+}
+
+void Text::Initialize()
+{
+    vertical = 0;
+    revealedCount = 0;
+    revealClock = Platform::TimeGetTime();
+    x = 0.0f;
+    y = 0.0f;
+    penX = 0;
+    penY = 0;
+    withShadow = 1;
+    withLine = 1;
+    revealStep = 24;
+    letterSpacing = -8;
+    linePitch = 30;
+}
+
+void Text::Finalize()
+{
+    Clear();
+    if (!letterSound.empty())
+        ReleaseLetterSound(letterSound);
+}
+
+void Text::Update()
+{
+    FadeStep();
+    RevealStep();
+}
+
+void Text::FadeStep()
+{
+    const size_t released = std::min(letters.size(), static_cast<size_t>(std::max(0, revealedCount)));
+    for (size_t i = 0; i < released; ++i) {
+        TextLetter& letter = *letters[i];
+        const int a = letter.GetAlpha();
+        if (a >= 255)
+            continue;
+        const int next = a + (revealStep & 0xFF);
+        letter.SetAlpha(next > 254 ? 255 : next);
+    }
+}
+
+void Text::RevealStep()
+{
+    const int speed = MessageSpeed();
+    if (speed < 1 || speed > 3) {
+        revealedCount = static_cast<int>(letters.size());
+        revealClock = 0;
+        return;
+    }
+    static const uint32_t kIntervals[] = {20, 100, 200};
+    const uint32_t now = Platform::TimeGetTime();
+    // Unsigned, so the clock's wrap-around does not stall the reveal.
+    if (now - revealClock < kIntervals[speed - 1])
+        return;
+    if (revealedCount < static_cast<int>(letters.size())) {
+        ++revealedCount;
+        revealClock = now;
+        if (!letterSound.empty())
+            PlayLetterSound(letterSound);
+    }
+}
+
+void Text::DrawWithTransform(const glm::mat4* parent)
+{
+    DrawLetters(LocalTransform(parent));
+}
+
+void Text::Draw()
+{
+    DrawWithTransform(nullptr);
+}
+
+void Text::DrawLetters(const glm::mat4& world)
+{
+    for (const auto& letter : letters) {
+        if (letter->board == nullptr || letter->board->texture == nullptr || letter->GetAlpha() == 0)
+            continue;
+        const glm::mat4 l = glm::translate(world, glm::vec3(static_cast<float>(letter->x),
+                                                            static_cast<float>(letter->y), 0.0f));
+        const Drawing::Matrix m = ToBoardMatrix(l);
+        letter->board->Draw(&m);
+    }
+}
+
+void Text::AppendLetter(const std::string& letter, const Setting::SettingFont& font)
+{
+    const auto fore = static_cast<uint32_t>(font.ForeColor);
+    AppendLetter(letter, SettingFontSpec(font), fore, font.WithShadow, font.WithLine, fore,
+                 static_cast<uint32_t>(font.ShadowColor), static_cast<uint32_t>(font.LineColor));
+}
+
+void Text::AppendLetter(const std::string& letter, const std::string& fontSpec, uint32_t tint, int shadowOn,
+                        int lineOn, uint32_t fore, uint32_t shadow, uint32_t line)
+{
+    if (letter == "<br>") {
+        NewLine();
+        return;
+    }
+    // Nothing to show and nothing to advance by; no caller means to add one.
+    if (letter.empty())
+        return;
+    auto created = std::make_unique<TextLetter>();
+    created->x = penX;
+    created->y = penY;
+    created->vertical = vertical;
+    created->Create(fontSpec, letter, tint, shadowOn, lineOn, fore, shadow, line);
+    created->SetAlpha(0);
+    if (vertical != 0) {
+        letterSpacing = -3;
+        penY += created->GetHeight() - 3;
+    } else {
+        letterSpacing = -8;
+        penX += created->GetWidth() - 8;
+    }
+    letters.push_back(std::move(created));
+    text += letter;
+}
+
+void Text::SetText(const std::string& newText, const Setting::SettingFont& font)
+{
+    const auto fore = static_cast<uint32_t>(font.ForeColor);
+    SetText(newText, SettingFontSpec(font), fore, font.WithShadow, font.WithLine, fore,
+            static_cast<uint32_t>(font.ShadowColor), static_cast<uint32_t>(font.LineColor));
+}
+
+void Text::SetText(const std::string& newText, const std::string& fontSpec, uint32_t tint, int shadowOn, int lineOn,
+                   uint32_t fore, uint32_t shadow, uint32_t line)
+{
+    text = newText;
+    std::string work;
+    work.reserve(newText.size());
+    for (char c : newText)
+        if (c != '\r' && c != '\n')
+            work += c;
+    for (const std::string& token : TokenizeMarkup(work)) {
+        if (token.empty())
+            continue;
+        if (token == "br")
+            NewLine();
+        else
+            AddShownLetter(token, fontSpec, tint, shadowOn, lineOn, fore, shadow, line);
+    }
+}
+
+void Text::AddShownLetter(const std::string& token, const std::string& fontSpec, uint32_t tint, int shadowOn,
+                          int lineOn, uint32_t fore, uint32_t shadow, uint32_t line)
+{
+    auto created = std::make_unique<TextLetter>();
+    created->x = penX;
+    created->y = penY;
+    created->vertical = vertical;
+    created->Create(fontSpec, token, tint, shadowOn, lineOn, fore, shadow, line);
+    created->SetAlpha(255);
+    if (vertical != 0)
+        penY += created->GetHeight() + letterSpacing;
+    else
+        penX += created->GetWidth() + letterSpacing;
+    letters.push_back(std::move(created));
+}
+
+void Text::NewLine()
+{
+    if (vertical != 0) {
+        penX -= linePitch;
+        penY = 0;
+    } else {
+        penX = 0;
+        penY += linePitch;
+    }
+}
+
+void Text::Clear()
+{
+    letters.clear();
+    penX = 0;
+    penY = 0;
+    revealedCount = 0;
+    revealClock = 0;
+    text.clear();
+}
+
+void Text::RemoveLastLetter()
+{
+    if (letters.empty())
+        return;
+    const TextLetter& last = *letters.back();
+    if (vertical != 0)
+        penY -= letterSpacing + last.GetHeight();
+    else
+        penX -= letterSpacing + last.GetWidth();
+    letters.pop_back();
+    // The text loses its last character, whatever its length in bytes.
+    if (!text.empty()) {
+        size_t start = 0;
+        size_t lastStart = 0;
+        while (start < text.size()) {
+            lastStart = start;
+            Utility::NextCodepoint(text, start);
+        }
+        text.erase(lastStart);
+    }
+}
+
+void Text::SetColor(uint32_t argb)
+{
+    for (const auto& letter : letters)
+        if (letter->board != nullptr)
+            letter->board->SetVertexColors(argb, argb, argb, argb, false);
+}
+
+bool Text::IsRevealed() const
+{
+    if (revealedCount < static_cast<int>(letters.size()))
+        return false;
+    for (const auto& letter : letters)
+        if (letter->GetAlpha() != 255)
+            return false;
+    return true;
+}
+
+void Text::CenterHorizontally()
+{
+    const int w = GetWidth();
+    for (const auto& letter : letters)
+        letter->x -= w / 2;
+}
+
+void Text::SetLetterSound(const std::string& name)
+{
+    if (!letterSound.empty()) {
+        if (letterSound == name)
+            return;
+        ReleaseLetterSound(letterSound);
+    }
+    letterSound = name;
+    // An empty name turns the sound off; there is nothing to load.
+    if (!letterSound.empty())
+        LoadLetterSound(letterSound);
+}
+
+} // namespace Objects

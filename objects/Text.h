@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "objects/Object.h"
+#include "objects/TextLetter.h"
+
+namespace Setting {
+struct SettingFont;
+}
+
+namespace Objects {
+
+// A drawable run of text: one letter per shown character, laid out left to
+// right with lines downwards, or top to bottom with lines leftwards. Letters
+// are added shown at once or hidden and then revealed one by one at the
+// reader's message speed, each fading in. The base class understands only
+// the line-break tag; DecorativeText adds ruby and colours.
+class Text : public Object {
+public:
+    Text();
+    ~Text() override;
+
+    int GetWidth() const override;
+    int GetHeight() const override;
+    void Initialize() override;
+    void Finalize() override;
+    void Update() override;
+    void DrawWithTransform(const glm::mat4* parent) override;
+    void Draw() override;
+
+    // Adds one hidden letter in the settings font.
+    virtual void AppendLetter(const std::string& letter, const Setting::SettingFont& font);
+    // Adds one hidden letter at the pen, which then advances; "<br>" only
+    // starts a new line.
+    virtual void AppendLetter(const std::string& letter, const std::string& fontSpec, uint32_t tint, int withShadow,
+                              int withLine, uint32_t fore, uint32_t shadow, uint32_t line);
+    virtual void SetText(const std::string& text, const Setting::SettingFont& font);
+    // Lays out a whole text, every letter shown at once. Existing letters
+    // stay: callers clear first when they replace a text.
+    virtual void SetText(const std::string& text, const std::string& fontSpec, uint32_t tint, int withShadow,
+                         int withLine, uint32_t fore, uint32_t shadow, uint32_t line);
+    virtual void Clear();
+
+    void AddShownLetter(const std::string& token, const std::string& fontSpec, uint32_t tint, int withShadow,
+                        int withLine, uint32_t fore, uint32_t shadow, uint32_t line);
+    void NewLine();
+    // Takes back the last letter (text entry's backspace).
+    void RemoveLastLetter();
+    // Every letter's corner colours; the letters' own alpha still governs.
+    void SetColor(uint32_t argb);
+    bool IsRevealed() const;
+    void CenterHorizontally();
+    void SetLetterSound(const std::string& name);
+
+    // The reader's message speed: 1, 2, 3 reveal a letter every 20, 100 or
+    // 200 ms; any other value shows every letter at once. The preference
+    // installs its source at start-up; until then the default speed 2.
+    using SpeedSource = int (*)();
+    static void SetMessageSpeedSource(SpeedSource source);
+    static int MessageSpeed();
+
+    size_t GetLetterCount() const { return letters.size(); }
+    TextLetter* GetLetter(size_t index) const { return index < letters.size() ? letters[index].get() : nullptr; }
+    TextLetter* GetLastLetter() const { return letters.empty() ? nullptr : letters.back().get(); }
+
+    int vertical = 0;
+    int revealedCount = 0;
+    uint32_t revealClock = 0;
+    int penX = 0;
+    int penY = 0;
+    std::string text;
+    int revealStep = 24;
+    int letterSpacing = -8;
+    int linePitch = 30;
+    std::vector<std::unique_ptr<TextLetter>> letters;
+    uint32_t shadowColor = 0;
+    uint32_t lineColor = 0;
+    int withShadow = 1;
+    int withLine = 1;
+    std::string letterSound;
+
+protected:
+    void FadeStep();
+    void RevealStep();
+    void DrawLetters(const glm::mat4& world);
+    static std::string SettingFontSpec(const Setting::SettingFont& font);
+};
+
+} // namespace Objects

@@ -1,0 +1,166 @@
+#include "objects/TextLetter.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include "debug/DebugManager.h"
+#include "graphics/TextureBoard.h"
+#include "objects/LetterCache.h"
+#include "objects/TextMarkup.h"
+#include "platform/GlyphRasterizer.h"
+#include "util/Cp932.h"
+#include "util/FontExists.h"
+
+namespace Objects {
+namespace {
+
+// Sizes beyond this would make one letter a texture of megabytes; a size
+// this large in a font string is a typing error in a script or the settings.
+constexpr int kMaxSize = 200;
+// The body text's own size, used when a font string carries none.
+constexpr int kDefaultSize = 22;
+
+std::atomic<TextLetter::FlagSource> g_fontFlagSource{nullptr};
+
+int DefaultFontFlag()
+{
+    static const int flag = Utility::FontExists("メイリオ") ? 1 : 0;
+    return flag;
+}
+
+// A broken font string is reported once, not for every letter of a page.
+void ReportOnce(const std::string& spec, const char* format, int size)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (reported.size() < 256 && reported.insert(spec).second)
+        Debug::DebugManager::LogF(format, spec.c_str(), size);
+}
+
+std::u32string Codepoints(std::string_view text)
+{
+    std::u32string out;
+    for (size_t pos = 0; pos < text.size();)
+        out.push_back(Utility::NextCodepoint(text, pos));
+    return out;
+}
+
+} // namespace
+
+TextLetter::TextLetter() = default;
+TextLetter::~TextLetter() = default;
+
+void TextLetter::SetFontFlagSource(FlagSource source)
+{
+    g_fontFlagSource.store(source);
+}
+
+int TextLetter::FontFlag()
+{
+    FlagSource source = g_fontFlagSource.load();
+    return source != nullptr ? source() : DefaultFontFlag();
+}
+
+void TextLetter::ResolveFont(std::string_view fontSpec, std::string& face, int& size)
+{
+    const FontSpecParts parts = ParseFontSpec(fontSpec);
+    face = parts.face;
+    size = parts.size;
+    if (FontFlag() == 0)
+        face = "ＭＳ ゴシック";
+    if (size <= 0) {
+        ReportOnce(std::string(fontSpec), "TextLetter: font \"%s\" has no size; %d used.\n", kDefaultSize);
+        size = kDefaultSize;
+    } else if (size > kMaxSize) {
+        ReportOnce(std::string(fontSpec), "TextLetter: font \"%s\" is too large; %d used.\n", kMaxSize);
+        size = kMaxSize;
+    }
+}
+
+LetterSize TextLetter::Measure(int size, std::string_view letter, std::string_view face)
+{
+    // One byte in code page 932: one character of width 1 (ASCII and
+    // half-width katakana).
+    size_t pos = 0;
+    const char32_t first = letter.empty() ? U'\0' : Utility::NextCodepoint(letter, pos);
+    const bool oneByte = !letter.empty() && pos == letter.size() && Utility::Cp932Width(first) == 1;
+    const std::u32string measured = oneByte ? std::u32string(1, first) : std::u32string(U"あ");
+    const Platform::TextExtent e = Platform::GlyphRasterizer::Get().MeasureExtent(std::string(face), size, measured);
+    LetterSize cell;
+    cell.width = e.width + e.width / 5 + (oneByte ? e.width / 2 : 0);
+    cell.height = e.height + e.height / 10;
+    return cell;
+}
+
+void TextLetter::Create(std::string_view fontSpec, std::string_view letter, uint32_t tint, int withShadow,
+                        int withLine, uint32_t fore, uint32_t shadow, uint32_t line)
+{
+    board.reset();
+    if (letter.empty())
+        return;
+    std::string face;
+    int size = 0;
+    ResolveFont(fontSpec, face, size);
+    const LetterSize cell = Measure(size, letter, face);
+
+    LetterKey key;
+    key.face = face;
+    key.size = size;
+    key.letter = std::string(letter);
+    key.vertical = vertical != 0;
+    key.withShadow = withShadow != 0;
+    key.withLine = withLine != 0;
+    key.fore = fore;
+    key.shadow = shadow;
+    key.line = line;
+    std::shared_ptr<Drawing::Texture> texture = LetterCache::Get().Acquire(key, [&] {
+        Platform::GlyphRequest request;
+        request.face = face;
+        request.emPixels = size; // drawn at an em of the size in pixels
+        request.text = Codepoints(letter);
+        request.vertical = key.vertical;
+        request.withShadow = key.withShadow;
+        request.withLine = key.withLine;
+        request.fore = fore;
+        request.shadow = shadow;
+        request.line = line;
+        request.cellWidth = cell.width;
+        request.cellHeight = cell.height;
+        return Platform::GlyphRasterizer::Get().Render(request);
+    });
+
+    auto created = std::make_unique<Drawing::TextureBoard>();
+    if (!created->CreateVertex(cell.width, cell.height))
+        return;
+    created->texture = std::move(texture);
+    created->SetSourcePosition(0, 0);
+    created->SetVertexColors(tint, tint, tint, tint, false);
+    board = std::move(created);
+    SetAlpha(m_alpha);
+}
+
+int TextLetter::GetWidth() const
+{
+    return board != nullptr ? board->GetWidth() : 0;
+}
+
+int TextLetter::GetHeight() const
+{
+    return board != nullptr ? board->GetHeight() : 0;
+}
+
+int TextLetter::GetAlpha() const
+{
+    return m_alpha;
+}
+
+void TextLetter::SetAlpha(int alpha)
+{
+    m_alpha = alpha & 0xFF;
+    if (board != nullptr && board->quad != nullptr)
+        board->quad->alpha = static_cast<uint8_t>(m_alpha);
+}
+
+} // namespace Objects

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Drawing {
+class TextureBoard;
+}
+
+namespace Objects {
+
+// Letter cell size in pixels.
+struct LetterSize {
+    int width = 0;
+    int height = 0;
+};
+
+// One shown character of a text: a glyph rasterised once into a cell and
+// drawn as a textured quad. Its alpha lives in its board; its width and
+// height are the board's.
+class TextLetter {
+public:
+    TextLetter();
+    virtual ~TextLetter();
+    TextLetter(const TextLetter&) = delete;
+    TextLetter& operator=(const TextLetter&) = delete;
+
+    // Renders the letter in the style of the font string (face followed by
+    // the size). The tint becomes the board's corner colours; the fore,
+    // shadow and line colours are drawn into the cell. An empty letter gets
+    // no board.
+    void Create(std::string_view fontSpec, std::string_view letter, uint32_t tint, int withShadow, int withLine,
+                uint32_t fore, uint32_t shadow, uint32_t line);
+
+    // The cell of a letter at a size in points: the Windows text extent of
+    // the letter when it is one byte in code page 932, else of "あ" (every
+    // double-byte letter gets the same cell), widened by a fifth (and half
+    // again for a one-byte letter) and heightened by a tenth.
+    static LetterSize Measure(int size, std::string_view letter, std::string_view face);
+
+    // The face a letter of the font string is drawn in and its size, after
+    // the preference's font flag and the range limits.
+    static void ResolveFont(std::string_view fontSpec, std::string& face, int& size);
+
+    // The preference's default-font flag: 0 when "メイリオ" is not installed,
+    // and every letter is then drawn in "ＭＳ ゴシック". Until the preference
+    // exists the flag is the font test itself; the preference installs its
+    // own source at start-up.
+    using FlagSource = int (*)();
+    static void SetFontFlagSource(FlagSource source);
+    static int FontFlag();
+
+    int GetWidth() const;
+    int GetHeight() const;
+    int GetAlpha() const;
+    void SetAlpha(int alpha);
+
+    int x = 0;
+    int y = 0;
+    std::unique_ptr<Drawing::TextureBoard> board;
+    int vertical = 0;
+
+private:
+    // Mirrors the board's alpha, so that a letter without a board (an empty
+    // letter, no device) still reveals and fades like the others.
+    int m_alpha = 255;
+};
+
+} // namespace Objects
