@@ -6,6 +6,7 @@
 
 #include <glm/ext/matrix_transform.hpp>
 
+#include "audio/SoundManager.h"
 #include "data/SettingBlocks.h"
 #include "graphics/TextureBoard.h"
 #include "objects/TextMarkup.h"
@@ -21,19 +22,24 @@ std::atomic<Text::SpeedSource> g_speedSource{nullptr};
 // The preference's default message speed.
 constexpr int kDefaultMessageSpeed = 2;
 
+// Letter sounds play on the voice channel. Without a sound manager (tools,
+// tests of layout) letters are simply silent.
 void LoadLetterSound(const std::string& name)
 {
-    (void)name;
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
+        sounds->Load(name, 2, false, false);
 }
 
 void PlayLetterSound(const std::string& name)
 {
-    (void)name;
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
+        sounds->Play(name, false);
 }
 
 void ReleaseLetterSound(const std::string& name)
 {
-    (void)name;
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
+        sounds->Release(name);
 }
 
 // Object transforms are glm matrices for column vectors; boards take the

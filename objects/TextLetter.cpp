@@ -88,9 +88,14 @@ LetterSize TextLetter::Measure(int size, std::string_view letter, std::string_vi
     const bool oneByte = !letter.empty() && pos == letter.size() && Utility::Cp932Width(first) == 1;
     const std::u32string measured = oneByte ? std::u32string(1, first) : std::u32string(U"あ");
     const Platform::TextExtent e = Platform::GlyphRasterizer::Get().MeasureExtent(std::string(face), size, measured);
+    return CellOf(e.width, e.height, oneByte);
+}
+
+LetterSize TextLetter::CellOf(int extentWidth, int extentHeight, bool oneByte)
+{
     LetterSize cell;
-    cell.width = e.width + e.width / 5 + (oneByte ? e.width / 2 : 0);
-    cell.height = e.height + e.height / 10;
+    cell.width = extentWidth + extentWidth / 5 + (oneByte ? extentWidth / 2 : 0);
+    cell.height = extentHeight + extentHeight / 10;
     return cell;
 }
 

@@ -39,6 +39,8 @@ public:
     // double-byte letter gets the same cell), widened by a fifth (and half
     // again for a one-byte letter) and heightened by a tenth.
     static LetterSize Measure(int size, std::string_view letter, std::string_view face);
+    // The cell arithmetic on a measured extent (each division truncating).
+    static LetterSize CellOf(int extentWidth, int extentHeight, bool oneByte);
 
     // The face a letter of the font string is drawn in and its size, after
     // the preference's font flag and the range limits.

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "data/SettingBlocks.h"
+#include "graphics/TextureBoard.h"
+#include "objects/Text.h"
+#include "objects/TextLetter.h"
+#include "platform/GlyphRasterizer.h"
+#include "tests/support/TestSupport.h"
+#include "tests/objects/TextFixture.h"
+
+using Objects::LetterSize;
+using Objects::Text;
+using Objects::TextLetter;
+using TextTesting::g_now;
+using TextTesting::g_speed;
+
+namespace {
+
+const std::string kSpec = "メイリオ22";
+
+void Append(Text& t, const std::string& letter, const std::string& spec = kSpec)
+{
+    t.AppendLetter(letter, spec, 0xFFFFFFFF, 1, 1, 0xFFFFFF, 0x000000, 0x202020);
+}
+
+void Set(Text& t, const std::string& text, const std::string& spec = kSpec)
+{
+    t.SetText(text, spec, 0xFFFFFFFF, 1, 1, 0xFFFFFF, 0x000000, 0x202020);
+}
+
+} // namespace
+
+class TextTest : public TextTesting::TextFixture {};
+
+TEST_F(TextTest, CellsAreTheWindowsExtentWidenedAndHeightened)
+{
+    // The arithmetic alone: a one-byte letter measured 10 x 16 gets 17 x 17.
+    const LetterSize small = TextLetter::CellOf(10, 16, true);
+    EXPECT_EQ(small.width, 17);
+    EXPECT_EQ(small.height, 17);
+    const LetterSize wide = TextLetter::CellOf(29, 44, false);
+    EXPECT_EQ(wide.width, 34);
+    EXPECT_EQ(wide.height, 48);
+
+    struct Case {
+        const char* face;
+        int size;
+        const char* letter;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"メイリオ", 22, "あ", 34, 48},  // 29 x 44 at 96 dpi
+        {"メイリオ", 22, "漢", 34, 48},  // every double-byte letter: the cell of "あ"
+        {"メイリオ", 22, "ruby value=\"x\"", 34, 48}, // longer than one byte
+        {"メイリオ", 22, "\xEF\xBF\xBD", 34, 48},     // a broken byte, decoded
+        {"メイリオ", 22, "A", 30, 48},   // 18 + 3 + 9
+        {"ＭＳ ゴシック", 22, "A", 25, 31}, // 15 + 3 + 7, 29 + 2
+        {"ＭＳ ゴシック", 22, "ｱ", 25, 31}, // half-width katakana is one byte too
+        {"ＭＳ ゴシック", 22, "あ", 34, 31},
+    };
+    for (const Case& c : cases) {
+        const LetterSize cell = TextLetter::Measure(c.size, c.letter, c.face);
+        EXPECT_EQ(cell.width, c.width) << c.face << " " << c.letter;
+        EXPECT_EQ(cell.height, c.height) << c.face << " " << c.letter;
+    }
+}
+
+TEST_F(TextTest, HorizontalLettersAdvanceByTheirWidthLessEight)
+{
+    Text t;
+    t.Initialize();
+    Append(t, "あ");
+    Append(t, "A");
+    Append(t, "い");
+    ASSERT_EQ(t.GetLetterCount(), 3u);
+    EXPECT_EQ(t.GetLetter(0)->x, 0);
+    EXPECT_EQ(t.GetLetter(1)->x, 26);  // 34 - 8: the 26 pixels a letter
+    EXPECT_EQ(t.GetLetter(2)->x, 48);  // + 30 - 8
+    EXPECT_EQ(t.penX, 74);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.GetLetter(i)->y, 0);
+        EXPECT_EQ(t.GetLetter(i)->GetAlpha(), 0); // added hidden
+    }
+    EXPECT_EQ(t.text, "あAい");
+    EXPECT_EQ(t.GetWidth(), 48 + 34);
+    EXPECT_EQ(t.GetHeight(), 48);
+
+    // "<br>" starts a line and adds nothing to the text.
+    Append(t, "<br>");
+    Append(t, "う");
+    EXPECT_EQ(t.GetLetterCount(), 4u);
+    EXPECT_EQ(t.GetLetter(3)->x, 0);
+    EXPECT_EQ(t.GetLetter(3)->y, 30);
+    EXPECT_EQ(t.text, "あAいう");
+}
+
+TEST_F(TextTest, VerticalLettersRunDownAndLinesGoLeft)
+{
+    Text t;
+    t.Initialize();
+    t.vertical = 1;
+    Append(t, "あ");
+    Append(t, "い");
+    EXPECT_EQ(t.GetLetter(1)->y, 45); // 48 - 3
+    EXPECT_EQ(t.letterSpacing, -3);
+    t.NewLine();
+    Append(t, "う");
+    EXPECT_EQ(t.GetLetter(2)->x, -30);
+    EXPECT_EQ(t.GetLetter(2)->y, 0);
+    EXPECT_EQ(t.GetLetter(0)->vertical, 1);
+    // Width spans from the leftmost letter to the right edge of the first column.
+    EXPECT_EQ(t.GetWidth(), 34 + 30);
+}
+
+TEST_F(TextTest, SetTextShowsEveryLetterAndBreaksOnlyOnTheBreakTag)
+{
+    Text t;
+    t.Initialize();
+    Set(t, "あ\r\n<br>い<ruby value=\"よみ\">A");
+    ASSERT_EQ(t.GetLetterCount(), 4u);
+    EXPECT_EQ(t.GetLetter(0)->y, 0);
+    EXPECT_EQ(t.GetLetter(1)->x, 0);
+    EXPECT_EQ(t.GetLetter(1)->y, 30);
+    // A plain text shows any other tag's inside as one letter in the cell of "あ".
+    EXPECT_EQ(t.GetLetter(2)->GetWidth(), 34);
+    EXPECT_EQ(t.GetLetter(2)->x, 26);
+    for (size_t i = 0; i < t.GetLetterCount(); ++i)
+        EXPECT_EQ(t.GetLetter(i)->GetAlpha(), 255);
+    EXPECT_EQ(t.text, "あ\r\n<br>い<ruby value=\"よみ\">A");
+    EXPECT_EQ(t.revealedCount, 0);
+}
+
+TEST_F(TextTest, RevealsOneLetterPerIntervalAndFadesEachInElevenFrames)
+{
+    Text t;
+    t.Initialize();
+    for (int i = 0; i < 10; ++i)
+        Append(t, "あ");
+    g_speed = 2; // 100 ms
+    // Released at 100, 200, ... ms after the start; 60 frames a second.
+    std::vector<int> releaseFrame(10, -1);
+    std::vector<int> opaqueFrame(10, -1);
+    for (int frame = 1; frame <= 80; ++frame) {
+        g_now = 1000 + static_cast<uint32_t>(frame * 1000 / 60);
+        const int before = t.revealedCount;
+        t.Update();
+        EXPECT_LE(t.revealedCount - before, 1) << "one letter an update at most";
+        for (int i = 0; i < 10; ++i) {
+            if (releaseFrame[i] < 0 && t.revealedCount > i)
+                releaseFrame[i] = frame;
+            if (opaqueFrame[i] < 0 && t.GetLetter(static_cast<size_t>(i))->GetAlpha() == 255)
+                opaqueFrame[i] = frame;
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_GE(releaseFrame[i], 0) << i;
+        // The frame in which 100·(i+1) ms have passed.
+        const int due = ((i + 1) * 100 * 60 + 999) / 1000;
+        EXPECT_EQ(releaseFrame[i], due) << i;
+        EXPECT_EQ(opaqueFrame[i], releaseFrame[i] + 11) << i; // 24 x 10 = 240, then 255
+    }
+    // In between, a released letter climbs by 24.
+    Text u;
+    u.Initialize();
+    Append(u, "あ");
+    g_now += 1000;
+    u.Update(); // released
+    EXPECT_EQ(u.GetLetter(0)->GetAlpha(), 0);
+    u.Update();
+    EXPECT_EQ(u.GetLetter(0)->GetAlpha(), 24);
+    EXPECT_FALSE(u.IsRevealed());
+}
+
+TEST_F(TextTest, AfterClearTheFirstNewLetterComesAtOnce)
+{
+    Text t;
+    t.Initialize();
+    Append(t, "あ");
+    t.Update();
+    t.Clear();
+    EXPECT_EQ(t.revealClock, 0u);
+    EXPECT_EQ(t.penX, 0);
+    EXPECT_EQ(t.text, "");
+    Append(t, "い");
+    Append(t, "う");
+    g_now += 1;
+    t.Update();
+    EXPECT_EQ(t.revealedCount, 1);
+    g_now += 99;
+    t.Update();
+    EXPECT_EQ(t.revealedCount, 1);
+    g_now += 1;
+    t.Update();
+    EXPECT_EQ(t.revealedCount, 2);
+}
+
+TEST_F(TextTest, OtherSpeedsReleaseEverythingAtOnce)
+{
+    Text t;
+    t.Initialize();
+    for (int i = 0; i < 5; ++i)
+        Append(t, "あ");
+    g_speed = 0;
+    int updates = 0;
+    while (!t.IsRevealed() && updates < 100) {
+        Frame(t);
+        ++updates;
+        EXPECT_EQ(t.revealedCount, 5);
+    }
+    EXPECT_EQ(updates, 12); // released in the first, opaque after eleven more
+    EXPECT_EQ(t.revealClock, 0u);
+    Text empty;
+    EXPECT_TRUE(empty.IsRevealed());
+}
+
+TEST_F(TextTest, RemovingTheLastLetterStepsThePenBackAndTakesOneCharacter)
+{
+    Text t;
+    t.Initialize();
+    Append(t, "A");
+    Append(t, "あ");
+    t.RemoveLastLetter();
+    EXPECT_EQ(t.text, "A");
+    EXPECT_EQ(t.GetLetterCount(), 1u);
+    EXPECT_EQ(t.penX, 22); // where "あ" started: 30 - 8
+
+    // The letter before the last one ends in a byte that is a lead byte in
+    // code page 932 (亜 is 0x88 0x9F): only the last character goes.
+    Text u;
+    u.Initialize();
+    Append(u, "亜");
+    Append(u, "A");
+    u.RemoveLastLetter();
+    EXPECT_EQ(u.text, "亜");
+    u.RemoveLastLetter();
+    EXPECT_EQ(u.text, "");
+    EXPECT_EQ(u.penX, 0);
+    u.RemoveLastLetter(); // nothing left: nothing happens
+    EXPECT_EQ(u.penX, 0);
+}
+
+TEST_F(TextTest, WithoutTheFontFlagEveryLetterIsInMsGothic)
+{
+    TextTesting::g_fontFlag = 0;
+    Text t;
+    t.Initialize();
+    Append(t, "あ");
+    EXPECT_EQ(t.GetLetter(0)->GetHeight(), 31); // MS Gothic's line, not Meiryo's 48
+    std::string face;
+    int size = 0;
+    TextLetter::ResolveFont("メイリオ22", face, size);
+    EXPECT_EQ(face, "ＭＳ ゴシック");
+    EXPECT_EQ(size, 22);
+}
+
+TEST_F(TextTest, ColourCentringAndSettingsFonts)
+{
+    Text t;
+    t.Initialize();
+    Setting::SettingFont font;
+    font.Name = "メイリオ";
+    font.Size = 22;
+    font.ForeColor = static_cast<int32_t>(0xFF336699u);
+    t.SetText("あい", font);
+    ASSERT_EQ(t.GetLetterCount(), 2u);
+    EXPECT_EQ(t.GetLetter(0)->board->quad->colorTopLeft, 0xFF336699u); // the tint is a vertex colour
+    t.SetColor(0x80FF0000u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& q = *t.GetLetter(i)->board->quad;
+        EXPECT_EQ(q.colorTopLeft, 0x80FF0000u);
+        EXPECT_EQ(q.colorBottomRight, 0x80FF0000u);
+        EXPECT_EQ(q.useColorAlpha, 0);
+        EXPECT_EQ(q.alpha, 255);
+    }
+    const int w = t.GetWidth(); // 26 + 34
+    EXPECT_EQ(w, 60);
+    t.CenterHorizontally();
+    EXPECT_EQ(t.GetLetter(0)->x, -30);
+    EXPECT_EQ(t.GetLetter(1)->x, -4);
+}
+
+TEST_F(TextTest, APageShownAgainIsNotRasterisedAgain)
+{
+    auto& rasterizer = Platform::GlyphRasterizer::Get();
+    Text t;
+    t.Initialize();
+    Set(t, "吾輩は猫である。");
+    const uint64_t afterFirst = rasterizer.RenderCount();
+    t.Clear();
+    Set(t, "吾輩は猫である。");
+    EXPECT_EQ(rasterizer.RenderCount(), afterFirst);
+    // The same letters in another tint share the cells too...
+    Text tinted;
+    tinted.SetText("吾輩", kSpec, 0xFF00FF00, 1, 1, 0xFFFFFF, 0x000000, 0x202020);
+    EXPECT_EQ(rasterizer.RenderCount(), afterFirst);
+    EXPECT_EQ(tinted.GetLetter(0)->board->texture, t.GetLetter(0)->board->texture);
+    // ...but another fore colour is another cell.
+    tinted.SetText("吾", kSpec, 0xFFFFFFFF, 1, 1, 0xFF0000, 0x000000, 0x202020);
+    EXPECT_EQ(rasterizer.RenderCount(), afterFirst + 1);
+}
+
+TEST_F(TextTest, BrokenInputGivesSensibleLetters)
+{
+    Testing::LogCapture log;
+    Text t;
+    t.Initialize();
+    // No size in the font string: the body size, reported once.
+    Append(t, "あ", "メイリオ");
+    Append(t, "い", "メイリオ");
+    EXPECT_EQ(t.GetLetter(0)->GetWidth(), 34);
+    EXPECT_EQ(log.Messages().size(), 1u);
+    // An absurd size is limited, and reported.
+    Append(t, "う", "メイリオ500");
+    EXPECT_LT(t.GetLetter(2)->GetWidth(), 400);
+    EXPECT_TRUE(log.Contains("メイリオ500"));
+    // An unknown face still draws, in the fallback font.
+    Append(t, "え", "No Such Face22");
+    EXPECT_EQ(t.GetLetter(3)->GetWidth(), 34);
+    // Decoded broken Shift-JIS: replacement characters are letters.
+    Set(t, "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(t.GetLetterCount(), 6u);
+}
+
+TEST_F(TextTest, AHundredThousandLetterLineNeitherHangsNorCrashes)
+{
+    std::string line;
+    for (int i = 0; i < 100000; ++i)
+        line += (i % 3 == 0) ? "あ" : (i % 3 == 1 ? "<" : "A");
+    const auto start = std::chrono::steady_clock::now();
+    Text t;
+    t.Initialize();
+    Set(t, line);
+    EXPECT_EQ(t.GetLetterCount(), 100000u);
+    t.Clear();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
