@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
+#include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/LetterCache.h"
 #include "objects/Text.h"
@@ -36,6 +41,7 @@ protected:
         graphics = std::make_unique<Drawing::DirectXGraphics>();
         ASSERT_TRUE(graphics->Initialize(nullptr, 1024, 576));
         boards = std::make_unique<Drawing::TextureBoardManager>();
+        camera.SetScreen(kWidth, kHeight);
     }
 
     void TearDown() override
@@ -55,8 +61,92 @@ protected:
         object.Update();
     }
 
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 576;
+
+    // A frame drawn by draw() into the off-screen screen cleared to the
+    // background; returns its pixels.
+    template <class F>
+    std::vector<uint32_t> Render(uint32_t background, F draw)
+    {
+        Platform::RasterDevice* device = graphics->GetDevice();
+        graphics->SetBackgroundColor(background);
+        EXPECT_TRUE(graphics->GetScreen()->BeginDraw(device));
+        camera.Apply();
+        draw();
+        graphics->GetScreen()->EndDraw(device);
+        return Pixels(graphics->GetScreen()->GetRenderTarget());
+    }
+
+    static std::vector<uint32_t> Pixels(const Platform::TexturePtr& texture)
+    {
+        std::vector<uint32_t> out;
+        Platform::LockedRect r;
+        if (texture == nullptr || texture->LockRect(r) != Platform::GfxResult::Ok)
+            return out;
+        out.resize(static_cast<size_t>(texture->Width()) * static_cast<size_t>(texture->Height()));
+        for (int y = 0; y < texture->Height(); ++y)
+            for (int x = 0; x < texture->Width(); ++x)
+                out[static_cast<size_t>(y) * static_cast<size_t>(texture->Width()) + static_cast<size_t>(x)] =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.bits)
+                                                      + static_cast<size_t>(y) * static_cast<size_t>(r.pitch))[x];
+        texture->UnlockRect();
+        return out;
+    }
+
+    // What a frame must show: each letter's cell blended "over" the frame at
+    // its place, tinted by its corner colour and its alpha, in drawing order.
+    static void Composite(std::vector<uint32_t>& frame, const Objects::TextLetter& letter, int atX, int atY)
+    {
+        if (letter.board == nullptr || letter.board->texture == nullptr)
+            return;
+        const std::vector<uint32_t> cell = Pixels(letter.board->texture->GetDeviceTexture());
+        const int w = letter.board->texture->GetWidth();
+        const int h = letter.board->texture->GetHeight();
+        const uint32_t tint = letter.board->quad->colorTopLeft;
+        const double alpha = letter.GetAlpha() / 255.0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int fx = atX + x;
+                const int fy = atY + y;
+                if (fx < 0 || fy < 0 || fx >= kWidth || fy >= kHeight)
+                    continue;
+                const uint32_t t = cell[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                const double a = (t >> 24) / 255.0 * alpha;
+                uint32_t& d = frame[static_cast<size_t>(fy) * kWidth + static_cast<size_t>(fx)];
+                uint32_t out = 0xFF000000u;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const double src = ((t >> shift) & 0xFF) * (((tint >> shift) & 0xFF) / 255.0);
+                    const double dst = (d >> shift) & 0xFF;
+                    out |= static_cast<uint32_t>(src * a + dst * (1.0 - a) + 0.5) << shift;
+                }
+                d = out;
+            }
+        }
+    }
+
+    static std::vector<uint32_t> Blank(uint32_t background)
+    {
+        return std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u | background);
+    }
+
+    // Frames agree pixel by pixel, colour channels within one step of
+    // rounding. Returns how many pixels differ.
+    static int Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        int bad = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            for (int shift = 0; shift <= 16; shift += 8)
+                if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > 1) {
+                    ++bad;
+                    break;
+                }
+        return bad + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    }
+
     std::unique_ptr<Drawing::DirectXGraphics> graphics;
     std::unique_ptr<Drawing::TextureBoardManager> boards;
+    Drawing::Camera camera;
 };
 
 } // namespace TextTesting
