@@ -57,8 +57,9 @@ TEST_F(PlaceTest, FadesInHoldsThreeSecondsAndFadesOut)
     Frame(place); // the 51st
     EXPECT_EQ(place.state, Place::Holding);
     EXPECT_EQ(place.text.GetLetter(0)->GetAlpha(), 255);
-    if (place.plate != nullptr)
+    if (place.plate != nullptr) {
         EXPECT_EQ(place.plate->quad->alpha, 255);
+    }
     const uint32_t held = g_now;
     g_now = held + 3000;
     place.Update();
@@ -113,7 +114,7 @@ TEST_F(PlaceTest, MovingTheObjectDoesNotMoveThePlate)
                       16 + place.text.GetLetter(i)->y);
         EXPECT_EQ(Differences(still, expected), 0);
     }
-    EXPECT_NE(still, Blank(0x000000));
+    EXPECT_GT(Differences(still, Blank(0x000000)), 100);
     place.Finalize();
 }
 

@@ -32,7 +32,7 @@ TEST_F(TextDrawTest, ALetterCellIsTheRasterisedGlyph)
     Platform::GlyphRequest request;
     request.face = "メイリオ";
     request.emPixels = 22;
-    request.text = U"猫";
+    request.text = std::u32string(1, U'猫');
     request.withShadow = true;
     request.withLine = true;
     request.fore = 0xFFEEDD;
@@ -63,7 +63,7 @@ TEST_F(TextDrawTest, ALineIsDrawnLetterByLetterAtItsPlace)
         Composite(expected, *t.GetLetter(i), 105 + t.GetLetter(i)->x, 57 + t.GetLetter(i)->y);
     EXPECT_EQ(Differences(frame, expected), 0);
     // The letters really are there: white fill pixels in each cell.
-    EXPECT_NE(frame, Blank(kBackground));
+    EXPECT_GT(Differences(frame, Blank(kBackground)), 100);
 
     // Under a parent transform everything moves with it.
     const glm::mat4 parent = glm::translate(glm::mat4(1.0f), glm::vec3(200.0f, 100.0f, 0.0f));
@@ -104,7 +104,7 @@ TEST_F(TextDrawTest, HiddenLettersDrawNothing)
     Text t;
     t.Initialize();
     t.AppendLetter("あ", "メイリオ22", 0xFFFFFFFF, 1, 1, 0xFFFFFF, 0, 0);
-    EXPECT_EQ(Render(kBackground, [&] { t.Draw(); }), Blank(kBackground));
+    EXPECT_EQ(Differences(Render(kBackground, [&] { t.Draw(); }), Blank(kBackground)), 0);
 }
 
 TEST_F(TextDrawTest, RubyReadingsAreDrawnInTheParentsCoordinatesOverTheirBase)
