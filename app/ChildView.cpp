@@ -6,6 +6,7 @@
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
 #include "input/InputManager.h"
 #include "scene/SceneManager.h"
 
@@ -50,6 +51,11 @@ bool CChildView::StartUp(CMainFrame* frame)
     if (frame != nullptr)
         frame->OnSettingsRead(window.Title, game);
 
+    // The result is not tested: without a device the engine runs and draws nothing.
+    m_graphics = std::make_unique<Drawing::DirectXGraphics>();
+    m_graphics->SetBackgroundColor(static_cast<uint32_t>(m_settings->System.BackgroundColor));
+    m_graphics->Initialize(frame != nullptr ? frame->GetWindow().Native() : nullptr, game.width, game.height);
+
     m_input = std::make_unique<Input::InputManager>();
     m_input->Initialize();
     m_input->SetViewState(false, game, game);
@@ -70,6 +76,8 @@ void CChildView::ShutDown()
     m_sceneManager->Finalize();
     m_sceneManager.reset();
     m_input.reset();
+    m_graphics->Release();
+    m_graphics.reset();
     m_settings.reset();
     m_fileManager.reset();
 }

@@ -8,6 +8,7 @@
 namespace IO { class FileManager; }
 namespace Setting { class SettingManager; }
 namespace Input { class InputManager; }
+namespace Drawing { class DirectXGraphics; }
 namespace Scenes { class SceneManager; }
 
 class CMainFrame;
@@ -52,6 +53,7 @@ private:
     bool m_started = false;
     std::unique_ptr<IO::FileManager> m_fileManager;
     std::unique_ptr<Setting::SettingManager> m_settings;
+    std::unique_ptr<Drawing::DirectXGraphics> m_graphics;
     std::unique_ptr<Input::InputManager> m_input;
     std::unique_ptr<Scenes::SceneManager> m_sceneManager;
     Times::FPSManager m_pacer;

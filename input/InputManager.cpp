@@ -7,6 +7,7 @@
 #include "input/IMouseListener.h"
 #include "input/KeyCode.h"
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
 #include "platform/InputDevice.h"
 
 namespace Input {
@@ -183,23 +184,56 @@ void InputManager::RemoveKeyboardListener(IKeyboardListener* listener)
     CompactListeners();
 }
 
+void InputManager::CurrentView(bool& fullscreen, Utility::Size& backBuffer, Utility::Size& game) const
+{
+    // The drawing device knows the presentation; without one (tests, a
+    // failed device) the state given by SetViewState stands.
+    if (const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+        graphics != nullptr && graphics->GetDevice() != nullptr) {
+        fullscreen = !graphics->IsWindowed();
+        backBuffer = {graphics->GetBackBufferWidth(), graphics->GetBackBufferHeight()};
+        game = {graphics->GetGameWidth(), graphics->GetGameHeight()};
+        return;
+    }
+    fullscreen = m_fullscreen;
+    backBuffer = m_backBuffer;
+    game = m_game;
+}
+
 Utility::Point InputManager::GetCursorPosition() const
 {
     int x = 0;
     int y = 0;
-    Platform::InputDevice::Get().GetPointer(x, y);
+    const Platform::InputDevice& device = Platform::InputDevice::Get();
+    device.GetPointer(x, y);
+    bool fullscreen = false;
+    Utility::Size backBuffer, game;
+    CurrentView(fullscreen, backBuffer, game);
     // In a window the client area has the game size: window coordinates are
-    // game coordinates.
-    if (!m_fullscreen)
+    // game coordinates (also on a HiDPI screen, in logical units).
+    if (!fullscreen)
         return {x, y};
-    return ScreenPlacement::Compute(m_backBuffer, m_game).ToGame({x, y});
+    // The back buffer is in pixels, the pointer in logical units.
+    const float ratio = device.GetPixelRatio();
+    const Utility::Point pixels{static_cast<int32_t>(static_cast<float>(x) * ratio),
+                                static_cast<int32_t>(static_cast<float>(y) * ratio)};
+    return ScreenPlacement::Compute(backBuffer, game).ToGame(pixels);
 }
 
 void InputManager::SetCursorPosition(Utility::Point game)
 {
-    const Utility::Point screen =
-        m_fullscreen ? ScreenPlacement::Compute(m_backBuffer, m_game).ToScreen(game) : game;
-    Platform::InputDevice::Get().WarpPointer(screen.x, screen.y);
+    bool fullscreen = false;
+    Utility::Size backBuffer, gameSize;
+    CurrentView(fullscreen, backBuffer, gameSize);
+    Platform::InputDevice& device = Platform::InputDevice::Get();
+    if (!fullscreen) {
+        device.WarpPointer(game.x, game.y);
+        return;
+    }
+    const Utility::Point pixels = ScreenPlacement::Compute(backBuffer, gameSize).ToScreen(game);
+    const float ratio = device.GetPixelRatio();
+    device.WarpPointer(static_cast<int>(static_cast<float>(pixels.x) / ratio),
+                       static_cast<int>(static_cast<float>(pixels.y) / ratio));
 }
 
 void InputManager::SetViewState(bool fullscreen, Utility::Size backBuffer, Utility::Size game)

@@ -74,6 +74,7 @@ private:
     void DispatchMouseEvents();
     void SaveScreenshot();
     void CompactListeners();
+    void CurrentView(bool& fullscreen, Utility::Size& backBuffer, Utility::Size& game) const;
 
     int m_wheelDelta = 0;
     Utility::Point m_previousCursor;

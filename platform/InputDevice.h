@@ -27,6 +27,9 @@ public:
     // The pointer's last position over the main window, in its logical
     // coordinates (it keeps the last position after leaving the window).
     void GetPointer(int& x, int& y) const;
+    // Drawable pixels per logical unit of the main window (2 on a typical
+    // HiDPI screen, 1 without a window).
+    float GetPixelRatio() const;
     // Moves the pointer to a position of the main window.
     void WarpPointer(int x, int y);
 

@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
 #include "input/IMainWindow.h"
 #include "scene/SceneManager.h"
 
@@ -28,9 +29,32 @@ void Scene::Update() {}
 
 void Scene::BindSystemButtons() {}
 
-void Scene::ResetCamera() {}
+void Scene::ResetCamera()
+{
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (graphics != nullptr)
+        m_camera.SetScreen(graphics->GetGameWidth(), graphics->GetGameHeight());
+}
 
-void Scene::DrawScene() {}
+void Scene::ResetCameraToBackBuffer()
+{
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (graphics != nullptr)
+        m_camera.SetScreen(graphics->GetBackBufferWidth(), graphics->GetBackBufferHeight());
+}
+
+void Scene::ApplyCamera(Drawing::Camera* camera)
+{
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (camera == nullptr || graphics == nullptr || graphics->GetDevice() == nullptr)
+        return;
+    camera->Apply();
+}
+
+void Scene::DrawScene()
+{
+    ApplyCamera(&m_camera);
+}
 
 void Scene::AskReturnToTitle(Controls::Control*)
 {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "graphics/Camera.h"
 #include "input/IKeyboardListener.h"
 #include "input/IMouseListener.h"
 #include "objects/Object.h"
@@ -43,8 +44,11 @@ public:
     virtual void BindSystemButtons();
     // The camera at the game size: one unit a pixel, y growing downward.
     virtual void ResetCamera();
-    // Draws the scene into the off-screen screen (the device is the one
-    // graphics service, so it is not passed around).
+    // Gives the camera's viewport, projection and view to the device
+    // (nothing without a device). The device is the one graphics service,
+    // so it is not passed around.
+    virtual void ApplyCamera(Drawing::Camera* camera);
+    // Draws the scene into the off-screen screen: its camera, then the layout.
     virtual void DrawScene();
     virtual void OnDeactivate() {}
     virtual void OnActivate() {}
@@ -72,14 +76,18 @@ public:
     // Plays a random exit voice (type 6) and waits for it to end, bounded so
     // that a voice that never reports its end cannot hang the quit.
     void PlayExitVoice();
+    // The camera at the back-buffer size, for the full-screen present.
+    void ResetCameraToBackBuffer();
 
     Scene* GetParent() const { return m_parent; }
     void SetParent(Scene* parent) { m_parent = parent; }
     Objects::ObjectManager& GetObjectManager() { return m_objectManager; }
+    Drawing::Camera& GetCamera() { return m_camera; }
 
 private:
     Scene* m_parent = nullptr;
     Objects::ObjectManager m_objectManager;
+    Drawing::Camera m_camera;
 };
 
 } // namespace Scenes

@@ -4,7 +4,18 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <filesystem>
+
+#include "audio/SoundManager.h"
+#include "data/DataBaseManager.h"
+#include "data/FileManager.h"
+#include "data/PackedFileManager.h"
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
+#include "graphics/TextureBoardManager.h"
+#include "platform/Clock.h"
+#include "scene/SnapshotObject.h"
 #include "debug/DebugManager.h"
 #include "input/InputManager.h"
 #include "objects/Object.h"
@@ -115,13 +126,46 @@ void SceneManager::Initialize()
     for (const auto& record : records)
         AddSceneCreator(record.name, record.creator);
 
+    // The drawing device asks for a reset through the device-ready flag.
+    if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
+        graphics->SetDeviceReadyClearer([this] { m_deviceReady = 0; });
+
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+
+    // The databases: the first run is the one that finds no save database.
+    IO::DataBaseManager::Config config;
+    if (const IO::FileManager* files = IO::FileManager::GetInstance()) {
+        config.gameFolder = files->GetPath(IO::FolderKind::Base);
+        config.saveFolder = files->GetPath(IO::FolderKind::SaveData);
+    }
+    if (settings != nullptr) {
+        config.gameDataCrypt = settings->System.GameDataCrypt != 0;
+        config.saveDataCrypt = settings->System.SaveDataCrypt != 0;
+    }
+    m_dataBase = std::make_unique<IO::DataBaseManager>(config);
+    m_firstRun = !std::filesystem::exists(m_dataBase->GetSaveDataBasePath());
+    m_dataBase->OpenGameDataBase();
+    m_dataBase->OpenSaveDataBase();
+    m_dataBase->OpenHistoryDataBase();
+
+    if (settings != nullptr && settings->System.Pack != 0) {
+        m_packedFiles = std::make_unique<IO::PackedFileManager>();
+        if (const IO::FileManager* files = IO::FileManager::GetInstance())
+            m_packedFiles->Initialize(files->GetPath(IO::FolderKind::Resource));
+    }
+
+    m_sound = std::make_unique<Audio::SoundManager>();
+    m_sound->Initialize();
+
+    m_boards = std::make_unique<Drawing::TextureBoardManager>();
+
     // The debug window lists the variables, so it opens after them.
     m_debugManager = std::make_unique<Debug::DebugManager>();
     m_debugManager->Initialize();
 
     // The first scene becomes current directly: no OnActivate, no snapshot.
     // It is initialised by the first update.
-    if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
+    if (settings != nullptr)
         m_currentScene = CreateScene(settings->System.StartSceneName);
 
     if (Input::InputManager* input = Input::InputManager::GetInstance()) {
@@ -152,8 +196,20 @@ void SceneManager::Finalize()
     m_pendingDeletion.clear();
     m_currentScene = nullptr;
 
+    m_boards.reset();
+    if (m_sound != nullptr) {
+        m_sound->ReleaseAll();
+        m_sound.reset();
+    }
     // The debug window goes with the main window.
     m_debugManager.reset();
+    m_packedFiles.reset();
+    if (m_dataBase != nullptr) {
+        m_dataBase->CloseAll();
+        m_dataBase.reset();
+    }
+    if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
+        graphics->SetDeviceReadyClearer(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -187,6 +243,14 @@ int SceneManager::Update()
     m_currentScene->Update();
     DeletePendingScenes();
     m_overlay.Update();
+
+    // The lip-sync levels, at most every 51 ms of the clock.
+    const uint32_t now = Platform::TimeGetTime();
+    if (now - m_lastGainFeed > 50) {
+        if (Audio::SoundManager* sound = Audio::SoundManager::GetInstance())
+            sound->NotifyGainListeners();
+        m_lastGainFeed = now;
+    }
     return 0;
 }
 
@@ -195,7 +259,63 @@ int SceneManager::Draw()
     if (m_currentScene == nullptr)
         return 0;
     InitializePendingScenes();
-    return 0;
+
+    Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    Platform::RasterDevice* device = graphics != nullptr ? graphics->GetDevice() : nullptr;
+    if (device == nullptr)
+        return 0;
+    if (m_deviceReady != 1) {
+        // Nothing is drawn in the frame that resets the device.
+        if (graphics->Reset())
+            m_deviceReady = 1;
+        return 1;
+    }
+
+    if (device->Clear(0) != Platform::GfxResult::Ok) {
+        Debug::DebugManager::Log("Draw: clear failed.\n");
+        m_deviceReady = 0;
+        return 0;
+    }
+    if (device->TestCooperativeLevel() != Platform::GfxResult::Ok) {
+        m_deviceReady = 0;
+        return 0;
+    }
+    if (device->BeginScene() != Platform::GfxResult::Ok) {
+        Debug::DebugManager::Log("Draw: begin scene failed.\n");
+        m_deviceReady = 0;
+        return 0;
+    }
+
+    Drawing::Screen* screen = graphics->GetScreen();
+    if (screen != nullptr)
+        screen->BeginDraw(device);
+    m_currentScene->ResetCamera();
+    m_currentScene->ApplyCamera(&m_currentScene->GetCamera());
+    device->SetCullMode(Platform::CullMode::CounterClockwise);
+    m_currentScene->DrawScene();
+    m_overlay.Draw();
+    if (m_dialog != nullptr)
+        m_dialog->Draw();
+    if (screen != nullptr)
+        screen->EndDraw(device);
+
+    if (!graphics->IsWindowed()) {
+        // The present works in back-buffer pixels.
+        m_currentScene->ResetCameraToBackBuffer();
+        m_currentScene->ApplyCamera(&m_currentScene->GetCamera());
+    }
+    if (screen != nullptr)
+        screen->Present(device);
+    device->EndScene();
+
+    const Platform::GfxResult presented = device->Present();
+    if (presented == Platform::GfxResult::DeviceLost || presented == Platform::GfxResult::DriverInternalError
+        || presented == Platform::GfxResult::InvalidCall) {
+        m_deviceReady = 0;
+    } else if (presented != Platform::GfxResult::Ok) {
+        Debug::DebugManager::Log("Draw: present failed.\n");
+    }
+    return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -285,9 +405,9 @@ int SceneManager::GetScreenFade() const
 
 void SceneManager::AddSnapshot()
 {
-    if (GetScreenFade() == 0 || !m_snapshotCapture)
+    if (GetScreenFade() == 0)
         return;
-    Objects::Object* snapshot = m_snapshotCapture();
+    Objects::Object* snapshot = m_snapshotCapture ? m_snapshotCapture() : SnapshotObject::Capture();
     if (snapshot == nullptr)
         return;
     snapshot->x = 0.0f;
@@ -398,6 +518,14 @@ void SceneManager::LoadParrySe()
 {
     if (!m_parrySe.empty())
         return;
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    if (databases == nullptr)
+        return;
+    const auto statement = databases->GetGameDataBase().Prepare("select * from parry_se");
+    if (statement == nullptr)
+        return;
+    while (statement->Step())
+        m_parrySe.push_back(statement->GetColumnText(0));
 }
 
 } // namespace Scenes

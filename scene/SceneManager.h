@@ -14,6 +14,9 @@
 
 namespace Objects { class Object; }
 namespace Debug { class DebugManager; }
+namespace IO { class DataBaseManager; class PackedFileManager; }
+namespace Audio { class SoundManager; }
+namespace Drawing { class TextureBoardManager; }
 
 namespace Scenes {
 
@@ -104,6 +107,8 @@ public:
     // The player's cross-fade choice, used while no preference record exists.
     void SetScreenFade(int on) { m_screenFade = on; }
     int GetScreenFade() const;
+    // True when this run created the save database.
+    bool IsFirstRun() const { return m_firstRun; }
 
 private:
     void CloseDialog();
@@ -119,7 +124,13 @@ private:
     uint32_t m_lastGainFeed = 0;
     std::vector<std::string> m_parrySe;
 
+    // The services start-up creates, deleted by Finalize in the fixed order.
+    std::unique_ptr<IO::DataBaseManager> m_dataBase;
+    std::unique_ptr<IO::PackedFileManager> m_packedFiles;
+    std::unique_ptr<Audio::SoundManager> m_sound;
+    std::unique_ptr<Drawing::TextureBoardManager> m_boards;
     std::unique_ptr<Debug::DebugManager> m_debugManager;
+    bool m_firstRun = false;
 
     DialogFactory m_dialogFactory;
     SnapshotCapture m_snapshotCapture;
