@@ -250,8 +250,7 @@ Platform::TexturePtr TextureBoard::GetWritableTexture()
         return nullptr;
     // Another board holds this texture, or a later board of the same file
     // would be given it: copy before writing.
-    const bool shared = texture.use_count() > 1 || !texture->GetFileName().empty() ||
-                        texture->GetDeviceTexture().use_count() > 1;
+    const bool shared = texture.use_count() > 1 || !texture->GetFileName().empty();
     if (shared) {
         auto own = std::make_shared<Texture>();
         if (!own->CopyFrom(*texture))

@@ -1,0 +1,140 @@
+#include <fstream>
+
+#include "platform/ImageCodec.h"
+#include "tests/graphics/GraphicsFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Testing::GraphicsFixture;
+
+class TextureBoardManagerTest : public GraphicsFixture {
+protected:
+    // A small PNG of the given size, every pixel the colour.
+    std::string WritePng(const std::string& name, int w, int h, uint32_t color)
+    {
+        std::vector<uint32_t> px(static_cast<size_t>(w) * h, color);
+        const std::string path = (dir.Path() / name).string();
+        EXPECT_TRUE(Platform::ImageCodec::SavePng(path, px.data(), w, h, w * 4));
+        return path;
+    }
+    Testing::TempDir dir;
+    Testing::LogCapture log;
+};
+
+TEST_F(TextureBoardManagerTest, BoardsOfOnePathShareOneTextureUntilTheLastGoes)
+{
+    const std::string path = WritePng("a.png", 3, 2, 0xFF102030u);
+    Drawing::TextureBoard* a = manager->CreateBoardFromImage(path);
+    Drawing::TextureBoard* b = manager->CreateBoardFromFile(8, 8, path);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->texture, b->texture);
+    EXPECT_EQ(a->GetWidth(), 3);
+    EXPECT_EQ(a->GetHeight(), 2);
+    EXPECT_EQ(b->GetWidth(), 8);
+    std::weak_ptr<Drawing::Texture> shared = a->texture;
+    manager->ReleaseBoard(a);
+    ASSERT_FALSE(shared.expired()); // b still draws it
+    BeginFrame(0);
+    b->Draw();
+    EXPECT_EQ(At(EndFrame(), 0, 0), 0x102030u);
+    manager->ReleaseBoard(b);
+    EXPECT_TRUE(shared.expired());
+    Drawing::TextureBoard* c = manager->CreateBoardFromImage(path);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->texture, nullptr);
+    manager->ReleaseBoard(nullptr); // ignored
+    EXPECT_EQ(manager->GetBoardCount(), 1u);
+}
+
+TEST_F(TextureBoardManagerTest, ResourceNamesMatchWithoutRegardToCase)
+{
+    WritePng("Face.PNG", 2, 2, 0xFF000000u);
+    EXPECT_NE(manager->CreateBoardFromImage((dir.Path() / "face.png").string()), nullptr);
+}
+
+TEST_F(TextureBoardManagerTest, BadPicturesGiveANullBoardAndALoggedReason)
+{
+    const std::string good = WritePng("good.png", 16, 16, 0xFF00FF00u);
+    const std::string bytes = Testing::ReadFile(good);
+    // Truncated in the middle of its data.
+    const std::string truncated = dir.Write("truncated.png", bytes.substr(0, bytes.size() / 2)).string();
+    // Not a picture at all.
+    const std::string garbage = dir.Write("garbage.png", "this is no picture").string();
+    // A header that claims 100000 x 100000 pixels.
+    std::string huge = bytes.substr(0, 33);
+    huge[16] = 0; huge[17] = 1; huge[18] = static_cast<char>(0x86); huge[19] = static_cast<char>(0xA0);
+    huge[20] = 0; huge[21] = 1; huge[22] = static_cast<char>(0x86); huge[23] = static_cast<char>(0xA0);
+    const std::string hugePath = dir.Write("huge.png", huge).string();
+
+    struct Case {
+        std::string path;
+        std::string firstLine;
+    } cases[] = {
+        {(dir.Path() / "missing.png").string(), "ファイルが見つかりません。(missing.png)"},
+        {garbage, "ファイルが見つかりません。(garbage.png)"},
+        {truncated, "Texture: create texture failed.(D3DERR_INVALIDCALL)\n"},
+        {hugePath, "Texture: create texture failed.(D3DERR_INVALIDCALL)\n"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        EXPECT_EQ(manager->CreateBoardFromImage(c.path), nullptr) << c.path;
+        const auto lines = log.Messages();
+        ASSERT_EQ(lines.size(), 2u) << log.All();
+        EXPECT_EQ(lines[0], c.firstLine);
+        EXPECT_EQ(lines[1], "TextureException: load texture failed.(" + c.path + ")\n");
+    }
+    EXPECT_EQ(manager->GetBoardCount(), 0u);
+}
+
+TEST_F(TextureBoardManagerTest, CreatorsRefuseWhatTheyCannotMake)
+{
+    EXPECT_EQ(manager->CreateBoardWithBlankTexture(4, 4, 0, 4), nullptr);
+    EXPECT_EQ(manager->CreateBoardFromD3DTexture(4, 4, 4, 4, nullptr), nullptr);
+    EXPECT_EQ(manager->CloneBoard(nullptr), nullptr);
+    Drawing::TextureBoard* plain = manager->CreateBoard(4, 4, 0);
+    EXPECT_EQ(manager->CloneBoard(plain), nullptr); // no texture to share
+    log.Clear();
+    EXPECT_EQ(manager->CreateBoard(4, 100000, 1), nullptr);
+    EXPECT_TRUE(log.Contains("Texture: create texture failed.(D3DERR_INVALIDCALL)\n"));
+    EXPECT_TRUE(log.Contains("TextureException: load texture failed.\n"));
+}
+
+TEST_F(TextureBoardManagerTest, DeviceTexturesAreSharedAndCloned)
+{
+    Platform::TexturePtr t;
+    ASSERT_EQ(Device()->CreateTexture(4, 4, Platform::UsageNone, Platform::PixelFormat::A8R8G8B8,
+                                      Platform::Pool::Managed, t),
+              Platform::GfxResult::Ok);
+    Drawing::TextureBoard* a = manager->CreateBoardFromD3DTexture(4, 4, 2, 2, t);
+    Drawing::TextureBoard* b = manager->CreateBoardFromD3DTexture(4, 4, 4, 4, t);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->texture, b->texture);
+    EXPECT_EQ(a->texture->GetWidth(), 4); // the last creator's size
+    Drawing::TextureBoard* c = manager->CloneBoard(a);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->texture, a->texture);
+}
+
+// A picture shared by file name is copied before code writes its pixels, so
+// a wipe on one board never shows on another.
+TEST_F(TextureBoardManagerTest, WritableTextureIsTheBoardsOwn)
+{
+    const std::string path = WritePng("shared.png", 2, 2, 0xFF0000FFu);
+    Drawing::TextureBoard* a = manager->CreateBoardFromImage(path);
+    Drawing::TextureBoard* b = manager->CreateBoardFromImage(path);
+    Platform::TexturePtr mine = a->GetWritableTexture();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(mine, b->texture->GetDeviceTexture());
+    Fill(mine, [](int, int) { return 0xFFFF0000u; });
+    EXPECT_EQ(Pixels(b->texture->GetDeviceTexture())[0], 0xFF0000FFu);
+    EXPECT_EQ(Pixels(mine)[0], 0xFFFF0000u);
+    EXPECT_EQ(a->GetWritableTexture(), mine); // already its own
+    // A later board of the same file still gets the file's picture.
+    Drawing::TextureBoard* c = manager->CreateBoardFromImage(path);
+    EXPECT_EQ(c->texture, b->texture);
+}
+
+} // namespace
