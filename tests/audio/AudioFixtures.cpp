@@ -1,0 +1,50 @@
+#include "tests/audio/AudioFixtures.h"
+
+#include <cmath>
+
+#include "platform/VorbisDecoder.h"
+
+namespace AudioTest {
+
+std::vector<int16_t> Sweep(int channels, int rate, int frames, double level)
+{
+    std::vector<int16_t> pcm(static_cast<size_t>(frames) * channels);
+    double phase = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        const double f = 200.0 + 1800.0 * i / frames;
+        phase += 2.0 * 3.14159265358979 * f / rate;
+        for (int c = 0; c < channels; ++c)
+            pcm[static_cast<size_t>(i) * channels + c] =
+                static_cast<int16_t>(std::lround(std::sin(phase + c) * level * 32767.0));
+    }
+    return pcm;
+}
+
+std::vector<uint8_t> MakeOgg(int channels, int rate, int frames, const Platform::VorbisEncoder::Comments& comments)
+{
+    return Platform::VorbisEncoder::Encode(channels, rate, Sweep(channels, rate, frames), comments, 0.5f);
+}
+
+std::string AsString(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<int16_t> DecodeAll(const std::string& path)
+{
+    Platform::VorbisDecoder decoder;
+    std::vector<int16_t> out;
+    if (!decoder.OpenFile(path))
+        return out;
+    char block[4096];
+    for (;;) {
+        const long n = decoder.Read(block, sizeof block);
+        if (n <= 0)
+            break;
+        const auto* samples = reinterpret_cast<const int16_t*>(block);
+        out.insert(out.end(), samples, samples + n / 2);
+    }
+    return out;
+}
+
+} // namespace AudioTest

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "audio/OggMemoryFileMediator.h"
+#include "audio/Sound.h"
+#include "platform/AudioMixer.h"
+#include "tests/audio/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Audio::Sound;
+using AudioTest::MakeOgg;
+
+constexpr int kRate = 44100;
+
+class SoundTest : public testing::Test {
+protected:
+    std::string WriteOgg(const std::string& name, int channels, int frames,
+                         const Platform::VorbisEncoder::Comments& comments = {}, int rate = kRate)
+    {
+        return m_dir.Write(name, AudioTest::AsString(MakeOgg(channels, rate, frames, comments))).string();
+    }
+
+    static Platform::VorbisEncoder::Comments Loop(const std::string& start, const std::string& length)
+    {
+        Platform::VorbisEncoder::Comments comments;
+        if (!start.empty())
+            comments.push_back({"LOOPSTART", start});
+        if (!length.empty())
+            comments.push_back({"LOOPLENGTH", length});
+        return comments;
+    }
+
+    std::vector<int16_t> Render(uint32_t frames)
+    {
+        std::vector<int16_t> out(frames * 2);
+        m_mixer.Render(out.data(), frames);
+        return out;
+    }
+
+    static void WaitDecoded(Sound& sound)
+    {
+        for (int i = 0; i < 2000 && !sound.IsDecodingFinished(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(sound.IsDecodingFinished());
+    }
+
+    Testing::TempDir m_dir;
+    Platform::AudioMixer m_mixer{kRate};
+};
+
+TEST_F(SoundTest, FileWithoutCommentsIsOneBufferOfEveryDecodedSample)
+{
+    const std::string path = WriteOgg("plain.ogg", 2, 30000);
+    const auto reference = AudioTest::DecodeAll(path);
+    Sound sound(Audio::Se);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+    EXPECT_EQ(sound.GetState(), Sound::Opened);
+    EXPECT_FALSE(sound.HasLoopPart());
+    // Sized from the sample count, not the rounded duration: nothing is cut.
+    EXPECT_EQ(sound.GetCurrentBufferSize(), reference.size() * 2);
+    EXPECT_NEAR(sound.GetLength(), 30000 * 1000.0 / kRate, 1.0);
+    // A file shorter than a second is decoded at once.
+    EXPECT_FALSE(sound.HasDecoderThread());
+    EXPECT_FALSE(sound.HasLoopThread());
+
+    sound.Play(false);
+    EXPECT_FALSE(sound.IsStopped());
+    const auto out = Render(30000 + 100);
+    for (size_t i = 0; i < reference.size(); ++i)
+        ASSERT_EQ(out[i], reference[i]) << i;
+    EXPECT_TRUE(sound.IsStopped());
+}
+
+TEST_F(SoundTest, LoopIsSampleExactAtLoopStartAndLoopLength)
+{
+    const std::string path = WriteOgg("loop.ogg", 2, 44100 * 3, Loop("44100", "88200"));
+    const auto reference = AudioTest::DecodeAll(path);
+    Sound sound(Audio::Bgm);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+    EXPECT_EQ(sound.GetLoopStart(), 44100u * 4);
+    EXPECT_EQ(sound.GetLoopEnd(), (44100u + 88200u) * 4);
+    EXPECT_EQ(sound.GetCurrentBufferSize(), 44100u * 4);  // the intro
+    EXPECT_TRUE(sound.HasDecoderThread());
+    EXPECT_TRUE(sound.HasLoopThread());
+    WaitDecoded(sound);
+
+    sound.Play(false);  // with loop points the loop part loops whatever was asked
+    const uint32_t frames = 44100 + 88200 * 2 + 1000;
+    const auto out = Render(frames);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const uint32_t source = f < 44100 ? f : 44100 + (f - 44100) % 88200;
+        ASSERT_EQ(out[f * 2], reference[source * 2]) << f;
+        ASSERT_EQ(out[f * 2 + 1], reference[source * 2 + 1]) << f;
+    }
+    EXPECT_FALSE(sound.IsStopped());
+    EXPECT_EQ(sound.GetCurrentBufferSize(), 88200u * 4);  // the loop part is current now
+    // The position counts the intro once the loop part plays.
+    EXPECT_EQ(sound.GetPosition(), static_cast<int32_t>((44100u + 1000u) * 4 / 176));
+}
+
+TEST_F(SoundTest, IntroPlayingMeansNotStopped)
+{
+    const std::string path = WriteOgg("loop.ogg", 1, 20000, Loop("8000", "6000"));
+    Sound sound(Audio::Se);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+    sound.Play(false);
+    Render(4000);
+    EXPECT_FALSE(sound.IsStopped());
+    Render(20000);
+    EXPECT_FALSE(sound.IsStopped());
+    sound.Stop();
+    EXPECT_TRUE(sound.IsStopped());
+}
+
+TEST_F(SoundTest, PauseDuringTheIntroContinuesWithTheLoopPartFromItsStart)
+{
+    const std::string path = WriteOgg("loop.ogg", 2, 20000, Loop("8000", "6000"));
+    const auto reference = AudioTest::DecodeAll(path);
+    Sound sound(Audio::Bgm);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+    sound.Play(true);
+    Render(3000);
+    sound.Pause();
+    EXPECT_EQ(sound.GetState(), Sound::Paused);
+    EXPECT_TRUE(sound.IsPaused());
+    for (int16_t s : Render(500))
+        ASSERT_EQ(s, 0);
+    sound.Play(true);
+    const auto out = Render(7000);
+    for (uint32_t f = 0; f < 7000; ++f)
+        ASSERT_EQ(out[f * 2], reference[(8000 + f % 6000) * 2]) << f;
+}
+
+TEST_F(SoundTest, PlayAfterAStopDuringTheIntroPlaysTheIntroThenTheLoop)
+{
+    const std::string path = WriteOgg("loop.ogg", 2, 20000, Loop("8000", "6000"));
+    const auto reference = AudioTest::DecodeAll(path);
+    Sound sound(Audio::Bgm);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+    sound.Play(true);
+    Render(3000);
+    sound.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the loop thread sees the stop
+    sound.Play(true);
+    const auto out = Render(8000 + 7000);
+    for (uint32_t f = 0; f < 15000; ++f) {
+        const uint32_t source = f < 8000 ? f : 8000 + (f - 8000) % 6000;
+        ASSERT_EQ(out[f * 2], reference[source * 2]) << f;
+    }
+}
+
+TEST_F(SoundTest, LoopFromTheFirstSampleHasNoIntro)
+{
+    const std::string path = WriteOgg("loop0.ogg", 2, 12000, Loop("0", "5000"));
+    const auto reference = AudioTest::DecodeAll(path);
+    Sound sound(Audio::Se);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+    EXPECT_TRUE(sound.HasLoopPart());
+    EXPECT_EQ(sound.GetCurrentBufferSize(), 5000u * 4);
+    EXPECT_FALSE(sound.HasLoopThread());
+    sound.Play(false);
+    const auto out = Render(12000);
+    for (uint32_t f = 0; f < 12000; ++f)
+        ASSERT_EQ(out[f * 2], reference[(f % 5000) * 2]) << f;
+}
+
+TEST_F(SoundTest, LoopStartWithoutLengthIsOneBufferWhosePositionIncludesTheLoopStart)
+{
+    const std::string path = WriteOgg("start.ogg", 2, 20000, Loop("4410", ""));
+    Sound sound(Audio::Se);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+    EXPECT_FALSE(sound.HasLoopPart());
+    EXPECT_EQ(sound.GetCurrentBufferSize(), 20000u * 4);
+    sound.Play(false);
+    Render(4410);
+    EXPECT_EQ(sound.GetPosition(), static_cast<int32_t>(4410u * 4 * 2 / 176));
+}
+
+TEST_F(SoundTest, IgnoringLoopPointsPlaysTheWholeFile)
+{
+    const std::string path = WriteOgg("loop.ogg", 2, 20000, Loop("8000", "6000"));
+    Sound sound(Audio::Bgm);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, true));
+    EXPECT_FALSE(sound.HasLoopPart());
+    EXPECT_EQ(sound.GetCurrentBufferSize(), 20000u * 4);
+}
+
+TEST_F(SoundTest, LoopBufferThatCannotBeMadeLeavesTheIntroPlayingOnce)
+{
+    Testing::LogCapture log;
+    const std::string path = WriteOgg("loop.ogg", 2, 30000, Loop("5000", "20000"));
+    m_mixer.SetMaxBufferBytes(50000);  // the intro fits, the loop part does not
+    Sound sound(Audio::Bgm);
+    ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+    EXPECT_TRUE(log.Contains("create loop buffer failed"));
+    EXPECT_FALSE(sound.HasLoopPart());
+    sound.Play(true);
+    const auto out = Render(8000);
+    EXPECT_EQ(out[6000 * 2], 0);
+    EXPECT_TRUE(sound.IsStopped());
+}
+
+TEST_F(SoundTest, BadFilesFailToOpenWithALoggedError)
+{
+    const auto good = MakeOgg(2, kRate, 10000);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty.ogg", ""},
+        {"text.ogg", "this is not an Ogg Vorbis file at all, only some text"},
+        {"header-only.ogg", AudioTest::AsString(good).substr(0, 100)},
+        {"wave.ogg", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + std::string(200, '\x01')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::LogCapture log;
+        const auto path = m_dir.Write(c.name, c.bytes).string();
+        Sound sound(Audio::Se);
+        EXPECT_FALSE(sound.OpenFile(m_mixer, path, false));
+        EXPECT_TRUE(log.Contains("Sound: open failed."));
+        EXPECT_FALSE(sound.HasDecoderThread());
+        EXPECT_FALSE(sound.HasLoopThread());
+        EXPECT_EQ(sound.GetState(), Sound::Closed);
+    }
+    Testing::LogCapture log;
+    Sound missing(Audio::Se);
+    EXPECT_FALSE(missing.OpenFile(m_mixer, (m_dir.Path() / "missing.ogg").string(), false));
+    EXPECT_TRUE(log.Contains("missing.ogg"));
+}
+
+TEST_F(SoundTest, TruncatedFilePlaysWhatItHas)
+{
+    const auto whole = AudioTest::AsString(MakeOgg(2, kRate, 60000));
+    const auto path = m_dir.Write("cut.ogg", whole.substr(0, whole.size() * 6 / 10)).string();
+    Sound sound(Audio::Se);
+    if (sound.OpenFile(m_mixer, path, false)) {
+        WaitDecoded(sound);
+        sound.Play(false);
+        Render(70000);
+        EXPECT_TRUE(sound.IsStopped());
+    }
+    sound.Close();
+    EXPECT_FALSE(sound.HasDecoderThread());
+    EXPECT_EQ(sound.GetState(), Sound::Closed);
+}
+
+TEST_F(SoundTest, NonsenseLoopCommentsGiveASoundWithoutItsLoop)
+{
+    struct Case {
+        const char* start;
+        const char* length;
+    };
+    const Case cases[] = {{"-5", "1000"},  {"abc", "1000"}, {"12x", "1000"}, {"20000", "10"},
+                          {"1000", "-1"},   {"1000", "xyz"}, {"1000", "19500"}, {"99999999999", "10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " / " << c.length);
+        Testing::LogCapture log;
+        const std::string path = WriteOgg("bad-loop.ogg", 1, 20000, Loop(c.start, c.length));
+        Sound sound(Audio::Bgm);
+        ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+        EXPECT_TRUE(log.Contains("loop ignored"));
+        EXPECT_FALSE(sound.HasLoopPart());
+        EXPECT_EQ(sound.GetLoopStart(), 0u);
+        EXPECT_EQ(sound.GetCurrentBufferSize(), 20000u * 2);
+        EXPECT_FALSE(sound.HasLoopThread());
+    }
+}
+
+TEST_F(SoundTest, ClosingWhileTheDecoderThreadRunsEndsItFirst)
+{
+    const std::string path = WriteOgg("long.ogg", 1, 22050 * 12, {}, 22050);
+    for (int round = 0; round < 3; ++round) {
+        Sound sound(Audio::Bgm);
+        ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
+        EXPECT_TRUE(sound.HasDecoderThread());
+        sound.Play(false);
+        Render(512);
+        sound.Stop();
+        sound.Close();
+        EXPECT_EQ(sound.GetState(), Sound::Closed);
+        EXPECT_FALSE(sound.HasDecoderThread());
+        EXPECT_EQ(m_mixer.PlayingCount(), 0);
+    }
+    // Closing with a loop thread waiting, and letting the destructor do it.
+    const std::string looped = WriteOgg("looped.ogg", 1, 22050 * 3, Loop("22050", "22050"), 22050);
+    auto sound = std::make_unique<Sound>(Audio::Bgm);
+    ASSERT_TRUE(sound->OpenFile(m_mixer, looped, false));
+    sound->Play(true);
+    sound.reset();
+}
+
+TEST_F(SoundTest, OpensFromMemoryLikeFromDisk)
+{
+    const auto bytes = MakeOgg(2, kRate, 20000, Loop("8000", "6000"));
+    const auto path = m_dir.Write("memory.ogg", AudioTest::AsString(bytes)).string();
+    const auto reference = AudioTest::DecodeAll(path);
+    Sound sound(Audio::Bgm);
+    ASSERT_TRUE(sound.OpenMemory(m_mixer,
+                                 std::make_unique<Audio::OggMemoryFileMediator>(std::vector<uint8_t>(bytes)),
+                                 false, "memory.ogg"));
+    EXPECT_EQ(sound.GetLoopStart(), 8000u * 4);
+    sound.Play(false);
+    const auto out = Render(8000 + 6000 + 100);
+    for (uint32_t f = 0; f < 14100; ++f) {
+        const uint32_t source = f < 14000 ? f : 8000 + (f - 14000);
+        ASSERT_EQ(out[f * 2], reference[source * 2]) << f;
+    }
+    // A second open of an open sound is refused.
+    EXPECT_FALSE(sound.OpenFile(m_mixer, path, false));
+}
+
+TEST(OggMemoryFileMediator, ReadsSeeksAndTellsWithinItsBytes)
+{
+    Audio::OggMemoryFileMediator source(std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    char buffer[8];
+    EXPECT_EQ(source.Read(buffer, 1, 5), 5u);
+    EXPECT_EQ(buffer[4], 5);
+    EXPECT_EQ(source.Tell(), 5);
+    EXPECT_EQ(source.Seek(-10, SEEK_END), 0);
+    EXPECT_EQ(source.Tell(), 2);
+    EXPECT_EQ(source.Seek(1, SEEK_END), -1);
+    EXPECT_EQ(source.Seek(-13, SEEK_END), -1);
+    EXPECT_EQ(source.Seek(13, SEEK_SET), -1);
+    EXPECT_EQ(source.Seek(12, SEEK_SET), 0);
+    EXPECT_EQ(source.Seek(1, SEEK_CUR), -1);
+    EXPECT_EQ(source.Seek(-2, SEEK_CUR), 0);
+    EXPECT_EQ(source.Tell(), 10);
+    EXPECT_EQ(source.Seek(0, 7), -1);
+    // Past the end: the destination is zero-filled and nothing counted.
+    std::fill(std::begin(buffer), std::end(buffer), 'x');
+    EXPECT_EQ(source.Read(buffer, 2, 4), 2u);
+    EXPECT_EQ(buffer[1], 12);
+    EXPECT_EQ(buffer[2], 0);
+    EXPECT_EQ(source.Read(buffer, 2, 4), 0u);
+
+    Audio::OggMemoryFileMediator empty(std::vector<uint8_t>{});
+    EXPECT_EQ(empty.Tell(), -1);
+}
+
+} // namespace
