@@ -46,16 +46,25 @@ std::string ObjectLoader::PatchedPath(const std::string& path)
     return patched;
 }
 
+bool ObjectLoader::Open(const std::string& path, std::string& type)
+{
+    type.clear();
+    if (!m_file.Open(PatchedPath(path)))
+        return false;
+    if (m_file.ReadString(type) && !type.empty())
+        return true;
+    m_file.Close();
+    return false;
+}
+
 Object* ObjectLoader::Load(const std::string& path)
 {
-    if (!m_file.Open(PatchedPath(path)))
+    std::string type;
+    if (!Open(path, type))
         return nullptr;
     Object* result = nullptr;
-    std::string type;
-    if (m_file.ReadString(type) && !type.empty()) {
-        if (std::unique_ptr<IObjectLoader> reader = ReaderFor(type))
-            result = reader->Read(*this);
-    }
+    if (std::unique_ptr<IObjectLoader> reader = ReaderFor(type))
+        result = reader->Read(*this);
     m_file.Close();
     return result;
 }

@@ -27,6 +27,10 @@ public:
     // A new initialised object owned by the caller, or null (no message: the
     // caller reports the failure in its own words).
     Object* Load(const std::string& path);
+    // Opens a definition file (the patched one when characters are patched)
+    // and reads its type word, leaving the body to read. False when the file
+    // is missing or has no type word.
+    bool Open(const std::string& path, std::string& type);
 
     // The path actually opened for a requested one: while the system variable
     // "CharacterPatch" is above 0, the character folder is replaced by the

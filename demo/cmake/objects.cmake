@@ -34,3 +34,17 @@ qv_compile_definitions(${CMAKE_SOURCE_DIR}/tests/objects/fixtures ${CMAKE_BINARY
   QV_OBJECTS_TEST_FILES)
 
 set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${QV_OBJECTS_DEMO_FILES} ${QV_OBJECTS_TEST_FILES})
+
+# The pictures the demo's objects show.
+set(QV_OBJECTS_PICTURES
+  ${QV_GAME_DIR}/Resource/Texture/Background/demo_bg.png
+  ${QV_GAME_DIR}/Resource/Texture/Event/ev01a.png
+  ${QV_GAME_DIR}/Resource/Texture/Animation/sparkle.png
+  ${QV_GAME_DIR}/Resource/Texture/Accessory/petal.png)
+add_custom_command(
+  OUTPUT ${QV_OBJECTS_PICTURES}
+  COMMAND objectpictures ${QV_GAME_DIR}/Resource/Texture
+  DEPENDS objectpictures
+  COMMENT "Drawing the demo's object pictures"
+  VERBATIM)
+set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${QV_OBJECTS_PICTURES})

@@ -18,6 +18,7 @@ void DemoScene::Initialize()
 {
     Scenes::Scene::Initialize();
     AddWindowAndInputShowcase();
+    AddObjectShowcase();
 }
 
 void DemoScene::AddWindowAndInputShowcase()

@@ -20,6 +20,8 @@ public:
 private:
     // One function per showcased area.
     void AddWindowAndInputShowcase();
+    // Background, event picture and animations from definition files.
+    void AddObjectShowcase();
 
     int m_frames = 0;
 };

@@ -27,8 +27,7 @@ std::string Fixture(const std::string& name)
 std::string OpenAndReadType(ObjectLoader& loader, const std::string& path)
 {
     std::string type;
-    EXPECT_TRUE(loader.File().Open(path)) << path;
-    EXPECT_TRUE(loader.File().ReadString(type));
+    EXPECT_TRUE(loader.Open(path, type)) << path;
     return type;
 }
 
