@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "data/FileManager.h"
 #include "data/InvertedStorage.h"
 #include "data/SettingSerialization.h"
 #include "debug/DebugManager.h"
@@ -31,11 +32,31 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
     return !in.bad();
 }
 
-std::filesystem::path ExecutableFolder()
+// The game folder: the file manager's when it exists (it is created first at
+// start-up), otherwise the executable's folder. In a shipped game both are
+// the executable's folder; a game folder given to the file manager (tools,
+// tests) is followed too.
+std::filesystem::path GameFolder()
 {
+    if (const IO::FileManager* files = IO::FileManager::GetInstance())
+        return files->GameFolder();
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path(error) : exe.parent_path();
+}
+
+// A settings file in the folder; inside the game folder its name is matched
+// without regard to case, as the game was written for a file system that
+// ignores it ("PF.DAT").
+std::filesystem::path SettingsFile(const std::filesystem::path& folder, const char* name)
+{
+    const std::filesystem::path path = folder / name;
+    if (const IO::FileManager* files = IO::FileManager::GetInstance()) {
+        const std::string found = files->ResolvePath(path.string());
+        if (!found.empty())
+            return found;
+    }
+    return path;
 }
 
 } // namespace
@@ -45,7 +66,7 @@ SettingManager::~SettingManager() = default;
 
 bool SettingManager::Load()
 {
-    return Load(ExecutableFolder());
+    return Load(GameFolder());
 }
 
 bool SettingManager::Load(const std::filesystem::path& folder)
@@ -72,9 +93,9 @@ bool SettingManager::Load(const std::filesystem::path& folder)
     // looked at. It is decoded in memory: a decoded copy in the shared
     // temporary folder could be read or swapped by any local user.
     std::error_code error;
-    const std::filesystem::path inverted = folder / kInvertedFileName;
+    const std::filesystem::path inverted = SettingsFile(folder, kInvertedFileName);
     const bool useInverted = std::filesystem::exists(inverted, error);
-    const std::filesystem::path path = useInverted ? inverted : folder / kPlainFileName;
+    const std::filesystem::path path = useInverted ? inverted : SettingsFile(folder, kPlainFileName);
 
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
@@ -120,7 +141,7 @@ bool SettingManager::Load(const std::filesystem::path& folder)
 
 bool SettingManager::LoadAtStartUp()
 {
-    return LoadAtStartUp(ExecutableFolder());
+    return LoadAtStartUp(GameFolder());
 }
 
 bool SettingManager::LoadAtStartUp(const std::filesystem::path& folder)

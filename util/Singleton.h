@@ -10,25 +10,28 @@ namespace Utility {
 template <class T>
 class Singleton {
 public:
-    static T* GetInstance() { return s_instance; }
+    static T* GetInstance() { return static_cast<T*>(s_instance); }
 
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
 protected:
+    // The slot holds the base: while the base is being built or destroyed
+    // the object is not yet (or no longer) a T, and a cast to T here would be
+    // undefined. GetInstance casts once the object is whole.
     Singleton()
     {
         assert(s_instance == nullptr && "service created twice");
-        s_instance = static_cast<T*>(this);
+        s_instance = this;
     }
     virtual ~Singleton()
     {
-        if (s_instance == static_cast<T*>(this))
+        if (s_instance == this)
             s_instance = nullptr;
     }
 
 private:
-    static inline T* s_instance = nullptr;
+    static inline Singleton* s_instance = nullptr;
 };
 
 } // namespace Utility

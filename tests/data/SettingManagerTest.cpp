@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 
+#include "data/FileManager.h"
 #include "data/InvertedStorage.h"
 #include "data/SettingManager.h"
 #include "data/SettingSerialization.h"
@@ -56,26 +58,27 @@ protected:
         return settings.Load(dir.Path());
     }
 
-    // The demo's values, read once through a manager of its own.
-    static const Testing::SettingDump& Demo()
+    // The demo's values and the defaults, each read once through a manager of
+    // its own before any test's manager exists (there is one at a time).
+    static void SetUpTestSuite()
     {
-        static const Testing::SettingDump dump = [] {
-            Testing::TempDir demoDir;
-            demoDir.Write("Preference.xml", Stored(DemoSource()));
-            Setting::SettingManager demo;
-            EXPECT_TRUE(demo.Load(demoDir.Path()));
-            return Testing::SettingDump(demo);
-        }();
-        return dump;
-    }
-    static const Testing::SettingDump& Defaults()
-    {
-        static const Testing::SettingDump dump = [] {
+        if (s_demo)
+            return;
+        {
             Setting::SettingManager fresh;
-            return Testing::SettingDump(fresh);
-        }();
-        return dump;
+            s_defaults.emplace(fresh);
+        }
+        Testing::TempDir demoDir;
+        demoDir.Write("Preference.xml", Stored(DemoSource()));
+        Setting::SettingManager demo;
+        EXPECT_TRUE(demo.Load(demoDir.Path()));
+        s_demo.emplace(demo);
     }
+    static const Testing::SettingDump& Demo() { return *s_demo; }
+    static const Testing::SettingDump& Defaults() { return *s_defaults; }
+
+    static inline std::optional<Testing::SettingDump> s_demo;
+    static inline std::optional<Testing::SettingDump> s_defaults;
 
     Testing::LogCapture log;
     Testing::TempDir dir;
@@ -364,6 +367,20 @@ TEST_F(SettingFile, StartUpShowsTheErrorBoxAndStops)
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(settings.LoadAtStartUp(Testing::GameDir()));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace
+
+namespace {
+
+// At start-up the file manager exists first and names the game folder, whose
+// files were written for a file system that ignores case.
+TEST_F(SettingFile, ReadsFromTheFileManagersGameFolderIgnoringCase)
+{
+    dir.Write("PF.DAT", Stored(Replaced(DemoSource(), "Quorvane デモ", "upper case"), true));
+    IO::FileManager files(dir.Str());
+    ASSERT_TRUE(settings.Load()) << settings.GetLoadErrorMessage();
+    EXPECT_EQ(settings.System.Window.Title, "upper case");
 }
 
 } // namespace
