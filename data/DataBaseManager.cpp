@@ -4,6 +4,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "data/FileManager.h"
 #include "data/InvertedStorage.h"
 #include "data/SettingManager.h"
 #include "data/SQLitePreparedStatement.h"
@@ -76,9 +77,14 @@ void CheckIntegrity(const SQLite::Connection& connection, const char* role)
 
 DataBaseManager::DataBaseManager()
 {
-    // The game folder is the executable's folder. The save folder and the
-    // two storage flags come from the file manager and the settings.
-    m_config.gameFolder = ExecutableFolder();
+    // The shipped files lie in the executable's folder; the player's file in
+    // the save folder, which the file manager creates on first use.
+    if (const FileManager* files = FileManager::GetInstance()) {
+        m_config.gameFolder = files->GetPath(FolderKind::Base);
+        m_config.saveFolder = files->GetPath(FolderKind::SaveData);
+    } else {
+        m_config.gameFolder = ExecutableFolder();
+    }
     if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance()) {
         m_config.gameDataCrypt = settings->System.GameDataCrypt != 0;
         m_config.saveDataCrypt = settings->System.SaveDataCrypt != 0;

@@ -11,8 +11,9 @@ CREATE TABLE bgm (
     scenename TEXT,
     bgmname   TEXT
 );
-INSERT INTO bgm VALUES ('TitleScene', 'bgm01');
-INSERT INTO bgm VALUES ('SpecialMenuScene', 'bgm02');
+INSERT INTO bgm VALUES ('DemoScene', 'bgm_daily');
+INSERT INTO bgm VALUES ('TitleScene', 'bgm_title');
+INSERT INTO bgm VALUES ('SpecialMenuScene', 'bgm_title');
 
 -- Which effects are saved with a play state, hold the scenario as scene
 -- transitions, or are left out while skipping.
@@ -82,8 +83,9 @@ INSERT INTO systemvariable VALUES ('CharacterPatch', 0);
 INSERT INTO systemvariable VALUES ('クリア', 0);
 INSERT INTO systemvariable VALUES ('シーン回想01', 0);
 INSERT INTO systemvariable VALUES ('フォトS01', 0);
-INSERT INTO systemvariable VALUES ('BGM01', 0);
-INSERT INTO systemvariable VALUES ('BGM02', 0);
+INSERT INTO systemvariable VALUES ('BGM_TITLE', 0);
+INSERT INTO systemvariable VALUES ('BGM_DAILY', 0);
+INSERT INTO systemvariable VALUES ('BGM_NIGHT', 0);
 INSERT INTO systemvariable VALUES ('book01', 0);
 
 -- String variables of a first run.
@@ -121,8 +123,10 @@ CREATE TABLE history (
     v    INTEGER DEFAULT 0
 );
 INSERT INTO history VALUES ('その他', 0, 0);
-INSERT INTO history VALUES ('あかり', 96, 0);
-INSERT INTO history VALUES ('__heroine__', 192, 0);
+INSERT INTO history VALUES ('葵', 96, 0);
+INSERT INTO history VALUES ('澪', 192, 0);
+INSERT INTO history VALUES ('千歳', 288, 0);
+INSERT INTO history VALUES ('__heroine__', 384, 0);
 
 -- Texture positions of the save and load screens' digits and emblems.
 CREATE TABLE saveload_uv (
@@ -188,8 +192,9 @@ CREATE TABLE special_sound (
     x3 INTEGER, y3 INTEGER,
     x4 INTEGER, y4 INTEGER
 );
-INSERT INTO special_sound VALUES (1, 'BGM01', 0, 0, 100, 120, 400, 120, 400, 150, 100, 150);
-INSERT INTO special_sound VALUES (2, 'BGM02', 0, 32, 100, 160, 400, 160, 400, 190, 100, 190);
+INSERT INTO special_sound VALUES (1, 'BGM_TITLE', 0, 0, 100, 120, 400, 120, 400, 150, 100, 150);
+INSERT INTO special_sound VALUES (2, 'BGM_DAILY', 0, 32, 100, 160, 400, 160, 400, 190, 100, 190);
+INSERT INTO special_sound VALUES (3, 'BGM_NIGHT', 0, 64, 100, 200, 400, 200, 400, 230, 100, 230);
 
 -- The voice gallery.
 CREATE TABLE special_voice_menu (
@@ -211,7 +216,7 @@ CREATE TABLE special_voice_vol (
     open_flags   TEXT DEFAULT '',
     face         INTEGER DEFAULT 1
 );
-INSERT INTO special_voice_vol VALUES (0, 0, 'bg_room', 'akari', '朝のあいさつ', 'クリア', 1);
+INSERT INTO special_voice_vol VALUES (0, 0, 'bg_room', 'aoi', '朝のあいさつ', 'クリア', 1);
 
 CREATE TABLE special_voice_character (
     voice_name  TEXT,
@@ -221,8 +226,8 @@ CREATE TABLE special_voice_character (
     object_name TEXT DEFAULT '',
     face        INTEGER DEFAULT 1
 );
-INSERT INTO special_voice_character VALUES ('A0001', 0, 0, '立ち絵中', 'akari', 1);
-INSERT INTO special_voice_character VALUES ('A0001', 1, 800, '立ち絵中', 'akari', 2);
+INSERT INTO special_voice_character VALUES ('A0001', 0, 0, '立ち絵中', 'aoi', 1);
+INSERT INTO special_voice_character VALUES ('A0001', 1, 800, '立ち絵中', 'aoi', 2);
 
 -- Links of the information page.
 CREATE TABLE special_information (

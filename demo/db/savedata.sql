@@ -136,8 +136,9 @@ CREATE TABLE charactervoicedata (
     name TEXT,
     play INTEGER DEFAULT 1
 );
-INSERT INTO charactervoicedata VALUES ('あかり', 1);
-INSERT INTO charactervoicedata VALUES ('ゆき&雪菜', 1);
+INSERT INTO charactervoicedata VALUES ('葵', 1);
+INSERT INTO charactervoicedata VALUES ('澪', 1);
+INSERT INTO charactervoicedata VALUES ('千歳', 1);
 INSERT INTO charactervoicedata VALUES ('Other', 1);
 
 CREATE TABLE systemvariable (

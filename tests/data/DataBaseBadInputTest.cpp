@@ -98,7 +98,7 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
         }
         EXPECT_TRUE(log.Contains(c.message)) << log.All();
         // The player's file, broken or not, is exactly as it was.
-        EXPECT_EQ(Testing::ReadFile(savePath), c.bytes);
+        EXPECT_TRUE(Testing::ReadFile(savePath) == c.bytes);
         EXPECT_EQ(SaveFiles(), std::set<std::string>{"savedata.qved"});
     }
 }
@@ -149,7 +149,7 @@ TEST_F(DataBaseBadInputTest, BrokenOrMissingGameDataBaseIsReported)
         // Never created, never changed.
         EXPECT_EQ(fs::exists(m_dir.Path() / "game/gamedata.qved"), c.file != nullptr && !c.crypt);
         if (c.file != nullptr) {
-            EXPECT_EQ(Testing::ReadFile(m_dir.Path() / "game" / c.file), c.bytes);
+            EXPECT_TRUE(Testing::ReadFile(m_dir.Path() / "game" / c.file) == c.bytes);
         }
     }
 }
@@ -189,7 +189,7 @@ TEST(AtomicFile, PublishNeverReplacesAndLeavesNoTemporaryFile)
     std::string error;
     EXPECT_EQ(Platform::PublishFile(path, "first", error), Platform::PublishResult::Published);
     EXPECT_EQ(Platform::PublishFile(path, "second", error), Platform::PublishResult::AlreadyExists);
-    EXPECT_EQ(Testing::ReadFile(path), "first");
+    EXPECT_TRUE(Testing::ReadFile(path) == "first");
     // A dangling link occupies the name as well.
     fs::create_symlink(dir.Path() / "nowhere", dir.Path() / "link.qved");
     EXPECT_EQ(Platform::PublishFile((dir.Path() / "link.qved").string(), "x", error),

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "data/DataBaseManager.h"
+#include "data/FileManager.h"
+#include "data/SettingManager.h"
 #include "data/InvertedStorage.h"
 #include "data/SQLiteTransaction.h"
 #include "tests/data/SQLiteTestSupport.h"
@@ -83,7 +86,7 @@ TEST_F(DataBaseManagerTest, FirstRunPublishesTheTemplateAndTheSecondKeepsTheSave
         EXPECT_TRUE(log.Messages().empty()) << log.All();
         EXPECT_TRUE(manager.WasSaveDataBaseCreated());
         EXPECT_EQ(FilesIn(SaveFolder()), std::set<std::string>{"savedata.qved"}) << "no temporary file is left";
-        EXPECT_EQ(Testing::ReadFile(savePath), m_saveTemplate);
+        EXPECT_TRUE(Testing::ReadFile(savePath) == m_saveTemplate);
         EXPECT_EQ((fs::status(savePath).permissions() & fs::perms::others_read), fs::perms::none);
 
         // Opened read-write: a slot can be saved into it.
@@ -93,7 +96,7 @@ TEST_F(DataBaseManagerTest, FirstRunPublishesTheTemplateAndTheSecondKeepsTheSave
         EXPECT_TRUE(save.Execute("INSERT INTO playdata (id, scriptfile, savedate) VALUES (3, '序章', '202401020304');"));
         EXPECT_TRUE(transaction.Commit());
     }
-    EXPECT_EQ(Testing::ReadFile(GameFolder() / "savedata.qved"), m_saveTemplate) << "the template is never written";
+    EXPECT_TRUE(Testing::ReadFile(GameFolder() / "savedata.qved") == m_saveTemplate) << "the template is never written";
     EXPECT_EQ(Testing::QueryFileInt(savePath, "SELECT count(*) FROM playdata WHERE id = 3;"), 1);
 
     // A changed template does not matter any more: the player's file stays.
@@ -141,7 +144,7 @@ TEST_F(DataBaseManagerTest, GameDataBaseOpensReadOnlyInAReadOnlyInstall)
     EXPECT_FALSE(game.Execute("DELETE FROM bgm;"));
     manager.CloseAll();
     fs::permissions(GameFolder(), fs::perms::owner_all);
-    EXPECT_EQ(Testing::ReadFile(GameFolder() / "gamedata.qved"), m_gameData);
+    EXPECT_TRUE(Testing::ReadFile(GameFolder() / "gamedata.qved") == m_gameData);
 }
 
 TEST_F(DataBaseManagerTest, InvertedFilesAreDecodedInMemoryAndThePublishedSaveIsPlain)
@@ -165,7 +168,7 @@ TEST_F(DataBaseManagerTest, InvertedFilesAreDecodedInMemoryAndThePublishedSaveIs
     }
     EXPECT_EQ(FilesIn(GameFolder()), gameFiles);
     EXPECT_EQ(FilesIn(SaveFolder()), std::set<std::string>{"sd.dat"}) << "no .cpt work copy remains";
-    EXPECT_EQ(Testing::ReadFile(SaveFolder() / "sd.dat"), m_saveTemplate);
+    EXPECT_TRUE(Testing::ReadFile(SaveFolder() / "sd.dat") == m_saveTemplate);
     // Nothing decoded was written to the shared temporary folder.
     std::set<std::string> added;
     for (const auto& name : FilesIn(fs::temp_directory_path()))
@@ -200,7 +203,7 @@ TEST_F(DataBaseManagerTest, HistoryDataBaseIsAnInMemoryCopyOfTheSave)
     EXPECT_TRUE(history.Execute("INSERT INTO playdata (id) VALUES (500);"));
     EXPECT_EQ(Testing::QueryInt(manager.GetSaveDataBase(), "SELECT count(*) FROM playdata WHERE id = 500;"), 0);
     manager.CloseAll();
-    EXPECT_EQ(Testing::ReadFile(SaveFolder() / "savedata.qved"), saveBytes);
+    EXPECT_TRUE(Testing::ReadFile(SaveFolder() / "savedata.qved") == saveBytes);
     EXPECT_EQ(FilesIn(SaveFolder()), std::set<std::string>{"savedata.qved"});
 }
 
@@ -227,4 +230,33 @@ TEST_F(DataBaseManagerTest, ManagerIsTheServiceInstance)
         EXPECT_EQ(IO::DataBaseManager::GetInstance(), &manager);
     }
     EXPECT_EQ(IO::DataBaseManager::GetInstance(), nullptr);
+}
+
+TEST_F(DataBaseManagerTest, StartUpTakesTheFoldersAndFlagsFromTheServices)
+{
+    m_dir.Write("game/gd.dat", Inverted(m_gameData));
+    m_dir.Write("game/savedata.qved", m_saveTemplate);
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("XDG_DATA_HOME", (m_dir.Path() / "home").c_str(), 1);
+    {
+        IO::FileManager files(GameFolder().string());
+        files.SetSaveFolderNames(IO::SaveFolderNames{"Maker", "Game", 100, ""});
+        Setting::SettingManager settings;
+        settings.System.GameDataCrypt = 1;
+        settings.System.SaveDataCrypt = 0;
+
+        IO::DataBaseManager manager;
+        EXPECT_FALSE(manager.GetConfig().saveDataCrypt);
+        EXPECT_TRUE(manager.GetConfig().gameDataCrypt);
+        OpenAll(manager);
+        EXPECT_TRUE(manager.GetGameDataBase().IsOpen());
+        EXPECT_TRUE(manager.WasSaveDataBaseCreated());
+        EXPECT_EQ(manager.GetSaveDataBasePath(), files.GetPath(IO::FolderKind::SaveData) + "savedata.qved");
+        EXPECT_TRUE(Testing::ReadFile(m_dir.Path() / "home/Maker/Game/1.0/savedata.qved") == m_saveTemplate);
+    }
+    if (previous != nullptr)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
