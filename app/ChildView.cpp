@@ -8,6 +8,7 @@
 #include "data/SettingManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "input/InputManager.h"
+#include "platform/FontCatalog.h"
 #include "scene/SceneManager.h"
 
 CChildView::CChildView() = default;
@@ -45,6 +46,10 @@ bool CChildView::StartUp(CMainFrame* frame)
         m_fileManager.reset();
         return false;
     }
+
+    // The engine's own face aliases ("メイリオ" and the other Windows faces
+    // the settings name) are loaded once here, before any letter is drawn.
+    Platform::FontCatalog::Get();
 
     const auto& window = m_settings->System.Window;
     const Utility::Size game{window.Size.Width, window.Size.Height};

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "debug/DebugManager.h"
 #include "graphics/TextureBoard.h"
@@ -86,9 +88,24 @@ LetterSize TextLetter::Measure(int size, std::string_view letter, std::string_vi
     size_t pos = 0;
     const char32_t first = letter.empty() ? U'\0' : Utility::NextCodepoint(letter, pos);
     const bool oneByte = !letter.empty() && pos == letter.size() && Utility::Cp932Width(first) == 1;
-    const std::u32string measured = oneByte ? std::u32string(1, first) : std::u32string(U"あ");
-    const Platform::TextExtent e = Platform::GlyphRasterizer::Get().MeasureExtent(std::string(face), size, measured);
-    return CellOf(e.width, e.height, oneByte);
+    const char32_t measured = oneByte ? first : U'あ';
+    // A page measures the same few cells over and over; FreeType is asked
+    // once per face, size and one-byte letter.
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, int, char32_t>, LetterSize> cells;
+    auto key = std::make_tuple(std::string(face), size, measured);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = cells.find(key); it != cells.end())
+            return it->second;
+    }
+    const Platform::TextExtent e =
+        Platform::GlyphRasterizer::Get().MeasureExtent(std::get<0>(key), size, std::u32string(1, measured));
+    const LetterSize cell = CellOf(e.width, e.height, oneByte);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cells.size() < 65536)
+        cells.emplace(std::move(key), cell);
+    return cell;
 }
 
 LetterSize TextLetter::CellOf(int extentWidth, int extentHeight, bool oneByte)

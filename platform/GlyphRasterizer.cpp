@@ -71,10 +71,11 @@ void RenderOutline(FT_Library library, FT_Outline* outline, FT_Pos dx, FT_Pos dy
     FT_Outline_Translate(outline, -dx, dy);
 }
 
+// Rounds a value that is never negative to the nearest byte.
 uint8_t ToByte(double v)
 {
-    const long r = std::lround(v);
-    return static_cast<uint8_t>(std::clamp<long>(r, 0, 255));
+    const int r = static_cast<int>(v + 0.5);
+    return static_cast<uint8_t>(r > 255 ? 255 : r);
 }
 
 } // namespace

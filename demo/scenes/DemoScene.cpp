@@ -1,10 +1,18 @@
 #include "demo/scenes/DemoScene.h"
 
+#include "data/FileManager.h"
 #include "debug/DebugManager.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
+#include "objects/DecorativeText.h"
+#include "objects/ObjectManager.h"
+#include "objects/Place.h"
+#include "objects/TextMarkup.h"
 #include "scene/SceneManager.h"
 #include "util/FactoryRegistrar.h"
+
+#include <memory>
+#include <string>
 
 namespace Demo {
 namespace {
@@ -19,11 +27,56 @@ void DemoScene::Initialize()
     Scenes::Scene::Initialize();
     AddWindowAndInputShowcase();
     AddObjectShowcase();
+    AddTextShowcase();
 }
 
 void DemoScene::AddWindowAndInputShowcase()
 {
     Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit.\n");
+}
+
+void DemoScene::AddTextShowcase()
+{
+    // A line of body text as the scenario writes it: letters revealed at the
+    // message speed, a reading over "未来", and colours pushed and popped.
+    auto* body = new Objects::DecorativeText();
+    body->Initialize();
+    body->name = "demo_text";
+    body->x = 64;
+    body->y = 440;
+    const uint32_t shadow = 0xFF000000u;
+    const uint32_t line = 0xFF203048u;
+    body->PushColor(0xFFFFFFFFu);
+    auto write = [&](const char* text) {
+        for (const std::string& c : Objects::SplitCharacters(text))
+            body->AppendLetter(c, body->fontSpec, body->CurrentColor(), 1, 1, body->CurrentColor(), shadow, line);
+    };
+    write("「");
+    auto ruby = std::make_unique<Objects::Ruby>();
+    ruby->readingCharacters = Objects::SplitCharacters("みらい");
+    ruby->baseCharacters = Objects::SplitCharacters("未来");
+    ruby->firstBaseIndex = static_cast<int>(body->GetLetterCount());
+    body->AddRuby(std::move(ruby));
+    body->EndScenarioRuby(body->fontSpec, body->CurrentColor(), shadow, line);
+    write("は、");
+    body->PushColor(0xFFFF9090u);
+    write("自分");
+    body->PopColor();
+    write("の手で");
+    body->PushColor(0xFF90C8FFu);
+    write("描");
+    body->PopColor();
+    write("くものだ。」");
+    GetObjectManager().Add(body, Objects::ObjectManager::LayerIndex("UI"));
+
+    // The place plate, when the demo has its picture.
+    IO::FileManager* files = IO::FileManager::GetInstance();
+    if (files != nullptr && !files->FindResource(IO::FolderKind::Texture, "UI/adv_00.png").empty()) {
+        auto* place = new Objects::Place();
+        place->Initialize();
+        place->Show("デモの庭");
+        GetObjectManager().Add(place, Objects::ObjectManager::LayerIndex("UI"));
+    }
 }
 
 void DemoScene::Update()

@@ -22,6 +22,7 @@ private:
     void AddWindowAndInputShowcase();
     // Background, event picture and animations from definition files.
     void AddObjectShowcase();
+    void AddTextShowcase();
 
     int m_frames = 0;
 };
