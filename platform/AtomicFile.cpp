@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,22 @@ void SyncFolder(const std::string& folder)
         ::fsync(dir.Get());
 }
 
+// Removes what an earlier publish of the same file left behind when the
+// process died between writing and linking: dot files named after the target
+// with mkstemp's six-character suffix. Nothing else in the folder is touched.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 PublishResult PublishFile(const std::string& path, const std::string& bytes, std::string& error)
@@ -75,7 +92,9 @@ PublishResult PublishFile(const std::string& path, const std::string& bytes, std
     const std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     // A dot name keeps the half-written file out of sight of anyone listing
     // the folder; mkstemp makes it with mode 0600 and a unique name.
-    std::string temp = folder + "/." + base + ".XXXXXX";
+    const std::string prefix = "." + base + ".";
+    RemoveStaleTemporaries(folder, prefix);
+    std::string temp = folder + "/" + prefix + "XXXXXX";
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0) {
         error = ErrnoText("create temporary file failed", errno);

@@ -201,6 +201,16 @@ TEST(AtomicFile, PublishNeverReplacesAndLeavesNoTemporaryFile)
         ++count;
     EXPECT_EQ(count, 2u);
 
+    // What a crash between writing and linking leaves is cleared by the next
+    // publish; other files are not.
+    dir.Write(".sd.dat.a1B2c3", "half");
+    dir.Write(".sd.dat.keep", "other");
+    EXPECT_EQ(Platform::PublishFile((dir.Path() / "sd.dat").string(), "whole", error),
+              Platform::PublishResult::Published);
+    EXPECT_FALSE(fs::exists(dir.Path() / ".sd.dat.a1B2c3"));
+    EXPECT_TRUE(fs::exists(dir.Path() / ".sd.dat.keep"));
+    EXPECT_TRUE(Testing::ReadFile(dir.Path() / "sd.dat") == "whole");
+
     error.clear();
     EXPECT_EQ(Platform::PublishFile((dir.Path() / "missing/savedata.qved").string(), "x", error),
               Platform::PublishResult::Failed);
