@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "debug/DebugManager.h"
+#include "graphics/DirectXGraphics.h"
 #include "platform/Events.h"
 #include "platform/InputDevice.h"
 #include "scene/Scene.h"
@@ -190,16 +191,28 @@ void CMainFrame::OnActivateApp(bool active)
 {
     if (active)
         return;
-    // Dropping out of full screen when the player switches away comes with
-    // the drawing device and the preference record.
+    // Switching away from full screen drops back to a window.
+    Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (graphics == nullptr || !graphics->GetFullscreenPreference())
+        return;
+    graphics->SetWindowedParameters();
+    // During the confirmed quit the player's choice is saved unchanged.
+    if (m_closing == 0)
+        graphics->SetFullscreenPreference(false);
 }
 
 void CMainFrame::OnActivate(bool active, bool minimized)
 {
     if (!active || minimized)
         return;
-    // Re-applying the windowed mode when the outer size does not fit the game
-    // size comes with the drawing device and the preference record.
+    // A window whose client area no longer has the game size gets the
+    // windowed mode applied again.
+    Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (graphics == nullptr || graphics->GetFullscreenPreference() || m_window.IsFullscreen())
+        return;
+    const Utility::Size client = m_window.GetClientSize();
+    if (client.width != graphics->GetGameWidth() || client.height != graphics->GetGameHeight())
+        graphics->SetWindowedParameters();
 }
 
 void CMainFrame::PreTranslateMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -6,7 +6,16 @@
 #include "input/IKeyboardListener.h"
 #include "input/IMouseListener.h"
 #include "input/KeyCode.h"
+#include <ctime>
+#include <filesystem>
+
+#include "data/FileManager.h"
 #include "data/SettingManager.h"
+#include "debug/DebugManager.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "platform/ImageCodec.h"
 #include "graphics/DirectXGraphics.h"
 #include "platform/InputDevice.h"
 
@@ -255,8 +264,35 @@ bool InputManager::IsButtonDown(int button) const
 
 void InputManager::SaveScreenshot()
 {
-    // The picture comes from the drawing services' screen capture, written
-    // as "Capture/%Y%m%d%H%M%S.png" below the module folder.
+    const IO::FileManager* files = IO::FileManager::GetInstance();
+    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
+    if (files == nullptr || boards == nullptr)
+        return;
+    const std::string folder = files->GetPath(IO::FolderKind::Module) + "Capture/";
+    std::error_code error;
+    // The game folder need not ship a "Module" folder: make both levels.
+    std::filesystem::create_directories(folder, error);
+
+    char name[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(name, sizeof name, "%Y%m%d%H%M%S.png", &local);
+
+    Drawing::TextureBoard* board = boards->CreateScreenCapture(true);
+    if (board == nullptr)
+        return;
+    if (board->texture != nullptr && board->texture->GetDeviceTexture() != nullptr) {
+        const Platform::TexturePtr& texture = board->texture->GetDeviceTexture();
+        Platform::LockedRect rect;
+        if (texture->LockRect(rect, nullptr, Platform::RasterTexture::LockReadOnly) == Platform::GfxResult::Ok) {
+            if (!Platform::ImageCodec::SavePng(folder + name, static_cast<const uint32_t*>(rect.bits),
+                                               texture->Width(), texture->Height(), rect.pitch))
+                Debug::DebugManager::LogF("InputManager: save screenshot failed.(%s)\n", name);
+            texture->UnlockRect();
+        }
+    }
+    boards->ReleaseBoard(board);
 }
 
 } // namespace Input

@@ -1,6 +1,10 @@
 #include "scene/Scene.h"
 
+#include "audio/SoundManager.h"
+#include "audio/SoundType.h"
+#include "data/DataBaseManager.h"
 #include "data/SettingManager.h"
+#include "platform/Clock.h"
 #include "graphics/DirectXGraphics.h"
 #include "input/IMainWindow.h"
 #include "scene/SceneManager.h"
@@ -105,6 +109,35 @@ void Scene::OnRightButtonUp(const Utility::Point*) {}
 void Scene::OnWheel(int) {}
 void Scene::OnMouseMove(const Utility::Point*) {}
 
-void Scene::PlayExitVoice() {}
+void Scene::PlayExitVoice()
+{
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    Audio::SoundManager* sound = Audio::SoundManager::GetInstance();
+    if (databases == nullptr || sound == nullptr)
+        return;
+    std::string name;
+    if (const auto statement =
+            databases->GetGameDataBase().Prepare("SELECT voice FROM systemvoice where type = 6 order by random() limit 1")) {
+        if (statement->Step())
+            name = statement->GetColumnText(0);
+    }
+    if (name.empty())
+        return;
+
+    // Every sound stops at once when the voice starts.
+    sound->ReleaseAll();
+    sound->Load(name, static_cast<int>(Audio::Voice), false, true);
+    sound->Play(name, false);
+
+    // No frame runs while the voice plays. The sound timer removes the voice
+    // when it ends; the wait is bounded by its length and a few seconds, so a
+    // voice that never reports its end cannot hang the quit.
+    // The length in milliseconds; an absurd one (a broken file) counts as none.
+    const double length = sound->GetLength(name);
+    const uint32_t bound = ExitVoiceGraceMs + (length > 0.0 && length < 600000.0 ? static_cast<uint32_t>(length) : 0);
+    const uint32_t start = Platform::TimeGetTime();
+    while (sound->Exists(name) && Platform::TimeGetTime() - start < bound)
+        Platform::SleepMilliseconds(50);
+}
 
 } // namespace Scenes

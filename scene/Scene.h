@@ -76,6 +76,8 @@ public:
     // Plays a random exit voice (type 6) and waits for it to end, bounded so
     // that a voice that never reports its end cannot hang the quit.
     void PlayExitVoice();
+    // How much longer than the voice's length the quit waits for its end.
+    static constexpr uint32_t ExitVoiceGraceMs = 3000;
     // The camera at the back-buffer size, for the full-screen present.
     void ResetCameraToBackBuffer();
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "audio/SoundManager.h"
+#include "audio/SoundType.h"
 #include "data/DataBaseManager.h"
 #include "data/FileManager.h"
 #include "data/PackedFileManager.h"
@@ -467,6 +468,13 @@ void SceneManager::ShowDialog(const std::string& name, const std::string& text)
     m_dialog = m_dialogFactory();
     if (m_dialog != nullptr)
         m_dialog->Open(name, converted);
+
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    Audio::SoundManager* sound = Audio::SoundManager::GetInstance();
+    if (settings != nullptr && sound != nullptr && !settings->System.DialogSe.empty()) {
+        sound->Load(settings->System.DialogSe, static_cast<int>(Audio::Se), false, true);
+        sound->Play(settings->System.DialogSe, false);
+    }
 }
 
 void SceneManager::DeleteOtherScenes()

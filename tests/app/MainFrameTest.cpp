@@ -5,6 +5,7 @@
 
 #include "app/MainFrame.h"
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
 #include "input/IMainWindow.h"
 #include "platform/Events.h"
 #include "scene/Scene.h"
@@ -182,4 +183,42 @@ TEST_F(CreatedFrame, QuitRequestFromOutsideClosesWithoutAsking)
         frame.HandleEvent(event);
     EXPECT_FALSE(frame.IsAlive());
     EXPECT_EQ(g_quitAsked, 0);
+}
+
+TEST_F(CreatedFrame, FocusMovingBetweenOurWindowsIsNoDeactivation)
+{
+    Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    ASSERT_NE(graphics, nullptr);
+    Platform::Event gained = Make(Platform::EventType::FocusGained);
+    frame.HandleEvent(gained);
+    frame.AfterEvents();
+    graphics->SetFullscreenPreference(true);
+
+    // Main window to the debug window, within one batch of events.
+    frame.HandleEvent(Make(Platform::EventType::FocusLost));
+    Platform::Event debugGained = Make(Platform::EventType::FocusGained);
+    debugGained.windowId = id + 1;
+    frame.HandleEvent(debugGained);
+    frame.AfterEvents();
+    EXPECT_TRUE(graphics->GetFullscreenPreference());
+
+    // Another application: full screen is dropped.
+    Platform::Event debugLost = Make(Platform::EventType::FocusLost);
+    debugLost.windowId = id + 1;
+    frame.HandleEvent(debugLost);
+    frame.AfterEvents();
+    EXPECT_FALSE(graphics->GetFullscreenPreference());
+}
+
+TEST_F(CreatedFrame, DeactivationDuringTheConfirmedQuitKeepsFullScreen)
+{
+    Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    ASSERT_NE(graphics, nullptr);
+    graphics->SetFullscreenPreference(true);
+    frame.SetClosing(1);
+    frame.OnActivateApp(false);
+    EXPECT_TRUE(graphics->GetFullscreenPreference());
+    frame.SetClosing(0);
+    frame.OnActivateApp(false);
+    EXPECT_FALSE(graphics->GetFullscreenPreference());
 }
