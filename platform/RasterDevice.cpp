@@ -335,6 +335,8 @@ void RasterDevice::NotifyDeviceLost()
 }
 
 void RasterDevice::Flush() { Pipeline(m_queue).FlushAll(); }
+void RasterDevice::ForgetFrames() { Pipeline(m_queue).ForgetHistory(); }
+int64_t RasterDevice::LastRecomposedPixels() const { return Pipeline(m_queue).LastRecomposedPixels(); }
 
 void RasterDevice::SetThreadCount(int count) { Pipeline(m_queue).SetThreadCount(count); }
 int RasterDevice::GetThreadCount() const { return Pipeline(m_queue).GetThreadCount(); }

@@ -106,6 +106,11 @@ public:
 
     // Makes every pending draw take effect.
     void Flush();
+    // Forgets the kept frames, so the next frame of every target is composed
+    // in full (a reset does this too).
+    void ForgetFrames();
+    // Pixels recomposed by the last execution of pending draws.
+    int64_t LastRecomposedPixels() const;
 
     // Threads used for large passes (1 = the calling thread alone).
     void SetThreadCount(int count);

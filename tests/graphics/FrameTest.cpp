@@ -1,0 +1,193 @@
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graphics/Camera.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
+#include "graphics/TextureBoardManager.h"
+#include "platform/RasterKernels.h"
+
+namespace {
+
+// A frame of every kind of draw at the game size: an opaque background, see-
+// through characters, a message window, letters, additive and reverse-
+// subtract layers, rotated and scaled quads, corner colours.
+class FrameTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 1024;
+    static constexpr int kH = 576;
+
+    void SetUp() override
+    {
+        graphics = std::make_unique<Drawing::DirectXGraphics>();
+        ASSERT_TRUE(graphics->Initialize(nullptr, kW, kH));
+        manager = std::make_unique<Drawing::TextureBoardManager>();
+        camera.SetScreen(kW, kH);
+        background = Textured(kW, kH, [](int x, int y) { return 0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | ((x ^ y) & 255); });
+        for (int i = 0; i < 3; ++i) {
+            auto* c = Textured(400, 576, [](int x, int y) {
+                const int dx = x - 200, dy = y - 288;
+                const int a = std::max(0, 255 - (dx * dx + dy * dy) / 300);
+                return static_cast<uint32_t>(a) << 24 | (0x00C08040u ^ static_cast<uint32_t>(x * 3 + y));
+            });
+            c->x = 20 + i * 300;
+            characters.push_back(c);
+        }
+        window = manager->CreateBoard(1000, 200, 0);
+        window->SetVertexColors(0xC0203040u, 0xC0102030u, 0xC0405060u, 0xC0304050u, true);
+        window->x = 12;
+        window->y = 370;
+        for (int i = 0; i < 60; ++i) {
+            auto* l = Textured(24, 24, [](int x, int y) { return ((x + y) % 5 == 0 ? 0xFFu : 0x40u) << 24 | 0xFFFFFF; });
+            l->x = 40 + (i % 30) * 30;
+            l->y = 400 + (i / 30) * 30;
+            letters.push_back(l);
+        }
+        glow = Textured(kW, kH, [](int x, int y) { return static_cast<uint32_t>((x + y) & 127) << 24 | 0x00FF8000u; });
+        glow->blendMode = 1;
+        shade = manager->CreateBoard(kW, kH, 0);
+        shade->SetVertexColors(0x40FFFFFFu, 0x40FFFFFFu, 0x40FFFFFFu, 0x40FFFFFFu, true);
+        shade->blendMode = 2;
+        spinner = Textured(128, 96, [](int x, int y) { return 0xC0000000u | static_cast<uint32_t>(x * 2) << 16 | static_cast<uint32_t>(y * 2); });
+        spinner->x = 600;
+        spinner->y = 100;
+        spinner->rotationZ = 0.6f;
+        spinner->scale = 1.7f;
+    }
+
+    void TearDown() override
+    {
+        Platform::OverrideKernels(nullptr);
+        manager.reset();
+        graphics.reset();
+    }
+
+    template <class F>
+    Drawing::TextureBoard* Textured(int w, int h, F f)
+    {
+        Drawing::TextureBoard* b = manager->CreateBoardWithBlankTexture(w, h, w, h);
+        Platform::LockedRect r;
+        b->texture->GetDeviceTexture()->LockRect(r);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] = f(x, y);
+        b->texture->GetDeviceTexture()->UnlockRect();
+        return b;
+    }
+
+    std::vector<uint32_t> Draw()
+    {
+        Platform::RasterDevice* device = graphics->GetDevice();
+        graphics->GetScreen()->BeginDraw(device);
+        camera.Apply();
+        background->Draw();
+        for (auto* c : characters)
+            c->Draw();
+        glow->Draw();
+        shade->Draw();
+        spinner->Draw();
+        window->Draw();
+        for (auto* l : letters)
+            l->Draw();
+        graphics->GetScreen()->EndDraw(device);
+        const Platform::TexturePtr& t = graphics->GetScreen()->GetRenderTarget();
+        Platform::LockedRect r;
+        t->LockRect(r, nullptr, Platform::RasterTexture::LockReadOnly);
+        std::vector<uint32_t> px(static_cast<const uint32_t*>(r.bits), static_cast<const uint32_t*>(r.bits) + kW * kH);
+        t->UnlockRect();
+        return px;
+    }
+
+    std::unique_ptr<Drawing::DirectXGraphics> graphics;
+    std::unique_ptr<Drawing::TextureBoardManager> manager;
+    Drawing::Camera camera;
+    Drawing::TextureBoard* background = nullptr;
+    std::vector<Drawing::TextureBoard*> characters;
+    std::vector<Drawing::TextureBoard*> letters;
+    Drawing::TextureBoard* window = nullptr;
+    Drawing::TextureBoard* glow = nullptr;
+    Drawing::TextureBoard* shade = nullptr;
+    Drawing::TextureBoard* spinner = nullptr;
+};
+
+TEST_F(FrameTest, SameBytesWhateverTheThreadsAndInstructionSet)
+{
+    Platform::OverrideKernels(&Platform::ScalarKernels());
+    graphics->GetDevice()->SetThreadCount(1);
+    graphics->GetDevice()->ForgetFrames();
+    const auto reference = Draw();
+    struct Config {
+        const Platform::KernelTable* kernels;
+        int threads;
+    };
+    std::vector<Config> configs = {{&Platform::ScalarKernels(), 4}, {Platform::Sse2Kernels(), 1}, {Platform::Sse2Kernels(), 3}};
+    if (Platform::Avx2Kernels() != nullptr) {
+        configs.push_back({Platform::Avx2Kernels(), 1});
+        configs.push_back({Platform::Avx2Kernels(), 4});
+    }
+    for (const Config& c : configs) {
+        Platform::OverrideKernels(c.kernels);
+        graphics->GetDevice()->SetThreadCount(c.threads);
+        graphics->GetDevice()->ForgetFrames();
+        const auto px = Draw();
+        ASSERT_EQ(px.size(), reference.size());
+        size_t diff = 0;
+        while (diff < px.size() && px[diff] == reference[diff])
+            ++diff;
+        EXPECT_EQ(diff, px.size()) << c.kernels->name << " x" << c.threads << " first difference at pixel " << diff;
+    }
+}
+
+// Frames recomposed only where their draws changed are exactly the frames a
+// full redraw gives, and a still frame recomposes nothing.
+TEST_F(FrameTest, RecomposingOnlyTheChangesGivesTheFullPicture)
+{
+    Platform::RasterDevice* device = graphics->GetDevice();
+    Draw();
+    Draw();
+    EXPECT_EQ(device->LastRecomposedPixels(), 0);
+    for (int frame = 0; frame < 6; ++frame) {
+        // Something different each frame: a move, a fade, a new letter
+        // picture, a removed board, a rotation.
+        switch (frame) {
+        case 0:
+            characters[1]->x += 7;
+            break;
+        case 1:
+            window->quad->alpha = 200;
+            break;
+        case 2: {
+            Platform::LockedRect r;
+            letters[5]->texture->GetDeviceTexture()->LockRect(r);
+            static_cast<uint32_t*>(r.bits)[3] = 0xFF00FF00u;
+            letters[5]->texture->GetDeviceTexture()->UnlockRect();
+            break;
+        }
+        case 3:
+            manager->ReleaseBoard(letters.back());
+            letters.pop_back();
+            break;
+        case 4:
+            spinner->rotationZ += 0.1f;
+            break;
+        default:
+            break;
+        }
+        const auto partial = Draw();
+        const int64_t recomposed = device->LastRecomposedPixels();
+        device->ForgetFrames();
+        const auto full = Draw();
+        EXPECT_EQ(partial, full) << "frame " << frame;
+        if (frame < 5) {
+            EXPECT_GT(recomposed, 0) << "frame " << frame;
+            EXPECT_LT(recomposed, int64_t{kW} * kH) << "frame " << frame;
+        } else {
+            EXPECT_EQ(recomposed, 0);
+        }
+    }
+}
+
+} // namespace
