@@ -1,5 +1,7 @@
 #include "demo/scenes/DemoScene.h"
 
+#include "demo/pictures/PictureShowcase.h"
+
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
 #include "input/InputManager.h"
@@ -28,7 +30,10 @@ void DemoScene::Initialize()
     AddWindowAndInputShowcase();
     AddObjectShowcase();
     AddTextShowcase();
+    AddPictureShowcase();
 }
+
+void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()); }
 
 void DemoScene::AddWindowAndInputShowcase()
 {

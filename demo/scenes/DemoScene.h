@@ -23,6 +23,7 @@ private:
     // Background, event picture and animations from definition files.
     void AddObjectShowcase();
     void AddTextShowcase();
+    void AddPictureShowcase();
 
     int m_frames = 0;
 };

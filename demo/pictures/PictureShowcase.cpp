@@ -1,0 +1,110 @@
+#include "demo/pictures/PictureShowcase.h"
+
+#include <cmath>
+#include <string>
+
+#include "data/FileManager.h"
+#include "graphics/TextureBoardManager.h"
+#include "objects/Object.h"
+#include "objects/ObjectManager.h"
+
+namespace Demo {
+namespace {
+
+// Boards of generated pictures, drawn in order by an object on one layer.
+class PictureHolder : public Objects::Object {
+public:
+    ~PictureHolder() override
+    {
+        if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
+            for (Drawing::TextureBoard* b : m_boards)
+                boards->ReleaseBoard(b);
+    }
+    void Draw() override
+    {
+        for (Drawing::TextureBoard* b : m_boards)
+            b->Draw();
+    }
+
+protected:
+    Drawing::TextureBoard* Make(int width, int height, const char* picture, int bx, int by)
+    {
+        Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
+        const IO::FileManager* files = IO::FileManager::GetInstance();
+        if (boards == nullptr || files == nullptr)
+            return nullptr;
+        // A missing picture is logged by the manager and simply not shown.
+        Drawing::TextureBoard* board =
+            boards->CreateBoardFromFile(width, height, files->GetPath(IO::FolderKind::Texture) + picture);
+        if (board == nullptr)
+            return nullptr;
+        board->x = bx;
+        board->y = by;
+        board->SetSourcePosition(0, 0);
+        m_boards.push_back(board);
+        return board;
+    }
+
+    std::vector<Drawing::TextureBoard*> m_boards;
+    int m_frame = 0;
+};
+
+class Character : public PictureHolder {
+public:
+    Character()
+    {
+        Make(400, 576, "Character/girl_body.png", 312, 40);
+        m_eyes = Make(64, 32, "Face/girl_eyes.png", 480, 190);
+        m_mouth = Make(96, 96, "Face/girl_face.png", 464, 178);
+    }
+    void Update() override
+    {
+        ++m_frame;
+        if (m_eyes != nullptr) {
+            // A blink every three seconds: open, half, closed, half.
+            const int t = m_frame % 180;
+            m_eyes->SetSourcePosition((t < 170 ? 0 : t < 173 ? 1 : t < 177 ? 2 : 1) * 64, 0);
+        }
+        if (m_mouth != nullptr) {
+            // Two seconds of talking, two of quiet.
+            const bool talking = (m_frame / 120) % 2 == 1;
+            m_mouth->SetSourcePosition(talking ? ((m_frame / 8) % 4) * 96 : 0, 0);
+        }
+    }
+
+private:
+    Drawing::TextureBoard* m_eyes = nullptr;
+    Drawing::TextureBoard* m_mouth = nullptr;
+};
+
+class Interface : public PictureHolder {
+public:
+    Interface()
+    {
+        if (Drawing::TextureBoard* window = Make(1000, 200, "UI/window.png", 12, 368))
+            window->quad->alpha = 230;
+        m_button = Make(200, 48, "UI/button.png", 800, 300);
+    }
+    void Update() override
+    {
+        ++m_frame;
+        if (m_button != nullptr) {
+            m_button->SetSourcePosition(0, ((m_frame / 60) % 2) * 48);
+            m_button->scale = 1.0f + 0.03f * static_cast<float>(std::sin(m_frame * 0.1));
+        }
+    }
+
+private:
+    Drawing::TextureBoard* m_button = nullptr;
+};
+
+} // namespace
+
+void PictureShowcase::AddTo(Objects::ObjectManager& layers)
+{
+    layers.Add(new Character, Objects::ObjectManager::LayerIndex("立ち絵中"));
+    // Under the "UI" layer, where the text sits.
+    layers.Add(new Interface, Objects::ObjectManager::LayerIndex("エフェクト上"));
+}
+
+} // namespace Demo

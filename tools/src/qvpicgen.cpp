@@ -1,0 +1,256 @@
+// Generates the demo's pictures from demo/pictures/pictures.txt: each line
+// names a file below the texture folder, a generator, a size and colours.
+// Everything is drawn here from code; no picture comes from elsewhere.
+//
+//   qvpicgen <list file> <texture folder>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/ImageCodec.h"
+
+namespace {
+
+struct Canvas {
+    int w, h;
+    std::vector<uint32_t> px;
+    Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height, 0) {}
+    uint32_t& At(int x, int y) { return px[static_cast<size_t>(y) * w + x]; }
+
+    // Source-over with straight alpha, coverage 0..1.
+    void Blend(int x, int y, uint32_t rgb, double alpha)
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h || alpha <= 0)
+            return;
+        alpha = std::min(alpha, 1.0);
+        uint32_t& d = At(x, y);
+        const double da = (d >> 24) / 255.0;
+        const double oa = alpha + da * (1 - alpha);
+        uint32_t out = static_cast<uint32_t>(std::lround(oa * 255)) << 24;
+        for (int s = 0; s < 24; s += 8) {
+            const double sc = (rgb >> s) & 0xFF, dc = (d >> s) & 0xFF;
+            const double c = oa > 0 ? (sc * alpha + dc * da * (1 - alpha)) / oa : 0;
+            out |= static_cast<uint32_t>(std::lround(std::clamp(c, 0.0, 255.0))) << s;
+        }
+        d = out;
+    }
+    void Ellipse(double cx, double cy, double rx, double ry, uint32_t rgb, double alpha = 1)
+    {
+        for (int y = std::max(0, static_cast<int>(cy - ry - 2)); y < std::min(h, static_cast<int>(cy + ry + 2)); ++y)
+            for (int x = std::max(0, static_cast<int>(cx - rx - 2)); x < std::min(w, static_cast<int>(cx + rx + 2)); ++x) {
+                const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+                const double d = (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+                Blend(x, y, rgb, alpha * std::clamp(0.5 - d, 0.0, 1.0));
+            }
+    }
+    void RoundRect(double x0, double y0, double x1, double y1, double r, uint32_t rgb, double alpha = 1)
+    {
+        for (int y = std::max(0, static_cast<int>(y0)); y < std::min(h, static_cast<int>(y1) + 1); ++y)
+            for (int x = std::max(0, static_cast<int>(x0)); x < std::min(w, static_cast<int>(x1) + 1); ++x) {
+                const double px0 = x + 0.5, py0 = y + 0.5;
+                const double qx = std::max({x0 + r - px0, px0 - (x1 - r), 0.0});
+                const double qy = std::max({y0 + r - py0, py0 - (y1 - r), 0.0});
+                const double d = std::sqrt(qx * qx + qy * qy) - r;
+                Blend(x, y, rgb, alpha * std::clamp(0.5 - d, 0.0, 1.0));
+            }
+    }
+};
+
+uint32_t Mix(uint32_t a, uint32_t b, double t)
+{
+    uint32_t out = 0;
+    for (int s = 0; s < 24; s += 8) {
+        const double c = ((a >> s) & 0xFF) * (1 - t) + ((b >> s) & 0xFF) * t;
+        out |= static_cast<uint32_t>(std::lround(c)) << s;
+    }
+    return out;
+}
+
+uint32_t Col(const std::vector<uint32_t>& c, size_t i, uint32_t fallback) { return i < c.size() ? c[i] : fallback; }
+
+void Sky(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t top = Col(c, 0, 0x4a78c8), horizon = Col(c, 1, 0xf4c8a0), ground = Col(c, 2, 0x3c7850);
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            k.At(x, y) = 0xFF000000u | Mix(top, horizon, std::pow(static_cast<double>(y) / k.h, 1.6));
+    k.Ellipse(k.w * 0.78, k.h * 0.42, 46, 46, 0xfff4d8);
+    for (int layer = 0; layer < 3; ++layer) {
+        const uint32_t g = Mix(ground, horizon, 0.45 - layer * 0.2);
+        for (int x = 0; x < k.w; ++x) {
+            const double t = static_cast<double>(x) / k.w;
+            const double top = k.h * (0.58 + layer * 0.1) + std::sin(t * (5 + layer * 3) + layer) * k.h * 0.05;
+            for (int y = static_cast<int>(top); y < k.h; ++y)
+                k.Blend(x, y, g, std::clamp(y + 1 - top, 0.0, 1.0));
+        }
+    }
+}
+
+void Body(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t skin = Col(c, 0, 0xe8c4a8), dress = Col(c, 1, 0xc05068), hair = Col(c, 2, 0x402830);
+    const double cx = k.w / 2.0;
+    k.Ellipse(cx, 150, 95, 110, hair);                        // hair behind
+    k.RoundRect(cx - 120, 300, cx + 120, k.h + 40, 90, dress); // dress
+    k.RoundRect(cx - 28, 230, cx + 28, 320, 20, skin);        // neck
+    k.Ellipse(cx, 170, 78, 92, skin);                         // face
+    k.Ellipse(cx, 98, 86, 50, hair);                          // fringe
+    k.Ellipse(cx - 96, 210, 26, 110, hair);
+    k.Ellipse(cx + 96, 210, 26, 110, hair);
+}
+
+// Four mouth and cheek cells of 96 x 96 for the face layer.
+void Face(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t line = Col(c, 1, 0x402830);
+    for (int cell = 0; cell < k.w / 96; ++cell) {
+        const double cx = cell * 96 + 48;
+        k.Ellipse(cx - 30, 40, 12, 6, 0xf09090, 0.5); // cheeks
+        k.Ellipse(cx + 30, 40, 12, 6, 0xf09090, 0.5);
+        k.Ellipse(cx, 62, 6 + cell * 2, 1.5 + cell * 2.5, line); // mouth opening wider per cell
+    }
+}
+
+// Eye cells of 64 x 32: open, half, closed, smile.
+void Eyes(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t iris = Col(c, 0, 0x305080);
+    for (int cell = 0; cell < k.w / 64; ++cell) {
+        const double x0 = cell * 64;
+        for (double ex : {x0 + 16, x0 + 48}) {
+            const double open = cell == 0 ? 1.0 : cell == 1 ? 0.5 : 0.08;
+            k.Ellipse(ex, 16, 10, 12 * open, 0xffffff);
+            k.Ellipse(ex, 16, 6, 9 * open, iris);
+            k.Ellipse(ex, 16 - 12 * open, 11, 2, 0x402830);
+        }
+    }
+}
+
+void Window(Canvas& k, const std::vector<uint32_t>& c)
+{
+    k.RoundRect(0, 0, k.w - 1, k.h - 1, 18, Col(c, 0, 0x182038), 0.78);
+    k.RoundRect(6, 6, k.w - 7, 10, 2, Col(c, 1, 0xa0b0e0), 0.6);
+    k.RoundRect(6, k.h - 11, k.w - 7, k.h - 7, 2, Col(c, 1, 0xa0b0e0), 0.6);
+}
+
+void Plate(Canvas& k, const std::vector<uint32_t>& c)
+{
+    k.RoundRect(0, 0, k.w - 1, k.h - 1, k.h / 2.0, Col(c, 0, 0x203050), 0.85);
+    k.RoundRect(8, k.h / 2.0 - 1, k.w - 9, k.h / 2.0 + 1, 1, Col(c, 1, 0xe0c890), 0.8);
+}
+
+// Three states stacked: normal, hover, pressed.
+void Button(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const int cell = k.h / 3;
+    for (int s = 0; s < 3; ++s) {
+        const uint32_t fill = s == 0 ? Col(c, 0, 0x406090) : s == 1 ? Col(c, 1, 0x80a0d0) : Mix(Col(c, 0, 0x406090), 0, 0.3);
+        k.RoundRect(2, s * cell + 2, k.w - 3, (s + 1) * cell - 3, 12, fill, 0.92);
+        k.RoundRect(14, s * cell + cell / 2.0 - 2, k.w - 15, s * cell + cell / 2.0 + 2, 2, Col(c, 2, 0xf0f0f0), 0.9);
+    }
+}
+
+void Cursor(Canvas& k, const std::vector<uint32_t>& c)
+{
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const bool inside = x <= y && x + y / 2 < 20 && y < 26;
+            const bool edge = inside && (x == 0 || x == y || x + y / 2 >= 19 || y == 25);
+            if (inside)
+                k.At(x, y) = 0xFF000000u | (edge ? Col(c, 1, 0x202020) : Col(c, 0, 0xffffff));
+        }
+}
+
+void Rule(Canvas& k, bool circle)
+{
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            double t;
+            if (circle) {
+                const double dx = x - k.w / 2.0, dy = y - k.h / 2.0;
+                t = std::sqrt(dx * dx + dy * dy) / std::sqrt(k.w * k.w / 4.0 + k.h * k.h / 4.0);
+            } else {
+                t = static_cast<double>(x) / (k.w - 1);
+            }
+            const uint32_t v = static_cast<uint32_t>(std::lround(std::clamp(t, 0.0, 1.0) * 255));
+            k.At(x, y) = 0xFF000000u | v * 0x010101u;
+        }
+}
+
+bool Save(const Canvas& k, const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    if (ext == ".jpg") {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(k.px.data()), k.w, k.h, 32, k.w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        const bool ok = s != nullptr && IMG_SaveJPG(s, path.c_str(), 90) == 0;
+        SDL_FreeSurface(s);
+        return ok;
+    }
+    return Platform::ImageCodec::SavePng(path.string(), k.px.data(), k.w, k.h, k.w * 4);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: qvpicgen <list file> <texture folder>\n");
+        return 2;
+    }
+    std::ifstream list(argv[1]);
+    if (!list) {
+        std::fprintf(stderr, "qvpicgen: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    std::string line;
+    int written = 0;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        std::string path, kind;
+        int w = 0, h = 0;
+        if (!(in >> path >> kind >> w >> h) || w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+            std::fprintf(stderr, "qvpicgen: bad line: %s\n", line.c_str());
+            return 1;
+        }
+        std::vector<uint32_t> colours;
+        std::string hex;
+        while (in >> hex)
+            colours.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+        Canvas k(w, h);
+        if (kind == "sky") Sky(k, colours);
+        else if (kind == "body") Body(k, colours);
+        else if (kind == "face") Face(k, colours);
+        else if (kind == "eyes") Eyes(k, colours);
+        else if (kind == "window") Window(k, colours);
+        else if (kind == "plate") Plate(k, colours);
+        else if (kind == "button") Button(k, colours);
+        else if (kind == "cursor") Cursor(k, colours);
+        else if (kind == "rule_lr") Rule(k, false);
+        else if (kind == "rule_circle") Rule(k, true);
+        else {
+            std::fprintf(stderr, "qvpicgen: unknown generator %s\n", kind.c_str());
+            return 1;
+        }
+        if (!Save(k, std::filesystem::path(argv[2]) / path)) {
+            std::fprintf(stderr, "qvpicgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        ++written;
+    }
+    std::printf("qvpicgen: %d pictures\n", written);
+    return 0;
+}
