@@ -177,9 +177,10 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
         if (finished || WrittenMillisecondsLocked() > 1000)
             break;
     }
-    if (finished)
+    if (finished) {
         m_decodingFinished.store(true);
-    else
+        m_decodingFinished.notify_all();
+    } else
         m_decoderThread = std::thread(&Sound::DecoderLoop, this);
     m_state.store(Opened);
     return true;
@@ -205,7 +206,8 @@ bool Sound::DecodeChunkLocked(char* block)
 {
     if (!m_currentBuffer)
         return true;
-    std::memset(block, 0, kChunkBytes);
+    // Only the bytes ov_read reports are ever copied, so the block needs no
+    // clearing first.
     const long n = m_decoder.Read(block, kChunkBytes);
     if (n == 0)
         return true;
@@ -255,6 +257,14 @@ void Sound::DecoderLoop()
             break;
     }
     m_decodingFinished.store(true);
+    m_decodingFinished.notify_all();
+}
+
+void Sound::WaitUntilDecoded()
+{
+    if (!HasDecoderThread())
+        return;
+    m_decodingFinished.wait(false);
 }
 
 void Sound::SyncLocked()

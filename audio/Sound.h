@@ -99,6 +99,9 @@ public:
     bool HasDecoderThread() const { return m_decoderThread.joinable(); }
     bool HasLoopThread() const { return m_loopThread.joinable(); }
     bool IsDecodingFinished() const { return m_decodingFinished.load(); }
+    // Blocks until the decoder thread has decoded everything (or was asked
+    // to stop); returns at once when the sound has no decoder thread.
+    void WaitUntilDecoded();
     int GetChannels() const { return m_channels; }
     int GetSampleRate() const { return m_sampleRate; }
     // Size in bytes of the buffer that plays now.

@@ -77,7 +77,11 @@ long AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
         const uint64_t storageBytes = static_cast<uint64_t>(m_sourceFrames) * block;
         if (offset < storageBytes) {
             const uint32_t copy = static_cast<uint32_t>(std::min<uint64_t>(bytes, storageBytes - offset));
-            std::memcpy(reinterpret_cast<char*>(m_data.get()) + offset, data, copy);
+            char* storage = reinterpret_cast<char*>(m_data.get());
+            if (offset > m_bytesFilled)
+                std::memset(storage + m_bytesFilled, 0, offset - m_bytesFilled);
+            std::memcpy(storage + offset, data, copy);
+            m_bytesFilled = std::max<uint64_t>(m_bytesFilled, offset + copy);
             const uint32_t end = (offset + copy) / block;
             if (end > m_written.load(std::memory_order_relaxed))
                 m_written.store(end, std::memory_order_release);
@@ -95,7 +99,11 @@ long AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
         aligned += block;  // a write starting mid-frame drops the partial frame
     if (aligned != m_nextSourceOffset) {
         SDL_AudioStreamClear(m_converter);
-        m_convertedPos = SourceFramesToMix(aligned / block);
+        m_convertedPos = std::min(SourceFramesToMix(aligned / block), m_frames);
+        const uint32_t filled = m_written.load(std::memory_order_relaxed);
+        if (m_convertedPos > filled)
+            std::memset(m_data.get() + static_cast<size_t>(filled) * m_channels, 0,
+                        static_cast<size_t>(m_convertedPos - filled) * block);
     }
     if (count > 0 && SDL_AudioStreamPut(m_converter, bytesIn, static_cast<int>(count)) != 0)
         return -1;

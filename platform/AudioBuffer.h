@@ -104,6 +104,7 @@ private:
     // Writer side: the resampler of a buffer whose rate differs from the
     // mixer's, fed in order as the decoder writes.
     std::mutex m_writeLock;
+    uint64_t m_bytesFilled = 0;  // bytes up to the furthest write; a gap before a write is cleared
     _SDL_AudioStream* m_converter = nullptr;
     uint64_t m_nextSourceOffset = 0;
     uint64_t m_convertedPos = 0;

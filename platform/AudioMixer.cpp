@@ -47,7 +47,10 @@ std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(int channels, int sampleRa
         return nullptr;
     }
 
-    std::unique_ptr<int16_t[]> data(new (std::nothrow) int16_t[frames * channels]());
+    // Left uninitialised: the buffer plays only what has been written and
+    // reads as silence beyond, and a write past a gap clears the gap, so the
+    // memory behaves as zero-filled without paying to clear it up front.
+    std::unique_ptr<int16_t[]> data(new (std::nothrow) int16_t[frames * channels]);
     if (!data) {
         Debug::DebugManager::LogF("AudioMixer: create buffer failed.(out of memory, %u)\n", bytes);
         return nullptr;

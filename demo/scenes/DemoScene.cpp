@@ -31,6 +31,7 @@ void DemoScene::Initialize()
     AddObjectShowcase();
     AddTextShowcase();
     AddPictureShowcase();
+    AddSoundShowcase();
 }
 
 void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()); }

@@ -24,6 +24,8 @@ private:
     void AddObjectShowcase();
     void AddTextShowcase();
     void AddPictureShowcase();
+    // Music on entry and a sound effect.
+    void AddSoundShowcase();
 
     int m_frames = 0;
 };

@@ -296,3 +296,30 @@ TEST(AudioMixer, LevelIsTheMeanAbsoluteSampleAtTheCursor)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioMixer, AGapLeftByAWriteFurtherOnPlaysAsSilence)
+{
+    Platform::AudioMixer mixer;
+    auto buffer = mixer.CreateBuffer(2, 44100, 400);
+    const int16_t first[] = {11, 11, 12};  // a frame and a half
+    const int16_t rest[] = {12, 13, 13};
+    buffer->Write(0, first, sizeof first);
+    buffer->Write(sizeof first, rest, sizeof rest);
+    const int16_t late[] = {50, 50};
+    buffer->Write(40 * 4, late, sizeof late);
+    buffer->Play(false);
+    std::vector<int16_t> out(50 * 2);
+    mixer.Render(out.data(), 50);
+    EXPECT_EQ(out[0], 11);
+    EXPECT_EQ(out[2], 12);
+    EXPECT_EQ(out[3], 12);
+    EXPECT_EQ(out[4], 13);
+    for (int f = 3; f < 40; ++f)
+        ASSERT_EQ(out[f * 2], 0) << f;
+    EXPECT_EQ(out[40 * 2], 50);
+    EXPECT_EQ(out[41 * 2], 0);
+}
+
+} // namespace
