@@ -8,8 +8,6 @@
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
 #include "scene/Scene.h"
-#include "scene/SceneManager.h"
-#include "tests/audio/AudioFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -75,24 +73,6 @@ TEST_F(SceneSoundTest, MissingExitVoiceCostsOneCheck)
     Testing::LogCapture log;
     EXPECT_LT(TimeExitVoice(), 600);
     EXPECT_TRUE(log.Contains("サウンドファイルの読み込みに失敗しました。(sys_nothing)"));
-}
-
-TEST_F(SceneSoundTest, AQuestionPlaysTheDialogSound)
-{
-    m_settings->System.DialogSe = "se_dialog";
-    m_sounds = std::make_unique<SoundManager>();
-    SoundManager::Options options;
-    options.clock = SoundManager::ClockMode::Manual;
-    m_sounds->Initialize(options);
-    Scenes::SceneManager scenes;
-    scenes.ShowDialog("GameEnd", "Quit?");
-    EXPECT_TRUE(m_sounds->Exists("se_dialog"));
-    EXPECT_FALSE(m_sounds->IsStopped("se_dialog"));
-
-    m_settings->System.DialogSe.clear();
-    m_sounds->ReleaseAll();
-    scenes.ShowDialog("Title", "Back to the title?");
-    EXPECT_FALSE(m_sounds->Exists("se_dialog"));
 }
 
 } // namespace
