@@ -4,6 +4,10 @@
 
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "objects/ColorBoard.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
 #include "objects/DecorativeText.h"

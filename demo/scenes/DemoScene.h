@@ -20,6 +20,7 @@ public:
 private:
     // One function per showcased area.
     void AddWindowAndInputShowcase();
+    void AddBackdrop();
     // Background, event picture and animations from definition files.
     void AddObjectShowcase();
     void AddTextShowcase();
