@@ -1,5 +1,7 @@
 #include "demo/scenes/DemoScene.h"
 
+#include "demo/scenes/QuestionDialog.h"
+
 #include "demo/pictures/PictureShowcase.h"
 
 #include "data/FileManager.h"
