@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -289,6 +290,44 @@ TEST(ObjectLoader, CharacterPatchRedirectsTheCharacterFolderOnly)
         EXPECT_TRUE(log.Contains("(OK)")) << log.All();
     }
     SetSystemVariableHooks({});
+}
+
+} // namespace
+
+namespace {
+
+int RunCompiler(const std::string& input, const std::string& output)
+{
+    const std::string tool = (std::filesystem::path(QV_BINARY_DIR) / "tools" / "qvobjc").string();
+    return std::system(("'" + tool + "' '" + input + "' '" + output + "' 2>/dev/null").c_str());
+}
+
+TEST(DefinitionCompiler, RefusesBrokenTextAndLeavesNoOutput)
+{
+    Testing::TempDir dir;
+    struct Case {
+        const char* what;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"kind\": "},
+        {"unknown kind", R"({"kind": "picture"})"},
+        {"missing member", R"({"kind": "button", "name": "ok", "picture": "b.png"})"},
+        {"rectangle of three", R"({"kind": "scrollbar", "name": "s", "picture": "p", "orientation": 1,
+            "travel": [0, 1], "track": [0, 0, 1], "knob": [0, 0, 1, 1], "knobDragged": [0, 0, 1, 1]})"},
+        {"number out of range", R"({"kind": "frm", "picture": "p", "sheetWidth": 4294967296,
+            "frameWidth": 1, "frameHeight": 1, "frames": []})"},
+    };
+    for (const auto& c : cases) {
+        const auto input = dir.Write("in.json", c.json);
+        const auto output = dir.Path() / "out.bin";
+        EXPECT_NE(RunCompiler(input.string(), output.string()), 0) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(output)) << c.what;
+    }
+    const auto input = dir.Write("cut.json", R"({"kind": "frm", "picture": "p", "sheetWidth": 4,
+        "frameWidth": 1, "frameHeight": 1, "frames": [1, 2], "truncateTo": 10})");
+    ASSERT_EQ(RunCompiler(input.string(), (dir.Path() / "cut.frm").string()), 0);
+    EXPECT_EQ(Testing::ReadFile(dir.Path() / "cut.frm").size(), 10u);
 }
 
 } // namespace

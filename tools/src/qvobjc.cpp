@@ -12,7 +12,28 @@
 // Rectangles are written [u, v, w, h]; points [x, y]. Every integer is
 // little-endian signed 32-bit; strings are an int32 byte count followed by
 // UTF-8 bytes, except the picture name of a frame table, which is stored in
-// code page 932 as the engine reads it raw. The members of each kind are listed by the Compile* functions below.
+// code page 932 as the engine reads it raw. Members, in file order:
+//
+//   character: name, sheet, anchor [x, y], body [rect], faces, eyes, cheeks,
+//              mouths (body-part lists), backAnimations, frontAnimations
+//              (animation lists)
+//   accessory: name, picture, anchor, rect, animations
+//   button:    name, picture, sound (optional), normal, hover, pressed,
+//              disabled; optionally effect (e.g. "拡大") and effectExtra
+//   scrollbar: name, picture, orientation (1 vertical), travel [start, end],
+//              track, knob, knobDragged
+//   layout:    records: [{reserved?, x, y, type, ...}] where type "board" has
+//              name, picture, rect and "accessory", "button", "scrollbar" have
+//              file ("ok.qvobj", "ok.qvobj#adv_no")
+//   frm:       picture, sheetWidth, reserved?, frameWidth, frameHeight,
+//              frames: [duration, ...] or [{duration, reserved}, ...]
+//
+//   body part: {reserved?, name, x, y, frames: [rect, ...]}
+//   animation: {name, x, y, frames: [{reserved?, duration, rect}, ...]}
+//
+// For fixtures of broken files: "<list>Count" (e.g. "frontAnimationsCount",
+// "framesCount", "recordsCount") writes a count other than the number of
+// entries, and "truncateTo": N keeps only the first N bytes.
 
 #include <cstdint>
 #include <cstdio>
