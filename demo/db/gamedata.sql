@@ -204,8 +204,8 @@ CREATE TABLE special_voice_menu (
     voice        TEXT,
     title        TEXT DEFAULT ''
 );
-INSERT INTO special_voice_menu VALUES (0, 0, 0, 'A0001', 'おはよう');
-INSERT INTO special_voice_menu VALUES (0, 0, 1, 'A0002', 'おやすみ');
+INSERT INTO special_voice_menu VALUES (0, 0, 0, '0001', 'おはよう');
+INSERT INTO special_voice_menu VALUES (0, 0, 1, '0001', 'おやすみ');
 
 CREATE TABLE special_voice_vol (
     character_id INTEGER,
@@ -226,8 +226,8 @@ CREATE TABLE special_voice_character (
     object_name TEXT DEFAULT '',
     face        INTEGER DEFAULT 1
 );
-INSERT INTO special_voice_character VALUES ('A0001', 0, 0, '立ち絵中', 'aoi', 1);
-INSERT INTO special_voice_character VALUES ('A0001', 1, 800, '立ち絵中', 'aoi', 2);
+INSERT INTO special_voice_character VALUES ('0001', 0, 0, '立ち絵中', 'aoi', 1);
+INSERT INTO special_voice_character VALUES ('0001', 1, 800, '立ち絵中', 'aoi', 2);
 
 -- Links of the information page.
 CREATE TABLE special_information (
@@ -262,7 +262,7 @@ CREATE TABLE eventgraphicclick_rect (
     display_order INTEGER DEFAULT 0
 );
 INSERT INTO eventgraphicclick_rect (event_name, x, y, width, height, voice, display_order)
-    VALUES ('ev01', 400, 120, 200, 240, 'A0001', 0);
+    VALUES ('ev01', 400, 120, 200, 240, '0001', 0);
 
 -- Sound effects that keep playing while a menu opens over the scenario.
 CREATE TABLE parry_se (
