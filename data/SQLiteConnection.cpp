@@ -221,6 +221,11 @@ bool Connection::HasTable(const std::string& name) const
     return statement->Step().IsRow();
 }
 
+int Connection::GetChanges() const
+{
+    return m_handle != nullptr ? sqlite3_changes(m_handle) : 0;
+}
+
 int64_t Connection::GetLastInsertRowId() const
 {
     return m_handle != nullptr ? static_cast<int64_t>(sqlite3_last_insert_rowid(m_handle)) : 0;

@@ -62,6 +62,8 @@ public:
 
     bool HasTable(const std::string& name) const;
     int64_t GetLastInsertRowId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int GetChanges() const;
     int GetErrorCode() const;
     std::string GetErrorMessage() const;
 

@@ -48,6 +48,8 @@ public:
     // Clears the scene manager's device-ready flag; the scene manager installs
     // it, since the device knows nothing of scenes.
     void SetDeviceReadyClearer(std::function<void()> clear) { m_clearDeviceReady = std::move(clear); }
+    // Asks the next frame to reset the device (applying a window or full-screen change).
+    void ClearDeviceReady();
     // The colour the screen is cleared to each frame (System/BackgroundColor;
     // the top byte never matters).
     void SetBackgroundColor(uint32_t color) { m_backgroundColor = color; }
@@ -57,7 +59,6 @@ public:
 
 private:
     Platform::DisplayMode Desktop() const;
-    void ClearDeviceReady();
 
     std::unique_ptr<Platform::RasterDevice> m_device;
     Platform::PresentParameters m_params;

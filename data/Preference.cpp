@@ -1,0 +1,164 @@
+#include "data/Preference.h"
+
+#include <algorithm>
+
+#include "audio/SoundManager.h"
+#include "data/SQLiteConnection.h"
+#include "data/SQLiteTransaction.h"
+#include "debug/DebugManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "util/FontExists.h"
+
+namespace Variable {
+
+double VolumeGain(int step)
+{
+    return VolumeTable[std::clamp(step, 0, 6)];
+}
+
+Preference::Preference() : m_defaultFont(Utility::FontExists("メイリオ") ? 1 : 0) {}
+
+Preference::~Preference() { ClearCharacterVoices(); }
+
+void Preference::Reset()
+{
+    messagespeed = 2;
+    automodespeed = 1;
+    skipmode = 0;
+    jumpmode = 1;
+    selectstop = 1;
+    fullscreen = 0;
+    heroinefacevisible = 1;
+    cursorautomode = 0;
+    designcursor = 0;
+    screenfade = 1;
+    bgmvolume = 3;
+    sevolume = 3;
+    voicevolume = 3;
+    voicebgmcontrol = 1;
+}
+
+void Preference::ApplyVolumes()
+{
+    if (Audio::SoundManager* sound = Audio::SoundManager::GetInstance()) {
+        sound->SetChannelGain(0, VolumeGain(bgmvolume));
+        sound->SetChannelGain(1, VolumeGain(sevolume));
+        sound->SetChannelGain(2, VolumeGain(voicevolume));
+    }
+    if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance()) {
+        graphics->SetFullscreenPreference(fullscreen != 0);
+        graphics->ClearDeviceReady();
+    }
+}
+
+bool Preference::Serialize(SQLite::Connection& save)
+{
+    auto statement = save.Prepare(
+        "UPDATE systemdata SET version = ?, lastsaveid = ?, lastquicksaveid = ?, messagespeed = ?, "
+        "automodespeed = ?, skipmode = ?, jumpmode = ?, selectstop = ?, fullscreen = ?, heroinefacevisible = ?, "
+        "cursorautomode = ?,designcursor = ?, screenfade = ?, bgmvolume = ?, sevolume = ?, voicevolume = ?, "
+        "voicebgmcontrol = ? where id = 0");
+    if (statement == nullptr) {
+        Debug::DebugManager::Log("preference serialize error");
+        return false;
+    }
+    const int values[] = {0,         lastsaveid,     lastquicksaveid,   messagespeed,   automodespeed, skipmode,
+                          jumpmode,  selectstop,     fullscreen,        heroinefacevisible, cursorautomode,
+                          designcursor, screenfade,  bgmvolume,         sevolume,       voicevolume,   voicebgmcontrol};
+    SQLite::Transaction transaction(save);
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i) {
+        if (!statement->BindInt(i + 1, values[i])) {
+            Debug::DebugManager::Log("preference serialize error");
+            return false;
+        }
+    }
+    if (!statement->Execute()) {
+        Debug::DebugManager::Log("preference serialize error");
+        return false;
+    }
+    // An UPDATE of a missing row succeeds without storing anything: that is
+    // a lost preference, not a save.
+    if (save.GetChanges() == 0) {
+        Debug::DebugManager::Log("preference serialize error");
+        return false;
+    }
+    return transaction.Commit();
+}
+
+bool Preference::Deserialize(SQLite::Connection& save)
+{
+    auto statement = save.Prepare("SELECT * FROM systemdata");
+    if (statement == nullptr || !statement->Step() || statement->GetColumnCount() < 18) {
+        Debug::DebugManager::Log("preference deserialize error");
+        m_loaded = false;
+        return false;
+    }
+    int* const fields[] = {&lastsaveid,   &lastquicksaveid, &messagespeed, &automodespeed,      &skipmode,
+                           &jumpmode,     &selectstop,      &fullscreen,   &heroinefacevisible, &cursorautomode,
+                           &designcursor, &screenfade,      &bgmvolume,    &sevolume,           &voicevolume,
+                           &voicebgmcontrol};
+    for (int i = 0; i < static_cast<int>(std::size(fields)); ++i)
+        *fields[i] = statement->GetColumnInt(i + 2);
+    // The steps index the volume table; a damaged row must not read past it.
+    bgmvolume = std::clamp(bgmvolume, 0, 6);
+    sevolume = std::clamp(sevolume, 0, 6);
+    voicevolume = std::clamp(voicevolume, 0, 6);
+    m_loaded = true;
+    return true;
+}
+
+bool Preference::DeserializeCharacterVoices(SQLite::Connection& save)
+{
+    auto statement = save.Prepare("SELECT play, name FROM charactervoicedata");
+    if (statement == nullptr) {
+        Debug::DebugManager::Log("deserialize charactervoice error");
+        m_voicesLoaded = false;
+        return false;
+    }
+    std::vector<CharacterVoice> voices;
+    while (statement->Step()) {
+        CharacterVoice voice;
+        voice.play = statement->GetColumnInt(0);
+        voice.name = statement->GetColumnText(1);
+        voices.push_back(std::move(voice));
+    }
+    if (statement->HasFailed()) {
+        Debug::DebugManager::Log("deserialize charactervoice error");
+        m_voicesLoaded = false;
+        return false;
+    }
+    m_voices = std::move(voices);
+    m_voicesLoaded = true;
+    return true;
+}
+
+bool Preference::SerializeCharacterVoices(SQLite::Connection& save)
+{
+    auto statement = save.Prepare("UPDATE charactervoicedata set play = ? where name = ?");
+    if (statement == nullptr)
+        return false;
+    // All switches or none: a failure part-way rolls every one back.
+    SQLite::Transaction transaction(save);
+    for (const CharacterVoice& voice : m_voices) {
+        statement->Reset();
+        if (!statement->BindInt(1, voice.play) || !statement->BindText(2, voice.name) || !statement->Execute())
+            return false;
+    }
+    return transaction.Commit();
+}
+
+std::string Preference::GetCharacterVoiceName(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_voices.size()))
+        return {};
+    return m_voices[static_cast<size_t>(index)].name;
+}
+
+int Preference::GetCharacterVoicePlay(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_voices.size()))
+        return 1;
+    return m_voices[static_cast<size_t>(index)].play;
+}
+
+} // namespace Variable
