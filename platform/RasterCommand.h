@@ -38,6 +38,7 @@ struct DrawCommand {
     bool alphaFromDiffuseOnly = false;  // alpha op selects diffuse while colour modulates
     bool colorFromDiffuseOnly = false;
     bool opaque = false;                // covers opaqueRect with opaque pixels, hiding what lies below
+    bool axisAligned = false;           // a rectangle: every row of bounds spans bounds' columns
     uint32_t color = 0;                 // the constant colour (clear colour, or diffuse when not gradient)
     Rect bounds;                        // every pixel it may touch lies inside
     Rect opaqueRect;

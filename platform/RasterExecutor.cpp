@@ -151,6 +151,12 @@ void BlendGeneric(const DrawCommand& c, uint32_t* dst, const uint32_t* src, int 
 
 bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1)
 {
+    if (c.axisAligned) {
+        // The fill rule already gave the rectangle's pixels as its bounds.
+        outX0 = c.bounds.left;
+        outX1 = c.bounds.right;
+        return y >= c.bounds.top && y < c.bounds.bottom;
+    }
     const int64_t Y = static_cast<int64_t>(y) * 256;
     int64_t lo = INT64_MIN, hi = INT64_MAX; // inclusive pixel range
     for (int i = 0; i < c.vertexCount; ++i) {

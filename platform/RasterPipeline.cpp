@@ -42,7 +42,7 @@ bool DrawCommand::SameAs(const DrawCommand& o) const
     if (blend != o.blend || op != o.op || srcFactor != o.srcFactor || dstFactor != o.dstFactor || filter != o.filter ||
         textured != o.textured || textureOpaqueFormat != o.textureOpaqueFormat || gradient != o.gradient ||
         alphaFromDiffuseOnly != o.alphaFromDiffuseOnly || colorFromDiffuseOnly != o.colorFromDiffuseOnly ||
-        opaque != o.opaque || vertexCount != o.vertexCount || textureSerial != o.textureSerial ||
+        opaque != o.opaque || axisAligned != o.axisAligned || vertexCount != o.vertexCount || textureSerial != o.textureSerial ||
         textureChange != o.textureChange)
         return false;
     for (int i = 0; i < vertexCount; ++i)
@@ -115,7 +115,11 @@ bool RasterPipeline::TakePending(const RasterTexture* target, std::vector<DrawCo
 void RasterPipeline::ForgetHistory()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_history.clear();
+    // Invalid, but the lists keep their storage for the next frame.
+    for (auto& entry : m_history) {
+        entry.second.valid = false;
+        entry.second.list.clear();
+    }
 }
 
 void RasterPipeline::DamageOf(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
@@ -179,8 +183,12 @@ void RasterPipeline::ExecuteLocked()
         return;
     }
     RasterTexture& target = *m_target;
+    // The lists trade places (pending, executed, kept) so their storage is
+    // reused from frame to frame instead of being allocated again.
     std::vector<DrawCommand> list;
     list.swap(m_pending);
+    m_pending.swap(m_spare);
+    m_pending.clear();
 
     // Hold every texture involved, so a movie thread cannot write one while
     // it is read. Always in serial order, so two flushes never deadlock.
@@ -225,7 +233,7 @@ void RasterPipeline::ExecuteLocked()
 
     // What the target now shows, as a list of draws since a full clear.
     if (fullClear) {
-        history.list = std::move(list);
+        history.list.swap(list);
         history.valid = true;
     } else if (fresh) {
         for (DrawCommand& c : list)
@@ -234,6 +242,8 @@ void RasterPipeline::ExecuteLocked()
         history.list.clear();
         history.valid = false;
     }
+    list.clear();
+    m_spare.swap(list);
     history.target = m_target;
     history.change = target.ChangeCount();
 }

@@ -65,6 +65,7 @@ private:
     mutable std::mutex m_mutex;
     TexturePtr m_target;
     std::vector<DrawCommand> m_pending;
+    std::vector<DrawCommand> m_spare;
     std::unordered_map<uint64_t, History> m_history;
     RasterThreadPool m_pool;
     int64_t m_lastRecomposed = 0;

@@ -52,24 +52,46 @@ ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, double t)
     return r;
 }
 
+// A convex polygon of a few vertices, kept on the stack: set-up runs for
+// every draw of every frame and allocates nothing.
+struct Poly {
+    static constexpr size_t kCapacity = 16;
+    ClipVertex v[kCapacity];
+    size_t n = 0;
+    size_t size() const { return n; }
+    ClipVertex& operator[](size_t i) { return v[i]; }
+    const ClipVertex& operator[](size_t i) const { return v[i]; }
+    void push_back(const ClipVertex& x)
+    {
+        if (n < kCapacity)
+            v[n++] = x;
+    }
+    ClipVertex* begin() { return v; }
+    ClipVertex* end() { return v + n; }
+};
+
 // Keeps the part of the polygon where dist(v) >= 0.
 template <class Dist>
-void ClipPolygon(std::vector<ClipVertex>& poly, Dist dist)
+void ClipPolygon(Poly& poly, Dist dist)
 {
-    if (poly.empty())
+    if (poly.n == 0)
         return;
-    std::vector<ClipVertex> out;
-    out.reserve(poly.size() + 2);
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const ClipVertex& a = poly[i];
-        const ClipVertex& b = poly[(i + 1) % poly.size()];
+    bool allInside = true;
+    for (size_t i = 0; i < poly.n && allInside; ++i)
+        allInside = dist(poly.v[i]) >= 0;
+    if (allInside)
+        return;
+    Poly out;
+    for (size_t i = 0; i < poly.n; ++i) {
+        const ClipVertex& a = poly.v[i];
+        const ClipVertex& b = poly.v[(i + 1) % poly.n];
         const double da = dist(a), db = dist(b);
         if (da >= 0)
             out.push_back(a);
         if ((da >= 0) != (db >= 0))
             out.push_back(Lerp(a, b, da / (da - db)));
     }
-    poly.swap(out);
+    poly = out;
 }
 
 bool Finite(const ClipVertex& v)
@@ -78,7 +100,7 @@ bool Finite(const ClipVertex& v)
            std::isfinite(v.u) && std::isfinite(v.v);
 }
 
-double SignedArea(const std::vector<ClipVertex>& p)
+double SignedArea(const Poly& p)
 {
     double a = 0;
     for (size_t i = 0; i < p.size(); ++i) {
@@ -126,7 +148,7 @@ Rect Intersect(const Rect& a, const Rect& b)
 }
 
 // Builds the command of one polygon given in clip space.
-void EmitPolygon(const PipelineState& state, const Rect& clip, BlendKind blend, std::vector<ClipVertex> poly,
+void EmitPolygon(const PipelineState& state, const Rect& clip, BlendKind blend, Poly poly,
                  uint32_t constColor, bool gradient, std::vector<DrawCommand>& out)
 {
     // Depth: Direct3D keeps 0 <= z <= w.
@@ -223,6 +245,7 @@ void EmitPolygon(const PipelineState& state, const Rect& clip, BlendKind blend, 
     cmd.bounds = Intersect(box, clip);
     if (cmd.bounds.Empty())
         return;
+    cmd.axisAligned = axisAligned;
 
     const TexturePtr& tex = state.texture;
     const bool colorTex = tex != nullptr && state.colorOp != StageOp::SelectDiffuse;
@@ -300,10 +323,12 @@ void RasterSetup::BuildStrip(const PipelineState& state, int targetWidth, int ta
     const double tw = state.texture != nullptr ? state.texture->Width() : 0;
     const double th = state.texture != nullptr ? state.texture->Height() : 0;
 
-    std::vector<ClipVertex> cv(static_cast<size_t>(vertexCount));
+    if (vertexCount > 64)
+        vertexCount = 64; // the engine draws quads; a longer strip is cut
+    ClipVertex cv[64];
     for (int i = 0; i < vertexCount; ++i) {
         const RasterVertex& in = vertices[i];
-        ClipVertex& o = cv[static_cast<size_t>(i)];
+        ClipVertex& o = cv[i];
         const double p[4] = {in.x, in.y, in.z, 1.0};
         double r[4];
         for (int j = 0; j < 4; ++j)
@@ -332,7 +357,11 @@ void RasterSetup::BuildStrip(const PipelineState& state, int targetWidth, int ta
     // as one polygon: the same pixels (the fill rule gives each pixel of the
     // shared edge to exactly one triangle) with one span per row.
     if (vertexCount == 4) {
-        std::vector<ClipVertex> quad = {cv[0], cv[1], cv[3], cv[2]};
+        Poly quad;
+        quad.push_back(cv[0]);
+        quad.push_back(cv[1]);
+        quad.push_back(cv[3]);
+        quad.push_back(cv[2]);
         // Coplanar attributes in clip space: v3 = v1 + v2 - v0 for every
         // component (a parallelogram with affine attributes).
         bool parallelogram = true;
@@ -363,8 +392,11 @@ void RasterSetup::BuildStrip(const PipelineState& state, int targetWidth, int ta
         uint32_t color;
         bool gradient;
         colorOf({i0, i1, i2}, color, gradient);
-        EmitPolygon(state, clip, blend, {cv[static_cast<size_t>(i0)], cv[static_cast<size_t>(i1)], cv[static_cast<size_t>(i2)]},
-                    color, gradient, out);
+        Poly tri;
+        tri.push_back(cv[i0]);
+        tri.push_back(cv[i1]);
+        tri.push_back(cv[i2]);
+        EmitPolygon(state, clip, blend, tri, color, gradient, out);
     }
 }
 
