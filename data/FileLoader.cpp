@@ -19,7 +19,7 @@ bool FileLoader::ReadAll(std::string_view path, ByteBuffer& out)
 {
     if (path.empty())
         return false;
-    if (const PackedFileManager* packed = PackedFileManager::GetInstance())
+    if (const PackedFileManager* packed = PackedFileManager::GetInstance(); packed && packed->Covers(path))
         return packed->Lookup(path, out);
     return ReadLooseFile(path, out);
 }

@@ -51,6 +51,7 @@ public:
 
     // The whole resource at `path` (archive entry in packed mode, else the
     // loose file) in one call, for pictures and sounds. False when missing.
+    // Files outside the "Resource" folder are read loose in either mode.
     static bool ReadAll(std::string_view path, ByteBuffer& out);
     // The loose file at `path`, whether or not the game is packed.
     static bool ReadLooseFile(std::string_view path, ByteBuffer& out);

@@ -100,6 +100,18 @@ bool PackedFileManager::MakeEntryKey(std::string_view path, std::string& key) co
     return true;
 }
 
+bool PackedFileManager::Covers(std::string_view path) const
+{
+    std::string normal(path);
+    for (char& c : normal)
+        if (c == '\\')
+            c = '/';
+    if (normal.empty())
+        return false;
+    const bool absolute = normal.front() == '/' || (normal.size() >= 2 && normal[1] == ':');
+    return !absolute || (!m_baseFolder.empty() && normal.compare(0, m_baseFolder.size(), m_baseFolder) == 0);
+}
+
 bool PackedFileManager::Lookup(std::string_view path, ByteBuffer& out) const
 {
     std::string key;

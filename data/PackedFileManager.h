@@ -41,6 +41,11 @@ public:
     // would reach outside the folder.
     bool MakeEntryKey(std::string_view path, std::string& key) const;
 
+    // True when the archives, not the disk, answer for `path`: it lies below
+    // the "Resource" folder or is relative to it. Files elsewhere (the save
+    // folder's thumbnails, the settings) stay loose in a packed game.
+    bool Covers(std::string_view path) const;
+
     const std::string& BaseFolder() const { return m_baseFolder; }
     size_t ArchiveCount() const { return m_archives.size(); }
     const PackedFile* Archive(std::string_view key) const;

@@ -194,9 +194,14 @@ TEST_F(ArchiveReaderTest, FileLoaderReadsFromTheArchivesWhenPacked)
     ASSERT_TRUE(loader.ReadString(s));
     EXPECT_EQ(v, 7);
     EXPECT_EQ(s, "packed");
-    // In packed mode a loose file is not consulted.
+    // In packed mode a loose file below "Resource" is not consulted; files
+    // elsewhere (the save folder's, the game folder's own) stay loose.
     m_dir.Write("Resource/Object/loose.qvobj", Int(1));
     EXPECT_FALSE(loader.Open(m_files.GetPath(IO::FolderKind::Object) + "loose.qvobj"));
+    m_dir.Write("thumbnail.qve", Int(3));
+    ASSERT_TRUE(loader.Open(m_files.GetPath(IO::FolderKind::Base) + "thumbnail.qve"));
+    ASSERT_TRUE(loader.ReadInt(v));
+    EXPECT_EQ(v, 3);
 }
 
 } // namespace
