@@ -6,12 +6,19 @@
 
 #include <filesystem>
 
+#include "audio/BgmManager.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
+#include "data/AchievementManager.h"
 #include "data/DataBaseManager.h"
+#include "data/EventGraphicManager.h"
 #include "data/FileManager.h"
 #include "data/PackedFileManager.h"
+#include "data/Preference.h"
 #include "data/SettingManager.h"
+#include "data/SystemVariableManager.h"
+#include "data/TipsManager.h"
+#include "data/VariableManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
 #include "graphics/TextureBoardManager.h"
@@ -20,6 +27,7 @@
 #include "debug/DebugManager.h"
 #include "input/InputManager.h"
 #include "objects/Object.h"
+#include "objects/SystemVariables.h"
 #include "scene/ModalDialog.h"
 #include "scene/Scene.h"
 #include "util/FactoryRegistrar.h"
@@ -149,6 +157,8 @@ void SceneManager::Initialize()
     m_dataBase->OpenSaveDataBase();
     m_dataBase->OpenHistoryDataBase();
 
+    m_preference = std::make_unique<Variable::Preference>();
+
     if (settings != nullptr && settings->System.Pack != 0) {
         m_packedFiles = std::make_unique<IO::PackedFileManager>();
         if (const IO::FileManager* files = IO::FileManager::GetInstance())
@@ -157,12 +167,55 @@ void SceneManager::Initialize()
 
     m_sound = std::make_unique<Audio::SoundManager>();
     m_sound->Initialize();
+    m_sound->SetVoiceSwitchSource(m_preference.get());
+    // Music that has been heard is a system variable of its name (the music
+    // room offers only those).
+    m_sound->SetMusicHeardHook([](const std::string& name) {
+        if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
+            system->SetValue(name, 1);
+    });
+
+    m_bgm = std::make_unique<Audio::BgmManager>();
+    m_bgm->Load(m_dataBase->GetGameDataBase());
 
     m_boards = std::make_unique<Drawing::TextureBoardManager>();
+
+    // The system variables are seeded from the game database on the first run
+    // only, written, and always read back from the save database.
+    m_systemVariables = std::make_unique<Variable::SystemVariableManager>();
+    if (m_firstRun) {
+        m_systemVariables->Initialize(m_dataBase->GetGameDataBase());
+        m_systemVariables->Serialize(m_dataBase->GetSaveDataBase());
+    }
+    m_systemVariables->Deserialize(m_dataBase->GetSaveDataBase());
+    m_variables = std::make_unique<Variable::VariableManager>();
+    m_variables->Initialize(m_dataBase->GetGameDataBase());
+    Objects::SetSystemVariableHooks(Objects::SystemVariableHooks{
+        [](std::string_view name, int32_t& value) {
+            const Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
+            if (system == nullptr || !system->Contains(std::string(name)))
+                return false;
+            value = system->GetValue(std::string(name));
+            return true;
+        },
+        [](std::string_view name, int32_t value) {
+            if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
+                system->SetValue(std::string(name), value);
+        }});
 
     // The debug window lists the variables, so it opens after them.
     m_debugManager = std::make_unique<Debug::DebugManager>();
     m_debugManager->Initialize();
+
+    m_preference->Deserialize(m_dataBase->GetSaveDataBase());
+    m_preference->DeserializeCharacterVoices(m_dataBase->GetSaveDataBase());
+    if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
+        graphics->SetFullscreenPreference(m_preference->fullscreen != 0);
+
+    m_achievements = std::make_unique<GameData::AchievementManager>();
+    m_tips = std::make_unique<GameData::TipsManager>();
+    m_tips->Load(m_dataBase->GetGameDataBase());
+    m_eventGraphics = std::make_unique<GameData::EventGraphicManager>();
 
     // The first scene becomes current directly: no OnActivate, no snapshot.
     // It is initialised by the first update.
@@ -174,6 +227,10 @@ void SceneManager::Initialize()
         input->AddKeyboardListener(this);
     }
 
+    m_sound->SetChannelGain(Audio::Bgm, Variable::VolumeGain(m_preference->bgmvolume));
+    m_sound->SetChannelGain(Audio::Se, Variable::VolumeGain(m_preference->sevolume));
+    m_sound->SetChannelGain(Audio::Voice, Variable::VolumeGain(m_preference->voicevolume));
+
     // The first frame resets the device into the stored window or full-screen mode.
     m_deviceReady = 0;
     LoadParrySe();
@@ -181,6 +238,22 @@ void SceneManager::Initialize()
 
 void SceneManager::Finalize()
 {
+    // The player's state first, while every database is open. A table that
+    // could not be read at start-up is not written back: its defaults would
+    // overwrite what the player saved with less.
+    if (m_dataBase != nullptr) {
+        SQLite::Connection& save = m_dataBase->GetSaveDataBase();
+        if (m_preference != nullptr) {
+            m_preference->lastquicksaveid = 0;
+            if (m_preference->IsLoaded())
+                m_preference->Serialize(save);
+            if (m_preference->AreVoicesLoaded())
+                m_preference->SerializeCharacterVoices(save);
+        }
+        if (m_systemVariables != nullptr && m_systemVariables->IsLoaded())
+            m_systemVariables->Serialize(save);
+    }
+
     if (Input::InputManager* input = Input::InputManager::GetInstance()) {
         input->RemoveMouseListener(this);
         input->RemoveKeyboardListener(this);
@@ -197,7 +270,14 @@ void SceneManager::Finalize()
     m_pendingDeletion.clear();
     m_currentScene = nullptr;
 
+    m_achievements.reset();
+    m_eventGraphics.reset();
+    m_tips.reset();
+    m_variables.reset();
+    Objects::SetSystemVariableHooks({});
+    m_systemVariables.reset();
     m_boards.reset();
+    m_bgm.reset();
     if (m_sound != nullptr) {
         m_sound->ReleaseAll();
         m_sound.reset();
@@ -205,6 +285,7 @@ void SceneManager::Finalize()
     // The debug window goes with the main window.
     m_debugManager.reset();
     m_packedFiles.reset();
+    m_preference.reset();
     if (m_dataBase != nullptr) {
         m_dataBase->CloseAll();
         m_dataBase.reset();
@@ -342,6 +423,9 @@ Scene* SceneManager::CreateScene(const std::string& name)
     if (it == m_registry.end())
         return nullptr;
     Scene* scene = it->second();
+    // A scene created by name starts the music the game assigns to it.
+    if (Audio::BgmManager* bgm = Audio::BgmManager::GetInstance())
+        bgm->PlaySceneBgm(name);
     return scene;
 }
 
@@ -401,6 +485,8 @@ void SceneManager::ActivateScene(Scene* newScene, Scene* oldScene)
 
 int SceneManager::GetScreenFade() const
 {
+    if (const Variable::Preference* preference = Variable::Preference::GetInstance())
+        return preference->screenfade;
     return m_screenFade;
 }
 

@@ -15,7 +15,9 @@
 namespace Objects { class Object; }
 namespace Debug { class DebugManager; }
 namespace IO { class DataBaseManager; class PackedFileManager; }
-namespace Audio { class SoundManager; }
+namespace Audio { class SoundManager; class BgmManager; }
+namespace Variable { class Preference; class SystemVariableManager; class VariableManager; }
+namespace GameData { class AchievementManager; class TipsManager; class EventGraphicManager; }
 namespace Drawing { class TextureBoardManager; }
 
 namespace Scenes {
@@ -104,7 +106,8 @@ public:
     // snapshot; empty hooks mean no question and no cross-fade.
     void SetDialogFactory(DialogFactory factory) { m_dialogFactory = std::move(factory); }
     void SetSnapshotCapture(SnapshotCapture capture) { m_snapshotCapture = std::move(capture); }
-    // The player's cross-fade choice, used while no preference record exists.
+    // The player's cross-fade choice, used while no preference record exists
+    // (the preference's screenfade wins once it does).
     void SetScreenFade(int on) { m_screenFade = on; }
     int GetScreenFade() const;
     // True when this run created the save database.
@@ -130,6 +133,13 @@ private:
     std::unique_ptr<Audio::SoundManager> m_sound;
     std::unique_ptr<Drawing::TextureBoardManager> m_boards;
     std::unique_ptr<Debug::DebugManager> m_debugManager;
+    std::unique_ptr<Variable::Preference> m_preference;
+    std::unique_ptr<Audio::BgmManager> m_bgm;
+    std::unique_ptr<Variable::SystemVariableManager> m_systemVariables;
+    std::unique_ptr<Variable::VariableManager> m_variables;
+    std::unique_ptr<GameData::AchievementManager> m_achievements;
+    std::unique_ptr<GameData::TipsManager> m_tips;
+    std::unique_ptr<GameData::EventGraphicManager> m_eventGraphics;
     bool m_firstRun = false;
 
     DialogFactory m_dialogFactory;

@@ -87,6 +87,12 @@ INSERT INTO systemvariable VALUES ('BGM_TITLE', 0);
 INSERT INTO systemvariable VALUES ('BGM_DAILY', 0);
 INSERT INTO systemvariable VALUES ('BGM_NIGHT', 0);
 INSERT INTO systemvariable VALUES ('book01', 0);
+INSERT INTO systemvariable VALUES ('辞書01', 0);
+INSERT INTO systemvariable VALUES ('サブシナリオ01', 0);
+INSERT INTO systemvariable VALUES ('1週目クリア', 0);
+INSERT INTO systemvariable VALUES ('葵EDクリア', 0);
+INSERT INTO systemvariable VALUES ('澪EDクリア', 0);
+INSERT INTO systemvariable VALUES ('千歳EDクリア', 0);
 
 -- String variables of a first run.
 CREATE TABLE keyvalue (
