@@ -9,6 +9,56 @@
 #include "debug/DebugManager.h"
 #include "util/Cp932.h"
 
+namespace Setting::Reading {
+
+using boost::serialization::make_nvp;
+
+// A list in the library's collection layout: "count", then (from library
+// version 4 on) "item_version", then that many "item" elements. The library's
+// own vector loader sizes the vector to the count before reading a single
+// item, so a file claiming a billion items would allocate gigabytes; here each
+// item is appended as it is read, and a count the file does not back fails at
+// the first missing item.
+template <class T>
+struct ListReader {
+    std::vector<T>& items;
+
+    template <class Archive>
+    void serialize(Archive& ar, unsigned int)
+    {
+        boost::serialization::collection_size_type count(0);
+        ar >> make_nvp("count", count);
+        if (boost::archive::library_version_type(3) < ar.get_library_version()) {
+            boost::serialization::item_version_type itemVersion(0);
+            ar >> make_nvp("item_version", itemVersion);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            T item;
+            ar >> make_nvp("item", item);
+            items.push_back(std::move(item));
+        }
+    }
+};
+
+} // namespace Setting::Reading
+
+// The list reader, like the records, reads no class information and is
+// never tracked.
+namespace boost::serialization {
+template <class T>
+struct implementation_level_impl<const Setting::Reading::ListReader<T>> {
+    typedef mpl::integral_c_tag tag;
+    typedef mpl::int_<object_serializable> type;
+    BOOST_STATIC_CONSTANT(int, value = object_serializable);
+};
+template <class T>
+struct tracking_level<Setting::Reading::ListReader<T>> {
+    typedef mpl::integral_c_tag tag;
+    typedef mpl::int_<track_never> type;
+    BOOST_STATIC_CONSTANT(int, value = track_never);
+};
+} // namespace boost::serialization
+
 namespace Setting {
 
 using boost::serialization::make_nvp;
@@ -86,6 +136,13 @@ void Color(Archive& ar, const char* name, int32_t& field)
     std::string raw;
     ar >> make_nvp(name, raw);
     ParseHexColor(raw, field);
+}
+
+template <class Archive, class T>
+void List(Archive& ar, const char* name, std::vector<T>& items)
+{
+    Reading::ListReader<T> reader{items};
+    ar >> make_nvp(name, reader);
 }
 
 } // namespace
@@ -242,7 +299,7 @@ void VoiceSetting::serialize(Archive& ar, unsigned int)
     Field(ar, "MouseThresholdHigh", MouseThresholdHigh);
     // Read whole before anything is kept, so a broken list leaves the field empty.
     std::vector<std::string> names;
-    ar >> make_nvp("CharacterVoiceName", names);
+    List(ar, "CharacterVoiceName", names);
     for (std::string& name : names)
         CharacterVoiceName.push_back(TextFromFile(std::move(name)));
 }
@@ -258,7 +315,7 @@ void BgmSetting::Bgm::serialize(Archive& ar, unsigned int)
 template <class Archive>
 void BgmSetting::serialize(Archive& ar, unsigned int)
 {
-    Field(ar, "Bgm", Bgm);
+    List(ar, "Bgm", Bgm);
 }
 
 template <class Archive>
@@ -279,7 +336,7 @@ void TextBoxSetting::TextBox::serialize(Archive& ar, unsigned int)
 template <class Archive>
 void TextBoxSetting::serialize(Archive& ar, unsigned int)
 {
-    Field(ar, "TextBox", TextBox);
+    List(ar, "TextBox", TextBox);
 }
 
 template <class Archive>

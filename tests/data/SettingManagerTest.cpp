@@ -239,6 +239,10 @@ const BrokenCase kBrokenCases[] = {
      [](const std::string& t) { return Replaced(t, "<CharacterCount>4<", "<CharacterCount><"); }, false, 12},
     {"ListCountLargerThanItsItems",
      [](const std::string& t) { return Replaced(t, "<count>4</count>", "<count>5</count>"); }, false, 5},
+    // A count the file does not back fails at the first missing item, without
+    // making room for billions of items first.
+    {"HugeListCount",
+     [](const std::string& t) { return Replaced(t, "<count>3</count>", "<count>4000000000</count>"); }, false, 6},
     {"WrongSignature",
      [](const std::string& t) { return Replaced(t, "serialization::archive", "something::else"); }, false, 0},
     {"PfDatThatIsPlainXml", [](const std::string& t) { return Utility::Utf8ToCp932(t); }, true, 0},
