@@ -291,6 +291,14 @@ GlyphImage GlyphRasterizer::Render(const GlyphRequest& request)
                        FT_STROKER_LINEJOIN_ROUND, 0);
 
     for (char32_t c : request.text) {
+        // Past the cell's edge nothing more can show (a long tag shown as
+        // one letter would otherwise rasterise every character of it).
+        if ((request.vertical ? penY / 64 : penX / 64) > (request.vertical ? image.height : image.width))
+            break;
+        // Control characters have no picture; the face's missing-letter box
+        // would be wrong for them.
+        if (c < 0x20 || c == 0x7F)
+            continue;
         if (request.vertical)
             c = VerticalForm(c);
         unsigned index = 0;

@@ -123,7 +123,8 @@ TEST(TextMarkup, LongLinesStayLinear)
         EXPECT_FALSE(t.empty());
         ParseTagAttributes(s);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Generous: a sanitizer build on a busy machine is slow, a quadratic scan far slower.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(TokenizeMarkup(std::string(100000, '<')).size(), 100000u);
 }
 

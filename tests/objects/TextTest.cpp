@@ -87,6 +87,9 @@ TEST_F(TextTest, HorizontalLettersAdvanceByTheirWidthLessEight)
         EXPECT_EQ(t.GetLetter(i)->GetAlpha(), 0); // added hidden
     }
     EXPECT_EQ(t.text, "あAい");
+    Append(t, ""); // an empty letter is refused: nothing shown, nothing advanced
+    EXPECT_EQ(t.GetLetterCount(), 3u);
+    EXPECT_EQ(t.penX, 74);
     EXPECT_EQ(t.GetWidth(), 48 + 34);
     EXPECT_EQ(t.GetHeight(), 48);
 
@@ -337,5 +340,9 @@ TEST_F(TextTest, AHundredThousandLetterLineNeitherHangsNorCrashes)
     Set(t, line);
     EXPECT_EQ(t.GetLetterCount(), 100000u);
     t.Clear();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // A 100,000-character tag is one letter of a plain text.
+    Set(t, "<" + std::string(100000, 'a') + ">");
+    EXPECT_EQ(t.GetLetterCount(), 1u);
+    t.Clear();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(90));
 }

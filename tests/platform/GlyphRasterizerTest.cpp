@@ -219,6 +219,10 @@ TEST(GlyphRasterizer, ClipsToTheCellAndSurvivesOddRequests)
     EXPECT_EQ(r.Render(Request("メイリオ", U"", 22, 10, 10)).pixels, std::vector<uint32_t>(100, 0u));
     EXPECT_EQ(r.Render(Request("メイリオ", U"あ", 0, 10, 10)).pixels, std::vector<uint32_t>(100, 0u));
     EXPECT_TRUE(r.Render(Request("メイリオ", U"あ", 22, 0, 0)).pixels.empty());
+    EXPECT_EQ(r.Render(Request("メイリオ", U"\t", 22, 10, 10)).pixels, std::vector<uint32_t>(100, 0u));
+    // Only what can reach the cell is drawn: a long run equals its start.
+    EXPECT_EQ(r.Render(Request("メイリオ", std::u32string(5000, U'あ'), 22, 34, 48)).pixels,
+              r.Render(Request("メイリオ", std::u32string(3, U'あ'), 22, 34, 48)).pixels);
     // An unknown face and a replacement character still give ink.
     GlyphImage unknown = r.Render(Request("No Such Face Anywhere", U"\uFFFD", 22, 34, 48));
     EXPECT_TRUE(std::any_of(unknown.pixels.begin(), unknown.pixels.end(), [](uint32_t p) { return p != 0; }));
