@@ -6,6 +6,7 @@
 #include "objects/BoardObject.h"
 #include "objects/ColorBoard.h"
 #include "objects/EventImage.h"
+#include "objects/LockedSurface.h"
 #include "objects/ObjectManager.h"
 #include "objects/SystemVariables.h"
 #include "tests/objects/ObjectFixture.h"
@@ -262,6 +263,40 @@ TEST_F(BoardObjectTest, AnimationDrawsItsCurrentFrameAtTheFirstFrameSize)
     EXPECT_EQ(a.frameChanged, 0);
     for (int x = 0; x < 10; ++x)
         EXPECT_EQ(At(px, x, 1), (x >= 5 && x < 9) ? Pattern(8 + x - 5, 1) & 0xFFFFFF : 0u) << x;
+}
+
+TEST_F(BoardObjectTest, AnimationComposedIntoATexturePicture)
+{
+    // The sheet: frame 0 opaque red, frame 1 half-transparent green.
+    Drawing::TextureBoard* sheet = manager->CreateBoardWithBlankTexture(8, 4, 8, 4);
+    Drawing::TextureBoard* picture = manager->CreateBoardWithBlankTexture(6, 4, 6, 4);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(picture, nullptr);
+    Fill(sheet->texture->GetDeviceTexture(), [](int x, int) { return x < 4 ? 0xFFFF0000u : 0x8000FF00u; });
+    Fill(picture->texture->GetDeviceTexture(), [](int, int) { return 0xFF0000FFu; });
+    Animation a;
+    for (int u : {0, 4}) {
+        auto part = std::make_unique<AnimationParts>();
+        part->rect = {u, 0, 4, 4};
+        a.frames.push_back(std::move(part));
+    }
+    a.x = 3;
+    a.frameIndex = 1;
+    {
+        LockedSurface from(sheet->texture->GetDeviceTexture(), true);
+        LockedSurface to(picture->texture->GetDeviceTexture());
+        ASSERT_TRUE(from.IsLocked() && to.IsLocked());
+        a.Compose(from.Surface(), to.Surface());
+    }
+    picture->x = 0;
+    BeginFrame(0);
+    picture->Draw();
+    const auto px = EndFrame();
+    EXPECT_EQ(At(px, 2, 0), 0x0000FFu);
+    // Green at 128/255 over blue, clipped at the picture's right edge.
+    EXPECT_EQ(At(px, 3, 0), Objects::BlendPixel(0x8000FF00u, 0xFF0000FFu) & 0xFFFFFF);
+    EXPECT_EQ(At(px, 5, 3), Objects::BlendPixel(0x8000FF00u, 0xFF0000FFu) & 0xFFFFFF);
+    EXPECT_EQ(At(px, 6, 0), 0u);
 }
 
 TEST(EventPictureUnlock, FirstRowOfAPictureSetsItsVariable)
