@@ -7,6 +7,7 @@
 #include <glm/ext/matrix_transform.hpp>
 
 #include "audio/SoundManager.h"
+#include "data/Preference.h"
 #include "data/SettingBlocks.h"
 #include "graphics/TextureBoard.h"
 #include "objects/TextMarkup.h"
@@ -69,8 +70,11 @@ void Text::SetMessageSpeedSource(SpeedSource source)
 
 int Text::MessageSpeed()
 {
-    SpeedSource source = g_speedSource.load();
-    return source != nullptr ? source() : kDefaultMessageSpeed;
+    if (SpeedSource source = g_speedSource.load())
+        return source();
+    if (const Variable::Preference* preference = Variable::Preference::GetInstance())
+        return preference->messagespeed;
+    return kDefaultMessageSpeed;
 }
 
 std::string Text::SettingFontSpec(const Setting::SettingFont& font)

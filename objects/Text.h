@@ -58,8 +58,8 @@ public:
     void SetLetterSound(const std::string& name);
 
     // The reader's message speed: 1, 2, 3 reveal a letter every 20, 100 or
-    // 200 ms; any other value shows every letter at once. The preference
-    // installs its source at start-up; until then the default speed 2.
+    // 200 ms; any other value shows every letter at once. Read from the
+    // preference; a source installed here (tests) takes its place.
     using SpeedSource = int (*)();
     static void SetMessageSpeedSource(SpeedSource source);
     static int MessageSpeed();

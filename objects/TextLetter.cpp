@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "data/Preference.h"
 #include "debug/DebugManager.h"
 #include "graphics/TextureBoard.h"
 #include "objects/LetterCache.h"
@@ -61,8 +62,11 @@ void TextLetter::SetFontFlagSource(FlagSource source)
 
 int TextLetter::FontFlag()
 {
-    FlagSource source = g_fontFlagSource.load();
-    return source != nullptr ? source() : DefaultFontFlag();
+    if (FlagSource source = g_fontFlagSource.load())
+        return source();
+    if (const Variable::Preference* preference = Variable::Preference::GetInstance())
+        return preference->GetDefaultFontFlag();
+    return DefaultFontFlag();
 }
 
 void TextLetter::ResolveFont(std::string_view fontSpec, std::string& face, int& size)

@@ -47,9 +47,9 @@ public:
     static void ResolveFont(std::string_view fontSpec, std::string& face, int& size);
 
     // The preference's default-font flag: 0 when "メイリオ" is not installed,
-    // and every letter is then drawn in "ＭＳ ゴシック". Until the preference
-    // exists the flag is the font test itself; the preference installs its
-    // own source at start-up.
+    // and every letter is then drawn in "ＭＳ ゴシック". Read from the
+    // preference (the font test itself while there is none); a source
+    // installed here (tests) takes its place.
     using FlagSource = int (*)();
     static void SetFontFlagSource(FlagSource source);
     static int FontFlag();

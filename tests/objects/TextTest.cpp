@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Preference.h"
 #include "data/SettingBlocks.h"
 #include "graphics/TextureBoard.h"
 #include "objects/Text.h"
@@ -345,4 +346,16 @@ TEST_F(TextTest, AHundredThousandLetterLineNeitherHangsNorCrashes)
     EXPECT_EQ(t.GetLetterCount(), 1u);
     t.Clear();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(90));
+}
+
+TEST_F(TextTest, SpeedAndFontFlagComeFromThePreference)
+{
+    Text::SetMessageSpeedSource(nullptr);
+    TextLetter::SetFontFlagSource(nullptr);
+    EXPECT_EQ(Text::MessageSpeed(), 2); // no preference yet: its default
+    Variable::Preference preference;
+    preference.messagespeed = 3;
+    EXPECT_EQ(Text::MessageSpeed(), 3);
+    EXPECT_EQ(TextLetter::FontFlag(), preference.GetDefaultFontFlag());
+    EXPECT_EQ(TextLetter::FontFlag(), 1); // "メイリオ" exists through its alias
 }
