@@ -6,7 +6,9 @@ namespace Audio {
 
 // The player's per-character voice switches, as the sound manager reads them
 // to decide whether a voice is heard. The preference provides them; until one
-// is set, every voice plays.
+// is set, every voice plays. The manager reads them on the main thread only
+// (at loads, at the lip-sync feed of every frame and when asked) and gives
+// its 50 ms timer a copy, so the source needs no locking of its own.
 class IVoiceSwitchSource {
 public:
     virtual ~IVoiceSwitchSource() = default;

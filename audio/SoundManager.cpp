@@ -162,6 +162,7 @@ bool SoundManager::Load(const std::string& name, int type, bool ignoreLoopPoints
     }
     sound->SetAutoDelete(autoDelete);
 
+    RefreshVoiceSwitches();
     std::lock_guard lock(m_lock);
     sound->SetVolume(VolumeForLocked(name, *sound));
     ReleaseLocked(name);
@@ -173,7 +174,7 @@ int SoundManager::VolumeForLocked(const std::string& name, const Sound& sound)
 {
     const int type = sound.GetType();
     if (type == Voice)
-        return IsVoiceEnabled(name) ? GainToVolume(m_channelGains[Voice]) : -10000;
+        return IsVoiceEnabledLocked(name) ? GainToVolume(m_channelGains[Voice]) : -10000;
     return GainToVolume(m_channelGains[type]);
 }
 
@@ -363,29 +364,50 @@ bool SoundManager::SetVolume(const std::string& name, double gain)
 
 bool SoundManager::IsVoiceEnabled(const std::string& voiceName)
 {
+    RefreshVoiceSwitches();
     std::lock_guard lock(m_lock);
-    const IVoiceSwitchSource* switches = m_voiceSwitches;
-    if (!switches || switches->AllVoicesEnabled())
-        return true;
-    int other = -1;
+    return IsVoiceEnabledLocked(voiceName);
+}
+
+void SoundManager::RefreshVoiceSwitches()
+{
+    if (!m_voiceSwitchSource)
+        return;
+    VoiceSwitches copy;
+    copy.allVoices = m_voiceSwitchSource->AllVoicesEnabled();
     for (int index = 0;; ++index) {
-        const std::string entry = switches->GetCharacterVoiceName(index);
-        if (entry.empty())
+        std::string name = m_voiceSwitchSource->GetCharacterVoiceName(index);
+        if (name.empty())
             break;
-        if (entry == "Other") {
-            if (other < 0)
-                other = index;
+        copy.entries.push_back({std::move(name), m_voiceSwitchSource->GetCharacterVoicePlay(index)});
+    }
+    std::lock_guard lock(m_lock);
+    m_voiceSwitches = std::move(copy);
+}
+
+bool SoundManager::IsVoiceEnabledLocked(const std::string& voiceName) const
+{
+    if (m_voiceSwitches.allVoices)
+        return true;
+    const VoiceSwitches::Entry* other = nullptr;
+    for (const VoiceSwitches::Entry& entry : m_voiceSwitches.entries) {
+        // The list ends at the first entry without a name.
+        if (entry.name.empty())
+            break;
+        if (entry.name == "Other") {
+            if (!other)
+                other = &entry;
             continue;
         }
         // Names are UTF-8, where a byte-wise search cannot match inside a
         // character.
-        for (const std::string& alias : SplitAliases(entry)) {
+        for (const std::string& alias : SplitAliases(entry.name)) {
             if (voiceName.find(alias) != std::string::npos)
-                return switches->GetCharacterVoicePlay(index) != 0;
+                return entry.play != 0;
         }
     }
-    if (other >= 0)
-        return switches->GetCharacterVoicePlay(other) != 0;
+    if (other)
+        return other->play != 0;
     return true;
 }
 
@@ -419,6 +441,10 @@ void SoundManager::RemoveGainListener(IGainListener* listener)
 
 void SoundManager::NotifyGainListeners()
 {
+    // Once a frame or so on the main thread: the timer's copy of the voice
+    // switches follows the preference from here.
+    RefreshVoiceSwitches();
+
     // End notices first: they were queued by the timer thread and belong to
     // the main thread, like every other notice. A listener may unsubscribe
     // others while it is told, so each notice is taken under the lock.
@@ -462,8 +488,13 @@ void SoundManager::NotifyGainListeners()
 
 void SoundManager::SetVoiceSwitchSource(const IVoiceSwitchSource* source)
 {
-    std::lock_guard lock(m_lock);
-    m_voiceSwitches = source;
+    m_voiceSwitchSource = source;
+    if (source) {
+        RefreshVoiceSwitches();
+    } else {
+        std::lock_guard lock(m_lock);
+        m_voiceSwitches = VoiceSwitches{};
+    }
 }
 
 void SoundManager::SetMusicHeardHook(std::function<void(const std::string&)> hook)

@@ -12,6 +12,7 @@
 
 #include "audio/SoundTimer.h"
 #include "audio/SoundType.h"
+#include "audio/VoiceSwitches.h"
 #include "util/Singleton.h"
 
 namespace Platform {
@@ -124,7 +125,9 @@ public:
     void Pump(std::vector<int16_t>* out = nullptr);
 
     // Hooks for what lives above the sound layer.
-    // The voice switches of the player's preference (null: every voice plays).
+    // The voice switches of the player's preference (null: every voice
+    // plays). Read on the main thread; changes reach the timer's voice
+    // volumes with the next lip-sync feed.
     void SetVoiceSwitchSource(const IVoiceSwitchSource* source);
     // Called with the music name in ASCII upper case whenever music is loaded,
     // to mark it heard (the system variable of that name).
@@ -154,6 +157,9 @@ private:
     void FadeOutLocked(Sound* sound, uint32_t milliseconds);
     int VolumeForLocked(const std::string& name, const Sound& sound);
     bool HasSlideLocked(const Sound* sound) const;
+    // Copies the source's switches for the timer; main thread only.
+    void RefreshVoiceSwitches();
+    bool IsVoiceEnabledLocked(const std::string& voiceName) const;
 
     void ReapFinished();
     void UpdateFades();
@@ -170,7 +176,8 @@ private:
     std::list<Slide> m_slides;
     std::deque<IGainListener*> m_endNotices;
 
-    const IVoiceSwitchSource* m_voiceSwitches = nullptr;
+    const IVoiceSwitchSource* m_voiceSwitchSource = nullptr;  // main thread only
+    VoiceSwitches m_voiceSwitches;  // the copy the timer reads, under the lock
     std::function<void(const std::string&)> m_musicHeard;
     int m_bgmFadeWhenPlayVoice = 0;
 

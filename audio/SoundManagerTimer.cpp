@@ -148,7 +148,7 @@ void SoundManager::UpdateVoiceVolumes()
         // A voice with a running slide is fading: leave it to the slide.
         if (sound->GetType() != Voice || HasSlideLocked(sound.get()))
             continue;
-        sound->SetVolume(IsVoiceEnabled(name) ? heard : kMutedVoice);
+        sound->SetVolume(IsVoiceEnabledLocked(name) ? heard : kMutedVoice);
     }
 }
 

@@ -376,8 +376,9 @@ TEST_F(SoundManagerTest, VoiceSwitchesDecideWhichVoicesAreHeard)
     switches.entries = {{"Other", 0}, {"葵", 1}};
     EXPECT_TRUE(Sounds().IsVoiceEnabled("葵_0001"));
     EXPECT_FALSE(Sounds().IsVoiceEnabled("澪_0001"));
-    switches.entries = {{"葵", 0}};
-    EXPECT_TRUE(Sounds().IsVoiceEnabled("澪_0001"));  // no "Other": heard
+    switches.entries = {{"葵", 0}, {"", 1}, {"澪", 0}};
+    EXPECT_FALSE(Sounds().IsVoiceEnabled("葵_0001"));
+    EXPECT_TRUE(Sounds().IsVoiceEnabled("澪_0001"));  // past the end of the list, and no "Other": heard
 
     switches.entries = {{"aa&ab", 0}, {"Other", 1}};
     ASSERT_TRUE(Sounds().Load("ab_0001", Audio::Voice, false, true));
@@ -386,8 +387,11 @@ TEST_F(SoundManagerTest, VoiceSwitchesDecideWhichVoicesAreHeard)
     EXPECT_EQ(Sounds().GetVolume("cd_0001"), 0);
     Tick(1);
     EXPECT_EQ(Sounds().GetVolume("ab_0001"), -9900);
+    // A change reaches the timer with the next lip-sync feed of the main thread.
     switches.all = true;
-    EXPECT_TRUE(Sounds().IsVoiceEnabled("ab_0001"));
+    Tick(1);
+    EXPECT_EQ(Sounds().GetVolume("ab_0001"), -9900);
+    Sounds().NotifyGainListeners();
     Tick(1);
     EXPECT_EQ(Sounds().GetVolume("ab_0001"), 0);
     Sounds().SetVoiceSwitchSource(nullptr);
