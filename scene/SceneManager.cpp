@@ -203,8 +203,22 @@ void SceneManager::Initialize()
                 system->SetValue(std::string(name), value);
         }});
 
-    // The debug window lists the variables, so it opens after them.
+    // The debug window lists the variables, so it opens after them. Its
+    // watches read the system variables and the play variables of this run.
     m_debugManager = std::make_unique<Debug::DebugManager>();
+    m_debugManager->SetVariableSources(
+        [] {
+            std::vector<std::pair<std::string, int>> list;
+            if (const Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
+                list.assign(system->GetValues().GetAll().begin(), system->GetValues().GetAll().end());
+            return list;
+        },
+        [] {
+            std::vector<std::pair<std::string, int>> list;
+            if (const Variable::VariableManager* play = Variable::VariableManager::GetInstance())
+                list.assign(play->GetValues().GetAll().begin(), play->GetValues().GetAll().end());
+            return list;
+        });
     m_debugManager->Initialize();
 
     m_preference->Deserialize(m_dataBase->GetSaveDataBase());

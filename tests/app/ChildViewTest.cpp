@@ -6,6 +6,11 @@
 
 #include "app/ChildView.h"
 #include "data/SettingManager.h"
+#include "debug/DebugDlg.h"
+#include "debug/DebugManager.h"
+
+#include <algorithm>
+#include <filesystem>
 #include "input/InputManager.h"
 #include "platform/Clock.h"
 #include "scene/Scene.h"
@@ -91,4 +96,34 @@ TEST(ChildView, AFrameThatThrowsDoesNotStopTheLoop)
     EXPECT_EQ(g_updates, 3);
     EXPECT_EQ(view.GetFrameCount(), 3);
     view.ShutDown();
+}
+
+TEST(ChildView, DebugWindowWatchesListTheGamesVariables)
+{
+    Testing::TempDir game;
+    std::filesystem::copy(Testing::GameDir(), game.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(game.Path() / "pf.dat"); // the plain settings file, edited
+    std::string xml = Testing::ReadFile(game.Path() / "Preference.xml");
+    const std::string off = "<DebugWindow>0</DebugWindow>";
+    ASSERT_NE(xml.find(off), std::string::npos);
+    xml.replace(xml.find(off), off.size(), "<DebugWindow>1</DebugWindow>");
+    game.Write("Preference.xml", xml);
+
+    // A first run: the system variables are seeded into a new save database.
+    Testing::TempDir home;
+    const std::string previousHome = std::getenv("XDG_DATA_HOME") != nullptr ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", home.Str().c_str(), 1);
+
+    CChildView view;
+    view.SetGameFolder(game.Str());
+    ASSERT_TRUE(view.StartUp(nullptr));
+    Debug::DebugDlg* window = Debug::DebugManager::GetInstance()->GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->GetNames(true).empty());
+    EXPECT_TRUE(std::is_sorted(window->GetNames(true).begin(), window->GetNames(true).end()));
+    Debug::DebugManager::Log("seen\n");
+    EXPECT_NE(window->GetLog().find("seen\n"), std::string::npos);
+    view.ShutDown();
+    EXPECT_EQ(Debug::DebugManager::GetInstance(), nullptr);
+    setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
 }
