@@ -22,11 +22,11 @@ bool AccessoryLoader::ReadDefinition(ObjectLoader& loader, AccessoryDefinition& 
 
 Object* AccessoryLoader::Build(AccessoryDefinition& definition)
 {
-    // Accessories are controls of their own kind; until it exists an
-    // accessory file reads but yields no object.
-    Debug::DebugManager::LogF("AccessoryLoader: accessory objects are not built yet.(%s)\n",
-                              definition.name.c_str());
-    return nullptr;
+    if (s_builder == nullptr) {
+        Debug::DebugManager::LogF("AccessoryLoader: no builder for accessory objects.(%s)\n", definition.name.c_str());
+        return nullptr;
+    }
+    return s_builder(definition);
 }
 
 } // namespace Objects

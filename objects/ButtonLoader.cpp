@@ -29,10 +29,11 @@ bool ButtonLoader::ReadDefinition(ObjectLoader& loader, ButtonDefinition& out)
 
 Object* ButtonLoader::Build(ButtonDefinition& definition)
 {
-    // Buttons are controls of their own kind; until it exists a button file
-    // reads but yields no object.
-    Debug::DebugManager::LogF("ButtonLoader: button objects are not built yet.(%s)\n", definition.name.c_str());
-    return nullptr;
+    if (s_builder == nullptr) {
+        Debug::DebugManager::LogF("ButtonLoader: no builder for button objects.(%s)\n", definition.name.c_str());
+        return nullptr;
+    }
+    return s_builder(definition);
 }
 
 } // namespace Objects

@@ -16,6 +16,14 @@ public:
     // Builds the initialised object from a complete record; null when it
     // cannot be built.
     static Object* Build(ButtonDefinition& definition);
+
+    // The button is a control, built above this layer: the controls register
+    // how to build one from its record at start-up.
+    using Builder = Object* (*)(ButtonDefinition& definition);
+    static void SetBuilder(Builder builder) { s_builder = builder; }
+
+private:
+    static inline Builder s_builder = nullptr;
 };
 
 } // namespace Objects

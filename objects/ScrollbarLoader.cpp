@@ -23,11 +23,11 @@ bool ScrollbarLoader::ReadDefinition(ObjectLoader& loader, ScrollbarDefinition& 
 
 Object* ScrollbarLoader::Build(ScrollbarDefinition& definition)
 {
-    // Scroll bars are controls of their own kind; until it exists a scroll
-    // bar file reads but yields no object.
-    Debug::DebugManager::LogF("ScrollbarLoader: scroll bar objects are not built yet.(%s)\n",
-                              definition.name.c_str());
-    return nullptr;
+    if (s_builder == nullptr) {
+        Debug::DebugManager::LogF("ScrollbarLoader: no builder for scroll bar objects.(%s)\n", definition.name.c_str());
+        return nullptr;
+    }
+    return s_builder(definition);
 }
 
 } // namespace Objects

@@ -1,0 +1,54 @@
+#include "platform/SystemCursor.h"
+
+#include <SDL.h>
+
+namespace Platform {
+
+namespace {
+
+SDL_Cursor* g_cursors[3] = {nullptr, nullptr, nullptr};
+
+} // namespace
+
+bool SystemCursor::Set(int kind)
+{
+    if (kind < 0 || kind > 2 || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    if (g_cursors[kind] == nullptr) {
+        static const SDL_SystemCursor ids[3] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+                                                SDL_SYSTEM_CURSOR_IBEAM};
+        g_cursors[kind] = SDL_CreateSystemCursor(ids[kind]);
+        if (g_cursors[kind] == nullptr)
+            return false;
+    }
+    SDL_SetCursor(g_cursors[kind]);
+    return true;
+}
+
+void SystemCursor::Show(bool show)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool SystemCursor::GetWindowPosition(int& x, int& y)
+{
+    x = 0;
+    y = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetMouseFocus() == nullptr)
+        return false;
+    SDL_GetMouseState(&x, &y);
+    return true;
+}
+
+void SystemCursor::FreeAll()
+{
+    for (SDL_Cursor*& cursor : g_cursors) {
+        if (cursor != nullptr)
+            SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
+}
+
+} // namespace Platform
