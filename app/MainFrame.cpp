@@ -122,6 +122,13 @@ void CMainFrame::HandleEvent(const Platform::Event& event)
         if (event.key == PostedCloseCode && main)
             OnClose();
         break;
+    case EventType::RenderReset:
+        // Direct3D reported a lost device here; the next present fails and
+        // the scene manager resets the device.
+        if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
+            if (graphics->GetDevice() != nullptr)
+                graphics->GetDevice()->NotifyDeviceLost();
+        break;
     case EventType::FocusGained:
         m_focusedWindows.insert(event.windowId);
         break;

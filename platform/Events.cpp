@@ -56,6 +56,10 @@ Event Translate(const SDL_Event& e)
     case SDL_QUIT:
         out.type = EventType::Quit;
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        out.type = EventType::RenderReset;
+        break;
     case SDL_WINDOWEVENT:
         out.windowId = e.window.windowID;
         PassRaw(e, out.windowId);

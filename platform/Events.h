@@ -26,6 +26,7 @@ enum class EventType {
     TextInput,       // text = UTF-8 characters typed
     TextEditing,     // text = UTF-8 composition, x = cursor, y = selection length
     User,            // key = the code given to PushUserEvent
+    RenderReset,     // the renderer's targets or device were reset: the drawing device is lost
 };
 
 struct Event {
