@@ -117,6 +117,13 @@ Matrix TextureBoard::WorldMatrix(const Matrix* parent) const
     const int h = quad != nullptr ? quad->height : 0;
     const float hw = static_cast<float>(w / 2);
     const float hh = static_cast<float>(h / 2);
+    if (scale == 1.0f && rotationX == 0.0f && rotationY == 0.0f && rotationZ == 0.0f) {
+        // Most boards are neither scaled nor turned: the product below is then
+        // exactly this translation (z flattened by the scale's 0).
+        Matrix world = MatrixTranslation(static_cast<float>(x), static_cast<float>(y), 0.0f);
+        world.m[2][2] = 0.0f;
+        return parent != nullptr ? MatrixMultiply(world, *parent) : world;
+    }
     Matrix world = MatrixTranslation(-hw, -hh, 0.0f);
     // The scale leaves z at 0: boards are flat, whatever the rotations do.
     world = MatrixMultiply(world, MatrixScaling(scale, scale, 0.0f));

@@ -1,7 +1,6 @@
 #include "platform/RasterPipeline.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/RasterExecutor.h"
 
@@ -192,11 +191,14 @@ void RasterPipeline::ExecuteLocked()
 
     // Hold every texture involved, so a movie thread cannot write one while
     // it is read. Always in serial order, so two flushes never deadlock.
-    std::map<uint64_t, RasterTexture*> involved;
-    involved[target.Serial()] = &target;
+    std::vector<std::pair<uint64_t, RasterTexture*>>& involved = m_involved;
+    involved.clear();
+    involved.emplace_back(target.Serial(), &target);
     for (const DrawCommand& c : list)
         if (c.texture != nullptr)
-            involved[c.texture->Serial()] = c.texture.get();
+            involved.emplace_back(c.texture->Serial(), c.texture.get());
+    std::sort(involved.begin(), involved.end());
+    involved.erase(std::unique(involved.begin(), involved.end()), involved.end());
     for (auto& entry : involved)
         entry.second->Mutex().lock();
 

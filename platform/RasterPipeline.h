@@ -66,6 +66,7 @@ private:
     TexturePtr m_target;
     std::vector<DrawCommand> m_pending;
     std::vector<DrawCommand> m_spare;
+    std::vector<std::pair<uint64_t, RasterTexture*>> m_involved;
     std::unordered_map<uint64_t, History> m_history;
     RasterThreadPool m_pool;
     int64_t m_lastRecomposed = 0;

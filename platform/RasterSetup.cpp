@@ -127,12 +127,16 @@ PlaneD SolvePlane(const ClipVertex& p0, const ClipVertex& p1, const ClipVertex& 
     return r;
 }
 
+// Rounds half away from zero, as llround does, without the library call
+// (values stay far inside the int64 range: the guard band bounds them).
+inline int64_t Round(double v) { return static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5); }
+
 AttributePlane ToFixed(const PlaneD& p)
 {
     AttributePlane r;
-    r.c0 = std::llround(p.c * 65536.0);
-    r.cx = std::llround(p.ax * 65536.0);
-    r.cy = std::llround(p.ay * 65536.0);
+    r.c0 = Round(p.c * 65536.0);
+    r.cx = Round(p.ax * 65536.0);
+    r.cy = Round(p.ay * 65536.0);
     return r;
 }
 
@@ -148,7 +152,7 @@ Rect Intersect(const Rect& a, const Rect& b)
 }
 
 // Builds the command of one polygon given in clip space.
-void EmitPolygon(const PipelineState& state, const Rect& clip, BlendKind blend, Poly poly,
+void EmitPolygon(const PipelineState& state, const Rect& clip, BlendKind blend, Poly& poly,
                  uint32_t constColor, bool gradient, std::vector<DrawCommand>& out)
 {
     // Depth: Direct3D keeps 0 <= z <= w.
@@ -218,8 +222,8 @@ void EmitPolygon(const PipelineState& state, const Rect& clip, BlendKind blend, 
     cmd.vertexCount = static_cast<int>(poly.size());
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     for (int i = 0; i < cmd.vertexCount; ++i) {
-        cmd.vx[i] = std::llround(poly[i].x * 256.0);
-        cmd.vy[i] = std::llround(poly[i].y * 256.0);
+        cmd.vx[i] = Round(poly[i].x * 256.0);
+        cmd.vy[i] = Round(poly[i].y * 256.0);
         minX = std::min(minX, cmd.vx[i]);
         maxX = std::max(maxX, cmd.vx[i]);
         minY = std::min(minY, cmd.vy[i]);
