@@ -11,17 +11,20 @@ Presenter::Presenter(SDL_Window* window) : m_window(window)
     // Full screen scales the picture with linear filtering.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     m_renderer = SDL_GetRenderer(window);
-    if (m_renderer == nullptr)
-        m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (m_renderer != nullptr)
+        return; // the window's own renderer; whoever made it destroys it
+    m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (m_renderer == nullptr)
         m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    m_ownsRenderer = m_renderer != nullptr;
 }
 
 Presenter::~Presenter()
 {
     if (m_texture != nullptr)
         SDL_DestroyTexture(m_texture);
-    // The renderer belongs to the window; SDL destroys it with the window.
+    if (m_ownsRenderer)
+        SDL_DestroyRenderer(m_renderer);
 }
 
 void Presenter::Invalidate()

@@ -36,6 +36,7 @@ public:
 private:
     SDL_Window* m_window;
     SDL_Renderer* m_renderer = nullptr;
+    bool m_ownsRenderer = false;
     SDL_Texture* m_texture = nullptr;
     int m_textureWidth = 0;
     int m_textureHeight = 0;
