@@ -76,6 +76,9 @@ bool RasterTexture::IsOpaque()
 {
     if (m_format == PixelFormat::X8R8G8B8)
         return true;
+    // Another thread may be filling the pixels (a movie frame): read them
+    // under the texture's own lock.
+    std::lock_guard<std::recursive_mutex> pixels(m_mutex);
     const uint64_t now = ChangeCount();
     std::lock_guard<std::mutex> guard(m_opaqueMutex);
     if (m_opaqueAt == now)

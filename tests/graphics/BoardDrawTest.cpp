@@ -296,3 +296,43 @@ TEST_F(BoardTest, BackgroundColourTopByteNeverMatters)
 }
 
 } // namespace
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A movie thread fills a texture while the main thread keeps drawing it:
+// each frame shows one whole picture the thread wrote, never a torn one.
+TEST_F(BoardTest, ATextureFilledFromAnotherThreadIsDrawnWhole)
+{
+    Drawing::TextureBoard* board = manager->CreateBoardWithBlankTexture(16, 16, 16, 16);
+    Platform::TexturePtr movie = board->texture->GetDeviceTexture();
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        uint32_t frame = 0;
+        while (!stop.load()) {
+            Platform::LockedRect r;
+            if (movie->LockRect(r) != Platform::GfxResult::Ok)
+                continue;
+            const uint32_t colour = 0xFF000000u | (++frame & 0xFF) * 0x010101u;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] = colour;
+            movie->UnlockRect();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        BeginFrame(0);
+        board->Draw();
+        const auto px = EndFrame();
+        const uint32_t first = At(px, 0, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(At(px, x, y), first) << "frame " << i;
+    }
+    stop.store(true);
+    writer.join();
+}
+
+} // namespace
