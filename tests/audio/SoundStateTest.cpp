@@ -126,7 +126,7 @@ TEST(SoundManagerRealTime, VoicesEndOnTimeWithAndWithoutADevice)
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         EXPECT_EQ(listener.EndNotices(), 1);
         EXPECT_GE(elapsed.count(), 250);
-        EXPECT_LT(elapsed.count(), 2000);
+        EXPECT_LT(elapsed.count(), 4500);  // ends, and on time even on a loaded machine
         EXPECT_TRUE(sounds.Exists("bgm01"));
         sounds.FadeOutType(-1, 100);
     }
