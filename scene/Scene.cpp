@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
+#include "controls/Button.h"
 #include "data/DataBaseManager.h"
 #include "data/SettingManager.h"
 #include "platform/Clock.h"
@@ -26,12 +27,35 @@ void Scene::Initialize()
 
 void Scene::Finalize()
 {
+    m_layout.Finalize();
     m_objectManager.ReleaseAll();
 }
 
-void Scene::Update() {}
+void Scene::Update()
+{
+    m_layout.Update();
+}
 
-void Scene::BindSystemButtons() {}
+void Scene::BindSystemButtons()
+{
+    for (Objects::Object* child : m_layout.GetChildren()) {
+        auto* button = dynamic_cast<Controls::Button*>(child);
+        if (button == nullptr)
+            continue;
+        // The handlers call the virtual operations, so a subclass's own
+        // question or way back runs.
+        if (button->name == "!_title") {
+            button->effect = Controls::Button::ZoomEffect;
+            button->SetEventHandler(Controls::Click, Controls::Bind<Scene>(this, &Scene::AskReturnToTitle));
+        } else if (button->name == "!_quit") {
+            button->effect = Controls::Button::ZoomEffect;
+            button->SetEventHandler(Controls::Click, Controls::Bind<Scene>(this, &Scene::AskQuitGame));
+        } else if (button->name == "!_back") {
+            button->effect = Controls::Button::ZoomEffect;
+            button->SetEventHandler(Controls::Click, Controls::Bind<Scene>(this, &Scene::Back));
+        }
+    }
+}
 
 void Scene::ResetCamera()
 {
@@ -58,6 +82,7 @@ void Scene::ApplyCamera(Drawing::Camera* camera)
 void Scene::DrawScene()
 {
     ApplyCamera(&m_camera);
+    m_layout.Draw();
 }
 
 void Scene::AskReturnToTitle(Controls::Control*)
@@ -100,14 +125,21 @@ void Scene::OnDialogResult(const std::string& name, int result)
     }
 }
 
-void Scene::OnKeyDown(int) {}
-void Scene::OnKeyUp(int) {}
-void Scene::OnLeftButtonDown(const Utility::Point*) {}
-void Scene::OnLeftButtonUp(const Utility::Point*) {}
-void Scene::OnRightButtonDown(const Utility::Point*) {}
-void Scene::OnRightButtonUp(const Utility::Point*) {}
-void Scene::OnWheel(int) {}
-void Scene::OnMouseMove(const Utility::Point*) {}
+void Scene::OnKeyDown(int key) { m_layout.OnKeyDown(key); }
+void Scene::OnKeyUp(int key) { m_layout.OnKeyUp(key); }
+void Scene::OnLeftButtonDown(const Utility::Point* cursor) { m_layout.OnLeftButtonDown(cursor); }
+void Scene::OnLeftButtonUp(const Utility::Point* cursor) { m_layout.OnLeftButtonUp(cursor); }
+void Scene::OnRightButtonDown(const Utility::Point* cursor) { m_layout.OnRightButtonDown(cursor); }
+void Scene::OnWheel(int delta) { m_layout.OnWheel(delta); }
+void Scene::OnMouseMove(const Utility::Point* cursor) { m_layout.OnMouseMove(cursor); }
+
+void Scene::OnRightButtonUp(const Utility::Point* cursor)
+{
+    m_layout.OnRightButtonUp(cursor);
+    // The right button is the universal way back on screens that have one.
+    if (auto* back = dynamic_cast<Controls::Button*>(m_layout.FindChild("!_back")))
+        Back(back);
+}
 
 void Scene::PlayExitVoice()
 {

@@ -5,6 +5,7 @@
 #include "graphics/Camera.h"
 #include "input/IKeyboardListener.h"
 #include "input/IMouseListener.h"
+#include "objects/LayoutObject.h"
 #include "objects/Object.h"
 #include "objects/ObjectManager.h"
 
@@ -85,11 +86,15 @@ public:
     void SetParent(Scene* parent) { m_parent = parent; }
     Objects::ObjectManager& GetObjectManager() { return m_objectManager; }
     Drawing::Camera& GetCamera() { return m_camera; }
+    Objects::LayoutObject& GetLayout() { return m_layout; }
 
 private:
     Scene* m_parent = nullptr;
     Objects::ObjectManager m_objectManager;
     Drawing::Camera m_camera;
+    // Last, so that it is destroyed first: its children may refer to the
+    // scene's objects, never the other way round.
+    Objects::LayoutObject m_layout;
 };
 
 } // namespace Scenes
