@@ -1,6 +1,6 @@
 #include "objects/CharacterLoader.h"
 
-#include "debug/DebugManager.h"
+#include "objects/Character.h"
 #include "objects/ObjectLoader.h"
 
 namespace Objects {
@@ -25,11 +25,20 @@ bool CharacterLoader::ReadDefinition(ObjectLoader& loader, CharacterDefinition& 
 
 Object* CharacterLoader::Build(CharacterDefinition& definition)
 {
-    // Standing characters come with their own object kind; until it exists a
-    // character file reads but yields no object.
-    Debug::DebugManager::LogF("CharacterLoader: character objects are not built yet.(%s)\n",
-                              definition.name.c_str());
-    return nullptr;
+    auto character = std::make_unique<Character>();
+    character->name = definition.name;
+    character->sheetFile = definition.sheetFile;
+    character->offsetX = -static_cast<float>(definition.anchorX);
+    character->offsetY = static_cast<float>(definition.anchorY);
+    character->body = definition.body;
+    character->face.entries = std::move(definition.faces);
+    character->eyes.entries = std::move(definition.eyes);
+    character->cheeks.entries = std::move(definition.cheeks);
+    character->mouth.entries = std::move(definition.mouths);
+    character->backAnimations = std::move(definition.backAnimations);
+    character->frontAnimations = std::move(definition.frontAnimations);
+    character->Initialize();
+    return character.release();
 }
 
 } // namespace Objects

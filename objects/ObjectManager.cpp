@@ -7,6 +7,7 @@
 #include "controls/Control.h"
 #include "data/SettingManager.h"
 #include "input/InputManager.h"
+#include "objects/Character.h"
 #include "objects/EventImage.h"
 #include "objects/LayerNameTable.h"
 #include "objects/Object.h"
@@ -238,6 +239,29 @@ void ObjectManager::LinkLayerToSound(std::string_view layerName, const std::stri
         if (auto* listener = dynamic_cast<Audio::SoundManager::IGainListener*>(object))
             sounds->AddGainListener(soundName, listener);
     }
+}
+
+void ObjectManager::ExitCharacters(int layer, bool immediate)
+{
+    if (!ValidLayer(layer))
+        return;
+    // A copy: an immediate exit marks the character for deletion while the
+    // layer is being walked.
+    const std::vector<Object*> objects = m_layers[layer];
+    for (Object* object : objects) {
+        auto* character = dynamic_cast<Character*>(object);
+        if (character == nullptr || character->state == Character::Leaving)
+            continue;
+        character->BeginLeaving();
+        if (immediate) {
+            character->alpha = 0;
+            character->fadeStep = 0;
+            character->Update();
+        } else {
+            character->fadeStep = 10;
+        }
+    }
+    ProcessDeletions();
 }
 
 void ObjectManager::FadeOutEventImages(int layer)

@@ -82,6 +82,9 @@ public:
     // (characters, text boxes) to the sound, for lip sync. A name that is not
     // a layer does nothing.
     void LinkLayerToSound(std::string_view layerName, const std::string& soundName);
+    // Every character of the layer that is not already leaving leaves: at
+    // once (gone when this returns) or fading out by 10 alpha per update.
+    void ExitCharacters(int layer, bool immediate);
     // Every event image of the layer starts fading out.
     void FadeOutEventImages(int layer);
 

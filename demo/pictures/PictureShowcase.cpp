@@ -49,34 +49,6 @@ protected:
     int m_frame = 0;
 };
 
-class Character : public PictureHolder {
-public:
-    Character()
-    {
-        Make(400, 576, "Character/girl_body.png", 312, 40);
-        m_eyes = Make(64, 32, "Face/girl_eyes.png", 480, 190);
-        m_mouth = Make(96, 96, "Face/girl_face.png", 464, 178);
-    }
-    void Update() override
-    {
-        ++m_frame;
-        if (m_eyes != nullptr) {
-            // A blink every three seconds: open, half, closed, half.
-            const int t = m_frame % 180;
-            m_eyes->SetSourcePosition((t < 170 ? 0 : t < 173 ? 1 : t < 177 ? 2 : 1) * 64, 0);
-        }
-        if (m_mouth != nullptr) {
-            // Two seconds of talking, two of quiet.
-            const bool talking = (m_frame / 120) % 2 == 1;
-            m_mouth->SetSourcePosition(talking ? ((m_frame / 8) % 4) * 96 : 0, 0);
-        }
-    }
-
-private:
-    Drawing::TextureBoard* m_eyes = nullptr;
-    Drawing::TextureBoard* m_mouth = nullptr;
-};
-
 class Interface : public PictureHolder {
 public:
     Interface()
@@ -102,7 +74,6 @@ private:
 
 void PictureShowcase::AddTo(Objects::ObjectManager& layers)
 {
-    layers.Add(new Character, Objects::ObjectManager::LayerIndex("立ち絵中"));
     // Under the "UI" layer, where the text sits.
     layers.Add(new Interface, Objects::ObjectManager::LayerIndex("エフェクト上"));
 }

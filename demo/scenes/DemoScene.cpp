@@ -37,6 +37,7 @@ void DemoScene::Initialize()
     AddObjectShowcase();
     AddTextShowcase();
     AddPictureShowcase();
+    AddCharacterShowcase();
     AddSoundShowcase();
 }
 

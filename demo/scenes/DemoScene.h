@@ -25,6 +25,8 @@ private:
     void AddObjectShowcase();
     void AddTextShowcase();
     void AddPictureShowcase();
+    // A standing character from its definition file, blinking and speaking.
+    void AddCharacterShowcase();
     // Music on entry and a sound effect.
     void AddSoundShowcase();
 

@@ -6,6 +6,7 @@
 #include "data/FileManager.h"
 #include "objects/AccessoryLoader.h"
 #include "objects/Background.h"
+#include "objects/Character.h"
 #include "objects/ObjectLoader.h"
 #include "objects/ResourcePaths.h"
 #include "objects/StopMotionAnimation.h"
@@ -59,6 +60,37 @@ TEST_F(DemoContentTest, SparkleSheetPetalAnimationAndPicturesLoad)
     background.Initialize();
     EXPECT_NE(background.GetBoard(), nullptr);
     EXPECT_EQ(log.All(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The demo's standing character composes from its sheet without a part
+// reaching outside it, and lip frames change the picture.
+TEST_F(DemoContentTest, CharacterBuildsFromItsDefinitionAndComposes)
+{
+    Testing::LogCapture log;
+    Objects::ObjectLoader loader;
+    std::unique_ptr<Objects::Object> object(loader.Load(Objects::ObjectFolder() + "Character/girl.qvobj"));
+    auto* girl = dynamic_cast<Objects::Character*>(object.get());
+    ASSERT_NE(girl, nullptr);
+    ASSERT_NE(girl->GetSheetBoard(), nullptr);
+    EXPECT_EQ(girl->GetWidth(), 400);
+    EXPECT_EQ(girl->mouth.EntryCount(), 2);
+    girl->alpha = 255;
+    auto compose = [&] {
+        BeginFrame(0);
+        girl->Draw();
+        EndFrame();
+        return Pixels(girl->GetPictureBoard()->texture->GetDeviceTexture());
+    };
+    const auto closed = compose();
+    girl->mouth.currentFrame = 2;
+    girl->mouth.MarkChanged();
+    const auto open = compose();
+    EXPECT_NE(closed, open);
+    EXPECT_FALSE(log.Contains("UVが不正です。"));
 }
 
 } // namespace

@@ -186,6 +186,27 @@ void Rule(Canvas& k, bool circle)
         }
 }
 
+void Paste(Canvas& k, const Canvas& part, int x0, int y0)
+{
+    for (int y = 0; y < part.h && y0 + y < k.h; ++y)
+        for (int x = 0; x < part.w && x0 + x < k.w; ++x)
+            k.At(x0 + x, y0 + y) = part.px[static_cast<size_t>(y) * part.w + x];
+}
+
+// A standing character's sheet: the body (400 x 576) on the left, the four
+// mouth cells (96 x 96 each) at (400, 0) and the four eye cells (64 x 32
+// each) at (400, 96). Colours: skin, dress, hair, iris.
+void CharacterSheet(Canvas& k, const std::vector<uint32_t>& c)
+{
+    Canvas body(400, 576), face(384, 96), eyes(256, 32);
+    Body(body, {Col(c, 0, 0xe8c4a8), Col(c, 1, 0xc05068), Col(c, 2, 0x402830)});
+    Face(face, {Col(c, 0, 0xe8c4a8), Col(c, 2, 0x402830)});
+    Eyes(eyes, {Col(c, 3, 0x305080)});
+    Paste(k, body, 0, 0);
+    Paste(k, face, 400, 0);
+    Paste(k, eyes, 400, 96);
+}
+
 bool Save(const Canvas& k, const std::filesystem::path& path)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -234,6 +255,7 @@ int main(int argc, char** argv)
         if (kind == "sky") Sky(k, colours);
         else if (kind == "body") Body(k, colours);
         else if (kind == "face") Face(k, colours);
+        else if (kind == "charsheet") CharacterSheet(k, colours);
         else if (kind == "eyes") Eyes(k, colours);
         else if (kind == "window") Window(k, colours);
         else if (kind == "plate") Plate(k, colours);
