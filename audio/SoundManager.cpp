@@ -141,6 +141,14 @@ bool SoundManager::Load(const std::string& name, int type, bool ignoreLoopPoints
         Debug::DebugManager::LogF("サウンドファイルの読み込みに失敗しました。(%s)", name.c_str());
         return false;
     }
+    // A name comes from scripts and saved rows: it names a file inside its
+    // folder and may not climb out of it.
+    std::string normalized;
+    if (!IO::FileManager::NormalizeResourceName(name, normalized)) {
+        Debug::DebugManager::LogF("SoundManager: bad sound name.(%s)\n", name.c_str());
+        Debug::DebugManager::LogF("サウンドファイルの読み込みに失敗しました。(%s)", name.c_str());
+        return false;
+    }
     Release(name);
     if (type == Bgm) {
         ReleaseType(Bgm);
@@ -553,8 +561,15 @@ void SoundManager::Pump(std::vector<int16_t>* out)
         m_pumpLastMs = now;
         return;
     }
-    m_pumpElapsedMs += static_cast<uint32_t>(now - m_pumpLastMs);
+    const uint32_t step = now - m_pumpLastMs;
     m_pumpLastMs = now;
+    // A clock that was set back (or jumped absurdly far) must not make us
+    // render hours of sound: such a step counts as no time.
+    if (step > 60000) {
+        Debug::DebugManager::LogF("SoundManager: clock jumped by %u ms, ignored.\n", step);
+        return;
+    }
+    m_pumpElapsedMs += step;
     const uint64_t rate = static_cast<uint64_t>(m_mixer->OutputRate());
     std::vector<int16_t> scratch;
     // Render up to each tick's instant, then tick, as the device and the

@@ -93,6 +93,11 @@ TEST_F(SoundManagerTest, FailedLoadsAreLoggedAndTheGameGoesOn)
     EXPECT_FALSE(Sounds().Load("se01", -1, false, true));
     EXPECT_TRUE(log.Contains("unknown sound type"));
     EXPECT_FALSE(Sounds().Exists("se01"));
+    // A name may not climb out of its folder (saved rows are outside input).
+    log.Clear();
+    EXPECT_FALSE(Sounds().Load("../BGM/bgm01", Audio::Se, false, true));
+    EXPECT_FALSE(Sounds().Load("/etc/bgm01", Audio::Se, false, true));
+    EXPECT_TRUE(log.Contains("bad sound name"));
     // Names are found without regard to case, as the game's files expect.
     EXPECT_TRUE(Sounds().Load("SE01", Audio::Se, false, true));
 }

@@ -251,6 +251,24 @@ TEST_F(SoundTest, TruncatedFilePlaysWhatItHas)
     EXPECT_EQ(sound.GetState(), Sound::Closed);
 }
 
+TEST_F(SoundTest, CorruptedStreamDecodesWhatItCanAndEnds)
+{
+    auto bytes = AudioTest::AsString(MakeOgg(2, kRate, 44100 * 2));
+    // Scribble over the middle of the stream: pages fail their checks.
+    for (size_t i = bytes.size() / 4; i < bytes.size() * 3 / 4; i += 7)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    const auto path = m_dir.Write("corrupt.ogg", bytes).string();
+    Sound sound(Audio::Se);
+    if (sound.OpenFile(m_mixer, path, false)) {
+        WaitDecoded(sound);
+        sound.Play(false);
+        Render(44100 * 2 + 100);
+        EXPECT_TRUE(sound.IsStopped());
+    }
+    sound.Close();
+    EXPECT_EQ(sound.GetState(), Sound::Closed);
+}
+
 TEST_F(SoundTest, NonsenseLoopCommentsGiveASoundWithoutItsLoop)
 {
     struct Case {
