@@ -1,5 +1,7 @@
 #include "controls/Button.h"
+#include "controls/Scrollbar.h"
 #include "objects/ButtonLoader.h"
+#include "objects/ScrollbarLoader.h"
 
 // The object loader reads definition files below the controls; the controls
 // tell it how to build themselves from what it read.
@@ -24,8 +26,28 @@ Objects::Object* BuildButton(Objects::ButtonDefinition& d)
     return button;
 }
 
+Objects::Object* BuildScrollbar(Objects::ScrollbarDefinition& d)
+{
+    auto* bar = new Scrollbar;
+    bar->name = d.name;
+    bar->imageFile = d.pictureFile;
+    bar->orientation = d.orientation;
+    bar->travelStart = d.travelStart;
+    bar->travelEnd = d.travelEnd;
+    bar->track = d.track;
+    bar->knob = d.knob;
+    bar->knobDragged = d.knobDragged;
+    bar->alpha = 255;
+    bar->Initialize();
+    return bar;
+}
+
 struct Registration {
-    Registration() { Objects::ButtonLoader::SetBuilder(&BuildButton); }
+    Registration()
+    {
+        Objects::ButtonLoader::SetBuilder(&BuildButton);
+        Objects::ScrollbarLoader::SetBuilder(&BuildScrollbar);
+    }
 } const g_registration;
 
 } // namespace

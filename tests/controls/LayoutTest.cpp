@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/Button.h"
+#include "controls/Scrollbar.h"
 #include "objects/BoardObject.h"
 #include "objects/LayoutLoader.h"
 #include "objects/LayoutObject.h"
@@ -54,7 +55,10 @@ TEST_F(LayoutTest, CompiledLayoutBuildsItsChildrenByName)
     for (auto* child : layout.GetChildren())
         names.push_back(child->name);
     // The missing definition is skipped; "ok.qvobj#" keeps the file's name.
-    EXPECT_EQ(names, (std::vector<std::string>{"frame", "adv_yes", "adv_no", "ok", "x"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"frame", "adv_yes", "adv_no", "ok", "x", "vscroll"}));
+    auto* bar = dynamic_cast<Scrollbar*>(layout.FindChild("vscroll"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->x, 50.0f);
     EXPECT_TRUE(capture.Contains("LayoutLoader: object definition could not be loaded."));
     EXPECT_TRUE(capture.Contains("missing.qvobj"));
     EXPECT_TRUE(capture.Contains("empty button name after \"#\""));
