@@ -1,0 +1,26 @@
+# The demo's movies, made at build time by the ffmpeg program: a logo movie
+# with sound, and an alpha movie (colour above, transparency below) of a
+# glowing disc that drifts across. Both keep the engine's ".dat" name; the
+# player finds the container by probing.
+find_program(QV_FFMPEG ffmpeg REQUIRED)
+set(_qv_movie_dir ${QV_GAME_DIR}/Resource/Movie)
+set(_qv_logo ${_qv_movie_dir}/logo.dat)
+set(_qv_sparkle ${_qv_movie_dir}/sparkle.dat)
+add_custom_command(
+  OUTPUT ${_qv_logo}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
+  COMMAND ${QV_FFMPEG} -v error -y
+          -f lavfi -i "nullsrc=s=320x180:r=24:d=2,format=rgb24,geq=r='128+100*sin(X/20+T*3)':g='90+60*cos(Y/15-T*2)':b='200-X/4'"
+          -f lavfi -i "sine=frequency=523:duration=2,volume=0.3"
+          -c:v mpeg4 -q:v 3 -pix_fmt yuv420p -c:a libvorbis -f matroska ${_qv_logo}
+  COMMENT "Generating the demo's logo movie"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${_qv_sparkle}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
+  COMMAND ${QV_FFMPEG} -v error -y
+          -f lavfi -i "nullsrc=s=160x180:r=24:d=3,format=rgb24,geq=r='if(lt(Y,90),255,255*max(0,1-hypot(X-80-50*sin(T*2),Y-135)/40))':g='if(lt(Y,90),220-Y,0)':b='if(lt(Y,90),120+X/2,0)'"
+          -c:v mpeg4 -q:v 2 -pix_fmt yuv420p -f matroska ${_qv_sparkle}
+  COMMENT "Generating the demo's alpha movie"
+  VERBATIM)
+set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_logo} ${_qv_sparkle})

@@ -1,0 +1,292 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GraphicsFixture.h"
+#include "graphics/MovieRenderer.h"
+#include "graphics/TextureBoard.h"
+#include "objects/MovieBoard.h"
+#include "platform/AudioMixer.h"
+#include "platform/MoviePlayer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Platform::MoviePlayer;
+
+// Frame N of the generated movies has the pixel (x, y) = (3x, 5y, 20N): every
+// row, column and frame differs, so a flip, a shift or a wrong frame shows.
+const char* kPattern = "nullsrc=s=%dx%d:r=10:d=1,format=rgb24,geq=r='X*3':g='Y*5':b='N*20'";
+// The alpha movies: the same colour above, transparency 10 x row below.
+const char* kAlphaPattern =
+    "nullsrc=s=%dx%d:r=10:d=1,format=rgb24,geq=r='if(lt(Y,H/2),X*3,10*(Y-H/2))':g='if(lt(Y,H/2),Y*5,0)':b='if(lt(Y,H/2),N*20,0)'";
+
+std::string Format(const char* pattern, int w, int h)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, pattern, w, h);
+    return buf;
+}
+
+// Encodes losslessly with the ffmpeg program, so frames compare exactly.
+std::string MakeMovie(const Testing::TempDir& dir, const std::string& name, const std::string& video, bool withSound)
+{
+    const std::string path = (dir.Path() / (name + ".dat")).string();
+    std::string cmd = "ffmpeg -v error -y -f lavfi -i \"" + video + "\"";
+    if (withSound)
+        cmd += " -f lavfi -i \"sine=frequency=440:duration=1\" -c:a libvorbis";
+    cmd += " -c:v ffv1 -pix_fmt bgr0 -f matroska \"" + path + "\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return path;
+}
+
+uint32_t Expected(int x, int y, int frame, int alpha = 255)
+{
+    return (uint32_t(alpha) << 24) | (uint32_t(x * 3) << 16) | (uint32_t(y * 5) << 8) | uint32_t(frame * 20);
+}
+
+template <class F>
+bool WaitFor(F done, int ms = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class MovieTest : public Testing::GraphicsFixture {
+protected:
+    // Every pixel of the texture against the pattern of one frame.
+    void ExpectFrame(const Platform::TexturePtr& texture, int w, int h, int frame, bool alphaMovie)
+    {
+        const std::vector<uint32_t> px = Pixels(texture);
+        ASSERT_EQ(px.size(), size_t(w) * h);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (px[size_t(y) * w + x] != Expected(x, y, frame, alphaMovie ? 10 * y : 255) && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " of frame " << frame << ": " << std::hex
+                                  << px[size_t(y) * w + x] << " expected " << Expected(x, y, frame, alphaMovie ? 10 * y : 255);
+        EXPECT_EQ(wrong, 0);
+    }
+
+    Testing::TempDir dir;
+    Testing::LogCapture log;
+};
+
+TEST_F(MovieTest, PlainAndAlphaMoviesShowTheirFirstAndLastFramesAndReportTheEnd)
+{
+    struct Case {
+        int w, h;
+        bool alpha;
+    } cases[] = {
+        {66, 50, false}, // a width that is no multiple of 4: every column is still written
+        {64, 48, false},
+        {66, 50, true},  // alpha: a 66 x 25 texture
+        {30, 22, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.alpha ? " alpha" : ""));
+        const std::string path = MakeMovie(dir, "m" + std::to_string(c.w) + std::to_string(c.h) + (c.alpha ? "a" : ""),
+                                           Format(c.alpha ? kAlphaPattern : kPattern, c.w, c.h), false);
+        MoviePlayer player;
+        std::mutex lock;
+        ASSERT_TRUE(player.Open(Device(), path, c.alpha, &lock, nullptr));
+        const int texH = c.alpha ? c.h / 2 : c.h;
+        ASSERT_EQ(player.GetWidth(), c.w);
+        ASSERT_EQ(player.GetHeight(), texH);
+        EXPECT_NEAR(player.GetStopTime(), 1.0, 0.01);
+        EXPECT_EQ(player.GetFramesRendered(), 0); // opening does not start it
+        ASSERT_TRUE(player.Run());
+        ASSERT_TRUE(WaitFor([&] { return player.GetFramesRendered() > 0; }));
+        // Unless the machine stalled long enough for the next frame to be due, this is frame 0.
+        {
+            std::lock_guard<std::mutex> g(lock); // the decoder writes frames under this lock
+            if (player.GetFramesRendered() == 1 && player.GetFramesDropped() == 0)
+                ExpectFrame(player.GetTexture(), c.w, texH, 0, c.alpha);
+        }
+        ASSERT_TRUE(WaitFor([&] { return player.IsEnded(); }));
+        long code = 0;
+        ASSERT_TRUE(player.GetEvent(code));
+        EXPECT_EQ(code, MoviePlayer::kEventComplete);
+        EXPECT_FALSE(player.GetEvent(code));
+        EXPECT_DOUBLE_EQ(player.GetCurrentPosition(), player.GetStopTime());
+        ExpectFrame(player.GetTexture(), c.w, texH, 9, c.alpha);
+        EXPECT_EQ(player.GetFramesRendered() + player.GetFramesDropped(), 10);
+    }
+}
+
+TEST_F(MovieTest, SeekingBackPlaysAgainFromTheStart)
+{
+    const std::string path = MakeMovie(dir, "seek", Format(kPattern, 32, 16), false);
+    MoviePlayer player;
+    ASSERT_TRUE(player.Open(Device(), path, false, nullptr, nullptr));
+    ASSERT_TRUE(player.Run());
+    ASSERT_TRUE(WaitFor([&] { return player.IsEnded(); }));
+    EXPECT_TRUE(player.Run()); // a finished movie stays on its last frame
+    EXPECT_TRUE(player.IsEnded());
+    const int before = player.GetFramesRendered();
+    ASSERT_TRUE(player.PutCurrentPosition(0.0));
+    EXPECT_FALSE(player.IsEnded());
+    EXPECT_LT(player.GetCurrentPosition(), 0.5);
+    ASSERT_TRUE(WaitFor([&] { return player.IsEnded(); }));
+    EXPECT_GT(player.GetFramesRendered(), before);
+    ExpectFrame(player.GetTexture(), 32, 16, 9, false);
+    // Stopping halfway keeps the position, and stopping twice is harmless.
+    ASSERT_TRUE(player.PutCurrentPosition(0.0));
+    player.Stop();
+    player.Stop();
+    EXPECT_FALSE(player.IsRunning());
+    EXPECT_LT(player.GetCurrentPosition(), 1.0);
+}
+
+TEST_F(MovieTest, SoundPlaysThroughTheMixerAndAMuteOrStalledMixerDoesNotStopThePicture)
+{
+    const std::string path = MakeMovie(dir, "sound", Format(kPattern, 32, 16), true);
+    for (bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "audible");
+        Platform::AudioMixer mixer(44100);
+        MoviePlayer player;
+        ASSERT_TRUE(player.Open(Device(), path, false, nullptr, &mixer));
+        EXPECT_TRUE(player.HasAudio());
+        EXPECT_FALSE(player.SetVolume(1));
+        EXPECT_FALSE(player.SetVolume(-10001));
+        ASSERT_TRUE(player.SetVolume(muted ? -10000 : 0));
+        ASSERT_TRUE(player.Run());
+        // Nobody pulls this mixer: the picture runs on the wall clock and still ends.
+        ASSERT_TRUE(WaitFor([&] { return player.IsEnded(); }));
+        ExpectFrame(player.GetTexture(), 32, 16, 9, false);
+        EXPECT_EQ(mixer.PlayingCount(), muted ? 0 : 1);
+        std::vector<int16_t> out(44100 * 2);
+        mixer.Render(out.data(), 22050);
+        int loud = 0;
+        for (int16_t s : out)
+            loud += std::abs(s) > 1000;
+        if (muted)
+            EXPECT_EQ(loud, 0);
+        else
+            EXPECT_GT(loud, 1000); // the 440 Hz tone
+        player.Close();
+        EXPECT_EQ(mixer.PlayingCount(), 0);
+    }
+}
+
+TEST_F(MovieTest, BadFilesAreLoggedAndOpenNothing)
+{
+    const std::string good = MakeMovie(dir, "good", Format(kPattern, 32, 16), false);
+    const std::string bytes = Testing::ReadFile(good);
+    ASSERT_GT(bytes.size(), 400u);
+    struct Case {
+        std::string name;
+        std::string content;
+        bool exists;
+    } cases[] = {
+        {"missing", "", false},
+        {"empty", "", true},
+        {"header", bytes.substr(0, 64), true},
+        {"text", "this is no movie at all\n", true},
+        {"garbage", std::string(4096, '\x5a'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir.Path() / (c.name + ".dat")).string();
+        if (c.exists)
+            dir.Write(c.name + ".dat", c.content);
+        log.Clear();
+        MoviePlayer player;
+        EXPECT_FALSE(player.Open(Device(), path, false, nullptr, nullptr));
+        EXPECT_TRUE(log.Contains("ムービーファイルの読み込みに失敗しました。(" + path + ")"));
+        EXPECT_FALSE(player.IsOpen());
+        EXPECT_FALSE(player.Run());
+        EXPECT_EQ(player.GetTexture(), nullptr);
+    }
+    // A file cut in the middle either fails to open or plays what it has and ends.
+    const std::string cut = dir.Write("cut.dat", bytes.substr(0, bytes.size() / 2)).string();
+    MoviePlayer player;
+    if (player.Open(Device(), cut, false, nullptr, nullptr)) {
+        ASSERT_TRUE(player.Run());
+        ASSERT_TRUE(WaitFor([&] { return player.IsEnded(); }));
+        long code = 0;
+        EXPECT_TRUE(player.GetEvent(code));
+    }
+}
+
+TEST_F(MovieTest, MovieBoardShowsTheMovieSilentlyAndLoops)
+{
+    const std::string path = MakeMovie(dir, "board", Format(kPattern, 40, 20), true);
+    Objects::MovieBoard board;
+    board.Finalize(); // never opened: nothing happens
+    EXPECT_EQ(board.GetWidth(), 0);
+    board.x = 7.9f;
+    board.y = 3.2f;
+    board.Open(path.substr(0, path.size() - 4), false);
+    ASSERT_NE(board.GetBoard(), nullptr);
+    EXPECT_EQ(board.GetWidth(), 40);
+    EXPECT_EQ(board.GetHeight(), 20);
+    EXPECT_EQ(board.GetBoard()->x, 7);
+    EXPECT_EQ(board.GetBoard()->y, 3);
+    EXPECT_EQ(board.Renderer().Player().GetVolume(), -10000);
+    board.loop = 1;
+    ASSERT_TRUE(board.Renderer().Player().Run());
+    EXPECT_TRUE(board.WaitFirstFrame());
+    ASSERT_TRUE(WaitFor([&] { return board.Renderer().Player().IsEnded(); }));
+    board.Update();
+    EXPECT_FALSE(board.Renderer().Player().IsEnded());
+    EXPECT_LT(board.Renderer().Player().GetCurrentPosition(), 0.5);
+
+    // The board draws the movie's texture.
+    BeginFrame(0xFF000000u);
+    board.GetBoard()->x = 0;
+    board.GetBoard()->y = 0;
+    board.Draw();
+    const std::vector<uint32_t> px = EndFrame();
+    EXPECT_EQ(At(px, 10, 10) & 0xFFFF00u, (Expected(10, 10, 0) & 0xFFFF00u));
+    board.Finalize();
+    EXPECT_EQ(board.GetBoard(), nullptr);
+    EXPECT_EQ(manager->GetBoardCount(), 0u);
+}
+
+TEST_F(MovieTest, AMissingMovieMakesNoBoardAndTheFirstFrameWaitReturnsAtOnce)
+{
+    Objects::MovieBoard board;
+    const std::string path = (dir.Path() / "nothing").string();
+    board.Open(path, false);
+    EXPECT_EQ(board.GetBoard(), nullptr);
+    EXPECT_TRUE(log.Contains("ムービーファイルの読み込みに失敗しました。(" + path + ".dat)"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(board.WaitFirstFrame());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    board.Update();
+    board.Draw();
+    board.Open("", false); // an empty name does nothing
+    EXPECT_EQ(board.GetBoard(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MovieTest, DemoMoviesOpenWithTheirSizesAndSound)
+{
+    const auto folder = Testing::GameDir() / "Resource" / "Movie";
+    MoviePlayer logo;
+    ASSERT_TRUE(logo.Open(Device(), (folder / "logo.dat").string(), false, nullptr, nullptr));
+    EXPECT_EQ(logo.GetWidth(), 320);
+    EXPECT_EQ(logo.GetHeight(), 180);
+    EXPECT_TRUE(logo.HasAudio());
+    MoviePlayer sparkle;
+    ASSERT_TRUE(sparkle.Open(Device(), (folder / "sparkle.dat").string(), true, nullptr, nullptr));
+    EXPECT_EQ(sparkle.GetWidth(), 160);
+    EXPECT_EQ(sparkle.GetHeight(), 90);
+    EXPECT_FALSE(sparkle.HasAudio());
+}
+
+} // namespace
