@@ -78,8 +78,12 @@ void RasterPipeline::Record(const TexturePtr& target, std::vector<DrawCommand>& 
         ExecuteLocked();
         m_target = target;
     }
-    for (DrawCommand& c : commands)
+    for (DrawCommand& c : commands) {
+        m_target->AddPendingUse();
+        if (c.texture != nullptr)
+            c.texture->AddPendingUse();
         m_pending.push_back(std::move(c));
+    }
     commands.clear();
 }
 
@@ -108,7 +112,18 @@ bool RasterPipeline::TakePending(const RasterTexture* target, std::vector<DrawCo
     if (m_target.get() != target)
         return false;
     out.swap(m_pending);
+    ReleaseUses(out);
     return true;
+}
+
+void RasterPipeline::ReleaseUses(const std::vector<DrawCommand>& list)
+{
+    for (const DrawCommand& c : list) {
+        if (m_target != nullptr)
+            m_target->ReleasePendingUse();
+        if (c.texture != nullptr)
+            c.texture->ReleasePendingUse();
+    }
 }
 
 void RasterPipeline::ForgetHistory()
@@ -225,6 +240,7 @@ void RasterPipeline::ExecuteLocked()
             regions.push_back(all);
     }
     Execute(target, list, regions);
+    ReleaseUses(list);
     if (!regions.empty()) {
         target.NoteDrawn();
         for (const Rect& r : regions)

@@ -58,6 +58,7 @@ private:
         std::vector<DrawCommand> list;
     };
     void ExecuteLocked();
+    void ReleaseUses(const std::vector<DrawCommand>& list);
     void Execute(RasterTexture& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
     static void DamageOf(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
                          int width, int height, std::vector<Rect>& out);

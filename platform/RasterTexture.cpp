@@ -46,8 +46,9 @@ GfxResult RasterTexture::LockRect(LockedRect& out, const Rect* rect, unsigned fl
         r = *rect;
     }
     // Pending draws that read or write these pixels take effect first.
-    if (auto queue = m_queue.lock())
-        queue->FlushFor(this);
+    if (m_pendingUses.load(std::memory_order_acquire) > 0)
+        if (auto queue = m_queue.lock())
+            queue->FlushFor(this);
     m_mutex.lock();
     ++m_lockDepth;
     m_lockedRect = r;

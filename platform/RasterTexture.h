@@ -69,6 +69,12 @@ public:
     void TakeDamage(std::vector<Rect>& out);
     // Called by the device after it drew into the texture.
     void NoteDrawn() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
+    // Pending draws that read or write the texture. A lock asks the device to
+    // execute them only when there are some, so locking a texture no draw
+    // uses never waits for the device (and a second lock taken while one is
+    // held never does either).
+    void AddPendingUse() { m_pendingUses.fetch_add(1, std::memory_order_acq_rel); }
+    void ReleasePendingUse() { m_pendingUses.fetch_sub(1, std::memory_order_acq_rel); }
 
 private:
     int m_width;
@@ -79,6 +85,7 @@ private:
     uint32_t* m_pixels = nullptr;
     uint64_t m_serial;
     std::atomic<uint64_t> m_changes{0};
+    std::atomic<int> m_pendingUses{0};
     std::recursive_mutex m_mutex;
     std::weak_ptr<RasterQueue> m_queue;
     int m_lockDepth = 0;
