@@ -1,5 +1,7 @@
+#include "controls/Accessory.h"
 #include "controls/Button.h"
 #include "controls/Scrollbar.h"
+#include "objects/AccessoryLoader.h"
 #include "objects/ButtonLoader.h"
 #include "objects/ScrollbarLoader.h"
 
@@ -42,11 +44,26 @@ Objects::Object* BuildScrollbar(Objects::ScrollbarDefinition& d)
     return bar;
 }
 
+Objects::Object* BuildAccessory(Objects::AccessoryDefinition& d)
+{
+    auto* accessory = new Accessory;
+    accessory->name = d.name;
+    accessory->imageFile = d.pictureFile;
+    accessory->board = d.rect;
+    // The stored anchor places the picture: x - ax, y + ay.
+    accessory->offsetX = -static_cast<float>(d.anchorX);
+    accessory->offsetY = static_cast<float>(d.anchorY);
+    accessory->animations = std::move(d.animations);
+    accessory->Initialize();
+    return accessory;
+}
+
 struct Registration {
     Registration()
     {
         Objects::ButtonLoader::SetBuilder(&BuildButton);
         Objects::ScrollbarLoader::SetBuilder(&BuildScrollbar);
+        Objects::AccessoryLoader::SetBuilder(&BuildAccessory);
     }
 } const g_registration;
 
