@@ -226,7 +226,7 @@ TEST(ObjectLoader, BadFilesGiveNoObject)
         {"cut inside a rectangle", kButtonBytes.substr(0, kButtonBytes.size() - 70)},
         {"huge list count", Bytes({9, 0, 0, 0, 'a', 'c', 'c', 'e', 's', 's', 'o', 'r', 'y', 1, 0, 0, 0, 'a',
                                    1, 0, 0, 0, 'p', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F})},
+                                   0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F})},
     };
     for (const auto& c : cases) {
         const auto path = dir.Write("bad.qvobj", c.bytes);
