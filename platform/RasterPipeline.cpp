@@ -204,18 +204,9 @@ void RasterPipeline::ExecuteLocked()
     m_pending.swap(m_spare);
     m_pending.clear();
 
-    // Hold every texture involved, so a movie thread cannot write one while
-    // it is read. Always in serial order, so two flushes never deadlock.
-    std::vector<std::pair<uint64_t, RasterTexture*>>& involved = m_involved;
-    involved.clear();
-    involved.emplace_back(target.Serial(), &target);
-    for (const DrawCommand& c : list)
-        if (c.texture != nullptr)
-            involved.emplace_back(c.texture->Serial(), c.texture.get());
-    std::sort(involved.begin(), involved.end());
-    involved.erase(std::unique(involved.begin(), involved.end()), involved.end());
-    for (auto& entry : involved)
-        entry.second->Mutex().lock();
+    // Hold the pixels of every texture, so a movie thread cannot write one
+    // while it is read.
+    std::unique_lock<std::recursive_mutex> pixels(*m_pixels);
 
     for (auto it = m_history.begin(); it != m_history.end();)
         it = it->second.target.expired() ? m_history.erase(it) : std::next(it);
@@ -246,8 +237,7 @@ void RasterPipeline::ExecuteLocked()
         for (const Rect& r : regions)
             target.MarkDamage(r);
     }
-    for (auto it = involved.rbegin(); it != involved.rend(); ++it)
-        it->second->Mutex().unlock();
+    pixels.unlock();
 
     // What the target now shows, as a list of draws since a full clear.
     if (fullClear) {

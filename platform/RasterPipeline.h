@@ -34,6 +34,7 @@ public:
     void Record(const TexturePtr& target, std::vector<DrawCommand>& commands);
     void FlushAll();
     void FlushFor(const RasterTexture* texture) override;
+    std::shared_ptr<std::recursive_mutex> PixelMutex() override { return m_pixels; }
     // The pending draws of the target, removed without being executed (the
     // presenter shows them itself when it can).
     bool TakePending(const RasterTexture* target, std::vector<DrawCommand>& out);
@@ -67,7 +68,7 @@ private:
     TexturePtr m_target;
     std::vector<DrawCommand> m_pending;
     std::vector<DrawCommand> m_spare;
-    std::vector<std::pair<uint64_t, RasterTexture*>> m_involved;
+    std::shared_ptr<std::recursive_mutex> m_pixels = std::make_shared<std::recursive_mutex>();
     std::unordered_map<uint64_t, History> m_history;
     RasterThreadPool m_pool;
     int64_t m_lastRecomposed = 0;

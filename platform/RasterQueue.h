@@ -15,6 +15,9 @@ public:
     // Executes every pending draw that reads or writes the texture (all of
     // them, in order, when any does).
     virtual void FlushFor(const RasterTexture* texture) = 0;
+    // The one lock over the pixels of every texture of the device: held by
+    // a lock of any texture and by the execution of pending draws.
+    virtual std::shared_ptr<std::recursive_mutex> PixelMutex() = 0;
 };
 
 } // namespace Platform

@@ -27,6 +27,10 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
         if (m_pixels != nullptr)
             std::memset(m_pixels, 0, rounded);
     }
+    if (auto q = m_queue.lock())
+        m_mutex = q->PixelMutex();
+    if (m_mutex == nullptr)
+        m_mutex = std::make_shared<std::recursive_mutex>();
     m_tilesX = (width + kDamageTile - 1) / kDamageTile;
     m_tilesY = (height + kDamageTile - 1) / kDamageTile;
     m_damage.assign(static_cast<size_t>(m_tilesX) * static_cast<size_t>(m_tilesY), 1);
@@ -49,7 +53,7 @@ GfxResult RasterTexture::LockRect(LockedRect& out, const Rect* rect, unsigned fl
     if (m_pendingUses.load(std::memory_order_acquire) > 0)
         if (auto queue = m_queue.lock())
             queue->FlushFor(this);
-    m_mutex.lock();
+    m_mutex->lock();
     ++m_lockDepth;
     m_lockedRect = r;
     m_lockFlags = flags;
@@ -67,7 +71,7 @@ GfxResult RasterTexture::UnlockRect()
     const bool changed = (m_lockFlags & LockReadOnly) == 0;
     if (changed)
         m_changes.fetch_add(1, std::memory_order_acq_rel);
-    m_mutex.unlock();
+    m_mutex->unlock();
     if (changed)
         MarkDamage(r);
     return GfxResult::Ok;
@@ -79,7 +83,7 @@ bool RasterTexture::IsOpaque()
         return true;
     // Another thread may be filling the pixels (a movie frame): read them
     // under the texture's own lock.
-    std::lock_guard<std::recursive_mutex> pixels(m_mutex);
+    std::lock_guard<std::recursive_mutex> pixels(*m_mutex);
     const uint64_t now = ChangeCount();
     std::lock_guard<std::mutex> guard(m_opaqueMutex);
     if (m_opaqueAt == now)

@@ -56,7 +56,9 @@ public:
     const uint32_t* Row(int y) const { return m_pixels + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
     bool Valid() const { return m_pixels != nullptr || m_width == 0 || m_height == 0; }
 
-    std::recursive_mutex& Mutex() { return m_mutex; }
+    // The lock over the pixels, shared by every texture of one device, so
+    // drawing holds one lock however many textures it reads.
+    std::recursive_mutex& Mutex() { return *m_mutex; }
 
     // Changed areas since the last call of TakeDamage, in tiles of
     // kDamageTile x kDamageTile pixels. Drawing marks the tiles it touched;
@@ -86,7 +88,7 @@ private:
     uint64_t m_serial;
     std::atomic<uint64_t> m_changes{0};
     std::atomic<int> m_pendingUses{0};
-    std::recursive_mutex m_mutex;
+    std::shared_ptr<std::recursive_mutex> m_mutex;
     std::weak_ptr<RasterQueue> m_queue;
     int m_lockDepth = 0;
     Rect m_lockedRect;
