@@ -197,7 +197,7 @@ void TextureBoard::SetTexCoords(float u0, float v0, float u1, float v1, bool fli
     quad->SetTexCoord(Vertex::BottomLeft, left, bottom);
 }
 
-void TextureBoard::SetSourcePosition(int sx, int sy)
+void TextureBoard::SetSourceRect(int sx, int sy, bool flipH, bool flipV)
 {
     if (quad == nullptr || texture == nullptr)
         return;
@@ -207,34 +207,12 @@ void TextureBoard::SetSourcePosition(int sx, int sy)
         return;
     const float w = static_cast<float>(quad->width);
     const float h = static_cast<float>(quad->height);
-    SetTexCoords(sx / tw, sy / th, (sx + w) / tw, (sy + h) / th, false, false);
+    SetTexCoords(sx / tw, sy / th, (sx + w) / tw, (sy + h) / th, flipH, flipV);
 }
 
-void TextureBoard::SetSourcePositionFlipV(int sx, int sy)
-{
-    if (quad == nullptr || texture == nullptr)
-        return;
-    const float tw = static_cast<float>(texture->GetWidth());
-    const float th = static_cast<float>(texture->GetHeight());
-    if (tw <= 0.0f || th <= 0.0f)
-        return;
-    const float w = static_cast<float>(quad->width);
-    const float h = static_cast<float>(quad->height);
-    SetTexCoords(sx / tw, sy / th, (sx + w) / tw, (sy + h) / th, false, true);
-}
-
-void TextureBoard::SetSourcePositionFlipH(int sx, int sy)
-{
-    if (quad == nullptr || texture == nullptr)
-        return;
-    const float tw = static_cast<float>(texture->GetWidth());
-    const float th = static_cast<float>(texture->GetHeight());
-    if (tw <= 0.0f || th <= 0.0f)
-        return;
-    const float w = static_cast<float>(quad->width);
-    const float h = static_cast<float>(quad->height);
-    SetTexCoords(sx / tw, sy / th, (sx + w) / tw, (sy + h) / th, true, false);
-}
+void TextureBoard::SetSourcePosition(int sx, int sy) { SetSourceRect(sx, sy, false, false); }
+void TextureBoard::SetSourcePositionFlipV(int sx, int sy) { SetSourceRect(sx, sy, false, true); }
+void TextureBoard::SetSourcePositionFlipH(int sx, int sy) { SetSourceRect(sx, sy, true, false); }
 
 void TextureBoard::SetVertexColors(uint32_t topLeft, uint32_t bottomLeft, uint32_t topRight, uint32_t bottomRight,
                                    bool useColorAlpha)

@@ -66,6 +66,8 @@ public:
     std::shared_ptr<Texture> texture;
 
 private:
+    // The quad's size at (sx, sy) of the texture, upright or mirrored.
+    void SetSourceRect(int sx, int sy, bool flipH, bool flipV);
     void SetTexCoords(float u0, float v0, float u1, float v1, bool flipH, bool flipV);
 };
 
