@@ -38,6 +38,25 @@ bool TextureBoard::CreateVertex(int width, int height)
     return true;
 }
 
+namespace {
+
+// Runs a loader of the board manager; a TextureException it throws is logged
+// with its message (and the file it names, where the loader has one) and the
+// board stays without a texture.
+template <class Load>
+bool TakeTexture(std::shared_ptr<Drawing::Texture>& target, bool withDetail, Load load)
+{
+    try {
+        target = load();
+        return true;
+    } catch (const Drawing::TextureException& e) {
+        Debug::DebugManager::Log(withDetail ? e.GetMessage() + "(" + e.GetDetail() + ")\n" : e.GetMessage() + "\n");
+        return false;
+    }
+}
+
+} // namespace
+
 bool TextureBoard::AttachTexture(const std::string& path)
 {
     if (texture != nullptr) {
@@ -46,13 +65,7 @@ bool TextureBoard::AttachTexture(const std::string& path)
     }
     if (Manager() == nullptr)
         return false;
-    try {
-        texture = Manager()->AcquireTexture(path);
-        return true;
-    } catch (const TextureException& e) {
-        Debug::DebugManager::Log(e.GetMessage() + "(" + e.GetDetail() + ")\n");
-        return false;
-    }
+    return TakeTexture(texture, true, [&] { return Manager()->AcquireTexture(path); });
 }
 
 bool TextureBoard::AttachScreenCapture(bool withAlpha)
@@ -63,52 +76,28 @@ bool TextureBoard::AttachScreenCapture(bool withAlpha)
     }
     if (Manager() == nullptr)
         return false;
-    try {
-        texture = Manager()->CreateCaptureTexture(withAlpha);
-        return true;
-    } catch (const TextureException& e) {
-        Debug::DebugManager::Log(e.GetMessage() + "(" + e.GetDetail() + ")\n");
-        return false;
-    }
+    return TakeTexture(texture, true, [&] { return Manager()->CreateCaptureTexture(withAlpha); });
 }
 
 bool TextureBoard::AttachDiskTexture(int width, int height, const std::string& diskPath)
 {
     if (!CreateVertex(width, height) || Manager() == nullptr)
         return false;
-    try {
-        texture = Manager()->AcquireDiskTexture(diskPath);
-        return true;
-    } catch (const TextureException& e) {
-        Debug::DebugManager::Log(e.GetMessage() + "(" + e.GetDetail() + ")\n");
-        return false;
-    }
+    return TakeTexture(texture, true, [&] { return Manager()->AcquireDiskTexture(diskPath); });
 }
 
 bool TextureBoard::AttachBlankTexture(int width, int height)
 {
     if (width == 0 || height == 0 || Manager() == nullptr)
         return false;
-    try {
-        texture = Manager()->CreateBlankTexture(width, height);
-        return true;
-    } catch (const TextureException& e) {
-        Debug::DebugManager::Log(e.GetMessage() + "\n");
-        return false;
-    }
+    return TakeTexture(texture, false, [&] { return Manager()->CreateBlankTexture(width, height); });
 }
 
 bool TextureBoard::AttachD3DTexture(const Platform::TexturePtr& deviceTexture)
 {
     if (deviceTexture == nullptr || Manager() == nullptr)
         return false;
-    try {
-        texture = Manager()->AcquireD3DTexture(deviceTexture);
-        return true;
-    } catch (const TextureException& e) {
-        Debug::DebugManager::Log(e.GetMessage() + "\n");
-        return false;
-    }
+    return TakeTexture(texture, false, [&] { return Manager()->AcquireD3DTexture(deviceTexture); });
 }
 
 Matrix TextureBoard::WorldMatrix(const Matrix* parent) const
