@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "data/FileManager.h"
 #include "platform/ImageCodec.h"
 #include "tests/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -50,6 +51,9 @@ TEST_F(TextureBoardManagerTest, BoardsOfOnePathShareOneTextureUntilTheLastGoes)
 
 TEST_F(TextureBoardManagerTest, ResourceNamesMatchWithoutRegardToCase)
 {
+    // Below the game folder the file manager matches each component without
+    // regard to case.
+    IO::FileManager files(dir.Str());
     WritePng("Face.PNG", 2, 2, 0xFF000000u);
     EXPECT_NE(manager->CreateBoardFromImage((dir.Path() / "face.png").string()), nullptr);
 }
