@@ -44,6 +44,11 @@ void SelectBoxParts::InitializeWithLayout(const std::string& layoutName)
     layout.Load(layoutName);
     layout.alpha = 0;
     layout.visible = 1;
+    // The children take the box's alpha when the layout is drawn, and a
+    // button applies it at its next update: starting them at 0 keeps the
+    // first frame of a fade-in from showing them opaque.
+    for (Object* child : layout.GetChildren())
+        child->alpha = 0;
     if (const Object* place = layout.FindChild(TextChildName)) {
         text.x = place->x;
         text.y = place->y;
@@ -122,7 +127,13 @@ void SelectBoxParts::MoveBy(int dx, int dy)
 
 Controls::Control* SelectBoxParts::GetButton() const
 {
-    return dynamic_cast<Controls::Control*>(layout.FindChildContaining(ButtonNamePart));
+    // The text box's name holds "adv_select" too: only a control can be the
+    // button, wherever the text box stands in the file.
+    for (Object* child : layout.GetChildren())
+        if (child->name.find(ButtonNamePart) != std::string::npos)
+            if (auto* control = dynamic_cast<Controls::Control*>(child))
+                return control;
+    return nullptr;
 }
 
 } // namespace Objects

@@ -44,8 +44,8 @@ public:
 
     // Moves every child of the layout and the text by whole pixels.
     void MoveBy(int dx, int dy);
-    // The first layout child whose name contains "adv_select" when it is a
-    // control (null when there is none, or it is a plain picture).
+    // The first control of the layout whose name contains "adv_select"
+    // (null when there is none).
     Controls::Control* GetButton() const;
 
     LayoutObject& GetLayout() { return layout; }
