@@ -26,9 +26,9 @@
 #include "scene/SnapshotObject.h"
 #include "debug/DebugManager.h"
 #include "input/InputManager.h"
+#include "objects/Dialog.h"
 #include "objects/Object.h"
 #include "objects/SystemVariables.h"
-#include "scene/ModalDialog.h"
 #include "scene/Scene.h"
 #include "util/FactoryRegistrar.h"
 
@@ -540,7 +540,7 @@ void SceneManager::CloseDialog()
 {
     if (m_dialog == nullptr)
         return;
-    ModalDialog* dialog = m_dialog;
+    Objects::Dialog* dialog = m_dialog;
     m_dialog = nullptr;
     dialog->SetResult(0);
     dialog->Finalize();
@@ -563,9 +563,7 @@ void SceneManager::ShowDialog(const std::string& name, const std::string& text)
         }
     }
 
-    if (!m_dialogFactory)
-        return;
-    m_dialog = m_dialogFactory();
+    m_dialog = m_dialogFactory ? m_dialogFactory() : new Objects::Dialog();
     if (m_dialog != nullptr)
         m_dialog->Open(name, converted);
 

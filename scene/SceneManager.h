@@ -12,7 +12,7 @@
 #include "objects/ObjectManager.h"
 #include "util/Singleton.h"
 
-namespace Objects { class Object; }
+namespace Objects { class Object; class Dialog; }
 namespace Debug { class DebugManager; }
 namespace IO { class DataBaseManager; class PackedFileManager; }
 namespace Audio { class SoundManager; class BgmManager; }
@@ -23,7 +23,6 @@ namespace Drawing { class TextureBoardManager; }
 namespace Scenes {
 
 class Scene;
-class ModalDialog;
 
 // Owns every scene of the running game: creates scenes by registered name,
 // keeps the current one, hands over between scenes (switch, call, return)
@@ -35,7 +34,7 @@ class SceneManager : public Input::IMouseListener,
                      public Utility::Singleton<SceneManager> {
 public:
     using Creator = Scene* (*)();
-    using DialogFactory = std::function<ModalDialog*()>;
+    using DialogFactory = std::function<Objects::Dialog*()>;
     using SnapshotCapture = std::function<Objects::Object*()>;
 
     static constexpr const char* SnapshotName = "__SnapScene__";
@@ -93,7 +92,7 @@ public:
     void SetCurrentScene(Scene* scene) { m_currentScene = scene; }
     const std::vector<Scene*>& GetScenes() const { return m_scenes; }
     bool IsPendingDeletion(const Scene* scene) const;
-    ModalDialog* GetDialog() const { return m_dialog; }
+    Objects::Dialog* GetDialog() const { return m_dialog; }
     Objects::ObjectManager& GetOverlay() { return m_overlay; }
     const std::vector<std::string>& GetParrySe() const { return m_parrySe; }
 
@@ -101,9 +100,9 @@ public:
     int GetDeviceReady() const { return m_deviceReady; }
     void SetDeviceReady(int ready) { m_deviceReady = ready; }
 
-    // Until the confirmation dialog and the screen capture of the drawing
-    // services exist, and in tests, these build the question and the
-    // snapshot; empty hooks mean no question and no cross-fade.
+    // Tests build their own question here (empty: the engine's dialog).
+    // Until the screen capture of the drawing services exists, and in tests,
+    // the snapshot hook builds the cross-fade picture; empty means none.
     void SetDialogFactory(DialogFactory factory) { m_dialogFactory = std::move(factory); }
     void SetSnapshotCapture(SnapshotCapture capture) { m_snapshotCapture = std::move(capture); }
     // The player's cross-fade choice, used while no preference record exists
@@ -122,7 +121,7 @@ private:
     std::vector<Scene*> m_pendingInitialization;
     std::vector<Scene*> m_pendingDeletion;
     Objects::ObjectManager m_overlay;
-    ModalDialog* m_dialog = nullptr;
+    Objects::Dialog* m_dialog = nullptr;
     int m_deviceReady = 1;
     uint32_t m_lastGainFeed = 0;
     std::vector<std::string> m_parrySe;

@@ -1,7 +1,5 @@
 #include "demo/scenes/DemoScene.h"
 
-#include "demo/scenes/QuestionDialog.h"
-
 #include "demo/pictures/PictureShowcase.h"
 
 #include "data/FileManager.h"
@@ -45,7 +43,7 @@ void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()
 
 void DemoScene::AddWindowAndInputShowcase()
 {
-    Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit.\n");
+    Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, Q asks a question.\n");
 }
 
 void DemoScene::AddTextShowcase()
@@ -118,7 +116,16 @@ void DemoScene::OnKeyUp(int key)
     } else if (key == Input::DIK_ESCAPE) {
         input->inputAvailable = 0;
         AskQuitGame(nullptr);
+    } else if (key == Input::DIK_Q) {
+        input->inputAvailable = 0;
+        AskDemoQuestion();
     }
+}
+
+void DemoScene::OnDialogResult(const std::string& name, int result)
+{
+    if (!ShowDemoAnswer(name, result))
+        Scenes::Scene::OnDialogResult(name, result);
 }
 
 } // namespace Demo

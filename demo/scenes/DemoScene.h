@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "scene/Scene.h"
 
 namespace Demo {
@@ -9,13 +11,14 @@ namespace Demo {
 // that the showcase grows without the parts meeting.
 //
 // Keys: Enter opens the title scene as a called scene (Escape there comes
-// back), Escape asks whether to quit.
+// back), Escape asks whether to quit, Q asks the demo's yes/no question.
 class DemoScene : public Scenes::Scene {
 public:
     void Initialize() override;
     void Update() override;
     void DrawScene() override;
     void OnKeyUp(int key) override;
+    void OnDialogResult(const std::string& name, int result) override;
 
 private:
     // One function per showcased area.
@@ -29,6 +32,10 @@ private:
     void AddCharacterShowcase();
     // Music on entry and a sound effect.
     void AddSoundShowcase();
+
+    // The yes/no question and the line that shows its answer.
+    void AskDemoQuestion();
+    bool ShowDemoAnswer(const std::string& name, int result);
 
     int m_frames = 0;
 };

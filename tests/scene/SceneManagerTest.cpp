@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "input/InputManager.h"
-#include "scene/ModalDialog.h"
+#include "objects/Dialog.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 
@@ -53,7 +53,7 @@ private:
 Scenes::Scene* NewTestScene() { return new TestScene(); }
 
 // A question answered by the test: set `answer` and the next update reads it.
-class TestDialog : public Scenes::ModalDialog {
+class TestDialog : public Objects::Dialog {
 public:
     static inline int answer = 0;
     static inline int open = 0;

@@ -159,6 +159,33 @@ void Button(Canvas& k, const std::vector<uint32_t>& c)
     }
 }
 
+// An answer button of the yes/no question: four looks stacked (normal,
+// hover, pressed, disabled), each a rounded plate with a circle (yes) or a
+// cross (no). Colours: plate, hover plate, mark.
+void AnswerButton(Canvas& k, const std::vector<uint32_t>& c, bool cross)
+{
+    const int cell = k.h / 4;
+    const uint32_t plate = Col(c, 0, 0x304870), lit = Col(c, 1, 0x5078b0), mark = Col(c, 2, 0xf0f0f0);
+    const uint32_t fills[4] = {plate, lit, Mix(plate, 0, 0.35), Mix(plate, 0x808080, 0.7)};
+    for (int s = 0; s < 4; ++s) {
+        const double top = s * cell;
+        k.RoundRect(2, top + 2, k.w - 3, top + cell - 3, cell / 3.0, fills[s], 0.95);
+        const double cx = k.w / 2.0, cy = top + cell / 2.0, r = cell * 0.28;
+        const double markAlpha = s == 3 ? 0.45 : 1.0;
+        if (!cross) {
+            k.Ellipse(cx, cy, r, r, mark, markAlpha);
+            k.Ellipse(cx, cy, r - 4, r - 4, fills[s], 1.0);
+            continue;
+        }
+        // Two strokes drawn as runs of small discs along the diagonals.
+        for (int i = -20; i <= 20; ++i) {
+            const double t = r * i / 20.0;
+            k.Ellipse(cx + t, cy + t, 2.2, 2.2, mark, markAlpha);
+            k.Ellipse(cx + t, cy - t, 2.2, 2.2, mark, markAlpha);
+        }
+    }
+}
+
 void Cursor(Canvas& k, const std::vector<uint32_t>& c)
 {
     for (int y = 0; y < k.h; ++y)
@@ -261,6 +288,8 @@ int main(int argc, char** argv)
         else if (kind == "plate") Plate(k, colours);
         else if (kind == "button") Button(k, colours);
         else if (kind == "cursor") Cursor(k, colours);
+        else if (kind == "answer_yes") AnswerButton(k, colours, false);
+        else if (kind == "answer_no") AnswerButton(k, colours, true);
         else if (kind == "rule_lr") Rule(k, false);
         else if (kind == "rule_circle") Rule(k, true);
         else {
