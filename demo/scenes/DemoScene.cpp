@@ -37,6 +37,7 @@ void DemoScene::Initialize()
     AddPictureShowcase();
     AddCharacterShowcase();
     AddSoundShowcase();
+    AddChoiceShowcase();
 }
 
 void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()); }
@@ -106,6 +107,8 @@ void DemoScene::DrawScene()
 void DemoScene::OnKeyUp(int key)
 {
     Scenes::Scene::OnKeyUp(key);
+    if (key == Input::DIK_RETURN && ChoiceTookEnter())
+        return;
     Input::InputManager* input = Input::InputManager::GetInstance();
     if (input == nullptr || input->inputAvailable == 0)
         return;

@@ -6,6 +6,8 @@
 
 namespace Demo {
 
+class ChoiceShowcase;
+
 // The demo game's start scene: a showcase of what the engine can do so far.
 // Each area of the engine adds its part in a function of its own below, so
 // that the showcase grows without the parts meeting.
@@ -32,12 +34,16 @@ private:
     void AddCharacterShowcase();
     // Music on entry and a sound effect.
     void AddSoundShowcase();
+    // A question's choices, answered with the pointer or the keys.
+    void AddChoiceShowcase();
+    bool ChoiceTookEnter();
 
     // The yes/no question and the line that shows its answer.
     void AskDemoQuestion();
     bool ShowDemoAnswer(const std::string& name, int result);
 
     int m_frames = 0;
+    ChoiceShowcase* m_choices = nullptr;
 };
 
 } // namespace Demo

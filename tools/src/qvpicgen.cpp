@@ -186,6 +186,21 @@ void AnswerButton(Canvas& k, const std::vector<uint32_t>& c, bool cross)
     }
 }
 
+// A choice box: three looks stacked (normal, hover, chosen), each a wide
+// translucent bar with a thin frame and a mark at its left end.
+void ChoiceBar(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const int cell = k.h / 3;
+    for (int s = 0; s < 3; ++s) {
+        const double top = s * cell;
+        const uint32_t fill = s == 0 ? Col(c, 0, 0x182038) : s == 1 ? Col(c, 1, 0x305890) : Col(c, 2, 0x806020);
+        const uint32_t frame = Col(c, 3, 0xd0d8f0);
+        k.RoundRect(1, top + 1, k.w - 2, top + cell - 2, cell / 2.0 - 2, frame, 0.85);
+        k.RoundRect(3, top + 3, k.w - 4, top + cell - 4, cell / 2.0 - 4, fill, s == 0 ? 0.72 : 0.88);
+        k.Ellipse(cell / 2.0 + 4, top + cell / 2.0, 5, 5, frame, s == 0 ? 0.5 : 0.95);
+    }
+}
+
 void Cursor(Canvas& k, const std::vector<uint32_t>& c)
 {
     for (int y = 0; y < k.h; ++y)
@@ -290,6 +305,8 @@ int main(int argc, char** argv)
         else if (kind == "cursor") Cursor(k, colours);
         else if (kind == "answer_yes") AnswerButton(k, colours, false);
         else if (kind == "answer_no") AnswerButton(k, colours, true);
+        else if (kind == "choicebar") ChoiceBar(k, colours);
+        else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);
         else if (kind == "rule_circle") Rule(k, true);
         else {
