@@ -51,7 +51,13 @@ AVCodecContext* OpenDecoder(AVFormatContext* format, int stream)
         avcodec_free_context(&ctx);
         return nullptr;
     }
-    ctx->thread_count = 0; // let the decoder choose
+    // One decoding thread per movie: the player's own. FFmpeg's frame threads
+    // would add a frame of delay and a picture of memory per core to every
+    // movie, for nothing at game size (a 1024 x 576 frame decodes in a few
+    // milliseconds); and they hand frames over through atomics of their own
+    // that no race checker sees, which hid every real fault of ours behind
+    // their reports.
+    ctx->thread_count = 1;
     if (avcodec_open2(ctx, codec, nullptr) < 0) {
         avcodec_free_context(&ctx);
         return nullptr;
@@ -582,12 +588,41 @@ void MoviePlayer::ThreadMain()
             break;
         }
     }
-    if (ended) {
-        if (failed)
-            Debug::DebugManager::Log("Movie: decoding failed; the movie counts as ended.(" + m_path + ")\n");
-        m_ended.store(true, std::memory_order_release);
-        PostEvent(failed ? kEventErrorAbort : kEventComplete);
+    if (ended)
+        Finish(failed);
+}
+
+void MoviePlayer::Finish(bool failed)
+{
+    if (failed)
+        Debug::DebugManager::Log("Movie: decoding failed; the movie counts as ended.(" + m_path + ")\n");
+    m_ended.store(true, std::memory_order_release);
+    PostEvent(failed ? kEventErrorAbort : kEventComplete);
+}
+
+bool MoviePlayer::StepFrame()
+{
+    if (!IsOpen() || m_thread.joinable() || m_ended)
+        return false;
+    if (!m_haveCurrent) {
+        if (m_haveAhead) {
+            std::swap(m_current, m_ahead);
+            m_haveAhead = false;
+        } else if (const DecodeResult r = DecodeVideo(m_current); r != DecodeResult::Frame) {
+            Finish(r == DecodeResult::Error);
+            return false;
+        }
+        m_haveCurrent = true;
     }
+    if (!WriteFrame(m_current))
+        m_framesDropped.fetch_add(1, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> g(m_clockLock);
+        m_clockBase = FrameTime(m_current);
+    }
+    av_frame_unref(m_current);
+    m_haveCurrent = false;
+    return true;
 }
 
 } // namespace Platform

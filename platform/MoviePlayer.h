@@ -72,6 +72,12 @@ public:
     void Stop();
     bool IsRunning() const { return m_running; }
 
+    // While the movie is not running: decodes the next frame and writes it
+    // into the texture at once, whatever its time, and moves the position to
+    // it. False at the end, which is then reported as playing would report
+    // it. Steps through a movie frame by frame, and measures what a frame costs.
+    bool StepFrame();
+
     // Seconds.
     double GetCurrentPosition() const;
     double GetStopTime() const { return m_duration; }
@@ -107,6 +113,8 @@ private:
     void StartAudio();
     void StopAudio();
     void PostEvent(long code);
+    // Marks the movie ended (failed: decoding broke off) and posts the event.
+    void Finish(bool failed);
     void Release();
 
     using SteadyClock = std::chrono::steady_clock;

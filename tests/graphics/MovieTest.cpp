@@ -124,6 +124,88 @@ TEST_F(MovieTest, PlainAndAlphaMoviesShowTheirFirstAndLastFramesAndReportTheEnd)
     }
 }
 
+TEST_F(MovieTest, SteppingWritesEveryFrameInTurnThenReportsTheEnd)
+{
+    struct Case {
+        int w, h;
+        bool alpha;
+    } cases[] = {{66, 50, false}, {30, 22, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.alpha ? " alpha" : ""));
+        const std::string path = MakeMovie(dir, "step" + std::to_string(c.w) + (c.alpha ? "a" : ""),
+                                           Format(c.alpha ? kAlphaPattern : kPattern, c.w, c.h), false);
+        MoviePlayer player;
+        ASSERT_TRUE(player.Open(Device(), path, c.alpha, nullptr, nullptr));
+        const int texH = c.alpha ? c.h / 2 : c.h;
+        for (int frame = 0; frame < 10; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            ASSERT_TRUE(player.StepFrame());
+            ExpectFrame(player.GetTexture(), c.w, texH, frame, c.alpha);
+            EXPECT_NEAR(player.GetCurrentPosition(), frame / 10.0, 1e-6);
+            long code = 0;
+            EXPECT_FALSE(player.GetEvent(code));
+        }
+        EXPECT_EQ(player.GetFramesRendered(), 10);
+        EXPECT_FALSE(player.StepFrame());
+        EXPECT_TRUE(player.IsEnded());
+        long code = 0;
+        ASSERT_TRUE(player.GetEvent(code));
+        EXPECT_EQ(code, MoviePlayer::kEventComplete);
+        EXPECT_FALSE(player.StepFrame()); // the end is reported once
+        EXPECT_FALSE(player.GetEvent(code));
+        ExpectFrame(player.GetTexture(), c.w, texH, 9, c.alpha);
+    }
+}
+
+TEST_F(MovieTest, SteppingHalfwayThenRunningPlaysOnFromThere)
+{
+    const std::string path = MakeMovie(dir, "stepthenrun", Format(kPattern, 32, 16), false);
+    MoviePlayer player;
+    ASSERT_TRUE(player.Open(Device(), path, false, nullptr, nullptr));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(player.StepFrame());
+    ASSERT_TRUE(player.Run());
+    EXPECT_FALSE(player.StepFrame()); // never while the decoding thread runs
+    ASSERT_TRUE(WaitFor([&] { return player.IsEnded(); }));
+    EXPECT_EQ(player.GetFramesRendered() + player.GetFramesDropped(), 10);
+    ExpectFrame(player.GetTexture(), 32, 16, 9, false);
+}
+
+// The decoding thread rewrites the texture while the main thread draws it
+// (the thread-sanitizer pass runs this too): every drawn frame is one whole
+// movie frame, never the top of one and the bottom of the next.
+TEST_F(MovieTest, FramesDrawnWhileTheMovieDecodesAreNeverTorn)
+{
+    const std::string path = MakeMovie(dir, "torn", Format(kPattern, kWidth, kHeight), false);
+    Objects::MovieBoard board;
+    board.Open(path.substr(0, path.size() - 4), false);
+    ASSERT_NE(board.GetBoard(), nullptr);
+    ASSERT_TRUE(board.Renderer().Player().Run());
+    ASSERT_TRUE(board.WaitFirstFrame());
+    int drawn = 0;
+    std::vector<int> seen(10, 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!board.Renderer().Player().IsEnded() && std::chrono::steady_clock::now() < limit) {
+        BeginFrame(0xFF000000u);
+        board.Draw();
+        const std::vector<uint32_t> px = EndFrame();
+        ASSERT_EQ(px.size(), size_t(kWidth) * kHeight);
+        const int frame = static_cast<int>(px[0] & 0xFF) / 20;
+        ASSERT_LT(frame, 10);
+        ++seen[frame];
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(px[size_t(y) * kWidth + x] & 0xFFFFFFu, Expected(x, y, frame) & 0xFFFFFFu)
+                    << "pixel " << x << "," << y << " of drawn frame " << drawn;
+        ++drawn;
+    }
+    EXPECT_TRUE(board.Renderer().Player().IsEnded());
+    int distinct = 0;
+    for (int n : seen)
+        distinct += n > 0;
+    EXPECT_GE(distinct, 2); // the picture moved while it was drawn
+}
+
 TEST_F(MovieTest, SeekingBackPlaysAgainFromTheStart)
 {
     const std::string path = MakeMovie(dir, "seek", Format(kPattern, 32, 16), false);
@@ -208,14 +290,30 @@ TEST_F(MovieTest, BadFilesAreLoggedAndOpenNothing)
         EXPECT_FALSE(player.Run());
         EXPECT_EQ(player.GetTexture(), nullptr);
     }
-    // A file cut in the middle either fails to open or plays what it has and ends.
-    const std::string cut = dir.Write("cut.dat", bytes.substr(0, bytes.size() / 2)).string();
-    MoviePlayer player;
-    if (player.Open(Device(), cut, false, nullptr, nullptr)) {
-        ASSERT_TRUE(player.Run());
-        ASSERT_TRUE(WaitFor([&] { return player.IsEnded(); }));
-        long code = 0;
-        EXPECT_TRUE(player.GetEvent(code));
+    // A file cut in the middle, or with garbage over its middle, either fails
+    // to open or plays what it can and ends, by stepping and by playing.
+    std::string garbled = bytes;
+    for (size_t i = garbled.size() / 3; i < garbled.size() * 2 / 3; ++i)
+        garbled[i] = static_cast<char>(i * 131 + 7);
+    const std::string damaged[] = {dir.Write("cut.dat", bytes.substr(0, bytes.size() / 2)).string(),
+                                   dir.Write("garbled.dat", garbled).string()};
+    for (const std::string& file : damaged) {
+        SCOPED_TRACE(file);
+        MoviePlayer stepped;
+        if (stepped.Open(Device(), file, false, nullptr, nullptr)) {
+            int steps = 0;
+            while (stepped.StepFrame())
+                ASSERT_LT(++steps, 1000);
+            long code = 0;
+            EXPECT_TRUE(stepped.GetEvent(code));
+        }
+        MoviePlayer played;
+        if (played.Open(Device(), file, false, nullptr, nullptr)) {
+            ASSERT_TRUE(played.Run());
+            ASSERT_TRUE(WaitFor([&] { return played.IsEnded(); }));
+            long code = 0;
+            EXPECT_TRUE(played.GetEvent(code));
+        }
     }
 }
 
@@ -252,6 +350,21 @@ TEST_F(MovieTest, MovieBoardShowsTheMovieSilentlyAndLoops)
     board.Finalize();
     EXPECT_EQ(board.GetBoard(), nullptr);
     EXPECT_EQ(manager->GetBoardCount(), 0u);
+}
+
+TEST_F(MovieTest, TheFirstFrameWaitGivesUpOnAMovieThatShowsNothing)
+{
+    const std::string path = MakeMovie(dir, "idle", Format(kPattern, 16, 8), false);
+    Objects::MovieBoard board;
+    board.Open(path.substr(0, path.size() - 4), false);
+    ASSERT_NE(board.GetBoard(), nullptr);
+    // Never run: no frame will come.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(board.WaitFirstFrame());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(Objects::MovieBoard::kFirstFrameTimeoutMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(Objects::MovieBoard::kFirstFrameTimeoutMs + 3000));
+    EXPECT_TRUE(log.Contains("MovieBoard: wait first frame failed."));
 }
 
 TEST_F(MovieTest, AMissingMovieMakesNoBoardAndTheFirstFrameWaitReturnsAtOnce)
