@@ -44,7 +44,8 @@ void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()
 
 void DemoScene::AddWindowAndInputShowcase()
 {
-    Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, Q asks a question.\n");
+    Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, Q asks a question, "
+                             "S shows the four-soul choice.\n");
 }
 
 void DemoScene::AddTextShowcase()
@@ -122,6 +123,10 @@ void DemoScene::OnKeyUp(int key)
     } else if (key == Input::DIK_Q) {
         input->inputAvailable = 0;
         AskDemoQuestion();
+    } else if (key == Input::DIK_S) {
+        // The four-soul choice on a screen of its own.
+        input->inputAvailable = 0;
+        scenes->CallScene(scenes->CreateScene("ShikonChoiceScene"), this);
     }
 }
 

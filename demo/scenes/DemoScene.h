@@ -13,7 +13,8 @@ class ChoiceShowcase;
 // that the showcase grows without the parts meeting.
 //
 // Keys: Enter opens the title scene as a called scene (Escape there comes
-// back), Escape asks whether to quit, Q asks the demo's yes/no question.
+// back), Escape asks whether to quit, Q asks the demo's yes/no question, S
+// opens the four-soul choice as a called scene.
 class DemoScene : public Scenes::Scene {
 public:
     void Initialize() override;

@@ -80,25 +80,27 @@ double Edge(double distanceInside)
     return std::clamp(distanceInside + 0.5, 0.0, 1.0);
 }
 
-// A comma-shaped jewel: a round head and a tail curling below it.
+// A comma-shaped jewel: a round head and a crescent tail curling below it.
 void Jewel(Canvas& c, int oy, Rgb body, double glow)
 {
-    const double cx = 48, cy = 30, r = 22;
+    const double cx = 52, cy = 24, r = 17;
+    auto inside = [&](double x, double y) {
+        const double head = r - std::hypot(x - cx, y - cy);
+        // The tail: inside a large circle, outside a smaller one set up and
+        // to the left of it, below the head's middle.
+        const double outer = 27 - std::hypot(x - 44, y - 32);
+        const double inner = std::hypot(x - 36, y - 22) - 21;
+        const double tail = y > cy ? std::min(outer, inner) : -1e9;
+        return std::max(head, tail);
+    };
     if (glow > 0)
         c.Cell(0, oy, 96, 64, body, [&](double x, double y) {
-            const double d = std::hypot(x - cx, y - cy);
-            return glow * std::clamp(1.0 - (d - r) / 10.0, 0.0, 1.0) * 0.5;
+            return glow * 0.45 * std::clamp(1.0 + inside(x, y) / 8.0, 0.0, 1.0);
         });
-    c.Cell(0, oy, 96, 64, body, [&](double x, double y) {
-        const double head = r - std::hypot(x - cx, y - cy);
-        // The tail: a ring segment hugging the head's lower left.
-        const double ring = std::hypot(x - (cx - 8), y - (cy + 6));
-        const double tail = (y > cy && x < cx + 4) ? 9 - std::abs(ring - 24) : -1;
-        return Edge(std::max(head, tail));
-    });
+    c.Cell(0, oy, 96, 64, body, [&](double x, double y) { return Edge(inside(x, y)); });
     // A highlight and the hole.
     c.Cell(0, oy, 96, 64, Scale(body, 1.6), [&](double x, double y) {
-        return 0.7 * Edge(6 - std::hypot(x - (cx + 8), y - (cy - 9)));
+        return 0.7 * Edge(5 - std::hypot(x - (cx + 6), y - (cy - 7)));
     });
     c.Cell(0, oy, 96, 64, {20, 20, 30}, [&](double x, double y) { return Edge(4 - std::hypot(x - cx, y - cy)); });
 }
@@ -119,12 +121,12 @@ Canvas JewelSheet()
 void Link(Canvas& c, int ox, int oy, Rgb color, int box)
 {
     c.Cell(ox, oy, 200, 76, color, [&](double x, double y) {
-        const double mid = 38 + 10 * std::sin(x / 200.0 * kPi * (box + 1));
-        const double half = 30 * (1 - x / 260.0);
+        const double mid = 38 + 8 * std::sin(x / 200.0 * kPi * (box + 1));
+        const double half = 22 * (1 - x / 260.0);
         return 0.85 * Edge(half - std::abs(y - mid));
     });
     c.Cell(ox, oy, 200, 76, {255, 255, 255}, [&](double x, double y) {
-        const double mid = 38 + 10 * std::sin(x / 200.0 * kPi * (box + 1));
+        const double mid = 38 + 8 * std::sin(x / 200.0 * kPi * (box + 1));
         return 0.6 * Edge(3 - std::abs(y - mid));
     });
 }
@@ -145,7 +147,8 @@ Canvas GraySheet()
     Canvas c(580, 520);
     const int columns[4] = {348, 464, 116, 232};
     for (int soul = 0; soul < 4; ++soul) {
-        const Rgb tone = Scale({150, 150, 160}, 0.8 + 0.1 * soul);
+        // Dark enough that the additive copy over it does not burn out.
+        const Rgb tone = Scale({90, 90, 100}, 0.8 + 0.1 * soul);
         c.Cell(columns[soul], 408, 110, 110, tone, [&](double x, double y) {
             const double d = std::hypot(x - 55, y - 55);
             // A disc with (soul + 1) spokes cut out.
