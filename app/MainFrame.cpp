@@ -108,6 +108,10 @@ void CMainFrame::HandleEvent(const Platform::Event& event)
 {
     using Platform::EventType;
     const bool main = event.windowId == m_window.GetId() && m_window.GetId() != 0;
+    // A long commit arrives as several text events in a row; anything else
+    // after them closes it.
+    if (event.type != EventType::TextInput && event.type != EventType::KeyDown && !m_composition.commit.empty())
+        EndComposition();
     switch (event.type) {
     case EventType::Quit:
         OnQuitRequest();
@@ -136,36 +140,77 @@ void CMainFrame::HandleEvent(const Platform::Event& event)
         m_focusedWindows.erase(event.windowId);
         break;
     case EventType::TextInput:
-        if (!main)
-            break;
-        if (m_composing) {
-            m_composing = false;
-            PreTranslateMessage(Input::MessageImeEndComposition, 0, 0);
-        }
-        for (size_t i = 0; i < event.text.size();) {
-            const char32_t cp = Utility::NextCodepoint(event.text, i);
-            PreTranslateMessage(Input::MessageChar, static_cast<uintptr_t>(cp), 0);
-        }
+        if (main)
+            OnTextInput(event.text);
         break;
     case EventType::TextEditing:
+        if (main)
+            OnTextEditing(event);
+        break;
+    case EventType::KeyDown:
         if (!main)
             break;
-        if (!event.text.empty()) {
-            m_composing = true;
-            Input::Composition composition{event.text, event.x, event.y};
-            PreTranslateMessage(Input::MessageImeComposition, reinterpret_cast<uintptr_t>(&composition), 0);
-        } else if (m_composing) {
-            m_composing = false;
-            PreTranslateMessage(Input::MessageImeEndComposition, 0, 0);
-        }
+        // A key the input method let through: whatever composition was
+        // emptied before it was cancelled, not committed.
+        if (m_composition.awaitingCommit || !m_composition.commit.empty())
+            EndComposition();
+        PreTranslateMessage(Input::MessageKeyDown, static_cast<uintptr_t>(event.key), event.repeat ? 1 : 0);
         break;
     default:
         break;
     }
 }
 
+void CMainFrame::OnTextInput(const std::string& text)
+{
+    // The input method commits its composition as typed text: after a
+    // composition the text is what it committed, otherwise it was typed.
+    if (m_composition.composing || m_composition.awaitingCommit || !m_composition.commit.empty()) {
+        m_composition.commit += text;
+        m_composition.composing = false;
+        m_composition.awaitingCommit = true;
+        return;
+    }
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = Utility::NextCodepoint(text, i);
+        PreTranslateMessage(Input::MessageChar, static_cast<uintptr_t>(cp), 0);
+    }
+}
+
+void CMainFrame::OnTextEditing(const Platform::Event& event)
+{
+    if (!event.text.empty()) {
+        // A new composition: the previous one has ended, committed or not.
+        if (m_composition.awaitingCommit || !m_composition.commit.empty())
+            EndComposition();
+        m_composition.composing = true;
+        const Input::Composition composition{event.text, event.x, event.y};
+        PreTranslateMessage(Input::MessageImeComposition, reinterpret_cast<uintptr_t>(&composition), 0);
+        return;
+    }
+    if (!m_composition.composing)
+        return;
+    // Emptied: committed or cancelled. The committed text may come before
+    // or after this, depending on the input method, so the end waits for it
+    // (or for the next key, which tells that nothing was committed).
+    m_composition.composing = false;
+    m_composition.awaitingCommit = true;
+    const Input::Composition empty;
+    PreTranslateMessage(Input::MessageImeComposition, reinterpret_cast<uintptr_t>(&empty), 0);
+}
+
+void CMainFrame::EndComposition()
+{
+    const std::string committed = std::move(m_composition.commit);
+    m_composition = {};
+    PreTranslateMessage(Input::MessageImeEndComposition, reinterpret_cast<uintptr_t>(&committed), 0);
+}
+
 void CMainFrame::AfterEvents()
 {
+    // A commit is whole once a batch of events has been handled.
+    if (!m_composition.commit.empty())
+        EndComposition();
     const bool active = !m_focusedWindows.empty();
     if (active == m_active)
         return;

@@ -68,6 +68,17 @@ public:
 
 private:
     void Center();
+    void OnTextInput(const std::string& text);
+    void OnTextEditing(const Platform::Event& event);
+    // Tells the listeners that the composition ended, with what was committed.
+    void EndComposition();
+
+    // Where the input method's composition stands between events.
+    struct CompositionState {
+        bool composing = false;      // a non-empty composition is shown
+        bool awaitingCommit = false; // it was emptied or committed; its end is not yet told
+        std::string commit;          // committed text gathered so far
+    };
 
     Platform::VideoSystem m_video;
     Platform::Window m_window;
@@ -75,7 +86,7 @@ private:
     std::map<uint32_t, std::vector<IMessageListener*>> m_listeners;
     int m_closing = 0;
     bool m_alive = false;
-    bool m_composing = false;
+    CompositionState m_composition;
     Utility::Size m_gameSize = InitialClientSize;
     std::set<uint32_t> m_focusedWindows;
     bool m_active = false;

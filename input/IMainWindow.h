@@ -10,21 +10,27 @@ namespace Input {
 // Window messages that listeners can register for on the main window. The
 // numbers are our own; the payloads are described with each.
 enum MessageId : uint32_t {
-    // A typed character: wParam = its Unicode code point, one message per
-    // character, lParam 0.
+    // A typed character that no input-method composition produced: wParam =
+    // its Unicode code point, one message per character, lParam 0.
     MessageChar = 1,
     // The input method's composition changed: wParam = a const Composition*
-    // valid during the call, lParam 0.
+    // valid during the call, lParam 0. An empty text means the composition
+    // was emptied; its end follows.
     MessageImeComposition = 2,
-    // The composition ended (committed or cancelled): wParam and lParam 0.
-    // A committed text follows as MessageChar messages.
+    // The composition ended: wParam = a const std::string* (UTF-8) valid
+    // during the call, the text the input method committed, empty when the
+    // composition was cancelled; lParam 0. A committed text comes only here,
+    // never as MessageChar.
     MessageImeEndComposition = 3,
+    // A key went down, or repeats while held: wParam = its key code 0..255
+    // (input/KeyCode.h), lParam 1 for a repeat and 0 for the first press.
+    MessageKeyDown = 4,
 };
 
 struct Composition {
-    std::string text;        // UTF-8
-    int cursor = 0;          // in characters
-    int selectionLength = 0; // in characters
+    std::string text;     // UTF-8
+    int clauseStart = 0;  // the clause being converted, in characters;
+    int clauseLength = 0; // none when the length is 0 or less
 };
 
 class IMainWindow;

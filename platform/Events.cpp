@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,7 @@ Event Translate(const SDL_Event& e)
         PassRaw(e, out.windowId);
         out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
         out.key = KeyCodeFromScancode(e.key.keysym.scancode);
+        out.repeat = e.key.repeat != 0;
         if (out.windowId == mainId)
             device.OnKey(out.key, e.type == SDL_KEYDOWN);
         break;
@@ -129,15 +131,26 @@ Event Translate(const SDL_Event& e)
         out.windowId = e.text.windowID;
         PassRaw(e, out.windowId);
         out.type = EventType::TextInput;
-        out.text = e.text.text;
+        out.text.assign(e.text.text, strnlen(e.text.text, sizeof e.text.text));
         break;
     case SDL_TEXTEDITING:
         out.windowId = e.edit.windowID;
         PassRaw(e, out.windowId);
         out.type = EventType::TextEditing;
-        out.text = e.edit.text;
+        out.text.assign(e.edit.text, strnlen(e.edit.text, sizeof e.edit.text));
         out.x = e.edit.start;
         out.y = e.edit.length;
+        break;
+    case SDL_TEXTEDITING_EXT:
+        // A composition too long for the short event; its text is ours to free.
+        out.windowId = e.editExt.windowID;
+        PassRaw(e, out.windowId);
+        out.type = EventType::TextEditing;
+        if (e.editExt.text != nullptr)
+            out.text = e.editExt.text;
+        out.x = e.editExt.start;
+        out.y = e.editExt.length;
+        SDL_free(e.editExt.text);
         break;
     default:
         if (e.type == UserEventType()) {

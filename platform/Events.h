@@ -17,14 +17,15 @@ enum class EventType {
     Restored,
     Shown,
     Moved,
-    KeyDown,         // key = key code 0..255
+    KeyDown,         // key = key code 0..255, repeat = held down and repeating
     KeyUp,
     MouseMove,       // x, y in the window's logical coordinates
     MouseButtonDown, // key = 0 left, 1 right, 2 middle
     MouseButtonUp,
     Wheel,           // y = delta, 120 a notch, positive away from the user
     TextInput,       // text = UTF-8 characters typed
-    TextEditing,     // text = UTF-8 composition, x = cursor, y = selection length
+    TextEditing,     // text = UTF-8 composition, x = start, y = length of the converted clause
+                     // in characters (length 0 or less: none)
     User,            // key = the code given to PushUserEvent
     RenderReset,     // the renderer's targets or device were reset: the drawing device is lost
 };
@@ -35,6 +36,7 @@ struct Event {
     int key = 0;
     int x = 0;
     int y = 0;
+    bool repeat = false;
     std::string text;
 };
 

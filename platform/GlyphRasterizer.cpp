@@ -356,4 +356,60 @@ GlyphImage GlyphRasterizer::Render(const GlyphRequest& request)
     return image;
 }
 
+TextLineImage GlyphRasterizer::RenderLine(const std::string& faceName, int emPixels, const std::u32string& text,
+                                          int width, int height)
+{
+    TextLineImage image;
+    image.width = std::max(0, width);
+    image.height = std::max(0, height);
+    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    image.coverage.assign(count, 0);
+    image.pens.assign(text.size() + 1, 0);
+    if (emPixels <= 0)
+        return image;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto* library = static_cast<FT_Library>(m_library);
+    const FaceMetrics named = FontCatalog::MetricsOf(faceName);
+    unsigned primaryIndex = 0;
+    bool embolden = false;
+    Face* primary = FaceFor(faceName, false, U'あ', primaryIndex, embolden);
+    const double ascent = named.ascent > 0.0 ? named.ascent : (primary != nullptr ? primary->winAscent : 0.88);
+    const double descent = named.descent > 0.0 ? named.descent : (primary != nullptr ? primary->winDescent : 0.12);
+    image.lineHeight = static_cast<int>(std::lround(emPixels * ascent) + std::lround(emPixels * descent));
+    if (library == nullptr)
+        return image;
+
+    Coverage cov{image.width, image.height, std::move(image.coverage)};
+    const FT_Pos baseline = static_cast<FT_Pos>(std::lround(emPixels * ascent)) * 64;
+    FT_Pos pen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        image.pens[i] = static_cast<int>(std::lround(pen / 64.0));
+        const char32_t c = text[i];
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        unsigned index = 0;
+        Face* face = FaceFor(faceName, false, c, index, embolden);
+        if (face == nullptr)
+            continue;
+        FT_Face f = face->face;
+        FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(emPixels));
+        if (FT_Load_Glyph(f, index, kLoadFlags) != 0)
+            continue;
+        const FT_Pos advance = f->glyph->advance.x;
+        // Letters wholly past the right edge are measured, not drawn.
+        if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE && pen / 64 < image.width && count != 0) {
+            FT_Glyph glyph = nullptr;
+            if (FT_Get_Glyph(f->glyph, &glyph) == 0) {
+                RenderOutline(library, &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, pen, baseline, cov);
+                FT_Done_Glyph(glyph);
+            }
+        }
+        pen += advance;
+    }
+    image.pens[text.size()] = static_cast<int>(std::lround(pen / 64.0));
+    image.coverage = std::move(cov.values);
+    return image;
+}
+
 } // namespace Platform

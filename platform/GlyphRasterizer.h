@@ -41,6 +41,19 @@ struct TextExtent {
     int height = 0;
 };
 
+// A line of plain text as coverage (0..255 a pixel, row by row) and where
+// each character's pen stood.
+struct TextLineImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage;
+    // Pen x before each character and after the last (size + 1 entries), in
+    // pixels from the left edge, not clipped to the picture.
+    std::vector<int> pens;
+    // Ascent + descent of the face at the size: the height a text extent reports.
+    int lineHeight = 0;
+};
+
 // Letters from FreeType outlines, without hinting and without embedded
 // bitmaps, so every size looks like the same design. Thread-safe.
 class GlyphRasterizer {
@@ -68,6 +81,12 @@ public:
     // one, else thickened outlines); its pen starts a sixth of the em in from
     // the left, its baseline at the face's ascent.
     GlyphImage Render(const GlyphRequest& request);
+
+    // Draws one line in the regular weight of the face, without shadow or
+    // outline, its pen starting at the left edge and its baseline at the
+    // face's ascent, clipped to width x height.
+    TextLineImage RenderLine(const std::string& face, int emPixels, const std::u32string& text, int width,
+                             int height);
 
     // Letters that have their own vertical form when text runs downwards
     // (punctuation, brackets); others stand upright as they are.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/TextInput.h"
+
 namespace Platform {
 
 VideoSystem::VideoSystem()
@@ -13,7 +15,14 @@ VideoSystem::VideoSystem()
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Full screen must not minimise itself when focus moves to our own debug window.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A composition longer than an editing event's 32 bytes arrives whole in
+    // the long editing event instead of cut.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    const bool first = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     m_ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // SDL starts text input with its video; only an open text field wants it.
+    if (m_ok && first)
+        TextInput::Apply();
 }
 
 VideoSystem::~VideoSystem()

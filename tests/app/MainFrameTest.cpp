@@ -20,17 +20,21 @@ struct Call {
     uint32_t message;
     uintptr_t wParam;
     std::string text;
+    intptr_t lParam = 0;
 };
 
 class Recorder : public Input::IMessageListener {
 public:
     Recorder(std::string name, std::vector<Call>& calls) : m_name(std::move(name)), m_calls(calls) {}
-    void OnMessage(Input::IMainWindow* frame, uint32_t message, uintptr_t wParam, intptr_t) override
+    void OnMessage(Input::IMainWindow* frame, uint32_t message, uintptr_t wParam, intptr_t lParam) override
     {
         std::string text;
         if (message == Input::MessageImeComposition)
             text = reinterpret_cast<const Input::Composition*>(wParam)->text;
-        m_calls.push_back({m_name, message, message == Input::MessageChar ? wParam : 0, text});
+        if (message == Input::MessageImeEndComposition)
+            text = *reinterpret_cast<const std::string*>(wParam);
+        const bool number = message == Input::MessageChar || message == Input::MessageKeyDown;
+        m_calls.push_back({m_name, message, number ? wParam : 0, text, lParam});
         if (onCall)
             onCall(frame);
     }
@@ -115,30 +119,102 @@ protected:
     uint32_t id = 0;
 };
 
-TEST_F(CreatedFrame, TypedTextAndCompositionReachTheListeners)
+// What a listener sees, one short line a message: "c:<code point>" typed,
+// "comp:<text>" composition, "end:<committed>" end, "key:<code>[r]" key-down.
+std::vector<std::string> Trace(const std::vector<Call>& calls)
+{
+    std::vector<std::string> out;
+    for (const Call& c : calls) {
+        switch (c.message) {
+        case Input::MessageChar: out.push_back("c:" + std::to_string(c.wParam)); break;
+        case Input::MessageImeComposition: out.push_back("comp:" + c.text); break;
+        case Input::MessageImeEndComposition: out.push_back("end:" + c.text); break;
+        case Input::MessageKeyDown: out.push_back("key:" + std::to_string(c.wParam) + (c.lParam != 0 ? "r" : "")); break;
+        default: out.push_back("?"); break;
+        }
+    }
+    return out;
+}
+
+TEST_F(CreatedFrame, TypedTextCompositionsAndKeysReachTheListeners)
 {
     EXPECT_EQ(Input::IMainWindow::GetMain(), &frame);
+    using T = Platform::EventType;
+    // One step of a case: an event, or the end of a batch of events ("|").
+    struct Step {
+        T type;
+        std::string text;
+        int key = 0;
+        bool repeat = false;
+    };
+    const Step batchEnd{T::None, "|"};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> trace;
+    };
+    const std::vector<Case> cases = {
+        {"typed text without a composition is characters",
+         {{T::TextInput, "aあ"}},
+         {"c:97", "c:12354"}},
+        {"commit first, then the composition is emptied (one input method's order)",
+         {{T::TextEditing, "か"}, {T::TextEditing, "下"}, {T::TextInput, "下"}, {T::TextEditing, ""}},
+         {"comp:か", "comp:下", "end:下"}},
+        {"emptied first, the commit follows in the next batch (another's order)",
+         {{T::TextEditing, "かな"}, {T::TextEditing, ""}, batchEnd, {T::TextInput, "仮名"}, batchEnd},
+         {"comp:かな", "comp:", "end:仮名"}},
+        {"a long commit comes in pieces and ends as one",
+         {{T::TextEditing, "ながいなまえ"}, {T::TextInput, "長い"}, {T::TextInput, "名前"}, batchEnd},
+         {"comp:ながいなまえ", "end:長い名前"}},
+        {"a cancelled composition ends empty at the next key, which still arrives",
+         {{T::TextEditing, "か"}, {T::TextEditing, ""}, batchEnd, {T::KeyDown, "", 0x1E}, {T::TextInput, "a"}},
+         {"comp:か", "comp:", "end:", "key:30", "c:97"}},
+        {"a new composition ends the emptied one first",
+         {{T::TextEditing, "あ"}, {T::TextEditing, ""}, {T::TextEditing, "い"}},
+         {"comp:あ", "comp:", "end:", "comp:い"}},
+        {"an empty composition with none shown is nothing",
+         {{T::TextEditing, ""}, batchEnd},
+         {}},
+        {"key-downs and their repeats",
+         {{T::KeyDown, "", 0x0E}, {T::KeyDown, "", 0x0E, true}, {T::KeyDown, "", 0x0E, true}},
+         {"key:14", "key:14r", "key:14r"}},
+    };
+
     std::vector<Call> calls;
     Recorder r("r", calls);
-    for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition})
+    for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition,
+                       Input::MessageKeyDown})
         frame.AddMessageListener(m, &r);
+    for (const Case& c : cases) {
+        calls.clear();
+        for (const Step& step : c.steps) {
+            if (step.type == T::None) {
+                frame.AfterEvents();
+                continue;
+            }
+            Platform::Event e = Make(step.type, step.text);
+            e.key = step.key;
+            e.repeat = step.repeat;
+            frame.HandleEvent(e);
+        }
+        frame.AfterEvents();
+        EXPECT_EQ(Trace(calls), c.trace) << c.name;
+        // Leave no composition behind for the next case: emptied, then a key.
+        frame.HandleEvent(Make(T::TextEditing));
+        frame.HandleEvent(Make(T::KeyDown));
+    }
 
-    frame.HandleEvent(Make(Platform::EventType::TextInput, "aあ"));
-    frame.HandleEvent(Make(Platform::EventType::TextEditing, "か"));
-    frame.HandleEvent(Make(Platform::EventType::TextInput, "下"));
-    Platform::Event other = Make(Platform::EventType::TextInput, "z");
-    other.windowId = id + 100; // another window's text is not ours
-    frame.HandleEvent(other);
-
-    ASSERT_EQ(calls.size(), 5u);
-    EXPECT_EQ(calls[0].message, Input::MessageChar);
-    EXPECT_EQ(calls[0].wParam, uintptr_t('a'));
-    EXPECT_EQ(calls[1].wParam, uintptr_t(0x3042));
-    EXPECT_EQ(calls[2].message, Input::MessageImeComposition);
-    EXPECT_EQ(calls[2].text, "か");
-    EXPECT_EQ(calls[3].message, Input::MessageImeEndComposition);
-    EXPECT_EQ(calls[4].wParam, uintptr_t(0x4E0B));
-    for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition})
+    // Another window's text and keys are not ours.
+    calls.clear();
+    for (T type : {T::TextInput, T::TextEditing, T::KeyDown}) {
+        Platform::Event other = Make(type, "z");
+        other.windowId = id + 100;
+        frame.HandleEvent(other);
+    }
+    frame.AfterEvents();
+    EXPECT_TRUE(calls.empty());
+    for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition,
+                       Input::MessageKeyDown})
         frame.RemoveMessageListener(m, &r);
 }
 

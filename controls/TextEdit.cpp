@@ -1,0 +1,286 @@
+#include "controls/TextEdit.h"
+
+#include "controls/ControlEvent.h"
+#include "data/FileManager.h"
+#include "data/SettingManager.h"
+#include "debug/DebugManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/GraphicsLog.h"
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "input/InputManager.h"
+#include "input/KeyCode.h"
+#include "input/MouseDecorater.h"
+#include "platform/Clock.h"
+#include "util/Cp932.h"
+
+namespace Controls {
+namespace {
+
+const Setting::TextEditSetting& Settings()
+{
+    static const Setting::TextEditSetting none{};
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    return settings != nullptr ? settings->TextEdit : none;
+}
+
+// Control characters have no place in a name; an input method rarely
+// commits one, but a line break would start a second line.
+std::string WithoutControls(const std::string& piece)
+{
+    std::string out;
+    for (size_t i = 0; i < piece.size();) {
+        const size_t start = i;
+        const char32_t c = Utility::NextCodepoint(piece, i);
+        if (c >= 0x20 && c != 0x7F)
+            out.append(piece, start, i - start);
+    }
+    return out;
+}
+
+} // namespace
+
+TextEdit::TextEdit()
+{
+    alpha = 255;
+}
+
+TextEdit::~TextEdit()
+{
+    // Finalize is the owner's duty; a field deleted without it must still
+    // stop listening and give its boards back.
+    if (m_listening)
+        if (Input::IMainWindow* frame = Input::IMainWindow::GetMain())
+            for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition,
+                               Input::MessageKeyDown})
+                frame->RemoveMessageListener(m, this);
+    ReleaseBoards();
+}
+
+void TextEdit::Initialize()
+{
+    text.Initialize();
+    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
+    IO::FileManager* files = IO::FileManager::GetInstance();
+    if (boards == nullptr || files == nullptr)
+        return;
+    ReleaseBoards();
+    const Setting::TextEditSetting& setting = Settings();
+    std::string picture;
+    if (!IO::FileManager::NormalizeResourceName(setting.TextureFile, picture)) {
+        Debug::DebugManager::LogF("TextEdit: texture file \"%s\" is not a picture name.\n",
+                                  setting.TextureFile.c_str());
+        return;
+    }
+    backgroundBoard = boards->CreateBoardFromFile(setting.BaseSize.Width, setting.BaseSize.Height,
+                                                  files->GetPath(IO::FolderKind::Texture) + picture);
+    if (backgroundBoard == nullptr)
+        return;
+    backgroundBoard->SetSourcePosition(setting.BaseUV.X, setting.BaseUV.Y);
+    backgroundBoard->quad->alpha = 255;
+    width = backgroundBoard->GetWidth();
+    height = backgroundBoard->GetHeight();
+
+    Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (graphics != nullptr && graphics->GetDevice() != nullptr) {
+        const Platform::GfxResult r = graphics->GetDevice()->CreateTexture(
+            Utility::IMEController::kWidth, Utility::IMEController::kHeight, Platform::UsageNone,
+            Platform::PixelFormat::A8R8G8B8, Platform::Pool::Managed, compositionTexture);
+        if (r != Platform::GfxResult::Ok) {
+            Drawing::LogCreateFailure("TextEdit", r);
+            compositionTexture = nullptr;
+        }
+    }
+    if (compositionTexture != nullptr) {
+        compositionBoard = boards->CreateBoardFromD3DTexture(Utility::IMEController::kWidth,
+                                                             Utility::IMEController::kHeight,
+                                                             Utility::IMEController::kWidth,
+                                                             Utility::IMEController::kHeight, compositionTexture);
+        if (compositionBoard != nullptr)
+            compositionBoard->quad->alpha = 255;
+    }
+
+    caretBoard = boards->CreateBoard(2, setting.Font.Size, 0);
+    if (caretBoard != nullptr) {
+        caretBoard->quad->alpha = 255;
+        const auto caret = static_cast<uint32_t>(setting.CaretColor);
+        caretBoard->SetVertexColors(caret, caret, caret, caret, false);
+    }
+
+    caretClock = Platform::TimeGetTime();
+    const Setting::SettingFont& font = setting.Font;
+    ime.SetTextColor(static_cast<uint32_t>(font.WithLine != 0 ? font.LineColor : font.ForeColor));
+    ime.Open();
+    if (Input::IMainWindow* frame = Input::IMainWindow::GetMain()) {
+        for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition,
+                           Input::MessageKeyDown})
+            frame->AddMessageListener(m, this);
+        m_listening = true;
+    }
+}
+
+void TextEdit::ReleaseBoards()
+{
+    if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance()) {
+        boards->ReleaseBoard(backgroundBoard);
+        boards->ReleaseBoard(compositionBoard);
+        boards->ReleaseBoard(caretBoard);
+    }
+    backgroundBoard = nullptr;
+    compositionBoard = nullptr;
+    caretBoard = nullptr;
+    // The board held the texture with us; whichever lets go last frees it.
+    compositionTexture = nullptr;
+}
+
+void TextEdit::Finalize()
+{
+    ReleaseBoards();
+    if (m_listening) {
+        if (Input::IMainWindow* frame = Input::IMainWindow::GetMain())
+            for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition,
+                               Input::MessageKeyDown})
+                frame->RemoveMessageListener(m, this);
+        m_listening = false;
+    }
+    ime.Close();
+    composing = 0;
+}
+
+void TextEdit::Update()
+{
+    if (backgroundBoard == nullptr)
+        return;
+    text.x = x + 2.0f;
+    text.y = y;
+    for (const auto& letter : text.letters)
+        letter->SetAlpha(alpha);
+    text.Update();
+
+    if (active == 1) {
+        const Input::InputManager* input = Input::InputManager::GetInstance();
+        Input::MouseDecorater* decorater = Input::MouseDecorater::GetInstance();
+        if (input != nullptr && decorater != nullptr) {
+            const Utility::Point cursor = input->GetCursorPosition();
+            const int left = static_cast<int>(x);
+            const int top = static_cast<int>(y);
+            if (left <= cursor.x && cursor.x < left + width && top <= cursor.y && cursor.y < top + height)
+                decorater->SetCursorKind(Input::MouseDecorater::IBeam);
+        }
+    }
+
+    const uint32_t now = Platform::TimeGetTime();
+    if (now - caretClock > 500) {
+        if (caretBoard != nullptr)
+            caretBoard->quad->alpha = caretBoard->quad->alpha == 255 ? 0 : 255;
+        caretClock = now;
+    }
+}
+
+void TextEdit::Draw()
+{
+    if (backgroundBoard == nullptr)
+        return;
+    if (active != 0) {
+        backgroundBoard->x = static_cast<int32_t>(x);
+        backgroundBoard->y = static_cast<int32_t>(y);
+        backgroundBoard->Draw(nullptr);
+        if (caretBoard != nullptr) {
+            caretBoard->x = static_cast<int32_t>(x) + text.penX + 6;
+            caretBoard->y = static_cast<int32_t>(y) + 2;
+            caretBoard->Draw(nullptr);
+        }
+        if (composing != 0 && compositionBoard != nullptr) {
+            compositionBoard->x = static_cast<int32_t>(x) + text.penX + 4;
+            compositionBoard->y = static_cast<int32_t>(y) + text.penY;
+            compositionBoard->Draw(nullptr);
+        }
+    }
+    text.Draw();
+}
+
+void TextEdit::OnLeftButtonDown(const Utility::Point* cursor)
+{
+    if (cursor == nullptr)
+        return;
+    const int left = static_cast<int>(x);
+    const int top = static_cast<int>(y);
+    if (left <= cursor->x && cursor->x < left + width && top <= cursor->y && cursor->y < top + height) {
+        RaiseEvent(Click);
+        active = 1;
+    }
+}
+
+std::string TextEdit::ReplaceForbidden(const std::string& piece)
+{
+    static const std::string dot = "・";
+    std::string out = piece;
+    for (const char* forbidden : TextEditForbiddenTable) {
+        const std::string from = forbidden;
+        for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + dot.size()))
+            out.replace(at, from.size(), dot);
+    }
+    return out;
+}
+
+std::string TextEdit::CutToLimit(const std::string& value)
+{
+    size_t pos = 0;
+    for (size_t count = 0; pos < value.size() && count < kMaxCharacters; ++count)
+        Utility::NextCodepoint(value, pos);
+    return value.substr(0, pos);
+}
+
+void TextEdit::Append(const std::string& piece)
+{
+    SetEnteredText(text.text + piece);
+}
+
+void TextEdit::SetEnteredText(const std::string& value)
+{
+    const std::string entered = CutToLimit(ReplaceForbidden(WithoutControls(value)));
+    text.Clear();
+    text.SetText(entered, Settings().Font);
+}
+
+void TextEdit::OnMessage(Input::IMainWindow* /*frame*/, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    (void)lParam;
+    if (active != 1)
+        return;
+    switch (message) {
+    case Input::MessageChar: {
+        // Only printable ASCII other than space: a name is typed, not laid out.
+        if (composing != 0 || wParam < 0x21 || wParam > 0x7E)
+            return;
+        Append(std::string(1, static_cast<char>(wParam)));
+        break;
+    }
+    case Input::MessageKeyDown:
+        // Backspace while composing belongs to the input method.
+        if (composing == 0 && wParam == Input::DIK_BACK)
+            text.RemoveLastLetter();
+        break;
+    case Input::MessageImeComposition: {
+        const auto* composition = reinterpret_cast<const Input::Composition*>(wParam);
+        if (composition == nullptr)
+            return;
+        ime.UpdateComposition(composition->text, composition->clauseStart, composition->clauseLength);
+        composing = 1;
+        ime.CopyToTexture(compositionTexture);
+        break;
+    }
+    case Input::MessageImeEndComposition: {
+        composing = 0;
+        const auto* committed = reinterpret_cast<const std::string*>(wParam);
+        if (committed != nullptr && !committed->empty())
+            Append(*committed);
+        ime.ClearLastComposition();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace Controls

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "controls/Control.h"
+#include "input/IMainWindow.h"
+#include "objects/Text.h"
+#include "platform/RasterTexture.h"
+#include "util/IMEController.h"
+
+namespace Drawing {
+class TextureBoard;
+}
+
+namespace Controls {
+
+// The strings replaced by "・" in every piece of entered text: the name is
+// later put into scenario text, where they would be read as markup.
+inline constexpr const char* TextEditForbiddenTable[4] = {"＠", "/", "<", ">"};
+
+// A one-line text field (the name-entry screen's): a background picture, the
+// entered text, a blinking caret after it and, while the input method
+// composes, the composition drawn by the IME controller next to the caret.
+//
+// Keys come from the main window's messages, not from the input manager:
+// typed characters (only printable ASCII other than space), the input
+// method's composition and its end (the committed text), and key-downs for
+// backspace, repeats included. The text holds at most five characters.
+//
+// GetWidth and GetHeight stay 0 so that the object manager's hit test never
+// picks the field: the owning screen passes the mouse to it directly.
+class TextEdit : public Control, public Input::IMessageListener {
+public:
+    static constexpr size_t kMaxCharacters = 5;
+
+    TextEdit();
+    ~TextEdit() override;
+
+    // Makes the boards from the TextEdit settings, opens the IME and
+    // registers for the messages. Without the background picture nothing
+    // else is made.
+    void Initialize() override;
+    // Releases the boards, unregisters and closes the IME.
+    void Finalize() override;
+    void Update() override;
+    void Draw() override;
+
+    // A left press inside the field raises Click and makes it active.
+    void OnLeftButtonDown(const Utility::Point* cursor) override;
+
+    void OnMessage(Input::IMainWindow* frame, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+    // The entered text (UTF-8).
+    const std::string& GetEnteredText() const { return text.text; }
+    // Replaces the entered text (forbidden strings replaced, cut to five characters).
+    void SetEnteredText(const std::string& value);
+    void ClearText() { text.Clear(); }
+
+    // 1: takes messages, draws its background and caret, asks for the I-beam.
+    int active = 1;
+    Objects::Text text;
+    uint32_t caretClock = 0;
+    Drawing::TextureBoard* backgroundBoard = nullptr;
+    Drawing::TextureBoard* compositionBoard = nullptr;
+    Drawing::TextureBoard* caretBoard = nullptr;
+    // The composition board's texture, written by the IME controller.
+    Platform::TexturePtr compositionTexture;
+    Utility::IMEController ime;
+    // 1 from a composition until its end.
+    int composing = 0;
+
+    // A piece of entered text with the forbidden strings replaced.
+    static std::string ReplaceForbidden(const std::string& piece);
+    // The string cut after its fifth character.
+    static std::string CutToLimit(const std::string& value);
+
+private:
+    void Append(const std::string& piece);
+    void ReleaseBoards();
+    bool m_listening = false;
+};
+
+} // namespace Controls
