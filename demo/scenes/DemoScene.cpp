@@ -38,6 +38,7 @@ void DemoScene::Initialize()
     AddCharacterShowcase();
     AddSoundShowcase();
     AddChoiceShowcase();
+    AddNameEntryShowcase();
 }
 
 void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()); }

@@ -4,6 +4,10 @@
 
 #include "scene/Scene.h"
 
+namespace Controls {
+class TextEdit;
+}
+
 namespace Demo {
 
 class ChoiceShowcase;
@@ -22,6 +26,7 @@ public:
     void DrawScene() override;
     void OnKeyUp(int key) override;
     void OnDialogResult(const std::string& name, int result) override;
+    void OnLeftButtonDown(const Utility::Point* cursor) override;
 
 private:
     // One function per showcased area.
@@ -43,8 +48,12 @@ private:
     void AskDemoQuestion();
     bool ShowDemoAnswer(const std::string& name, int result);
 
+    // A name entry field (DemoSceneNameEntry.cpp).
+    void AddNameEntryShowcase();
+
     int m_frames = 0;
     ChoiceShowcase* m_choices = nullptr;
+    Controls::TextEdit* m_nameEntry = nullptr;
 };
 
 } // namespace Demo

@@ -148,6 +148,13 @@ void Plate(Canvas& k, const std::vector<uint32_t>& c)
     k.RoundRect(8, k.h / 2.0 - 1, k.w - 9, k.h / 2.0 + 1, 1, Col(c, 1, 0xe0c890), 0.8);
 }
 
+// A one-line text field: a light box inside a darker rim.
+void Field(Canvas& k, const std::vector<uint32_t>& c)
+{
+    k.RoundRect(0, 0, k.w - 1, k.h - 1, 8, Col(c, 1, 0x405070), 0.95);
+    k.RoundRect(3, 3, k.w - 4, k.h - 4, 6, Col(c, 0, 0xf8f6ee), 1.0);
+}
+
 // Three states stacked: normal, hover, pressed.
 void Button(Canvas& k, const std::vector<uint32_t>& c)
 {
@@ -301,6 +308,7 @@ int main(int argc, char** argv)
         else if (kind == "eyes") Eyes(k, colours);
         else if (kind == "window") Window(k, colours);
         else if (kind == "plate") Plate(k, colours);
+        else if (kind == "field") Field(k, colours);
         else if (kind == "button") Button(k, colours);
         else if (kind == "cursor") Cursor(k, colours);
         else if (kind == "answer_yes") AnswerButton(k, colours, false);
