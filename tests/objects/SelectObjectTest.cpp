@@ -304,9 +304,12 @@ TEST_F(SelectObjectTest, ListsWithNothingToChooseFinishAtOnce)
         {"no layout for the count", {"一"}, nullptr, "ADV_select%d.qvlay"},
         {"no choices", {}, nullptr, "select object has no choice box.(0 choices)"},
         {"box layout without a button", {"一", "二", "三"}, "box_nobutton", "select box has no button.(ADV_select_Box)"},
+        {"box layout missing", {"一", "二", "三"}, "", "ADV_select_Box.qvlay"},
     };
     for (const Case& c : cases) {
-        if (c.boxLayout != nullptr)
+        if (c.boxLayout != nullptr && *c.boxLayout == '\0')
+            std::filesystem::remove(game.Path() / "Resource" / "Layout" / "ADV_select_Box.qvlay");
+        else if (c.boxLayout != nullptr)
             UseBoxLayout(c.boxLayout);
         Testing::LogCapture capture;
         SelectObject list;
