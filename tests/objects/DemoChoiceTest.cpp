@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/SoundManager.h"
 #include "controls/Button.h"
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
@@ -28,9 +29,14 @@ protected:
         settings = std::make_unique<Setting::SettingManager>();
         ASSERT_TRUE(settings->Load(Testing::GameDir()));
         input = std::make_unique<Input::InputManager>();
+        Audio::SoundManager::Options options;
+        options.clock = Audio::SoundManager::ClockMode::Manual;
+        sound = std::make_unique<Audio::SoundManager>();
+        sound->Initialize(options);
     }
     void TearDown() override
     {
+        sound.reset();
         input.reset();
         settings.reset();
         files.reset();
@@ -51,6 +57,7 @@ protected:
     std::unique_ptr<IO::FileManager> files;
     std::unique_ptr<Setting::SettingManager> settings;
     std::unique_ptr<Input::InputManager> input;
+    std::unique_ptr<Audio::SoundManager> sound;
 };
 
 TEST_F(DemoChoiceTest, ThreeAndTwoChoicesAreLaidOutAndChosen)
@@ -61,8 +68,10 @@ TEST_F(DemoChoiceTest, ThreeAndTwoChoicesAreLaidOutAndChosen)
           std::vector<std::string>{"もう少しここにいる", "先へ進む"}}) {
         Objects::SelectObject list;
         list.Initialize();
+        sound->ReleaseAll();
         list.Create(choices);
         ASSERT_EQ(list.GetBoxes().size(), choices.size());
+        EXPECT_TRUE(sound->Exists(settings->System.SelectBoxSe)) << "the game's choice sound plays as the list opens";
         std::vector<uint32_t> px;
         for (int i = 0; i < 27; ++i)
             px = Frame(list);
