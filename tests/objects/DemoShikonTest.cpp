@@ -1,0 +1,109 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/SoundManager.h"
+#include "data/FileManager.h"
+#include "data/SettingManager.h"
+#include "input/KeyCode.h"
+#include "objects/BoardObject.h"
+#include "objects/ShikonSelectBoxParts.h"
+#include "objects/ShikonSelectObject.h"
+#include "tests/objects/TextFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The demo game's four-soul layouts, pictures and sounds, as the build made
+// them, drawn at the game's size with the game's settings.
+class DemoShikonTest : public TextTesting::TextFixture {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        files = std::make_unique<IO::FileManager>(Testing::GameDir().string() + "/");
+        settings = std::make_unique<Setting::SettingManager>();
+        ASSERT_TRUE(settings->Load(Testing::GameDir()));
+        Audio::SoundManager::Options options;
+        options.clock = Audio::SoundManager::ClockMode::Manual;
+        sound = std::make_unique<Audio::SoundManager>();
+        sound->Initialize(options);
+    }
+    void TearDown() override
+    {
+        sound.reset();
+        settings.reset();
+        files.reset();
+        TextFixture::TearDown();
+    }
+
+    std::vector<uint32_t> Draw(Objects::ShikonSelectObject& list)
+    {
+        return Render(0x000000u, [&] { list.Draw(); });
+    }
+
+    static uint32_t At(const std::vector<uint32_t>& px, int x, int y)
+    {
+        return px[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] & 0x00FFFFFFu;
+    }
+
+    std::unique_ptr<IO::FileManager> files;
+    std::unique_ptr<Setting::SettingManager> settings;
+    std::unique_ptr<Audio::SoundManager> sound;
+};
+
+TEST_F(DemoShikonTest, FourJewelsAChosenSoulAndItsEmblems)
+{
+    Testing::LogCapture log;
+    Objects::ShikonSelectObject list;
+    list.Initialize();
+    list.Create({"光を信じる;幸", "手を取り合う;和", "立ち向かう;荒", "ただ見送る"});
+    ASSERT_EQ(list.GetShikonBoxes().size(), 4u);
+    for (int i = 0; i < 51; ++i)
+        list.Update();
+    ASSERT_EQ(list.GetState(), Objects::Waiting);
+
+    // Every jewel is on screen and drawn, and a hovered one looks different.
+    std::vector<int> centres;
+    for (const Objects::ShikonSelectBoxParts* box : list.GetShikonBoxes()) {
+        const Objects::Object* jewel = box->GetJewel();
+        ASSERT_NE(jewel, nullptr);
+        EXPECT_EQ(box->GetText().GetLetterCount() > 0, true);
+        centres.push_back(static_cast<int>(jewel->x) + 52);
+        ASSERT_LT(centres.back(), kWidth);
+    }
+    const int jewelY = static_cast<int>(list.GetShikonBoxes()[0]->GetJewel()->y) + 24;
+    const auto normal = Draw(list);
+    for (int x : centres)
+        EXPECT_NE(At(normal, x - 8, jewelY), 0u) << x;
+    list.OnKeyDown(Input::DIK_LEFT);
+    list.Update();
+    EXPECT_EQ(list.GetCursor(), 3);
+    const auto hovered = Draw(list);
+    EXPECT_NE(At(hovered, centres[3] - 8, jewelY), At(normal, centres[3] - 8, jewelY));
+
+    // 荒 on the third box: the link is wiped in and the emblems drawn.
+    list.OnKeyDown(Input::DIK_LEFT);
+    list.OnKeyDown(Input::DIK_RETURN);
+    ASSERT_EQ(list.GetState(), Objects::ChosenSequence);
+    EXPECT_TRUE(sound->Exists("S_se_016"));
+    EXPECT_EQ(list.GetLinkWidth(), 200);
+    for (int i = 0; i < 25; ++i)
+        list.Update();
+    ASSERT_NE(list.GetGrayEmblem(), nullptr);
+    ASSERT_NE(list.GetCircleEmblem(), nullptr);
+    const auto sequence = Draw(list);
+    const Drawing::TextureBoard* gray = list.GetGrayEmblem();
+    EXPECT_NE(At(sequence, gray->x + gray->GetWidth() / 2, gray->y + gray->GetHeight() / 2), 0u);
+    for (int i = 0; i < 51 + 51; ++i)
+        list.Update();
+    EXPECT_TRUE(list.IsFinished());
+    EXPECT_EQ(list.GetCursor(), 2);
+    EXPECT_FALSE(log.Contains("error")) << "the demo's files are all there";
+    EXPECT_FALSE(log.Contains("failed"));
+    EXPECT_FALSE(log.Contains("失敗"));
+}
+
+} // namespace
