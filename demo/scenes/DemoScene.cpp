@@ -37,6 +37,7 @@ void DemoScene::Initialize()
     AddPictureShowcase();
     AddCharacterShowcase();
     AddSoundShowcase();
+    AddMovieShowcase();
     AddChoiceShowcase();
     AddNameEntryShowcase();
 }

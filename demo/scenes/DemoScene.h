@@ -40,6 +40,8 @@ private:
     void AddCharacterShowcase();
     // Music on entry and a sound effect.
     void AddSoundShowcase();
+    // The logo movie with its sound and a looping alpha movie, on layers.
+    void AddMovieShowcase();
     // A question's choices, answered with the pointer or the keys.
     void AddChoiceShowcase();
     bool ChoiceTookEnter();

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 fs::path PackedGameDir() { return Testing::GameDir().parent_path() / "game-packed"; }
 
 // The packed copy of the demo serves every resource of the loose game folder
-// byte for byte, under any case of the path below "Resource".
+// byte for byte, under any case of the path below "Resource"; movies stay
+// loose files beside the archives, the same bytes.
 TEST(PackedDemoTest, ArchivesServeEveryLooseResource)
 {
     IO::FileManager files(PackedGameDir().string());
@@ -30,6 +31,11 @@ TEST(PackedDemoTest, ArchivesServeEveryLooseResource)
         const fs::path relative = fs::relative(entry.path(), loose);
         if (!entry.is_regular_file() || relative.parent_path().empty())
             continue;
+        if (*relative.begin() == "Movie") {
+            EXPECT_EQ(Testing::ReadFile(PackedGameDir() / "Resource" / relative), Testing::ReadFile(entry.path()))
+                << relative;
+            continue;
+        }
         std::string upper = relative.generic_string();
         for (char& c : upper)
             if (c >= 'a' && c <= 'z')

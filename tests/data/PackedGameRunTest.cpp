@@ -75,14 +75,19 @@ GameRun RunGame(const fs::path& game, const Testing::TempDir& home)
     return run;
 }
 
-// The packed copy of the demo holds no loose resources, plays as the loose
-// game does, logging nothing more (no resource it could not find), and
-// publishes its save database.
+// The packed copy of the demo holds no loose resources but its movies (the
+// player streams those from their files), plays as the loose game does,
+// logging nothing more (no resource it could not find), and publishes its
+// save database.
 TEST(PackedGameRunTest, PackedDemoPlaysLikeTheLooseOne)
 {
     const fs::path packed = Testing::GameDir().parent_path() / "game-packed";
-    for (const auto& entry : fs::directory_iterator(packed / "Resource"))
-        EXPECT_EQ(entry.path().extension(), ".rpd") << entry.path();
+    for (const auto& entry : fs::directory_iterator(packed / "Resource")) {
+        if (entry.path().filename() == "Movie")
+            EXPECT_TRUE(fs::exists(entry.path() / "logo.dat"));
+        else
+            EXPECT_EQ(entry.path().extension(), ".rpd") << entry.path();
+    }
 
     Testing::TempDir looseHome, packedHome;
     const GameRun loose = RunGame(Testing::GameDir(), looseHome);

@@ -1,6 +1,9 @@
 // Packs a game's "Resource" folder into ".rpd" archives, one per folder
 // directly below it, lists an archive, or makes a packed copy of a whole game
 // folder (archives, the other files copied, the settings switched to Pack).
+// The "Movie" folder is copied as it is, never packed: the movie player
+// streams a movie from its own file by path, as a movie is too large to read
+// into memory whole.
 //   rpdpack <Resource folder> <output folder>
 //   rpdpack --list <archive.rpd>
 //   rpdpack --game <game folder> <output folder> <Pack value>
@@ -62,6 +65,17 @@ int Pack(const fs::path& resource, const fs::path& output)
     int failures = 0;
     for (auto& [key, folders] : archives) {
         std::sort(folders.begin(), folders.end());
+        if (key == "movie") {
+            for (const fs::path& folder : folders) {
+                fs::remove_all(output / folder.filename(), ec);
+                fs::copy(folder, output / folder.filename(), fs::copy_options::recursive, ec);
+                if (ec) {
+                    std::fprintf(stderr, "rpdpack: cannot copy %s\n", folder.c_str());
+                    ++failures;
+                }
+            }
+            continue;
+        }
         std::map<std::string, fs::path> files;
         for (const fs::path& folder : folders)
             for (const auto& entry : fs::recursive_directory_iterator(folder)) {
