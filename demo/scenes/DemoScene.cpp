@@ -40,6 +40,7 @@ void DemoScene::Initialize()
     AddMovieShowcase();
     AddChoiceShowcase();
     AddNameEntryShowcase();
+    AddGlossaryShowcase();
 }
 
 void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()); }

@@ -18,7 +18,8 @@ class ChoiceShowcase;
 //
 // Keys: Enter opens the title scene as a called scene (Escape there comes
 // back), Escape asks whether to quit, Q asks the demo's yes/no question, S
-// opens the four-soul choice as a called scene.
+// opens the four-soul choice as a called scene, G unlocks the next glossary
+// word.
 class DemoScene : public Scenes::Scene {
 public:
     void Initialize() override;
@@ -46,6 +47,8 @@ private:
     void AddChoiceShowcase();
     bool ChoiceTookEnter();
 
+    // The glossary word list (G unlocks the next word) and its popup.
+    void AddGlossaryShowcase();
     // The yes/no question and the line that shows its answer.
     void AskDemoQuestion();
     bool ShowDemoAnswer(const std::string& name, int result);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/WordItem.h"
+#include "data/FileManager.h"
 #include "data/SettingManager.h"
 #include "data/SystemVariableManager.h"
 #include "objects/BoardObject.h"
@@ -113,6 +114,7 @@ TEST_F(WordItemTest, LockedWordsShowTenQuestionMarks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        variables.reset();
         variables = std::make_unique<Variable::SystemVariableManager>();
         if (c.known)
             variables->GetValues().Add("tips_andon", c.value);
@@ -245,6 +247,31 @@ TEST_F(WordItemTest, WithoutACursorPictureTheItemNeverReacts)
     events.Bind(*lone);
     lone->OnLeftButtonUp(&inside);
     EXPECT_TRUE(events.Take().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The demo game's "Word_Box", as the build assembled it.
+class DemoWordBoxTest : public Testing::GraphicsFixture {
+protected:
+    void TearDown() override
+    {
+        Objects::LetterCache::Get().Clear();
+        GraphicsFixture::TearDown();
+    }
+};
+
+TEST_F(DemoWordBoxTest, TheDemoBoxHasItsCursorMarkAndTitlePlace)
+{
+    IO::FileManager files(Testing::GameDir().string() + "/");
+    Testing::LogCapture log;
+    WordItem item;
+    item.Initialize();
+    EXPECT_NE(item.GetCursorPicture(), nullptr) << log.All();
+    EXPECT_NE(item.GetNewMark(), nullptr);
+    EXPECT_EQ(item.GetTitle().x, 12.0f);
 }
 
 } // namespace

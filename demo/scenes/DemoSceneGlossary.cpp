@@ -1,0 +1,160 @@
+// The glossary's part of the demo's start scene: a short word list at the
+// right, locked words shown as question marks. G unlocks the next word as if
+// the story had met it (it gets the new mark); clicking an unlocked word
+// selects it and opens its glossary popup, the next click closes the popup.
+#include <memory>
+#include <vector>
+
+#include "controls/WordItem.h"
+#include "data/TipsManager.h"
+#include "debug/DebugManager.h"
+#include "demo/scenes/DemoScene.h"
+#include "input/InputManager.h"
+#include "input/KeyCode.h"
+#include "objects/BoardObject.h"
+#include "objects/ObjectManager.h"
+#include "objects/TipsBox.h"
+#include "scene/SceneManager.h"
+
+namespace Demo {
+
+class GlossaryShowcase : public Objects::Object, public Input::IKeyboardListener, public Input::IMouseListener {
+public:
+    static constexpr float ListX = 744.0f;
+    static constexpr float ListY = 296.0f;
+    static constexpr float RowPitch = 40.0f;
+
+    explicit GlossaryShowcase(Scenes::Scene* scene) : m_scene(scene)
+    {
+        const auto* glossary = GameData::TipsManager::GetInstance();
+        if (glossary != nullptr) {
+            for (const auto& [variable, tip] : glossary->GetTips()) {
+                auto item = std::make_unique<Controls::WordItem>();
+                item->name = variable;
+                item->x = ListX;
+                item->y = ListY + RowPitch * static_cast<float>(m_items.size());
+                item->alpha = 255;
+                item->Initialize();
+                item->variableName = variable;
+                item->SetTitle(tip->word);
+                item->SetEventHandler(Controls::Click, Controls::Bind(this, &GlossaryShowcase::OnWordClicked));
+                m_items.push_back(std::move(item));
+            }
+        }
+        m_popup.Initialize();
+        if (auto* input = Input::InputManager::GetInstance()) {
+            input->AddKeyboardListener(this);
+            input->AddMouseListener(this);
+        }
+    }
+
+    ~GlossaryShowcase() override
+    {
+        if (auto* input = Input::InputManager::GetInstance()) {
+            input->RemoveKeyboardListener(this);
+            input->RemoveMouseListener(this);
+        }
+        for (auto& item : m_items)
+            item->Finalize();
+        m_popup.Finalize();
+    }
+
+    void Update() override
+    {
+        for (auto& item : m_items)
+            item->Update();
+        m_popup.Update();
+    }
+
+    void Draw() override
+    {
+        for (auto& item : m_items)
+            item->Draw();
+        m_popup.Draw();
+    }
+
+    void OnKeyUp(int key) override
+    {
+        auto* input = Input::InputManager::GetInstance();
+        if (key != Input::DIK_G || !OnScreen() || input == nullptr || input->inputAvailable == 0)
+            return;
+        input->inputAvailable = 0;
+        UnlockNextWord();
+    }
+
+    void OnLeftButtonUp(const Utility::Point* cursor) override
+    {
+        if (!OnScreen())
+            return;
+        // The popup closes on the next click, which then reaches nothing else.
+        if (m_popup.state != Objects::TipsBox::Hidden) {
+            m_popup.Close();
+            return;
+        }
+        for (auto& item : m_items)
+            item->OnLeftButtonUp(cursor);
+    }
+
+    void OnMouseMove(const Utility::Point* cursor) override
+    {
+        if (!OnScreen())
+            return;
+        for (auto& item : m_items)
+            item->OnMouseMove(cursor);
+    }
+
+private:
+    // The input manager calls every listener whatever scene is current.
+    bool OnScreen() const
+    {
+        const Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();
+        return scenes != nullptr && scenes->GetCurrentScene() == m_scene && scenes->GetDialog() == nullptr;
+    }
+
+    void UnlockNextWord()
+    {
+        auto* glossary = GameData::TipsManager::GetInstance();
+        if (glossary == nullptr)
+            return;
+        for (auto& item : m_items) {
+            if (item->GetTitle().text != Controls::WordItem::LockedTitle)
+                continue;
+            glossary->Unlock(item->variableName);
+            if (const auto* tip = glossary->Find(item->variableName))
+                item->SetTitle(tip->word);
+            if (Objects::BoardObject* mark = item->GetNewMark()) {
+                mark->visible = 1;
+                mark->alpha = 255;
+            }
+            Debug::DebugManager::LogF("DemoScene: glossary word unlocked (%s)\n", item->variableName.c_str());
+            return;
+        }
+    }
+
+    void OnWordClicked(Controls::Control* sender)
+    {
+        auto* clicked = dynamic_cast<Controls::WordItem*>(sender);
+        if (clicked == nullptr || clicked->GetTitle().text == Controls::WordItem::LockedTitle)
+            return;
+        if (auto* input = Input::InputManager::GetInstance())
+            input->inputAvailable = 0;
+        for (auto& item : m_items)
+            item->selected = item.get() == clicked ? 1 : 0;
+        if (Objects::BoardObject* mark = clicked->GetNewMark()) {
+            mark->visible = 0;
+            mark->alpha = 0;
+        }
+        m_popup.Open(clicked->GetVariableName());
+    }
+
+    Scenes::Scene* m_scene;
+    std::vector<std::unique_ptr<Controls::WordItem>> m_items;
+    Objects::TipsBox m_popup;
+};
+
+void DemoScene::AddGlossaryShowcase()
+{
+    GetObjectManager().Add(new GlossaryShowcase(this), Objects::ObjectManager::LayerIndex("UI"));
+}
+
+} // namespace Demo
