@@ -70,7 +70,7 @@ TEST_F(DemoShikonTest, FourJewelsAChosenSoulAndItsEmblems)
     for (const Objects::ShikonSelectBoxParts* box : list.GetShikonBoxes()) {
         const Objects::Object* jewel = box->GetJewel();
         ASSERT_NE(jewel, nullptr);
-        EXPECT_EQ(box->GetText().GetLetterCount() > 0, true);
+        EXPECT_GT(box->GetText().GetLetterCount(), 0u);
         centres.push_back(static_cast<int>(jewel->x) + 52);
         ASSERT_LT(centres.back(), kWidth);
     }
