@@ -310,7 +310,9 @@ GfxResult RasterDevice::Reset(const PresentParameters& params)
     }
     int w = params.backBufferWidth, h = params.backBufferHeight;
     int ow = 0, oh = 0;
-    if (GetOutputSize(ow, oh) && ow > 0 && oh > 0) {
+    // Only a window's output can differ from what was asked; an off-screen
+    // device takes the asked size (its old back buffer is not the output).
+    if (m_presenter != nullptr && GetOutputSize(ow, oh) && ow > 0 && oh > 0) {
         w = ow;
         h = oh;
     }

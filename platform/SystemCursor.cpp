@@ -8,6 +8,14 @@ namespace {
 
 SDL_Cursor* g_cursors[3] = {nullptr, nullptr, nullptr};
 
+struct TestPointer {
+    bool active = false;
+    bool inside = false;
+    int x = 0;
+    int y = 0;
+};
+TestPointer g_testPointer;
+
 } // namespace
 
 bool SystemCursor::Set(int kind)
@@ -34,6 +42,11 @@ void SystemCursor::Show(bool show)
 
 bool SystemCursor::GetWindowPosition(int& x, int& y)
 {
+    if (g_testPointer.active) {
+        x = g_testPointer.x;
+        y = g_testPointer.y;
+        return g_testPointer.inside;
+    }
     x = 0;
     y = 0;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetMouseFocus() == nullptr)
@@ -49,6 +62,16 @@ void SystemCursor::FreeAll()
             SDL_FreeCursor(cursor);
         cursor = nullptr;
     }
+}
+
+void SystemCursor::SetPointerForTesting(bool inside, int x, int y)
+{
+    g_testPointer = TestPointer{true, inside, x, y};
+}
+
+void SystemCursor::ClearPointerForTesting()
+{
+    g_testPointer = TestPointer{};
 }
 
 } // namespace Platform

@@ -17,6 +17,13 @@ public:
     static bool GetWindowPosition(int& x, int& y);
     // Releases the cursors made by Set (at shutdown).
     static void FreeAll();
+
+    // Puts the pointer at a window pixel, inside the window or outside it,
+    // for GetWindowPosition to report; ClearPointerForTesting returns to the
+    // real pointer. SDL's headless driver never gives a window the mouse
+    // focus, so tests place the pointer here.
+    static void SetPointerForTesting(bool inside, int x, int y);
+    static void ClearPointerForTesting();
 };
 
 } // namespace Platform

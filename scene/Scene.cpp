@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "graphics/DirectXGraphics.h"
 #include "input/IMainWindow.h"
+#include "input/MouseDecorater.h"
 #include "scene/SceneManager.h"
 
 namespace Scenes {
@@ -155,6 +156,12 @@ void Scene::PlayExitVoice()
     }
     if (name.empty())
         return;
+
+    // No frame runs while the voice plays: the pointer shows the arrow unless
+    // a hand or I-beam was asked for this frame.
+    if (Input::MouseDecorater* decorater = Input::MouseDecorater::GetInstance())
+        if (decorater->GetRequestedKind() == Input::MouseDecorater::Arrow)
+            decorater->SetCursorKind(Input::MouseDecorater::Arrow);
 
     // Every sound stops at once when the voice starts.
     sound->ReleaseAll();

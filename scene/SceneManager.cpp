@@ -19,6 +19,7 @@
 #include "data/SystemVariableManager.h"
 #include "data/TipsManager.h"
 #include "data/VariableManager.h"
+#include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
 #include "graphics/TextureBoardManager.h"
@@ -26,6 +27,7 @@
 #include "scene/SnapshotObject.h"
 #include "debug/DebugManager.h"
 #include "input/InputManager.h"
+#include "input/MouseDecorater.h"
 #include "objects/Dialog.h"
 #include "objects/Object.h"
 #include "objects/SystemVariables.h"
@@ -226,6 +228,10 @@ void SceneManager::Initialize()
     if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
         graphics->SetFullscreenPreference(m_preference->fullscreen != 0);
 
+    // The pointer's looks read the designed-cursor choice from the
+    // preference, so they come after it; the constructor loads the pictures.
+    m_decorater = std::make_unique<Input::MouseDecorater>();
+
     m_achievements = std::make_unique<GameData::AchievementManager>();
     m_tips = std::make_unique<GameData::TipsManager>();
     m_tips->Load(m_dataBase->GetGameDataBase());
@@ -285,6 +291,11 @@ void SceneManager::Finalize()
     m_currentScene = nullptr;
 
     m_achievements.reset();
+    // The pictures go; the pointer is left as it is.
+    if (m_decorater != nullptr) {
+        m_decorater->Release();
+        m_decorater.reset();
+    }
     m_eventGraphics.reset();
     m_tips.reset();
     m_variables.reset();
@@ -331,6 +342,8 @@ int SceneManager::Update()
             if (m_dialog != nullptr && m_dialog->GetDialogName() == name)
                 CloseDialog();
         }
+        if (m_decorater != nullptr)
+            m_decorater->Update();
         return 0;
     }
 
@@ -339,6 +352,8 @@ int SceneManager::Update()
     m_currentScene->Update();
     DeletePendingScenes();
     m_overlay.Update();
+    if (m_decorater != nullptr)
+        m_decorater->Update();
 
     // The lip-sync levels, at most every 51 ms of the clock.
     const uint32_t now = Platform::TimeGetTime();
@@ -402,6 +417,7 @@ int SceneManager::Draw()
     }
     if (screen != nullptr)
         screen->Present(device);
+    DrawDesignedCursor();
     device->EndScene();
 
     const Platform::GfxResult presented = device->Present();
@@ -495,6 +511,23 @@ void SceneManager::ActivateScene(Scene* newScene, Scene* oldScene)
     if (newScene != nullptr)
         newScene->OnActivate();
     m_currentScene = newScene;
+    // Back to the arrow, unless a hand or I-beam was asked for this frame.
+    if (m_decorater != nullptr)
+        m_decorater->SetCursorKind(Input::MouseDecorater::Arrow);
+}
+
+void SceneManager::DrawDesignedCursor()
+{
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (m_decorater == nullptr || m_decorater->GetCurrentImageKind() < 0 || graphics == nullptr)
+        return;
+    // Drawn over the presented picture in back-buffer pixels, whatever camera
+    // the scene left behind, so the picture keeps its size in full screen and
+    // its top-left stays on the pointer.
+    Drawing::Camera camera;
+    camera.SetScreen(graphics->GetBackBufferWidth(), graphics->GetBackBufferHeight());
+    camera.Apply();
+    m_decorater->Draw();
 }
 
 int SceneManager::GetScreenFade() const

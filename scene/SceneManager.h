@@ -19,6 +19,7 @@ namespace Audio { class SoundManager; class BgmManager; }
 namespace Variable { class Preference; class SystemVariableManager; class VariableManager; }
 namespace GameData { class AchievementManager; class TipsManager; class EventGraphicManager; }
 namespace Drawing { class TextureBoardManager; }
+namespace Input { class MouseDecorater; }
 
 namespace Scenes {
 
@@ -111,9 +112,13 @@ public:
     int GetScreenFade() const;
     // True when this run created the save database.
     bool IsFirstRun() const { return m_firstRun; }
+    // The pointer's looks, created by Initialize and released by Finalize.
+    Input::MouseDecorater* GetMouseDecorater() const { return m_decorater.get(); }
 
 private:
     void CloseDialog();
+    // The designed cursor picture, after the present and before the frame is shown.
+    void DrawDesignedCursor();
 
     Scene* m_currentScene = nullptr;
     std::vector<Scene*> m_scenes;
@@ -136,6 +141,7 @@ private:
     std::unique_ptr<Audio::BgmManager> m_bgm;
     std::unique_ptr<Variable::SystemVariableManager> m_systemVariables;
     std::unique_ptr<Variable::VariableManager> m_variables;
+    std::unique_ptr<Input::MouseDecorater> m_decorater;
     std::unique_ptr<GameData::AchievementManager> m_achievements;
     std::unique_ptr<GameData::TipsManager> m_tips;
     std::unique_ptr<GameData::EventGraphicManager> m_eventGraphics;

@@ -1,0 +1,233 @@
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/ChildView.h"
+#include "data/Preference.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "input/MouseDecorater.h"
+#include "objects/ColorBoard.h"
+#include "platform/Clock.h"
+#include "platform/SystemCursor.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+#include "tests/support/TestSupport.h"
+#include "util/FactoryRegistrar.h"
+
+namespace {
+
+using Input::MouseDecorater;
+
+uint32_t g_now = 0;
+uint32_t FakeClock() { return g_now; }
+
+// A red 10 x 10 rectangle at (5, 5) on black.
+class RedScene : public Scenes::Scene {
+public:
+    void Initialize() override
+    {
+        Scenes::Scene::Initialize();
+        Drawing::TextureBoard* board = Drawing::TextureBoardManager::GetInstance()->CreateBoard(10, 10, 0);
+        ASSERT_NE(board, nullptr);
+        board->SetVertexColors(0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, false);
+        auto* rect = new Objects::ColorBoard();
+        rect->alpha = 255;
+        rect->x = 5;
+        rect->y = 5;
+        rect->SetBoard(board);
+        GetObjectManager().Add(rect, 0);
+    }
+    void DrawScene() override
+    {
+        Scenes::Scene::DrawScene();
+        GetObjectManager().Draw();
+    }
+};
+
+// Every pixel of a texture, ARGB.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+    uint32_t Rgb(int x, int y) const { return At(x, y) & 0x00FFFFFFu; }
+};
+
+Pixels Read(const Platform::TexturePtr& texture)
+{
+    Pixels out;
+    if (texture == nullptr)
+        return out;
+    Platform::LockedRect rect;
+    if (texture->LockRect(rect, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
+        return out;
+    out.width = texture->Width();
+    out.height = texture->Height();
+    out.argb.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rect.bits) + static_cast<size_t>(y) * rect.pitch);
+        std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+    }
+    texture->UnlockRect();
+    return out;
+}
+
+// The scene manager's use of the pointer's looks, on the demo game's cursor
+// pictures, with SDL's video subsystem up so that the system cursor's
+// visibility is SDL's own.
+class CursorDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // A save folder of the test's own: the preference changed here is
+        // stored at shutdown and must not reach other tests.
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        previousHome = previous != nullptr ? previous : "";
+        setenv("XDG_DATA_HOME", home.Str().c_str(), 1);
+        Platform::SetClockSource(&FakeClock);
+        g_now = 1000;
+        view.SetGameFolder(Testing::GameDir().string());
+        ASSERT_TRUE(view.StartUp(nullptr)); // an off-screen device
+        scenes = view.GetSceneManager();
+        graphics = Drawing::DirectXGraphics::GetInstance();
+        preference = Variable::Preference::GetInstance();
+        ASSERT_NE(preference, nullptr);
+        scenes->SetScreenFade(0);
+        preference->screenfade = 0;
+        scenes->AddSceneCreator("Red", &Utility::CreateInstance<Scenes::Scene, RedScene>);
+        scenes->SetCurrentScene(scenes->CreateScene("Red"));
+    }
+    void TearDown() override
+    {
+        view.ShutDown();
+        Platform::SystemCursor::ClearPointerForTesting();
+        Platform::SetClockSource(nullptr);
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
+    }
+    void Frame()
+    {
+        g_now += 17;
+        view.Tick();
+    }
+    static void PointAt(int x, int y) { Platform::SystemCursor::SetPointerForTesting(true, x, y); }
+    static bool SystemCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+    MouseDecorater* Decorater() const { return MouseDecorater::GetInstance(); }
+
+    Testing::TempDir home;
+    std::string previousHome;
+    CChildView view;
+    Scenes::SceneManager* scenes = nullptr;
+    Drawing::DirectXGraphics* graphics = nullptr;
+    Variable::Preference* preference = nullptr;
+};
+
+} // namespace
+
+TEST_F(CursorDrawTest, StartUpCreatesTheDecoratorWithItsPicturesAndShutDownReleasesIt)
+{
+    ASSERT_NE(Decorater(), nullptr);
+    EXPECT_EQ(Decorater(), scenes->GetMouseDecorater());
+    for (int kind = 0; kind < 3; ++kind) {
+        ASSERT_NE(Decorater()->GetImage(kind), nullptr) << kind;
+        EXPECT_EQ(Decorater()->GetImage(kind)->GetWidth(), 32) << kind;
+    }
+    view.ShutDown();
+    EXPECT_EQ(MouseDecorater::GetInstance(), nullptr);
+}
+
+TEST_F(CursorDrawTest, DesignedCursorIsDrawnUnscaledAtThePointerOverTheScaledScreen)
+{
+    // Full screen at twice the game size: the screen is scaled, the cursor is not.
+    graphics->SetDesktopModeForTesting({2048, 1152, 32});
+    graphics->SetFullscreenPreference(true);
+    const int px = 20, py = 16;
+    PointAt(px, py);
+    preference->designcursor = 0;
+    Frame(); // resets the device into full screen
+    ASSERT_EQ(graphics->GetBackBufferWidth(), 2048);
+    Frame();
+    const Pixels without = Read(graphics->GetDevice()->GetBackBuffer());
+    ASSERT_EQ(without.width, 2048);
+    EXPECT_EQ(without.Rgb(12, 12), 0xFF0000u); // game (6, 6), scaled
+    EXPECT_EQ(without.Rgb(40, 40), 0x000000u);
+
+    preference->designcursor = 1;
+    Frame();
+    EXPECT_FALSE(SystemCursorShown());
+    EXPECT_EQ(Decorater()->GetCurrentImageKind(), MouseDecorater::Arrow);
+    const Pixels with = Read(graphics->GetDevice()->GetBackBuffer());
+    const Pixels arrow = Read(Decorater()->GetImage(MouseDecorater::Arrow)->texture->GetDeviceTexture());
+    ASSERT_EQ(with.width, 2048);
+    ASSERT_EQ(arrow.width, 32);
+    // Opaque picture pixels replace the scaled screen one for one; clear ones
+    // and everything outside the picture leave it as it was.
+    int opaque = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const bool onPicture = x >= px && y >= py && x < px + arrow.width && y < py + arrow.height;
+            const uint32_t a = onPicture ? arrow.At(x - px, y - py) >> 24 : 0;
+            if (a == 255) {
+                ++opaque;
+                ASSERT_EQ(with.Rgb(x, y), arrow.Rgb(x - px, y - py)) << x << "," << y;
+            } else if (a == 0) {
+                ASSERT_EQ(with.Rgb(x, y), without.Rgb(x, y)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(opaque, 100);
+    // The game-size screen never holds the cursor.
+    const Pixels screen = Read(graphics->GetScreen()->GetRenderTarget());
+    ASSERT_EQ(screen.width, 1024);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(screen.Rgb(x, y), x >= 5 && x < 15 && y >= 5 && y < 15 ? 0xFF0000u : 0x000000u) << x << "," << y;
+}
+
+TEST_F(CursorDrawTest, SystemCursorModeDrawsNoPicture)
+{
+    preference->designcursor = 0;
+    PointAt(8, 8);
+    Frame();
+    Frame();
+    EXPECT_TRUE(SystemCursorShown());
+    EXPECT_EQ(Decorater()->GetCurrentImageKind(), -1);
+    const Pixels back = Read(graphics->GetDevice()->GetBackBuffer());
+    ASSERT_EQ(back.width, 1024);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(back.Rgb(x, y), x >= 5 && x < 15 && y >= 5 && y < 15 ? 0xFF0000u : 0x000000u) << x << "," << y;
+}
+
+TEST_F(CursorDrawTest, FramesStartWithTheArrowAndASceneChangeShowsIt)
+{
+    preference->designcursor = 1;
+    PointAt(300, 200);
+    Frame();
+    Frame();
+    Decorater()->SetCursorKind(MouseDecorater::Hand);
+    Frame();
+    // A new frame asks for the arrow again, but the pointer changes only when
+    // someone asks: the hand stays drawn.
+    EXPECT_EQ(Decorater()->GetRequestedKind(), MouseDecorater::Arrow);
+    EXPECT_EQ(Decorater()->GetCurrentImageKind(), MouseDecorater::Hand);
+
+    // A scene change in a frame that asked for the hand keeps it...
+    Decorater()->SetCursorKind(MouseDecorater::Hand);
+    scenes->CallScene(scenes->CreateScene("Red"), scenes->GetCurrentScene());
+    EXPECT_EQ(Decorater()->GetCurrentImageKind(), MouseDecorater::Hand);
+    // ...and one in a frame that did not puts the arrow back.
+    Frame();
+    scenes->ReturnScene(scenes->GetCurrentScene());
+    EXPECT_EQ(Decorater()->GetCurrentImageKind(), MouseDecorater::Arrow);
+    EXPECT_FALSE(SystemCursorShown());
+}
