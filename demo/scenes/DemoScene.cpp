@@ -41,6 +41,7 @@ void DemoScene::Initialize()
     AddChoiceShowcase();
     AddNameEntryShowcase();
     AddGlossaryShowcase();
+    AddControlsShowcase();
 }
 
 void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()); }
@@ -104,8 +105,10 @@ void DemoScene::Update()
 
 void DemoScene::DrawScene()
 {
-    Scenes::Scene::DrawScene();
+    ApplyCamera(&GetCamera());
     GetObjectManager().Draw();
+    // The controls screen lies over the showcase's layers.
+    GetLayout().Draw();
 }
 
 void DemoScene::OnKeyUp(int key)

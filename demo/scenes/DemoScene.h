@@ -46,6 +46,8 @@ private:
     // A question's choices, answered with the pointer or the keys.
     void AddChoiceShowcase();
     bool ChoiceTookEnter();
+    // The controls screen: the scene's layout, wired by a ControlsPanel.
+    void AddControlsShowcase();
 
     // The glossary word list (G unlocks the next word) and its popup.
     void AddGlossaryShowcase();
