@@ -63,7 +63,11 @@ void MovieBoard::Update()
     if (m_board == nullptr || loop == 0)
         return;
     Platform::MoviePlayer& player = m_renderer.Player();
-    if (player.GetStopTime() <= player.GetCurrentPosition())
+    // A movie of unknown length (stop time 0) would otherwise restart on
+    // every update and never get past its first frame: it restarts once the
+    // player has reached its end.
+    const double stop = player.GetStopTime();
+    if (stop > 0.0 ? stop <= player.GetCurrentPosition() : player.IsEnded())
         player.PutCurrentPosition(0.0);
 }
 

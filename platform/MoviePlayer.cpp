@@ -258,7 +258,9 @@ double MoviePlayer::ClockNow() const
 
 double MoviePlayer::GetCurrentPosition() const
 {
-    if (m_ended)
+    // A stream that states no length has no end time to report: its clock,
+    // which has passed the last frame, says how far it got.
+    if (m_ended && m_duration > 0.0)
         return m_duration;
     const double t = ClockNow();
     return m_duration > 0.0 ? std::min(t, m_duration) : t;

@@ -78,7 +78,8 @@ public:
     // it. Steps through a movie frame by frame, and measures what a frame costs.
     bool StepFrame();
 
-    // Seconds.
+    // Seconds. The stop time is 0 when the file does not state its length
+    // (a bare video stream).
     double GetCurrentPosition() const;
     double GetStopTime() const { return m_duration; }
     bool PutCurrentPosition(double seconds);

@@ -64,17 +64,23 @@ bool WaitFor(F done, int ms = 5000)
 
 class MovieTest : public Testing::GraphicsFixture {
 protected:
-    // Every pixel of the texture against the pattern of one frame.
-    void ExpectFrame(const Platform::TexturePtr& texture, int w, int h, int frame, bool alphaMovie)
+    // Every pixel of the texture against the pattern of one frame. An alpha
+    // movie of odd height leaves its top row out: its colour rows start one
+    // row down (rowShift 1) and its transparency rows fall half a row off the
+    // pattern's middle (alphaBias 5).
+    void ExpectFrame(const Platform::TexturePtr& texture, int w, int h, int frame, bool alphaMovie, int rowShift = 0,
+                     int alphaBias = 0)
     {
         const std::vector<uint32_t> px = Pixels(texture);
         ASSERT_EQ(px.size(), size_t(w) * h);
         int wrong = 0;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (px[size_t(y) * w + x] != Expected(x, y, frame, alphaMovie ? 10 * y : 255) && wrong++ < 3)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t expected = Expected(x, y + rowShift, frame, alphaMovie ? 10 * y + alphaBias : 255);
+                if (px[size_t(y) * w + x] != expected && wrong++ < 3)
                     ADD_FAILURE() << "pixel " << x << "," << y << " of frame " << frame << ": " << std::hex
-                                  << px[size_t(y) * w + x] << " expected " << Expected(x, y, frame, alphaMovie ? 10 * y : 255);
+                                  << px[size_t(y) * w + x] << " expected " << expected;
+            }
         EXPECT_EQ(wrong, 0);
     }
 
@@ -129,7 +135,7 @@ TEST_F(MovieTest, SteppingWritesEveryFrameInTurnThenReportsTheEnd)
     struct Case {
         int w, h;
         bool alpha;
-    } cases[] = {{66, 50, false}, {30, 22, true}};
+    } cases[] = {{66, 50, false}, {33, 25, false}, {30, 22, true}, {31, 23, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.alpha ? " alpha" : ""));
         const std::string path = MakeMovie(dir, "step" + std::to_string(c.w) + (c.alpha ? "a" : ""),
@@ -137,10 +143,13 @@ TEST_F(MovieTest, SteppingWritesEveryFrameInTurnThenReportsTheEnd)
         MoviePlayer player;
         ASSERT_TRUE(player.Open(Device(), path, c.alpha, nullptr, nullptr));
         const int texH = c.alpha ? c.h / 2 : c.h;
+        ASSERT_EQ(player.GetWidth(), c.w);
+        ASSERT_EQ(player.GetHeight(), texH);
+        const bool oddAlpha = c.alpha && c.h % 2 != 0;
         for (int frame = 0; frame < 10; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
             ASSERT_TRUE(player.StepFrame());
-            ExpectFrame(player.GetTexture(), c.w, texH, frame, c.alpha);
+            ExpectFrame(player.GetTexture(), c.w, texH, frame, c.alpha, oddAlpha ? 1 : 0, oddAlpha ? 5 : 0);
             EXPECT_NEAR(player.GetCurrentPosition(), frame / 10.0, 1e-6);
             long code = 0;
             EXPECT_FALSE(player.GetEvent(code));
@@ -153,7 +162,7 @@ TEST_F(MovieTest, SteppingWritesEveryFrameInTurnThenReportsTheEnd)
         EXPECT_EQ(code, MoviePlayer::kEventComplete);
         EXPECT_FALSE(player.StepFrame()); // the end is reported once
         EXPECT_FALSE(player.GetEvent(code));
-        ExpectFrame(player.GetTexture(), c.w, texH, 9, c.alpha);
+        ExpectFrame(player.GetTexture(), c.w, texH, 9, c.alpha, oddAlpha ? 1 : 0, oddAlpha ? 5 : 0);
     }
 }
 
@@ -350,6 +359,41 @@ TEST_F(MovieTest, MovieBoardShowsTheMovieSilentlyAndLoops)
     board.Finalize();
     EXPECT_EQ(board.GetBoard(), nullptr);
     EXPECT_EQ(manager->GetBoardCount(), 0u);
+}
+
+// A bare video stream states no length: it still plays at its frame rate,
+// reports its end, and a looping board starts it again only once it has ended.
+TEST_F(MovieTest, AMovieWithoutAStatedLengthPlaysAtItsPaceAndLoops)
+{
+    const std::string path = (dir.Path() / "bare.dat").string();
+    const std::string cmd = "ffmpeg -v error -y -f lavfi -i \"" + Format(kPattern, 32, 16) +
+                            "\" -c:v mpeg4 -q:v 2 -f m4v \"" + path + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    MoviePlayer player;
+    ASSERT_TRUE(player.Open(Device(), path, false, nullptr, nullptr));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(player.Run());
+    ASSERT_TRUE(WaitFor([&] { return player.IsEnded(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+    EXPECT_EQ(player.GetFramesRendered() + player.GetFramesDropped(), 10);
+    EXPECT_GE(player.GetCurrentPosition(), 0.85);
+    player.Close();
+
+    Objects::MovieBoard board;
+    board.Open(path.substr(0, path.size() - 4), false);
+    ASSERT_NE(board.GetBoard(), nullptr);
+    board.loop = 1;
+    ASSERT_TRUE(board.Renderer().Player().Run());
+    ASSERT_TRUE(board.WaitFirstFrame());
+    for (int i = 0; i < 20; ++i) {
+        board.Update(); // the length is unknown: nothing to compare the position with
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(board.Renderer().Player().GetCurrentPosition(), 0.15);
+    ASSERT_TRUE(WaitFor([&] { return board.Renderer().Player().IsEnded(); }));
+    board.Update();
+    EXPECT_FALSE(board.Renderer().Player().IsEnded());
+    EXPECT_LT(board.Renderer().Player().GetCurrentPosition(), 0.5);
 }
 
 TEST_F(MovieTest, TheFirstFrameWaitGivesUpOnAMovieThatShowsNothing)
