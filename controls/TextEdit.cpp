@@ -25,15 +25,15 @@ const Setting::TextEditSetting& Settings()
 }
 
 // Control characters have no place in a name; an input method rarely
-// commits one, but a line break would start a second line.
+// commits one, but a line break would start a second line. Broken UTF-8
+// becomes the replacement character rather than stray bytes in a letter.
 std::string WithoutControls(const std::string& piece)
 {
     std::string out;
     for (size_t i = 0; i < piece.size();) {
-        const size_t start = i;
         const char32_t c = Utility::NextCodepoint(piece, i);
         if (c >= 0x20 && c != 0x7F)
-            out.append(piece, start, i - start);
+            Utility::AppendUtf8(out, c);
     }
     return out;
 }

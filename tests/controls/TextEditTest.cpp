@@ -315,6 +315,7 @@ TEST_F(TextEditTest, CompositionIsShownAndItsCommitEntered)
         {"with three entered only two more fit", "abc", "さしすせ", "abcさし"},
         {"forbidden strings are replaced", "", "＠a<b", "・a・b"},
         {"control characters are dropped", "", "な\nま\x01え", "なまえ"},
+        {"broken UTF-8 becomes replacement characters", "", "a\xE3\x81", "a\uFFFD\uFFFD"},
         {"a cancelled composition enters nothing", "ab", "", "ab"},
         {"a full field takes nothing more", "abcde", "ん", "abcde"},
     };
