@@ -34,8 +34,8 @@ void DemoScene::AddNameEntryShowcase()
 {
     auto* field = new Controls::TextEdit();
     field->name = "demo_name";
-    field->x = 672;
-    field->y = 20;
+    field->x = 696;
+    field->y = 24;
     field->Initialize();
     Objects::ObjectManager& layers = GetObjectManager();
     const int layer = Objects::ObjectManager::LayerIndex("UI");
