@@ -231,3 +231,20 @@ TEST_F(CursorDrawTest, FramesStartWithTheArrowAndASceneChangeShowsIt)
     EXPECT_EQ(Decorater()->GetCurrentImageKind(), MouseDecorater::Arrow);
     EXPECT_FALSE(SystemCursorShown());
 }
+
+TEST_F(CursorDrawTest, AnOpenQuestionStillMovesThePointer)
+{
+    preference->designcursor = 1;
+    PointAt(300, 200);
+    Frame();
+    Frame();
+    scenes->ShowDialog("Title", "?");
+    ASSERT_NE(scenes->GetDialog(), nullptr);
+    Decorater()->SetCursorKind(MouseDecorater::Hand);
+    PointAt(310, 220);
+    Frame();
+    // While the scenes stand still the decorator is updated all the same.
+    EXPECT_EQ(Decorater()->GetRequestedKind(), MouseDecorater::Arrow);
+    EXPECT_EQ(Decorater()->GetImage(MouseDecorater::Hand)->x, 310);
+    EXPECT_EQ(Decorater()->GetImage(MouseDecorater::Hand)->y, 220);
+}
