@@ -18,10 +18,12 @@ VideoSystem::VideoSystem()
     // A composition longer than an editing event's 32 bytes arrives whole in
     // the long editing event instead of cut.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-    const bool first = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     m_ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     // SDL starts text input with its video; only an open text field wants it.
-    if (m_ok && first)
+    // Reconciled on every start, not only the first: something else in the
+    // process (a message box, an earlier window's video) may have started
+    // SDL's video and with it text input.
+    if (m_ok)
         TextInput::Apply();
 }
 
