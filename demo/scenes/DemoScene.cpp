@@ -48,8 +48,8 @@ void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()
 
 void DemoScene::AddWindowAndInputShowcase()
 {
-    Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, Q asks a question, "
-                             "S shows the four-soul choice.\n");
+    Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, F2 asks a question, "
+                             "F3 shows the four-soul choice, F4 unlocks a glossary word.\n");
 }
 
 void DemoScene::AddTextShowcase()
@@ -126,10 +126,10 @@ void DemoScene::OnKeyUp(int key)
     } else if (key == Input::DIK_ESCAPE) {
         input->inputAvailable = 0;
         AskQuitGame(nullptr);
-    } else if (key == Input::DIK_Q) {
+    } else if (key == Input::DIK_F2) {
         input->inputAvailable = 0;
         AskDemoQuestion();
-    } else if (key == Input::DIK_S) {
+    } else if (key == Input::DIK_F3) {
         // The four-soul choice on a screen of its own.
         input->inputAvailable = 0;
         scenes->CallScene(scenes->CreateScene("ShikonChoiceScene"), this);

@@ -17,9 +17,9 @@ class ChoiceShowcase;
 // that the showcase grows without the parts meeting.
 //
 // Keys: Enter opens the title scene as a called scene (Escape there comes
-// back), Escape asks whether to quit, Q asks the demo's yes/no question, S
-// opens the four-soul choice as a called scene, G unlocks the next glossary
-// word.
+// back), Escape asks whether to quit, F2 asks the demo's yes/no question, F3
+// opens the four-soul choice as a called scene, F4 unlocks the next glossary
+// word. The shortcuts stay off the letter keys: the name field takes those.
 class DemoScene : public Scenes::Scene {
 public:
     void Initialize() override;

@@ -1,5 +1,5 @@
 // The glossary's part of the demo's start scene: a short word list at the
-// right, locked words shown as question marks. G unlocks the next word as if
+// right, locked words shown as question marks. F4 unlocks the next word as if
 // the story had met it (it gets the new mark); clicking an unlocked word
 // selects it and opens its glossary popup, the next click closes the popup.
 #include <memory>
@@ -76,7 +76,7 @@ public:
     void OnKeyUp(int key) override
     {
         auto* input = Input::InputManager::GetInstance();
-        if (key != Input::DIK_G || !OnScreen() || input == nullptr || input->inputAvailable == 0)
+        if (key != Input::DIK_F4 || !OnScreen() || input == nullptr || input->inputAvailable == 0)
             return;
         input->inputAvailable = 0;
         UnlockNextWord();

@@ -1,4 +1,4 @@
-// The demo's yes/no question: Q asks whether the player likes the garden;
+// The demo's yes/no question: F2 asks whether the player likes the garden;
 // the answer is written under the question's key hint. Escape still asks
 // whether to quit, through the same confirmation dialog.
 #include "debug/DebugManager.h"
