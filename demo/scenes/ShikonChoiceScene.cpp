@@ -5,6 +5,7 @@
 
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
+#include "demo/scenes/EscapeKey.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
 #include "objects/BoardObject.h"
@@ -102,14 +103,7 @@ void ShikonChoiceScene::OnKeyDown(int key)
 void ShikonChoiceScene::OnKeyUp(int key)
 {
     Scenes::Scene::OnKeyUp(key);
-    Input::InputManager* input = Input::InputManager::GetInstance();
-    if (input == nullptr || input->inputAvailable == 0 || key != Input::DIK_ESCAPE)
-        return;
-    input->inputAvailable = 0;
-    if (GetParent() != nullptr)
-        Back(nullptr);
-    else
-        AskQuitGame(nullptr);
+    EscapeGoesBack(*this, key);
 }
 
 void ShikonChoiceScene::OnLeftButtonDown(const Utility::Point* cursor)

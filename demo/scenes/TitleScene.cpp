@@ -1,5 +1,6 @@
 #include "demo/scenes/TitleScene.h"
 
+#include "demo/scenes/EscapeKey.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
 #include "scene/SceneManager.h"
@@ -28,14 +29,7 @@ void TitleScene::DrawScene()
 void TitleScene::OnKeyUp(int key)
 {
     Scenes::Scene::OnKeyUp(key);
-    Input::InputManager* input = Input::InputManager::GetInstance();
-    if (input == nullptr || input->inputAvailable == 0 || key != Input::DIK_ESCAPE)
-        return;
-    input->inputAvailable = 0;
-    if (GetParent() != nullptr)
-        Back(nullptr);
-    else
-        AskQuitGame(nullptr);
+    EscapeGoesBack(*this, key);
 }
 
 } // namespace Demo
