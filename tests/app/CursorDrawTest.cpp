@@ -10,14 +10,12 @@
 #include "data/Preference.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
-#include "graphics/TextureBoard.h"
-#include "graphics/TextureBoardManager.h"
 #include "input/MouseDecorater.h"
-#include "objects/ColorBoard.h"
 #include "platform/Clock.h"
 #include "platform/SystemCursor.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "tests/app/RectScene.h"
 #include "tests/support/TestSupport.h"
 #include "util/FactoryRegistrar.h"
 
@@ -27,29 +25,6 @@ using Input::MouseDecorater;
 
 uint32_t g_now = 0;
 uint32_t FakeClock() { return g_now; }
-
-// A red 10 x 10 rectangle at (5, 5) on black.
-class RedScene : public Scenes::Scene {
-public:
-    void Initialize() override
-    {
-        Scenes::Scene::Initialize();
-        Drawing::TextureBoard* board = Drawing::TextureBoardManager::GetInstance()->CreateBoard(10, 10, 0);
-        ASSERT_NE(board, nullptr);
-        board->SetVertexColors(0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, false);
-        auto* rect = new Objects::ColorBoard();
-        rect->alpha = 255;
-        rect->x = 5;
-        rect->y = 5;
-        rect->SetBoard(board);
-        GetObjectManager().Add(rect, 0);
-    }
-    void DrawScene() override
-    {
-        Scenes::Scene::DrawScene();
-        GetObjectManager().Draw();
-    }
-};
 
 // Every pixel of a texture, ARGB.
 struct Pixels {
@@ -102,7 +77,7 @@ protected:
         ASSERT_NE(preference, nullptr);
         scenes->SetScreenFade(0);
         preference->screenfade = 0;
-        scenes->AddSceneCreator("Red", &Utility::CreateInstance<Scenes::Scene, RedScene>);
+        scenes->AddSceneCreator("Red", &Utility::CreateInstance<Scenes::Scene, Testing::RectScene<0xFFFF0000u>>);
         scenes->SetCurrentScene(scenes->CreateScene("Red"));
     }
     void TearDown() override

@@ -2,11 +2,9 @@
 
 #include "app/ChildView.h"
 #include "graphics/DirectXGraphics.h"
-#include "graphics/TextureBoard.h"
-#include "graphics/TextureBoardManager.h"
-#include "objects/ColorBoard.h"
 #include "platform/Clock.h"
 #include "scene/Scene.h"
+#include "tests/app/RectScene.h"
 #include "scene/SceneManager.h"
 #include "tests/support/TestSupport.h"
 #include "util/FactoryRegistrar.h"
@@ -15,30 +13,6 @@ namespace {
 
 uint32_t g_now = 0;
 uint32_t FakeClock() { return g_now; }
-
-// A scene showing one opaque rectangle of a colour.
-template <uint32_t Color>
-class RectScene : public Scenes::Scene {
-public:
-    void Initialize() override
-    {
-        Scenes::Scene::Initialize();
-        Drawing::TextureBoard* board = Drawing::TextureBoardManager::GetInstance()->CreateBoard(10, 10, 0);
-        ASSERT_NE(board, nullptr);
-        board->SetVertexColors(Color, Color, Color, Color, false);
-        auto* rect = new Objects::ColorBoard();
-        rect->alpha = 255;
-        rect->x = 5;
-        rect->y = 5;
-        rect->SetBoard(board);
-        GetObjectManager().Add(rect, 0);
-    }
-    void DrawScene() override
-    {
-        Scenes::Scene::DrawScene();
-        GetObjectManager().Draw();
-    }
-};
 
 uint32_t Pixel(const Platform::TexturePtr& texture, int x, int y)
 {
@@ -60,8 +34,8 @@ protected:
         view.SetGameFolder(Testing::GameDir().string());
         ASSERT_TRUE(view.StartUp(nullptr)); // an off-screen device
         scenes = view.GetSceneManager();
-        scenes->AddSceneCreator("Red", &Utility::CreateInstance<Scenes::Scene, RectScene<0xFFFF0000u>>);
-        scenes->AddSceneCreator("Blue", &Utility::CreateInstance<Scenes::Scene, RectScene<0xFF0000FFu>>);
+        scenes->AddSceneCreator("Red", &Utility::CreateInstance<Scenes::Scene, Testing::RectScene<0xFFFF0000u>>);
+        scenes->AddSceneCreator("Blue", &Utility::CreateInstance<Scenes::Scene, Testing::RectScene<0xFF0000FFu>>);
     }
     void TearDown() override
     {
