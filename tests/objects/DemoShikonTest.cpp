@@ -44,10 +44,6 @@ protected:
         return Render(0x000000u, [&] { list.Draw(); });
     }
 
-    static uint32_t At(const std::vector<uint32_t>& px, int x, int y)
-    {
-        return px[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] & 0x00FFFFFFu;
-    }
 
     std::unique_ptr<IO::FileManager> files;
     std::unique_ptr<Setting::SettingManager> settings;

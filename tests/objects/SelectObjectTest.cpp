@@ -84,10 +84,6 @@ protected:
     }
 
     // The colour of a pixel, without the alpha the screen stores.
-    static uint32_t At(const std::vector<uint32_t>& px, int x, int y)
-    {
-        return px[static_cast<size_t>(y) * kWidth + x] & 0x00FFFFFFu;
-    }
 
     static Controls::Button* ButtonOf(const SelectObject& list, size_t i)
     {

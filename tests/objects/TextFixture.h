@@ -125,6 +125,12 @@ protected:
         }
     }
 
+    // The colour of one pixel of a rendered screen, without its alpha.
+    static uint32_t At(const std::vector<uint32_t>& px, int x, int y)
+    {
+        return px[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] & 0x00FFFFFFu;
+    }
+
     static std::vector<uint32_t> Blank(uint32_t background)
     {
         return std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u | background);
