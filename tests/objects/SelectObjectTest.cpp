@@ -83,8 +83,6 @@ protected:
         Frame(list); // drawn once at full alpha, so the buttons take clicks
     }
 
-    // The colour of a pixel, without the alpha the screen stores.
-
     static Controls::Button* ButtonOf(const SelectObject& list, size_t i)
     {
         return dynamic_cast<Controls::Button*>(list.GetBoxes().at(i)->GetButton());
