@@ -8,6 +8,7 @@
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "demo/scenes/DemoScene.h"
+#include "demo/scenes/InputShowcase.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
 #include "objects/ObjectManager.h"
@@ -20,27 +21,19 @@ namespace Demo {
 // Plays the part of the scenario engine for the demo's choices: it creates
 // the list, hands it the player's input while the start scene is the one on
 // screen, polls it and reads the chosen index once it has finished.
-class ChoiceShowcase : public Objects::Object, public Input::IKeyboardListener, public Input::IMouseListener {
+class ChoiceShowcase : public InputShowcase {
 public:
     static constexpr int FirstQuestionFrame = 180;
     static constexpr int PauseFrames = 600;
     static constexpr int AnswerFrames = 240;
 
-    explicit ChoiceShowcase(Scenes::Scene* scene) : m_scene(scene)
+    explicit ChoiceShowcase(Scenes::Scene* scene) : InputShowcase(scene)
     {
         m_list.Initialize();
-        if (auto* input = Input::InputManager::GetInstance()) {
-            input->AddKeyboardListener(this);
-            input->AddMouseListener(this);
-        }
     }
 
     ~ChoiceShowcase() override
     {
-        if (auto* input = Input::InputManager::GetInstance()) {
-            input->RemoveKeyboardListener(this);
-            input->RemoveMouseListener(this);
-        }
         m_answer.Clear();
     }
 
@@ -98,13 +91,9 @@ public:
     }
 
 private:
-    // The input manager calls every listener whatever scene is current: the
-    // list hears nothing while another scene or a question is in front.
-    bool OnScreen() const
-    {
-        const Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();
-        return m_open && scenes != nullptr && scenes->GetCurrentScene() == m_scene && scenes->GetDialog() == nullptr;
-    }
+    // The list hears nothing while it is closed or another scene or a
+    // question is in front.
+    bool OnScreen() const { return m_open && SceneInFront(); }
 
     void Ask()
     {
@@ -136,7 +125,6 @@ private:
         m_answerFrames = AnswerFrames;
     }
 
-    Scenes::Scene* m_scene;
     Objects::SelectObject m_list;
     Objects::Text m_answer;
     std::vector<std::string> m_choices;

@@ -9,6 +9,7 @@
 #include "data/TipsManager.h"
 #include "debug/DebugManager.h"
 #include "demo/scenes/DemoScene.h"
+#include "demo/scenes/InputShowcase.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
 #include "objects/BoardObject.h"
@@ -18,13 +19,13 @@
 
 namespace Demo {
 
-class GlossaryShowcase : public Objects::Object, public Input::IKeyboardListener, public Input::IMouseListener {
+class GlossaryShowcase : public InputShowcase {
 public:
     static constexpr float ListX = 744.0f;
     static constexpr float ListY = 296.0f;
     static constexpr float RowPitch = 40.0f;
 
-    explicit GlossaryShowcase(Scenes::Scene* scene) : m_scene(scene)
+    explicit GlossaryShowcase(Scenes::Scene* scene) : InputShowcase(scene)
     {
         const auto* glossary = GameData::TipsManager::GetInstance();
         if (glossary != nullptr) {
@@ -42,18 +43,10 @@ public:
             }
         }
         m_popup.Initialize();
-        if (auto* input = Input::InputManager::GetInstance()) {
-            input->AddKeyboardListener(this);
-            input->AddMouseListener(this);
-        }
     }
 
     ~GlossaryShowcase() override
     {
-        if (auto* input = Input::InputManager::GetInstance()) {
-            input->RemoveKeyboardListener(this);
-            input->RemoveMouseListener(this);
-        }
         for (auto& item : m_items)
             item->Finalize();
         m_popup.Finalize();
@@ -76,7 +69,7 @@ public:
     void OnKeyUp(int key) override
     {
         auto* input = Input::InputManager::GetInstance();
-        if (key != Input::DIK_F4 || !OnScreen() || input == nullptr || input->inputAvailable == 0)
+        if (key != Input::DIK_F4 || !SceneInFront() || input == nullptr || input->inputAvailable == 0)
             return;
         input->inputAvailable = 0;
         UnlockNextWord();
@@ -84,7 +77,7 @@ public:
 
     void OnLeftButtonUp(const Utility::Point* cursor) override
     {
-        if (!OnScreen())
+        if (!SceneInFront())
             return;
         // The popup closes on the next click, which then reaches nothing else.
         if (m_popup.state != Objects::TipsBox::Hidden) {
@@ -97,20 +90,13 @@ public:
 
     void OnMouseMove(const Utility::Point* cursor) override
     {
-        if (!OnScreen())
+        if (!SceneInFront())
             return;
         for (auto& item : m_items)
             item->OnMouseMove(cursor);
     }
 
 private:
-    // The input manager calls every listener whatever scene is current.
-    bool OnScreen() const
-    {
-        const Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();
-        return scenes != nullptr && scenes->GetCurrentScene() == m_scene && scenes->GetDialog() == nullptr;
-    }
-
     void UnlockNextWord()
     {
         auto* glossary = GameData::TipsManager::GetInstance();
@@ -147,7 +133,6 @@ private:
         m_popup.Open(clicked->GetVariableName());
     }
 
-    Scenes::Scene* m_scene;
     std::vector<std::unique_ptr<Controls::WordItem>> m_items;
     Objects::TipsBox m_popup;
 };

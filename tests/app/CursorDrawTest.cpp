@@ -54,6 +54,15 @@ Pixels Read(const Platform::TexturePtr& texture)
     return out;
 }
 
+// The top-left corner of a picture holds the red scene's rectangle on black
+// and nothing else: no cursor drawn over it.
+void ExpectOnlyTheRedRectangle(const Pixels& picture)
+{
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(picture.Rgb(x, y), x >= 5 && x < 15 && y >= 5 && y < 15 ? 0xFF0000u : 0x000000u) << x << "," << y;
+}
+
 // The scene manager's use of the pointer's looks, on the demo game's cursor
 // pictures, with SDL's video subsystem up so that the system cursor's
 // visibility is SDL's own.
@@ -163,9 +172,7 @@ TEST_F(CursorDrawTest, DesignedCursorIsDrawnUnscaledAtThePointerOverTheScaledScr
     // The game-size screen never holds the cursor.
     const Pixels screen = Read(graphics->GetScreen()->GetRenderTarget());
     ASSERT_EQ(screen.width, 1024);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(screen.Rgb(x, y), x >= 5 && x < 15 && y >= 5 && y < 15 ? 0xFF0000u : 0x000000u) << x << "," << y;
+    ExpectOnlyTheRedRectangle(screen);
 }
 
 TEST_F(CursorDrawTest, SystemCursorModeDrawsNoPicture)
@@ -178,9 +185,7 @@ TEST_F(CursorDrawTest, SystemCursorModeDrawsNoPicture)
     EXPECT_EQ(Decorater()->GetCurrentImageKind(), -1);
     const Pixels back = Read(graphics->GetDevice()->GetBackBuffer());
     ASSERT_EQ(back.width, 1024);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(back.Rgb(x, y), x >= 5 && x < 15 && y >= 5 && y < 15 ? 0xFF0000u : 0x000000u) << x << "," << y;
+    ExpectOnlyTheRedRectangle(back);
 }
 
 TEST_F(CursorDrawTest, FramesStartWithTheArrowAndASceneChangeShowsIt)
