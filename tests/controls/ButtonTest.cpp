@@ -307,7 +307,7 @@ TEST_F(ButtonTest, CursorKindFollowsThePointer)
 TEST_F(ButtonTest, LoaderBuildsAButtonFromACompiledDefinition)
 {
     auto* object = Objects::ObjectLoader().Load(
-        (std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "objects" / "button_effect.qvobj").string());
+        (Testing::BinaryDir() / "test-fixtures" / "objects" / "button_effect.qvobj").string());
     auto* button = dynamic_cast<Button*>(object);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->name, "start");

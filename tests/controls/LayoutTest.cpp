@@ -39,7 +39,7 @@ protected:
     {
         ControlFixture::SetUp();
         // The compiled fixtures become the test game's resources.
-        const auto compiled = std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "controls" / "Resource";
+        const auto compiled = Testing::BinaryDir() / "test-fixtures" / "controls" / "Resource";
         std::filesystem::copy(compiled, game.Path() / "Resource",
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);

@@ -164,7 +164,7 @@ TEST_F(ScrollbarTest, TrackAndKnobAreDrawnWithTheDraggedLookWhileHeld)
 TEST_F(ScrollbarTest, LoaderBuildsAReversedBarFromItsDefinition)
 {
     auto* object = Objects::ObjectLoader().Load(
-        (std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "objects" / "scrollbar.qvobj").string());
+        (Testing::BinaryDir() / "test-fixtures" / "objects" / "scrollbar.qvobj").string());
     auto* bar = dynamic_cast<Scrollbar*>(object);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->name, "log_scroll");

@@ -44,7 +44,7 @@ protected:
     void UseBox(const char* fixture)
     {
         std::filesystem::remove_all(game.Path() / "Resource" / "Layout");
-        std::filesystem::copy(std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "objects" / fixture,
+        std::filesystem::copy(Testing::BinaryDir() / "test-fixtures" / "objects" / fixture,
                               game.Path() / "Resource",
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);

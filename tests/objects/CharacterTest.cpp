@@ -350,7 +350,7 @@ TEST_F(CharacterTest, HeroineFaceHiddenByThePreference)
 TEST_F(CharacterTest, DefinitionFileBuildsTheCharacter)
 {
     const std::string path =
-        (std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "objects" / "character.qvobj").string();
+        (Testing::BinaryDir() / "test-fixtures" / "objects" / "character.qvobj").string();
     Objects::ObjectLoader loader;
     Testing::LogCapture log; // the fixture's sheet is missing: logged, still a character
     std::unique_ptr<Objects::Object> object(loader.Load(path));

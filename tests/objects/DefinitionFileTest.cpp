@@ -20,7 +20,7 @@ namespace {
 
 std::string Fixture(const std::string& name)
 {
-    return (std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "objects" / name).string();
+    return (Testing::BinaryDir() / "test-fixtures" / "objects" / name).string();
 }
 
 // Opens a file and reads its type word, as ObjectLoader::Load does, so that
@@ -298,7 +298,7 @@ namespace {
 
 int RunCompiler(const std::string& input, const std::string& output)
 {
-    const std::string tool = (std::filesystem::path(QV_BINARY_DIR) / "tools" / "qvobjc").string();
+    const std::string tool = (Testing::BinaryDir() / "tools" / "qvobjc").string();
     return std::system(("'" + tool + "' '" + input + "' '" + output + "' 2>/dev/null").c_str());
 }
 

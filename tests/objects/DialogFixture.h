@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ControlFixture::SetUp();
-        const auto compiled = std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "objects" / "dialog";
+        const auto compiled = Testing::BinaryDir() / "test-fixtures" / "objects" / "dialog";
         std::filesystem::copy(compiled, game.Path() / "Resource",
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);

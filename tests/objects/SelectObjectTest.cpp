@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ObjectFixture::SetUp();
-        const auto compiled = std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "objects" / "choices";
+        const auto compiled = Testing::BinaryDir() / "test-fixtures" / "objects" / "choices";
         std::filesystem::copy(compiled, game.Path() / "Resource",
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);

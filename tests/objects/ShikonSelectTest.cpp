@@ -118,7 +118,7 @@ protected:
     // layout, into the test game.
     void UseLayout(const std::string& variant)
     {
-        const auto compiled = std::filesystem::path(QV_BINARY_DIR) / "test-fixtures" / "objects" / "shikon";
+        const auto compiled = Testing::BinaryDir() / "test-fixtures" / "objects" / "shikon";
         const auto layouts = game.Path() / "Resource" / "Layout";
         std::filesystem::create_directories(layouts);
         std::filesystem::copy_file(compiled / variant / "ADV_magatama.qvlay", layouts / "ADV_magatama.qvlay",

@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/TestSupport.h"
+
 // Every test program runs headless and with a save folder of its own, below
 // the build tree: tests run in parallel, one process each, and a preference
 // one of them stores (a screen fade turned off, a designed cursor turned on)
@@ -16,7 +18,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::error_code error;
-    const std::filesystem::path base = std::filesystem::path(QV_BINARY_DIR) / "test-home";
+    const std::filesystem::path base = Testing::BinaryDir() / "test-home";
     std::filesystem::create_directories(base, error);
     std::string home = (base / "run-XXXXXX").string();
     const bool made = mkdtemp(home.data()) != nullptr;

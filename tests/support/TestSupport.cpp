@@ -79,10 +79,12 @@ std::filesystem::path GameDir()
 {
     if (const char* env = std::getenv("QV_GAME_DIR"))
         return env;
-    return std::filesystem::path(QV_BINARY_DIR) / "game";
+    return BinaryDir() / "game";
 }
 
 std::filesystem::path SourceDir() { return QV_SOURCE_DIR; }
+
+std::filesystem::path BinaryDir() { return QV_BINARY_DIR; }
 
 std::string ReadFile(const std::filesystem::path& path)
 {

@@ -49,6 +49,8 @@ private:
 std::filesystem::path GameDir();
 // The source tree's root.
 std::filesystem::path SourceDir();
+// The build folder (fixtures compiled at build time, the test homes).
+std::filesystem::path BinaryDir();
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
