@@ -21,72 +21,64 @@ bool IsSpace(char c)
 
 } // namespace
 
+size_t MarkupTagScanner::MatchAt(size_t i)
+{
+    const std::string_view text = m_text;
+    const size_t n = text.size();
+    if (i >= n || text[i] != '<')
+        return std::string_view::npos;
+    // The first item after "<" cannot end the tag (a tag holds at least one
+    // character), even when it is ">".
+    size_t j = i + 1;
+    bool ok = j < n;
+    if (ok && text[j] == '"') {
+        // A quoted value of at least one character.
+        const size_t close = (j + 2 <= n) ? text.find('"', j + 2) : std::string_view::npos;
+        if (j + 1 >= n || text[j + 1] == '"' || close == std::string_view::npos)
+            ok = false;
+        else
+            j = close + 1;
+    } else if (ok) {
+        ++j;
+    }
+    m_visited.clear();
+    while (ok) {
+        if (j >= n || (!m_deadEnd.empty() && m_deadEnd[j]))
+            break;
+        m_visited.push_back(j);
+        const char c = text[j];
+        if (c == '>')
+            return j;
+        if (c == '"') {
+            if (j + 1 >= n || text[j + 1] == '"')
+                break;
+            const size_t close = text.find('"', j + 2);
+            if (close == std::string_view::npos)
+                break;
+            j = close + 1;
+        } else {
+            ++j;
+        }
+    }
+    // Every item boundary this scan passed leads to the same dead end.
+    if (m_deadEnd.empty())
+        m_deadEnd.assign(n + 1, false);
+    for (size_t v : m_visited)
+        m_deadEnd[v] = true;
+    return std::string_view::npos;
+}
+
 std::vector<std::string> TokenizeMarkup(std::string_view text)
 {
     std::vector<std::string> tokens;
+    MarkupTagScanner scanner(text);
     const size_t n = text.size();
-    // Positions between items of a tag from which an earlier scan already
-    // ran off the end without a closing ">": a later "<" that reaches one of
-    // them fails the same way, so every position is scanned at most once.
-    std::vector<bool> deadEnd;
     size_t i = 0;
     while (i < n) {
-        if (text[i] == '<') {
-            // The first item after "<" cannot end the tag (a tag holds at
-            // least one character), even when it is ">".
-            size_t j = i + 1;
-            bool ok = j < n;
-            if (ok && text[j] == '"') {
-                // A quoted value of at least one character.
-                const size_t close = (j + 2 <= n) ? text.find('"', j + 2) : std::string_view::npos;
-                if (j + 1 >= n || text[j + 1] == '"' || close == std::string_view::npos)
-                    ok = false;
-                else
-                    j = close + 1;
-            } else if (ok) {
-                ++j;
-            }
-            std::vector<size_t> visited;
-            size_t end = std::string_view::npos;
-            while (ok) {
-                if (j >= n) {
-                    ok = false;
-                    break;
-                }
-                if (!deadEnd.empty() && deadEnd[j]) {
-                    ok = false;
-                    break;
-                }
-                visited.push_back(j);
-                const char c = text[j];
-                if (c == '>') {
-                    end = j;
-                    break;
-                }
-                if (c == '"') {
-                    if (j + 1 >= n || text[j + 1] == '"') {
-                        ok = false;
-                        break;
-                    }
-                    const size_t close = text.find('"', j + 2);
-                    if (close == std::string_view::npos) {
-                        ok = false;
-                        break;
-                    }
-                    j = close + 1;
-                } else {
-                    ++j;
-                }
-            }
-            if (ok && end != std::string_view::npos) {
-                tokens.emplace_back(text.substr(i + 1, end - i - 1));
-                i = end + 1;
-                continue;
-            }
-            if (deadEnd.empty())
-                deadEnd.assign(n + 1, false);
-            for (size_t v : visited)
-                deadEnd[v] = true;
+        if (const size_t end = scanner.MatchAt(i); end != std::string_view::npos) {
+            tokens.emplace_back(text.substr(i + 1, end - i - 1));
+            i = end + 1;
+            continue;
         }
         const size_t len = CharacterLength(text, i);
         tokens.emplace_back(text.substr(i, len));
@@ -103,8 +95,17 @@ std::map<std::string, std::string> ParseTagAttributes(std::string_view inside)
         ++space;
     if (space >= inside.size())
         return attributes;
-    const std::string_view rest = inside.substr(space);
+    for (const auto& [name, value] : FindTagAttributes(inside.substr(space)))
+        attributes.emplace(name, value);
+    return attributes;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> FindTagAttributes(std::string_view rest)
+{
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;
     const size_t n = rest.size();
+    if (n == 0)
+        return pairs;
 
     // nextNonSpace[k]: the first position at or after k that is not white
     // space; nextQuote[k]: the first quotation mark at or after k. Both keep
@@ -141,8 +142,7 @@ std::map<std::string, std::string> ParseTagAttributes(std::string_view inside)
             const size_t close = tailAt(e, valueStart);
             if (close == std::string_view::npos)
                 return false;
-            attributes.emplace(std::string(rest.substr(ns, e - ns)),
-                               std::string(rest.substr(valueStart, close - valueStart)));
+            pairs.emplace_back(rest.substr(ns, e - ns), rest.substr(valueStart, close - valueStart));
             s = close + 1;
             return true;
         };
@@ -157,7 +157,7 @@ std::map<std::string, std::string> ParseTagAttributes(std::string_view inside)
         if (!found)
             break;
     }
-    return attributes;
+    return pairs;
 }
 
 FontSpecParts ParseFontSpec(std::string_view spec)

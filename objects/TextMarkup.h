@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Objects {
@@ -15,12 +17,36 @@ namespace Objects {
 // recurses nor goes quadratic.
 std::vector<std::string> TokenizeMarkup(std::string_view text);
 
+// The tag rule of TokenizeMarkup asked one "<" at a time, for readers that
+// walk a text themselves (the scenario's element parser). Positions from
+// which an earlier question ran off the end without a closing ">" are
+// remembered, so asking at every "<" of one text stays linear in its length.
+class MarkupTagScanner {
+public:
+    explicit MarkupTagScanner(std::string_view text) : m_text(text) {}
+    // When a tag starts at `pos`, the position of its closing ">"; npos when
+    // the character there is no "<" or no tag starts there.
+    size_t MatchAt(size_t pos);
+
+private:
+    std::string_view m_text;
+    std::vector<bool> m_deadEnd;
+    std::vector<size_t> m_visited;
+};
+
 // The attributes of a tag's inside, e.g. "ruby value=\"かんじ\"": after the tag
 // name (up to the first white space) every name = "value" pair, white space
 // allowed around "=", the name the shortest run before it and the value the
 // shortest run of at least one character up to the next quotation mark. A
 // name given twice keeps its first value.
 std::map<std::string, std::string> ParseTagAttributes(std::string_view tagInside);
+
+// The name = "value" pairs of an attribute text (what follows a tag's name),
+// in the order they stand, as views into the text: each search starts where
+// the previous pair ended, the name is the shortest run (white space in front
+// of it skipped when the rest still matches) and the value at least one
+// character up to the next quotation mark. Repeated names are all returned.
+std::vector<std::pair<std::string_view, std::string_view>> FindTagAttributes(std::string_view attributeText);
 
 // A text style's font string: the face name followed by the size in
 // decimal ("メイリオ22"). The size is the value of the last two characters,
