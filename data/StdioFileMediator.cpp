@@ -1,5 +1,6 @@
 #include "data/StdioFileMediator.h"
 
+#include "debug/DebugManager.h"
 #include "util/Cp932.h"
 
 namespace IO {
@@ -11,15 +12,18 @@ bool StdioFileMediator::Open(std::int32_t mode, std::string_view path)
 {
     Close();
     m_mode = mode;
+    const size_t slash = path.find_last_of("/\\");
+    m_name.assign(slash == std::string_view::npos ? path : path.substr(slash + 1));
     m_file = std::make_unique<MemStdioFile>();
     return mode == Archive ? m_file->OpenFromArchive(path) : m_file->OpenFromFile(path);
 }
 
 bool StdioFileMediator::ReadString(std::string& line)
 {
-    if (m_mode == None || !m_file)
+    if (m_mode == None || !m_file || !m_file->ReadString(line))
         return false;
-    return m_file->ReadString(line);
+    ++m_linesRead;
+    return true;
 }
 
 bool StdioFileMediator::ReadLine(std::string& utf8Line)
@@ -27,7 +31,14 @@ bool StdioFileMediator::ReadLine(std::string& utf8Line)
     std::string raw;
     if (!ReadString(raw))
         return false;
-    utf8Line = Utility::Cp932ToUtf8(raw);
+    size_t replaced = 0;
+    utf8Line = Utility::Cp932ToUtf8(raw, replaced);
+    if (replaced > 0 && m_decodeMessages < MaxDecodeMessages) {
+        ++m_decodeMessages;
+        Debug::DebugManager::LogF("%s: line %lld: %zu byte sequence(s) are no code page 932, shown as U+FFFD%s\n",
+                                  m_name.c_str(), static_cast<long long>(m_linesRead), replaced,
+                                  m_decodeMessages == MaxDecodeMessages ? " (further ones are not reported)" : "");
+    }
     return true;
 }
 
@@ -42,6 +53,8 @@ void StdioFileMediator::Close()
 {
     m_file.reset();
     m_mode = None;
+    m_linesRead = 0;
+    m_decodeMessages = 0;
 }
 
 } // namespace IO

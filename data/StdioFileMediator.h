@@ -31,7 +31,10 @@ public:
     // The next line as the file's bytes, without the line break; false at the
     // end or when nothing is open.
     bool ReadString(std::string& line);
-    // The same line decoded from code page 932 to UTF-8.
+    // The same line decoded from code page 932 to UTF-8. Bytes that are no
+    // code page 932 become U+FFFD and are logged with the file's name and
+    // line number, at most ten messages per open file, so a binary file
+    // cannot flood the log.
     bool ReadLine(std::string& utf8Line);
     // Byte offset of the next unread byte; 0 when nothing is open.
     std::uint64_t GetPosition() const;
@@ -39,9 +42,15 @@ public:
 
     std::int32_t GetMode() const { return m_mode; }
 
+    static constexpr int MaxDecodeMessages = 10;
+
 private:
     std::int32_t m_mode = None;
     std::unique_ptr<MemStdioFile> m_file;
+    std::string m_name;
+    // Lines handed out since the open, and decode messages written.
+    std::int64_t m_linesRead = 0;
+    int m_decodeMessages = 0;
 };
 
 } // namespace IO

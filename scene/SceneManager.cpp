@@ -31,6 +31,8 @@
 #include "objects/Dialog.h"
 #include "objects/Object.h"
 #include "objects/SystemVariables.h"
+#include "scenario/AlreadyReadTextManager.h"
+#include "scenario/CommandManager.h"
 #include "scene/Scene.h"
 #include "util/FactoryRegistrar.h"
 
@@ -137,6 +139,10 @@ void SceneManager::Initialize()
     for (const auto& record : records)
         AddSceneCreator(record.name, record.creator);
 
+    // One command per registered tag, made at once.
+    m_commands = std::make_unique<Scenario::CommandManager>();
+    m_commands->Initialize();
+
     // The drawing device asks for a reset through the device-ready flag.
     if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
         graphics->SetDeviceReadyClearer([this] { m_deviceReady = 0; });
@@ -223,8 +229,15 @@ void SceneManager::Initialize()
         });
     m_debugManager->Initialize();
 
+    m_readMarks = std::make_unique<Scenario::AlreadyReadTextManager>();
+    if (settings != nullptr)
+        m_readMarks->SetTextTags(settings->System.AlreadyReadTextDelimiter);
+    else
+        m_readMarks->SetTextTags("");
+
     m_preference->Deserialize(m_dataBase->GetSaveDataBase());
     m_preference->DeserializeCharacterVoices(m_dataBase->GetSaveDataBase());
+    m_readMarks->Load(m_dataBase->GetSaveDataBase());
     if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
         graphics->SetFullscreenPreference(m_preference->fullscreen != 0);
 
@@ -270,6 +283,9 @@ void SceneManager::Finalize()
             if (m_preference->AreVoicesLoaded())
                 m_preference->SerializeCharacterVoices(save);
         }
+        // Refuses by itself when its table could not be read.
+        if (m_readMarks != nullptr)
+            m_readMarks->Save(save);
         if (m_systemVariables != nullptr && m_systemVariables->IsLoaded())
             m_systemVariables->Serialize(save);
     }
@@ -298,9 +314,14 @@ void SceneManager::Finalize()
     }
     m_eventGraphics.reset();
     m_tips.reset();
+    m_readMarks.reset();
     m_variables.reset();
     Objects::SetSystemVariableHooks({});
     m_systemVariables.reset();
+    if (m_commands != nullptr) {
+        m_commands->Clear();
+        m_commands.reset();
+    }
     m_boards.reset();
     m_bgm.reset();
     if (m_sound != nullptr) {

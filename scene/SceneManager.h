@@ -20,6 +20,7 @@ namespace Variable { class Preference; class SystemVariableManager; class Variab
 namespace GameData { class AchievementManager; class TipsManager; class EventGraphicManager; }
 namespace Drawing { class TextureBoardManager; }
 namespace Input { class MouseDecorater; }
+namespace Scenario { class CommandManager; class AlreadyReadTextManager; }
 
 namespace Scenes {
 
@@ -132,6 +133,8 @@ private:
     std::vector<std::string> m_parrySe;
 
     // The services start-up creates, deleted by Finalize in the fixed order.
+    std::unique_ptr<Scenario::CommandManager> m_commands;
+    std::unique_ptr<Scenario::AlreadyReadTextManager> m_readMarks;
     std::unique_ptr<IO::DataBaseManager> m_dataBase;
     std::unique_ptr<IO::PackedFileManager> m_packedFiles;
     std::unique_ptr<Audio::SoundManager> m_sound;

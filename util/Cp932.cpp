@@ -21,7 +21,8 @@ public:
 
     // Converts input; a byte sequence that cannot be converted is replaced by
     // `replacement` and skipped by `skip` bytes (or one UTF-8 character).
-    std::string Run(std::string_view input, std::string_view replacement, bool inputIsUtf8) const
+    std::string Run(std::string_view input, std::string_view replacement, bool inputIsUtf8,
+                    size_t* replaced = nullptr) const
     {
         std::string out;
         if (m_cd == reinterpret_cast<iconv_t>(-1))
@@ -42,6 +43,8 @@ public:
                 continue;
             // EILSEQ or EINVAL (truncated at the end): replace and step over.
             out.append(replacement);
+            if (replaced != nullptr)
+                ++*replaced;
             size_t skip = 1;
             if (inputIsUtf8) {
                 size_t pos = 0;
@@ -69,6 +72,13 @@ private:
 
 std::string Cp932ToUtf8(std::string_view cp932)
 {
+    size_t replaced = 0;
+    return Cp932ToUtf8(cp932, replaced);
+}
+
+std::string Cp932ToUtf8(std::string_view cp932, size_t& replaced)
+{
+    replaced = 0;
     // Plain ASCII is the same in both; skip iconv for it.
     bool ascii = true;
     for (unsigned char c : cp932)
@@ -79,7 +89,7 @@ std::string Cp932ToUtf8(std::string_view cp932)
     if (ascii)
         return std::string(cp932);
     thread_local Converter converter("UTF-8", "CP932");
-    return converter.Run(cp932, "\xEF\xBF\xBD", false);
+    return converter.Run(cp932, "\xEF\xBF\xBD", false, &replaced);
 }
 
 std::string Utf8ToCp932(std::string_view utf8)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace Utility {
 // unmappable input is replaced (U+FFFD when decoding, '?' when encoding) and
 // the conversion carries on.
 std::string Cp932ToUtf8(std::string_view cp932);
+// The same, counting the sequences that were replaced by U+FFFD.
+std::string Cp932ToUtf8(std::string_view cp932, size_t& replaced);
 std::string Utf8ToCp932(std::string_view utf8);
 
 // Width of one character in code page 932 bytes: 1 for ASCII and half-width

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/FileManager.h"
+#include "data/SQLiteConnection.h"
+#include "data/SQLiteTransaction.h"
+#include "scenario/AlreadyReadTextManager.h"
+#include "tests/data/SQLiteTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "util/Cp932.h"
+
+using Scenario::AlreadyReadTextManager;
+
+namespace {
+
+const char* const Table =
+    "CREATE TABLE alreadyreaddata (scriptfile TEXT, scriptline INTEGER, value INTEGER DEFAULT 0);";
+
+// Line indexes of the text lines with "textbox" named: 1, 3, 4, 5, 6.
+const std::vector<std::string> Script = {
+    "// the first scene",               // 0
+    "＠ヒロイン",                       // 1
+    " ＠a blank first is no speaker",   // 2
+    "<textboxtype type=\"monologue\">", // 3
+    "<textbox>",                        // 4
+    "<monologue>",                      // 5
+    "<mobilephone>",                    // 6
+    "plain text",                       // 7
+    "<set object=\"girl\">",            // 8
+};
+
+class AlreadyReadTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteScript("story", Script);
+        m_save = Testing::MakeDataBaseFile(m_dir.Path() / "savedata.qved", Table);
+        ASSERT_FALSE(m_save.empty());
+    }
+
+    void WriteScript(const std::string& name, const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        m_dir.Write("Resource/Scenario/" + name + ".qv", Utility::Utf8ToCp932(text));
+    }
+
+    std::unique_ptr<AlreadyReadTextManager> MakeManager(const char* tags = "textbox")
+    {
+        auto manager = std::make_unique<AlreadyReadTextManager>();
+        manager->SetTextTags(tags);
+        return manager;
+    }
+
+    long long Rows(const std::string& where = "1")
+    {
+        return Testing::QueryFileInt(m_save, "SELECT count(*) FROM alreadyreaddata WHERE " + where);
+    }
+
+    void Insert(const std::string& values)
+    {
+        SQLite::Connection c;
+        ASSERT_TRUE(c.Open(m_save.string()));
+        ASSERT_TRUE(c.Execute("INSERT INTO alreadyreaddata VALUES " + values));
+    }
+
+    Testing::TempDir m_dir;
+    IO::FileManager m_files{m_dir.Str()};
+    std::filesystem::path m_save;
+};
+
+TEST_F(AlreadyReadTextTest, TextLinesAreKnownByTheirBeginning)
+{
+    auto manager = MakeManager();
+    ASSERT_TRUE(manager->ScanScript("story"));
+    for (int line = 0; line < static_cast<int>(Script.size()); ++line) {
+        manager->MarkRead("story", line);
+        const bool text = line == 1 || (line >= 3 && line <= 6);
+        EXPECT_EQ(manager->IsRead("story", line), text) << line;
+    }
+    // A script never opened has no marks to set.
+    manager->MarkRead("other", 1);
+    EXPECT_FALSE(manager->IsRead("other", 1));
+    EXPECT_FALSE(manager->ScanScript("missing"));
+
+    // Without the setting only speaker, monologue and mobile-phone lines count.
+    auto plain = MakeManager("");
+    plain->SetReadFlag("story", 3, true);
+    plain->SetReadFlag("story", 5, true);
+    EXPECT_FALSE(plain->IsRead("story", 3));
+    EXPECT_TRUE(plain->IsRead("story", 5));
+}
+
+TEST_F(AlreadyReadTextTest, TagNamesSplitAtRunsOfCommasAndBlanks)
+{
+    using Tags = std::vector<std::string>;
+    const Tags fixed = {"＠", "<monologue", "<mobilephone"};
+    struct Case {
+        const char* setting;
+        Tags extra;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {",, ,\t", {}}, // empty pieces would make every tag line a text line
+        {"textboxtype", {"<textboxtype"}},
+        {" textbox , ,name\tpb,", {"<textbox", "<name", "<pb"}},
+    };
+    for (const Case& c : cases) {
+        Tags expected = fixed;
+        expected.insert(expected.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(MakeManager(c.setting)->GetTextTags(), expected) << c.setting;
+    }
+}
+
+TEST_F(AlreadyReadTextTest, MarksSurviveASaveAndAFreshLoad)
+{
+    {
+        auto manager = MakeManager();
+        manager->ScanScript("story");
+        manager->MarkRead("story", 1);
+        manager->MarkRead("story", 5);
+        SQLite::Connection save;
+        ASSERT_TRUE(save.Open(m_save.string()));
+        ASSERT_TRUE(manager->Save(save));
+    }
+    EXPECT_EQ(Rows(), 5);
+    EXPECT_EQ(Rows("value = 1"), 2);
+    EXPECT_EQ(Rows("scriptline = 3 AND value = 0"), 1);
+
+    auto manager = MakeManager();
+    SQLite::Connection save;
+    ASSERT_TRUE(save.Open(m_save.string()));
+    manager->Load(save);
+    EXPECT_TRUE(manager->IsLoaded());
+    EXPECT_TRUE(manager->IsRead("story", 1));
+    EXPECT_TRUE(manager->IsRead("story", 5));
+    EXPECT_FALSE(manager->IsRead("story", 3));
+
+    // Inside a caller's transaction the rows go with it: rolled back, the
+    // table is as it was.
+    manager->MarkRead("story", 3);
+    {
+        SQLite::Transaction outer(save);
+        ASSERT_TRUE(manager->Save(save));
+        outer.Rollback();
+    }
+    EXPECT_EQ(Rows("value = 1"), 2);
+}
+
+TEST_F(AlreadyReadTextTest, BadRowsAreSkippedAndUnknownScriptsKept)
+{
+    Insert("('story', 1, 257), (NULL, 3, 1), ('story', 8589934592, 1), ('story', -1, 1), ('story', 4, NULL),"
+           "('story', 5, 1), ('story', 7, 1),"
+           "('gone', 2, 1), ('gone', 9, 0), ('gone', 4, 1),"
+           "('../secret', 1, 1), ('/etc/passwd', 1, 1)");
+    Testing::LogCapture log;
+    auto manager = MakeManager();
+    SQLite::Connection save;
+    ASSERT_TRUE(save.Open(m_save.string()));
+    manager->Load(save);
+    // 257 keeps its low byte: read. The rows after the broken ones still count.
+    EXPECT_TRUE(manager->IsRead("story", 1));
+    EXPECT_TRUE(manager->IsRead("story", 5));
+    EXPECT_FALSE(manager->IsRead("story", 3));
+    EXPECT_FALSE(manager->IsRead("story", 4));
+    EXPECT_EQ(log.All().find("row 2 skipped") != std::string::npos, true) << log.All();
+    EXPECT_NE(log.All().find("row 5 skipped"), std::string::npos);
+    EXPECT_NE(log.All().find("script name refused: ../secret"), std::string::npos);
+    // A script that cannot be opened is tried once per load.
+    size_t tries = 0;
+    for (const std::string& message : log.Messages())
+        tries += message.find("script gone cannot be opened") != std::string::npos;
+    EXPECT_EQ(tries, 1u);
+
+    ASSERT_TRUE(manager->Save(save));
+    // The kept rows are written back as they were; the row of line 7, no text
+    // line of a script that was read, goes.
+    EXPECT_EQ(Rows("scriptfile = 'gone'"), 3);
+    EXPECT_EQ(Rows("scriptfile = 'gone' AND scriptline = 9 AND value = 0"), 1);
+    EXPECT_EQ(Rows("scriptfile = '../secret' AND value = 1"), 1);
+    EXPECT_EQ(Rows("scriptfile = '/etc/passwd'"), 1);
+    EXPECT_EQ(Rows("scriptfile = 'story'"), 5);
+    EXPECT_EQ(Rows("scriptfile = 'story' AND scriptline = 7"), 0);
+
+    // Once the script is back, its kept marks apply to its text lines.
+    WriteScript("gone", Script);
+    manager->Load(save);
+    EXPECT_TRUE(manager->IsRead("gone", 4));
+    EXPECT_FALSE(manager->IsRead("gone", 2));
+}
+
+TEST_F(AlreadyReadTextTest, ATableThatCannotBeReadIsNotWrittenBack)
+{
+    // A column missing: the load fails, and the player's rows stay on disk.
+    const auto broken = Testing::MakeDataBaseFile(
+        m_dir.Path() / "broken.qved",
+        "CREATE TABLE alreadyreaddata (scriptfile TEXT, scriptline INTEGER);"
+        "INSERT INTO alreadyreaddata VALUES ('story', 1), ('story', 3);");
+    Testing::LogCapture log;
+    auto manager = MakeManager();
+    SQLite::Connection save;
+    ASSERT_TRUE(save.Open(broken.string()));
+    manager->Load(save);
+    EXPECT_FALSE(manager->IsLoaded());
+    manager->ScanScript("story");
+    manager->MarkRead("story", 1);
+    EXPECT_FALSE(manager->Save(save));
+    EXPECT_TRUE(log.Contains("alreadyreaddata serialize error"));
+    save.Close();
+    EXPECT_EQ(Testing::QueryFileInt(broken, "SELECT count(*) FROM alreadyreaddata"), 2);
+
+    // A read-only database: the save fails and rolls back.
+    Insert("('story', 1, 1)");
+    auto other = MakeManager();
+    SQLite::Connection readOnly;
+    ASSERT_TRUE(readOnly.Open(m_save.string(), SQLite::Connection::OpenMode::ReadOnly));
+    other->Load(readOnly);
+    EXPECT_TRUE(other->IsRead("story", 1));
+    other->MarkRead("story", 3);
+    EXPECT_FALSE(other->Save(readOnly));
+    readOnly.Close();
+    EXPECT_EQ(Rows(), 1);
+}
+
+} // namespace
