@@ -1,17 +1,21 @@
 // Stores a UTF-8 text file of the demo in code page 932, the encoding the
 // engine's game files are written in, optionally inverted ("pf.dat").
 //
-//   cp932-encode [--invert] <utf8 input> <output>
+//   cp932-encode [--invert | --script] <utf8 input> <output>
 //
-// A character that code page 932 cannot hold fails the build rather than
-// turning into '?' in the game's files. An XML declaration naming UTF-8 is
-// rewritten to name Shift_JIS, so the stored file says what it holds.
+// A character that code page 932 cannot hold, or bytes that are no UTF-8,
+// fail the build, named by file, line and column, rather than turning into
+// '?' in the game's files. An XML declaration naming UTF-8 is rewritten to
+// name Shift_JIS, so the stored file says what it holds. --script stores a
+// scenario script as the game's scripts are written: a leading byte-order
+// mark dropped and every line ended by CR LF.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "data/InvertedStorage.h"
 #include "util/Cp932.h"
@@ -24,18 +28,76 @@ int Fail(const char* what, const char* path)
     return 1;
 }
 
+// The first character of the text that code page 932 cannot store, or
+// bytes that are no UTF-8, reported with its line and column (1-based, in
+// characters); false when there is none.
+bool FindUnstorable(const std::string& text, const char* path)
+{
+    size_t line = 1;
+    size_t column = 1;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const char32_t c = Utility::NextCodepoint(text, pos);
+        const std::string_view character(text.data() + start, pos - start);
+        if (c == 0xFFFD && character != "\xEF\xBF\xBD") {
+            std::fprintf(stderr, "cp932-encode: %s:%zu:%zu: byte 0x%02X is no UTF-8\n", path, line, column,
+                         static_cast<unsigned>(static_cast<unsigned char>(text[start])));
+            return true;
+        }
+        if (c >= 0x80 && Utility::Cp932ToUtf8(Utility::Utf8ToCp932(character)) != character) {
+            std::fprintf(stderr, "cp932-encode: %s:%zu:%zu: U+%04X \"%.*s\" cannot be stored in code page 932\n",
+                         path, line, column, static_cast<unsigned>(c), static_cast<int>(character.size()),
+                         character.data());
+            return true;
+        }
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return false;
+}
+
+// Script form: no byte-order mark, CR LF after every line.
+std::string ScriptLines(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        const bool terminated = end != std::string_view::npos;
+        if (!terminated)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        out.append(line);
+        out.append("\r\n");
+        pos = terminated ? end + 1 : end;
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool invert = false;
+    bool script = false;
     int first = 1;
     if (argc > 1 && std::strcmp(argv[1], "--invert") == 0) {
         invert = true;
         first = 2;
+    } else if (argc > 1 && std::strcmp(argv[1], "--script") == 0) {
+        script = true;
+        first = 2;
     }
     if (argc - first != 2) {
-        std::fprintf(stderr, "usage: cp932-encode [--invert] <utf8 input> <output>\n");
+        std::fprintf(stderr, "usage: cp932-encode [--invert | --script] <utf8 input> <output>\n");
         return 2;
     }
     const char* inputPath = argv[first];
@@ -45,6 +107,11 @@ int main(int argc, char** argv)
     if (!in)
         return Fail("cannot read", inputPath);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    if (script)
+        text = ScriptLines(text);
+    if (FindUnstorable(text, inputPath))
+        return 1;
 
     const std::string utf8Declaration = "encoding=\"UTF-8\"";
     if (text.rfind("<?xml", 0) == 0) {
