@@ -21,50 +21,42 @@ bool IsSpace(char c)
 
 } // namespace
 
+size_t MarkupTagScanner::Step(size_t j) const
+{
+    // One item of a tag from j: a quoted value of at least one character, or
+    // any other single character. npos when the quote is empty or unclosed.
+    const std::string_view text = m_text;
+    if (text[j] != '"')
+        return j + 1;
+    if (j + 1 >= text.size() || text[j + 1] == '"')
+        return std::string_view::npos;
+    const size_t close = text.find('"', j + 2);
+    return close == std::string_view::npos ? close : close + 1;
+}
+
 size_t MarkupTagScanner::MatchAt(size_t i)
 {
     const std::string_view text = m_text;
     const size_t n = text.size();
-    if (i >= n || text[i] != '<')
+    if (i >= n || text[i] != '<' || i + 1 >= n)
         return std::string_view::npos;
     // The first item after "<" cannot end the tag (a tag holds at least one
     // character), even when it is ">".
-    size_t j = i + 1;
-    bool ok = j < n;
-    if (ok && text[j] == '"') {
-        // A quoted value of at least one character.
-        const size_t close = (j + 2 <= n) ? text.find('"', j + 2) : std::string_view::npos;
-        if (j + 1 >= n || text[j + 1] == '"' || close == std::string_view::npos)
-            ok = false;
-        else
-            j = close + 1;
-    } else if (ok) {
-        ++j;
-    }
-    m_visited.clear();
-    while (ok) {
-        if (j >= n || (!m_deadEnd.empty() && m_deadEnd[j]))
-            break;
-        m_visited.push_back(j);
-        const char c = text[j];
-        if (c == '>')
+    const size_t first = Step(i + 1);
+    size_t j = first;
+    while (j < n && (m_deadEnd.empty() || !m_deadEnd[j])) {
+        if (text[j] == '>')
             return j;
-        if (c == '"') {
-            if (j + 1 >= n || text[j + 1] == '"')
-                break;
-            const size_t close = text.find('"', j + 2);
-            if (close == std::string_view::npos)
-                break;
-            j = close + 1;
-        } else {
-            ++j;
-        }
+        j = Step(j);
     }
-    // Every item boundary this scan passed leads to the same dead end.
+    if (first >= n)
+        return std::string_view::npos;
+    // Every item boundary this walk passed leads to the same dead end: walk
+    // it again to mark them, so no later "<" walks it a third time.
     if (m_deadEnd.empty())
         m_deadEnd.assign(n + 1, false);
-    for (size_t v : m_visited)
-        m_deadEnd[v] = true;
+    for (size_t k = first; k < n && !m_deadEnd[k]; k = Step(k))
+        m_deadEnd[k] = true;
     return std::string_view::npos;
 }
 

@@ -29,9 +29,10 @@ public:
     size_t MatchAt(size_t pos);
 
 private:
+    size_t Step(size_t pos) const;
+
     std::string_view m_text;
     std::vector<bool> m_deadEnd;
-    std::vector<size_t> m_visited;
 };
 
 // The attributes of a tag's inside, e.g. "ruby value=\"かんじ\"": after the tag

@@ -1,0 +1,231 @@
+// Scenario scripts: reading, decoding and element parsing, and the read-text
+// marks. Figures: scenario.parse.mb_per_s (a 4 MB script of typical lines),
+// scenario.parse.long_line.ms (the slowest 100,000-character line),
+// readmarks.scan.ms (a 1 MB script), readmarks.save.ms and readmarks.load.ms
+// (100,000 marks over 20 scripts, a real database file).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchReport.h"
+#include "data/FileManager.h"
+#include "data/SQLiteConnection.h"
+#include "data/StdioFileMediator.h"
+#include "scenario/AlreadyReadTextManager.h"
+#include "scenario/ElementCollector.h"
+#include "scenario/ElementParser.h"
+#include "util/Cp932.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game folder in the temporary folder with generated scripts and a save
+// database holding the read-marks table.
+struct ScenarioFiles {
+    fs::path folder;
+    std::unique_ptr<IO::FileManager> files;
+
+    ScenarioFiles()
+    {
+        folder = fs::temp_directory_path() / ("qvbench-scenario-" + std::to_string(::getpid()));
+        fs::create_directories(folder / "Resource" / "Scenario");
+        files = std::make_unique<IO::FileManager>(folder.string());
+    }
+    ~ScenarioFiles()
+    {
+        files.reset();
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+
+    std::string ScriptPath(const std::string& name) const
+    {
+        return files->GetPath(IO::FolderKind::Scenario) + name + ".qv";
+    }
+    void WriteScript(const std::string& name, const std::string& utf8) const
+    {
+        std::ofstream out(ScriptPath(name), std::ios::binary | std::ios::trunc);
+        const std::string bytes = Utility::Utf8ToCp932(utf8);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+// The lines a scenario is made of, in the proportions of a real one.
+const std::vector<std::string> TypicalLines = {
+    "// 第三章　夕暮れの駅",
+    "<set position=\"背景下\" object=\"bg_station.png\" section=\"center,middle\">",
+    "<textboxtype type=\"dialogue\">",
+    "<voice name=\"A0123\" object=\"立ち絵中\">",
+    "＠少女",
+    "「%name%さん、電車が来るまであと十分だって。ソファで待っていようか」",
+    "ホームには表示板の光だけが、ぼんやりと浮かんでいた。",
+    "<ruby value=\"ゆうぐ\">夕暮</ruby>れの空に<color value=\"ff8040\">ポスター</color>が映える。",
+    "<pb>",
+    "",
+    "<wait time=\"500\">   // a pause before the train",
+};
+
+std::string MakeScript(size_t bytes, size_t& lines)
+{
+    std::string text;
+    lines = 0;
+    while (text.size() < bytes) {
+        text += TypicalLines[lines % TypicalLines.size()];
+        text += "\r\n";
+        ++lines;
+    }
+    return text;
+}
+
+size_t ParseWholeScript(const std::string& path)
+{
+    IO::StdioFileMediator reader;
+    reader.Open(IO::StdioFileMediator::PlainFile, path);
+    const Scenario::ElementParser parser;
+    Scenario::ElementCollector out;
+    std::string line;
+    size_t elements = 0;
+    for (std::int32_t index = 0; reader.ReadLine(line); ++index) {
+        Scenario::ElementParser::CutComment(line);
+        parser.ParseLine(line, index, out);
+        elements += out.Count();
+        out.Clear();
+    }
+    return elements;
+}
+
+} // namespace
+
+static void ParseTypicalScript(benchmark::State& state)
+{
+    ScenarioFiles files;
+    size_t lines = 0;
+    const std::string script = MakeScript(4u << 20, lines);
+    files.WriteScript("typical", script);
+    const std::string path = files.ScriptPath("typical");
+    const size_t stored = static_cast<size_t>(fs::file_size(path));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseWholeScript(path));
+    state.counters["scenario.parse.mb_per_s|MB/s"] = benchmark::Counter(
+        static_cast<double>(stored) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(ParseTypicalScript)->Name("scenario.parse.4mb.ms")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void ParseLongLines(benchmark::State& state)
+{
+    auto repeat = [](const std::string& piece, size_t count) {
+        std::string text;
+        for (size_t k = 0; k < count; ++k)
+            text += piece;
+        return text;
+    };
+    const std::vector<std::string> lines = {
+        repeat("あ", 100000), repeat("<pb>", 25000), "<x " + repeat("a", 99990) + "=\"1\">",
+        "<x a=\"" + repeat("b", 99990), repeat("<", 100000),
+    };
+    const Scenario::ElementParser parser;
+    // Each line's best time over the runs, so that a line is measured and
+    // not the machine's other work; the figure is the slowest line.
+    std::vector<double> best(lines.size(), 1e9);
+    for (auto _ : state) {
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            Scenario::ElementCollector out;
+            parser.ParseLine(lines[k], 0, out);
+            benchmark::DoNotOptimize(out.Count());
+            out.Clear();
+            best[k] = std::min(best[k], std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    Bench::Figure("scenario.parse.long_line.ms", *std::max_element(best.begin(), best.end()), "ms");
+}
+BENCHMARK(ParseLongLines)->Name("scenario.parse.long_lines_all.ms")->Unit(benchmark::kMillisecond)->Iterations(7);
+
+static void ScanOneMegabyte(benchmark::State& state)
+{
+    ScenarioFiles files;
+    size_t lines = 0;
+    files.WriteScript("scan", MakeScript(1u << 20, lines));
+    for (auto _ : state) {
+        Scenario::AlreadyReadTextManager marks;
+        marks.SetTextTags("textboxtype");
+        benchmark::DoNotOptimize(marks.ScanScript("scan"));
+    }
+}
+BENCHMARK(ScanOneMegabyte)->Name("readmarks.scan.ms")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+namespace {
+
+// 20 scripts of 5,000 text lines each (and as many other lines), every
+// other text line read, and a save database with the table.
+struct MarkFiles : ScenarioFiles {
+    fs::path save;
+
+    MarkFiles()
+    {
+        std::string script;
+        for (int i = 0; i < 5000; ++i)
+            script += "＠少女\r\n「おはよう」\r\n";
+        for (int s = 0; s < 20; ++s)
+            WriteScript("script" + std::to_string(s), script);
+        save = folder / "savedata.qved";
+        SQLite::Connection maker;
+        maker.Open(":memory:");
+        maker.Execute("CREATE TABLE alreadyreaddata (scriptfile TEXT, scriptline INTEGER, value INTEGER DEFAULT 0);");
+        maker.Execute("VACUUM INTO '" + save.string() + "';");
+    }
+
+    void Fill(Scenario::AlreadyReadTextManager& marks) const
+    {
+        marks.SetTextTags("textboxtype");
+        for (int s = 0; s < 20; ++s) {
+            const std::string name = "script" + std::to_string(s);
+            marks.ScanScript(name);
+            for (int line = 0; line < 10000; line += 4)
+                marks.MarkRead(name, line);
+        }
+    }
+};
+
+} // namespace
+
+static void SaveMarks(benchmark::State& state)
+{
+    MarkFiles files;
+    Scenario::AlreadyReadTextManager marks;
+    files.Fill(marks);
+    SQLite::Connection save;
+    save.Open(files.save.string());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(marks.Save(save));
+}
+BENCHMARK(SaveMarks)->Name("readmarks.save.ms")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void LoadMarks(benchmark::State& state)
+{
+    MarkFiles files;
+    SQLite::Connection save;
+    save.Open(files.save.string());
+    {
+        Scenario::AlreadyReadTextManager marks;
+        files.Fill(marks);
+        marks.Save(save);
+    }
+    for (auto _ : state) {
+        Scenario::AlreadyReadTextManager marks;
+        marks.SetTextTags("textboxtype");
+        marks.Load(save);
+        benchmark::DoNotOptimize(marks.IsRead("script0", 0));
+    }
+}
+BENCHMARK(LoadMarks)->Name("readmarks.load.ms")->Unit(benchmark::kMillisecond)->Iterations(5);
