@@ -87,6 +87,7 @@ TEST_F(AlreadyReadTextTest, TextLinesAreKnownByTheirBeginning)
     manager->MarkRead("other", 1);
     EXPECT_FALSE(manager->IsRead("other", 1));
     EXPECT_FALSE(manager->ScanScript("missing"));
+    manager.reset();
 
     // Without the setting only speaker, monologue and mobile-phone lines count.
     auto plain = MakeManager("");
@@ -213,6 +214,7 @@ TEST_F(AlreadyReadTextTest, ATableThatCannotBeReadIsNotWrittenBack)
     EXPECT_TRUE(log.Contains("alreadyreaddata serialize error"));
     save.Close();
     EXPECT_EQ(Testing::QueryFileInt(broken, "SELECT count(*) FROM alreadyreaddata"), 2);
+    manager.reset();
 
     // A read-only database: the save fails and rolls back.
     Insert("('story', 1, 1)");
