@@ -57,6 +57,17 @@ protected:
         return manager;
     }
 
+    // A fresh manager loaded from a database file, left open in `save`.
+    std::unique_ptr<AlreadyReadTextManager> Loaded(SQLite::Connection& save, const std::filesystem::path& file,
+                                                   SQLite::Connection::OpenMode mode =
+                                                       SQLite::Connection::OpenMode::ReadWrite)
+    {
+        auto manager = MakeManager();
+        EXPECT_TRUE(save.Open(file.string(), mode));
+        manager->Load(save);
+        return manager;
+    }
+
     long long Rows(const std::string& where = "1")
     {
         return Testing::QueryFileInt(m_save, "SELECT count(*) FROM alreadyreaddata WHERE " + where);
@@ -133,10 +144,8 @@ TEST_F(AlreadyReadTextTest, MarksSurviveASaveAndAFreshLoad)
     EXPECT_EQ(Rows("value = 1"), 2);
     EXPECT_EQ(Rows("scriptline = 3 AND value = 0"), 1);
 
-    auto manager = MakeManager();
     SQLite::Connection save;
-    ASSERT_TRUE(save.Open(m_save.string()));
-    manager->Load(save);
+    auto manager = Loaded(save, m_save);
     EXPECT_TRUE(manager->IsLoaded());
     EXPECT_TRUE(manager->IsRead("story", 1));
     EXPECT_TRUE(manager->IsRead("story", 5));
@@ -160,10 +169,8 @@ TEST_F(AlreadyReadTextTest, BadRowsAreSkippedAndUnknownScriptsKept)
            "('gone', 2, 1), ('gone', 9, 0), ('gone', 4, 1),"
            "('../secret', 1, 1), ('/etc/passwd', 1, 1)");
     Testing::LogCapture log;
-    auto manager = MakeManager();
     SQLite::Connection save;
-    ASSERT_TRUE(save.Open(m_save.string()));
-    manager->Load(save);
+    auto manager = Loaded(save, m_save);
     // 257 keeps its low byte: read. The rows after the broken ones still count.
     EXPECT_TRUE(manager->IsRead("story", 1));
     EXPECT_TRUE(manager->IsRead("story", 5));
@@ -203,10 +210,8 @@ TEST_F(AlreadyReadTextTest, ATableThatCannotBeReadIsNotWrittenBack)
         "CREATE TABLE alreadyreaddata (scriptfile TEXT, scriptline INTEGER);"
         "INSERT INTO alreadyreaddata VALUES ('story', 1), ('story', 3);");
     Testing::LogCapture log;
-    auto manager = MakeManager();
     SQLite::Connection save;
-    ASSERT_TRUE(save.Open(broken.string()));
-    manager->Load(save);
+    auto manager = Loaded(save, broken);
     EXPECT_FALSE(manager->IsLoaded());
     manager->ScanScript("story");
     manager->MarkRead("story", 1);
@@ -218,10 +223,8 @@ TEST_F(AlreadyReadTextTest, ATableThatCannotBeReadIsNotWrittenBack)
 
     // A read-only database: the save fails and rolls back.
     Insert("('story', 1, 1)");
-    auto other = MakeManager();
     SQLite::Connection readOnly;
-    ASSERT_TRUE(readOnly.Open(m_save.string(), SQLite::Connection::OpenMode::ReadOnly));
-    other->Load(readOnly);
+    auto other = Loaded(readOnly, m_save, SQLite::Connection::OpenMode::ReadOnly);
     EXPECT_TRUE(other->IsRead("story", 1));
     other->MarkRead("story", 3);
     EXPECT_FALSE(other->Save(readOnly));

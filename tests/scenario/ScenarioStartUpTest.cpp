@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "data/DataBaseManager.h"
-#include "data/FileManager.h"
-#include "data/SettingManager.h"
 #include "scenario/AlreadyReadTextManager.h"
 #include "scenario/CommandManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "tests/data/SQLiteTestSupport.h"
+#include "tests/support/DemoGameHome.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,32 +33,10 @@ const Scenario::CommandRegistrar<StartUpProbe> s_probe("__scenario_start_up_prob
 // a temporary home.
 class ScenarioStartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_hadHome = previous != nullptr;
-        m_previousHome = m_hadHome ? previous : "";
-        setenv("XDG_DATA_HOME", m_home.Str().c_str(), 1);
-        m_files = std::make_unique<IO::FileManager>(Testing::GameDir().string());
-        m_settings = std::make_unique<Setting::SettingManager>();
-        ASSERT_TRUE(m_settings->Load(Testing::GameDir()));
-    }
-    void TearDown() override
-    {
-        m_settings.reset();
-        m_files.reset();
-        if (m_hadHome)
-            setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
-    std::string SavePath() const { return m_files->GetPath(IO::FolderKind::SaveData) + "savedata.qved"; }
+    void SetUp() override { ASSERT_TRUE(m_game.SettingsLoaded()); }
+    std::string SavePath() const { return m_game.SavePath(); }
 
-    Testing::TempDir m_home;
-    bool m_hadHome = false;
-    std::string m_previousHome;
-    std::unique_ptr<IO::FileManager> m_files;
-    std::unique_ptr<Setting::SettingManager> m_settings;
+    Testing::DemoGameHome m_game;
 };
 
 TEST_F(ScenarioStartUpTest, CommandsAndReadMarksLiveFromStartUpToShutdown)

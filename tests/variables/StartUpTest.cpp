@@ -14,6 +14,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "tests/data/SQLiteTestSupport.h"
+#include "tests/support/DemoGameHome.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -23,26 +24,7 @@ namespace {
 // changed during play is stored at shutdown and read back by the next run.
 class VariablesStartUpTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_previousHome = previous != nullptr ? previous : "";
-        m_hadHome = previous != nullptr;
-        setenv("XDG_DATA_HOME", m_home.Str().c_str(), 1);
-        m_files = std::make_unique<IO::FileManager>(Testing::GameDir().string());
-        m_settings = std::make_unique<Setting::SettingManager>();
-        ASSERT_TRUE(m_settings->Load(Testing::GameDir()));
-    }
-
-    void TearDown() override
-    {
-        m_settings.reset();
-        m_files.reset();
-        if (m_hadHome)
-            setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
+    void SetUp() override { ASSERT_TRUE(m_game.SettingsLoaded()); }
 
     std::unique_ptr<Scenes::SceneManager> Start()
     {
@@ -52,13 +34,9 @@ protected:
         return manager;
     }
 
-    std::string SavePath() const { return m_files->GetPath(IO::FolderKind::SaveData) + "savedata.qved"; }
+    std::string SavePath() const { return m_game.SavePath(); }
 
-    Testing::TempDir m_home;
-    std::string m_previousHome;
-    bool m_hadHome = false;
-    std::unique_ptr<IO::FileManager> m_files;
-    std::unique_ptr<Setting::SettingManager> m_settings;
+    Testing::DemoGameHome m_game;
 };
 
 TEST_F(VariablesStartUpTest, FirstRunSeedsAndShutdownStoresWhatThePlayerChanged)
