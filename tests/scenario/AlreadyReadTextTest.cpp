@@ -204,22 +204,30 @@ TEST_F(AlreadyReadTextTest, BadRowsAreSkippedAndUnknownScriptsKept)
 
 TEST_F(AlreadyReadTextTest, ATableThatCannotBeReadIsNotWrittenBack)
 {
-    // A column missing: the load fails, and the player's rows stay on disk.
-    const auto broken = Testing::MakeDataBaseFile(
-        m_dir.Path() / "broken.qved",
+    // A table or a column missing: the load fails, and Save leaves the file
+    // as it was (no table made, the player's rows kept).
+    const char* const files[] = {
         "CREATE TABLE alreadyreaddata (scriptfile TEXT, scriptline INTEGER);"
-        "INSERT INTO alreadyreaddata VALUES ('story', 1), ('story', 3);");
-    Testing::LogCapture log;
-    SQLite::Connection save;
-    auto manager = Loaded(save, broken);
-    EXPECT_FALSE(manager->IsLoaded());
-    manager->ScanScript("story");
-    manager->MarkRead("story", 1);
-    EXPECT_FALSE(manager->Save(save));
-    EXPECT_TRUE(log.Contains("alreadyreaddata serialize error"));
-    save.Close();
-    EXPECT_EQ(Testing::QueryFileInt(broken, "SELECT count(*) FROM alreadyreaddata"), 2);
-    manager.reset();
+        "INSERT INTO alreadyreaddata VALUES ('story', 1), ('story', 3);",
+        "CREATE TABLE other (x INTEGER);",
+    };
+    for (const char* sql : files) {
+        const auto broken = Testing::MakeDataBaseFile(m_dir.Path() / "broken.qved", sql);
+        const long long before = Testing::QueryFileInt(broken, "SELECT count(*) FROM sqlite_master");
+        Testing::LogCapture log;
+        SQLite::Connection save;
+        auto manager = Loaded(save, broken);
+        EXPECT_FALSE(manager->IsLoaded()) << sql;
+        manager->ScanScript("story");
+        manager->MarkRead("story", 1);
+        EXPECT_FALSE(manager->Save(save));
+        EXPECT_TRUE(log.Contains("alreadyreaddata serialize error")) << sql;
+        save.Close();
+        EXPECT_EQ(Testing::QueryFileInt(broken, "SELECT count(*) FROM sqlite_master"), before) << sql;
+        if (std::string(sql).find("INSERT") != std::string::npos) {
+            EXPECT_EQ(Testing::QueryFileInt(broken, "SELECT count(*) FROM alreadyreaddata"), 2);
+        }
+    }
 
     // A read-only database: the save fails and rolls back.
     Insert("('story', 1, 1)");
