@@ -58,7 +58,14 @@ Sound::~Sound()
 bool Sound::Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints)
 {
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-    if (settings && settings->System.Pack != 0 && IO::PackedFileManager::GetInstance()) {
+    if (settings && settings->System.Pack != 0) {
+        // Packed resources come from the archives only: without an archive
+        // manager there is nothing to read them from, and a loose file of
+        // the same name is not what the game shipped.
+        if (!IO::PackedFileManager::GetInstance()) {
+            Debug::DebugManager::LogF("Sound: no archives to read from.(%s)\n", path.c_str());
+            return false;
+        }
         auto source = OggMemoryFileMediator::FromPath(path);
         if (!source) {
             Debug::DebugManager::LogF("Sound: not in the archives.(%s)\n", path.c_str());
@@ -316,6 +323,7 @@ void Sound::Play(bool loop)
     m_paused.store(0);
     const bool looping = m_loopPartCurrent || (loop && m_loopEnd == 0 && !m_introOnly);
     m_currentBuffer->Play(looping);
+    m_played.store(1);
     m_state.store(Playing);
     m_loopFlag.store(loop ? 1 : 0);
 }
@@ -476,6 +484,7 @@ void Sound::ReleaseLocked()
     m_decoder.Clear();
     m_loopPartCurrent = false;
     m_fillingLoopPart = false;
+    m_played.store(0);
     m_state.store(Closed);
 }
 

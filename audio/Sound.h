@@ -87,6 +87,8 @@ public:
     bool GetAutoDelete() const { return m_autoDelete.load() != 0; }
     void SetAutoDelete(bool value) { m_autoDelete.store(value ? 1 : 0); }
     bool IsFinished() const { return m_finished.load() != 0; }
+    // True once Play has started the sound.
+    bool HasPlayed() const { return m_played.load() != 0; }
     void SetFinished(bool value) { m_finished.store(value ? 1 : 0); }
     int GetLoopFlag() const { return m_loopFlag.load(); }
     void SetLoopFlag(int value) { m_loopFlag.store(value); }
@@ -134,6 +136,7 @@ private:
     std::mutex m_lock;
     std::atomic<int> m_autoDelete{1};
     std::atomic<int> m_finished{0};
+    std::atomic<int> m_played{0};
     std::unique_ptr<Platform::AudioBuffer> m_currentBuffer;
     std::unique_ptr<Platform::AudioBuffer> m_loopBuffer;
     Platform::VorbisDecoder m_decoder;
