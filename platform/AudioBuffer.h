@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-
-struct _SDL_AudioStream;
+#include <vector>
 
 namespace Platform {
 
 class AudioMixer;
 class AudioStopEvent;
+class Resampler;
 
 // One sound's PCM in its own format (16-bit, mono or stereo), played by the
 // mixer. It keeps what the engine used of a DirectSound secondary buffer:
@@ -49,6 +49,14 @@ public:
     bool IsPlaying() const;
     bool IsLooping() const;
 
+    // What StopChain stopped.
+    enum class Stopped { Nothing, This, FollowUp };
+    // Stops this buffer, or its follow-up once that has taken over, in one
+    // step with the hand-over: an end of this buffer in the audio callback
+    // can never slip between the check and the stop and leave the
+    // follow-up playing.
+    Stopped StopChain();
+
     bool SetCurrentPosition(uint32_t bytes);
     uint32_t GetCurrentPosition() const;
 
@@ -71,7 +79,9 @@ public:
     // or pause before the end leaves the follow-up armed and silent. The
     // follow-up must outlive this buffer or be disarmed with nullptr first.
     void SetFollowUp(AudioBuffer* next);
-    // True once the follow-up has taken over.
+    // True once the follow-up has taken over. From then on, volume and pan
+    // given to this buffer reach the follow-up too, and Play leaves the
+    // follow-up playing rather than starting this buffer again.
     bool HandedOver() const;
 
     // Mean absolute sample value over the channels of the frame at the play
@@ -81,13 +91,13 @@ public:
 private:
     friend class AudioMixer;
     AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes, uint32_t frames,
-                std::unique_ptr<int16_t[]> data, _SDL_AudioStream* converter);
+                std::unique_ptr<int16_t[]> data, std::unique_ptr<Resampler> converter);
 
     // Mixer side; called with the mixer's lock held.
     void MixLocked(float* out, uint32_t frames, uint64_t serial);
     void StartFollowUpLocked(float* out, uint32_t frames, uint64_t serial);
     void UpdateTargetGainLocked();
-    void DrainConverter(bool flush);
+    void StoreConverted();
     uint32_t SourceFramesToMix(uint64_t sourceFrames) const;
 
     AudioMixer& m_mixer;
@@ -105,7 +115,8 @@ private:
     // mixer's, fed in order as the decoder writes.
     std::mutex m_writeLock;
     uint64_t m_bytesFilled = 0;  // bytes up to the furthest write; a gap before a write is cleared
-    _SDL_AudioStream* m_converter = nullptr;
+    std::unique_ptr<Resampler> m_converter;
+    std::vector<int16_t> m_converted;
     uint64_t m_nextSourceOffset = 0;
     uint64_t m_convertedPos = 0;
 
