@@ -187,9 +187,39 @@ bool AudioBuffer::IsLooping() const
     return m_looping;
 }
 
+uint32_t AudioBuffer::WriteStream(uint64_t frame, const int16_t* data, uint32_t frames)
+{
+    if (!m_stream || data == nullptr)
+        return 0;
+    std::lock_guard lock(m_mixer.m_lock);
+    // Only the lap ahead of the play cursor may be written: behind it the
+    // sound is past, beyond it the ring still holds what is to play first.
+    const uint64_t played = m_streamPlayed;
+    const uint64_t first = std::max(frame, played);
+    const uint64_t end = std::min(frame + frames, played + m_frames);
+    if (frame + frames < frame || first >= end)
+        return 0;
+    const int16_t* in = data + (first - frame) * static_cast<uint64_t>(m_channels);
+    for (uint64_t at = first; at < end;) {
+        const uint32_t index = static_cast<uint32_t>(at % m_frames);
+        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(end - at, m_frames - index));
+        std::memcpy(m_data.get() + static_cast<size_t>(index) * m_channels, in,
+                    static_cast<size_t>(count) * BlockAlign());
+        in += static_cast<size_t>(count) * m_channels;
+        at += count;
+    }
+    return static_cast<uint32_t>(end - first);
+}
+
+uint64_t AudioBuffer::StreamPlayedFrames() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    return m_streamPlayed;
+}
+
 bool AudioBuffer::SetCurrentPosition(uint32_t bytes)
 {
-    if (bytes >= m_size)
+    if (bytes >= m_size || m_stream)
         return false;
     std::lock_guard lock(m_mixer.m_lock);
     m_cursor = std::min(SourceFramesToMix(bytes / BlockAlign()), m_frames - 1);
@@ -300,7 +330,7 @@ void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
     while (done < frames && m_playing) {
         const uint32_t span = std::min(frames - done, m_frames - m_cursor);
         const uint32_t written = m_written.load(std::memory_order_acquire);
-        const uint32_t audible = written > m_cursor ? std::min(span, written - m_cursor) : 0;
+        const uint32_t audible = m_stream ? span : written > m_cursor ? std::min(span, written - m_cursor) : 0;
         const int16_t* in = m_data.get() + static_cast<size_t>(m_cursor) * m_channels;
         float* o = out + static_cast<size_t>(done) * 2;
         uint32_t i = 0;
@@ -325,12 +355,19 @@ void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
                 o[i * 2 + 1] += in[i] * gr;
             }
         }
+        if (m_stream) {
+            // Played sound is cleared: a stretch the writer skips plays as
+            // silence when the ring comes round again, never as old sound.
+            std::memset(m_data.get() + static_cast<size_t>(m_cursor) * m_channels, 0,
+                        static_cast<size_t>(span) * BlockAlign());
+            m_streamPlayed += span;
+        }
         m_cursor += span;
         done += span;
         if (m_cursor < m_frames)
             continue;
         m_cursor = 0;
-        if (m_looping)
+        if (m_looping || m_stream)
             continue;
         m_playing = false;
         if (m_followUp && !m_handedOver)

@@ -57,6 +57,17 @@ public:
     // follow-up playing.
     Stopped StopChain();
 
+    // A stream (AudioMixer::CreateStream) is a ring the writer keeps one lap
+    // ahead of the play cursor, for sound of any length arriving as it plays.
+    // Frames count from the stream's start. The write is taken under the
+    // mixer's lock; what lies behind the played mark or more than one ring
+    // ahead of it is dropped. Returns the frames written.
+    uint32_t WriteStream(uint64_t frame, const int16_t* data, uint32_t frames);
+    // Frames the mixer has played from the stream's start.
+    uint64_t StreamPlayedFrames() const;
+    bool IsStream() const { return m_stream; }
+
+    // Not for streams, whose cursor only moves forward.
     bool SetCurrentPosition(uint32_t bytes);
     uint32_t GetCurrentPosition() const;
 
@@ -120,6 +131,7 @@ private:
     uint64_t m_nextSourceOffset = 0;
     uint64_t m_convertedPos = 0;
 
+    bool m_stream = false;  // set once at creation
     // Play state, under the mixer's lock.
     bool m_playing = false;
     bool m_looping = false;
@@ -134,6 +146,7 @@ private:
     AudioBuffer* m_leader = nullptr;  // the buffer whose follow-up this one is
     bool m_handedOver = false;
     uint64_t m_mixSerial = 0;
+    uint64_t m_streamPlayed = 0;
 };
 
 } // namespace Platform

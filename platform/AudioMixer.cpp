@@ -65,6 +65,22 @@ std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(int channels, int sampleRa
                                                         std::move(converter)));
 }
 
+std::unique_ptr<AudioBuffer> AudioMixer::CreateStream(int channels, uint32_t frames)
+{
+    const uint64_t bytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(std::max(channels, 0)) * 2;
+    if (bytes > UINT32_MAX) {
+        Debug::DebugManager::LogF("AudioMixer: create stream failed.(%u frames too long)\n", frames);
+        return nullptr;
+    }
+    std::unique_ptr<AudioBuffer> stream = CreateBuffer(channels, m_outputRate, static_cast<uint32_t>(bytes));
+    if (stream) {
+        // Its ring is played round and round, so it is cleared up front.
+        std::fill_n(stream->m_data.get(), static_cast<size_t>(stream->m_frames) * channels, int16_t{0});
+        stream->m_stream = true;
+    }
+    return stream;
+}
+
 bool AudioMixer::ListLocked(AudioBuffer* buffer)
 {
     if (buffer->m_listed)
