@@ -3,7 +3,6 @@
 // converted once, when the sounds are decoded; the mixer then only adds.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "audio/Sound.h"
+#include "bench/AudioMixing.h"
 #include "platform/AudioMixer.h"
 #include "platform/VorbisEncoder.h"
 
@@ -45,39 +45,23 @@ static void MixResampledLoops(benchmark::State& state)
         {"se1.ogg", 2, 22050, 22050, {}}, {"se2.ogg", 1, 22050, 11025, {}},
         {"se3.ogg", 2, 22050, 33075, {}}, {"se4.ogg", 1, 22050, 22050, {}},
     };
-    Platform::AudioMixer mixer(44100);
-    std::vector<std::unique_ptr<Audio::Sound>> sounds;
-    int volume = 0;
+    std::vector<std::pair<int, std::string>> paths;
     double pitch = 220.0;
     for (const File& file : files) {
         const std::string path = dir + "/" + file.name;
         Platform::VorbisEncoder::EncodeToFile(path, file.channels, file.rate,
                                               Tone(file.channels, file.rate, file.frames, pitch), file.comments);
         pitch *= 1.5;
-        auto sound = std::make_unique<Audio::Sound>(file.rate == 48000 ? Audio::Bgm : Audio::Se);
-        if (!sound->OpenFile(mixer, path, false)) {
-            state.SkipWithError("a generated sound did not open");
-            std::filesystem::remove_all(dir);
-            return;
-        }
-        sound->WaitUntilDecoded();
-        sound->SetVolume(volume);
-        volume -= 300;
-        sound->Play(true);
-        sounds.push_back(std::move(sound));
+        paths.emplace_back(file.rate == 48000 ? Audio::Bgm : Audio::Se, path);
     }
-    const uint32_t frames = 44100;  // one second of sound per iteration
-    std::vector<int16_t> out(frames * 2);
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (uint32_t done = 0; done < frames; done += 1024)
-            mixer.Render(out.data() + done * 2, std::min<uint32_t>(1024, frames - done));
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(out.data());
+    Platform::AudioMixer mixer(44100);
+    std::vector<std::unique_ptr<Audio::Sound>> sounds;
+    if (!Bench::StartLooping(mixer, paths, sounds)) {
+        state.SkipWithError("a generated sound did not open");
+    } else {
+        // The share of one core that mixing them takes per second of sound (goal: at most 0.01).
+        state.counters["audio.resample_loop.core_share|share of a core"] = Bench::MixSecondsShare(state, mixer);
     }
-    // The share of one core that mixing them takes per second of sound (goal: at most 0.01).
-    state.counters["audio.resample_loop.core_share|share of a core"] = seconds / static_cast<double>(state.iterations());
     sounds.clear();
     std::filesystem::remove_all(dir);
 }

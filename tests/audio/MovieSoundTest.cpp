@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -32,21 +33,34 @@ std::vector<int16_t> Frames(int64_t first, uint32_t count, int16_t mark = 0)
     return out;
 }
 
-std::vector<int16_t> Render(Platform::AudioMixer& mixer, uint32_t frames)
-{
-    std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
-    mixer.Render(out.data(), frames);
-    return out;
-}
+// A mixer nobody else pulls, and a timeline on it started and playing.
+class MovieSound : public testing::Test {
+protected:
+    MovieSoundTimeline& Start(const char* name, double base)
+    {
+        sound = std::make_unique<MovieSoundTimeline>(mixer, name);
+        EXPECT_TRUE(sound->Begin(base, 0));
+        sound->Play();
+        return *sound;
+    }
+
+    std::vector<int16_t> Render(uint32_t frames)
+    {
+        std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+        mixer.Render(out.data(), frames);
+        return out;
+    }
+
+    Testing::LogCapture log;
+    Platform::AudioMixer mixer{kRate};
+    std::unique_ptr<MovieSoundTimeline> sound;
+};
 
 // A stream with no stated length, longer than any fixed room for its sound:
 // every frame plays, in order, however far in.
-TEST(MovieSound, SoundOfAnyLengthPlaysToItsEnd)
+TEST_F(MovieSound, SoundOfAnyLengthPlaysToItsEnd)
 {
-    Platform::AudioMixer mixer(kRate);
-    MovieSoundTimeline sound(mixer, "long.dat");
-    ASSERT_TRUE(sound.Begin(0.0, 0));
-    sound.Play();
+    MovieSoundTimeline& sound = Start("long.dat", 0.0);
     constexpr uint32_t kChunk = 250;
     constexpr int64_t kTotal = 200 * kRate;  // 200 s
     int64_t written = 0, played = 0, wrong = 0;
@@ -57,7 +71,7 @@ TEST(MovieSound, SoundOfAnyLengthPlaysToItsEnd)
             sound.WriteSamples(written == 0 ? 0.0 : NAN, frames.data(), kChunk);
             written += kChunk;
         }
-        const auto out = Render(mixer, kChunk);
+        const auto out = Render(kChunk);
         const auto expected = Frames(played, kChunk);
         for (size_t i = 0; i < out.size(); ++i)
             wrong += out[i] != expected[i];
@@ -68,21 +82,17 @@ TEST(MovieSound, SoundOfAnyLengthPlaysToItsEnd)
     EXPECT_DOUBLE_EQ(sound.PlayedTime(), 200.0);
 }
 
-TEST(MovieSound, StretchesOutsideTheTimelineAreDroppedAndLoggedOnce)
+TEST_F(MovieSound, StretchesOutsideTheTimelineAreDroppedAndLoggedOnce)
 {
-    Testing::LogCapture log;
-    Platform::AudioMixer mixer(kRate);
-    MovieSoundTimeline sound(mixer, "odd.dat");
     // The timeline starts at movie time 2 s (a sought position).
-    ASSERT_TRUE(sound.Begin(2.0, 0));
-    sound.Play();
+    MovieSoundTimeline& sound = Start("odd.dat", 2.0);
     // Sound from before the sought position is not heard, and is no fault.
     const auto early = Frames(0, 1500, 7);
     sound.WriteSamples(0.5, early.data(), 1500);
     const auto first = Frames(0, 1000);
     sound.WriteSamples(2.0, first.data(), 1000);
     EXPECT_EQ(log.Messages().size(), 0u);
-    auto out = Render(mixer, 500);
+    auto out = Render(500);
     EXPECT_EQ(out[0], 1);
     EXPECT_EQ(out[999], -500);
 
@@ -94,7 +104,7 @@ TEST(MovieSound, StretchesOutsideTheTimelineAreDroppedAndLoggedOnce)
         const auto far = Frames(0, 100, 11);
         sound.WriteSamples(t, far.data(), 100);
     }
-    out = Render(mixer, 600);
+    out = Render(600);
     for (size_t i = 0; i < 500; ++i)
         ASSERT_EQ(out[i * 2], static_cast<int16_t>(501 + i)) << i;
     for (size_t i = 500; i < 600; ++i)
@@ -107,7 +117,7 @@ TEST(MovieSound, StretchesOutsideTheTimelineAreDroppedAndLoggedOnce)
     // A stretch that reaches back past the mark keeps its part still ahead.
     const auto straddling = Frames(0, 200, 13);
     sound.WriteSamples(2.0 + 1.05, straddling.data(), 200);  // 3.05 .. 3.25, played up to 3.1
-    out = Render(mixer, 200);
+    out = Render(200);
     EXPECT_EQ(out[0], 13);
     EXPECT_EQ(out[149 * 2], 13);
     EXPECT_EQ(out[150 * 2], 0);
@@ -118,13 +128,9 @@ TEST(MovieSound, StretchesOutsideTheTimelineAreDroppedAndLoggedOnce)
 
 // The decoder writes, sometimes with timestamps going back, while the audio
 // callback plays: every write the mixer reads is under its lock.
-TEST(MovieSound, WritesRaceNothingWhileTheMixerPlays)
+TEST_F(MovieSound, WritesRaceNothingWhileTheMixerPlays)
 {
-    Testing::LogCapture log;
-    Platform::AudioMixer mixer(kRate);
-    MovieSoundTimeline sound(mixer, "race.dat");
-    ASSERT_TRUE(sound.Begin(0.0, 0));
-    sound.Play();
+    MovieSoundTimeline& sound = Start("race.dat", 0.0);
     std::atomic<bool> done{false};
     std::thread callback([&] {
         std::vector<int16_t> out(64 * 2);
