@@ -14,6 +14,7 @@
 #include "debug/DebugManager.h"
 #include "platform/AudioBuffer.h"
 #include "platform/AudioMixer.h"
+#include "platform/Resampler.h"
 
 namespace Audio {
 
@@ -58,7 +59,14 @@ Sound::~Sound()
 bool Sound::Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints)
 {
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-    if (settings && settings->System.Pack != 0 && IO::PackedFileManager::GetInstance()) {
+    if (settings && settings->System.Pack != 0) {
+        // Packed resources come from the archives only: without an archive
+        // manager there is nothing to read them from, and a loose file of
+        // the same name is not what the game shipped.
+        if (!IO::PackedFileManager::GetInstance()) {
+            Debug::DebugManager::LogF("Sound: no archives to read from.(%s)\n", path.c_str());
+            return false;
+        }
         auto source = OggMemoryFileMediator::FromPath(path);
         if (!source) {
             Debug::DebugManager::LogF("Sound: not in the archives.(%s)\n", path.c_str());
@@ -127,7 +135,6 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     m_channels = m_decoder.Channels();
     m_sampleRate = static_cast<int>(m_decoder.SampleRate());
     m_blockAlign = static_cast<uint32_t>(std::max(m_channels, 0)) * 2;
-    m_bytesPerSecond = m_blockAlign * static_cast<uint32_t>(std::max(m_sampleRate, 0));
     // Size from the sample count: the stream's duration in seconds times the
     // byte rate can round the last frame away.
     const int64_t totalFrames = m_decoder.PcmTotal();
@@ -137,10 +144,36 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
         m_decoder.Clear();
         return false;
     }
-    const uint32_t totalBytes = static_cast<uint32_t>(totalFrames) * m_blockAlign;
     m_loopStart = m_loopEnd = 0;
     if (!ignoreLoopPoints)
         ReadLoopPoints(totalFrames, name);
+
+    // Another rate than the mixer's is resampled here, once, as one stream,
+    // before it is split into intro and loop part: each buffer then holds
+    // the output rate's samples and the seams join exactly. (A rate the
+    // mixer would refuse is left for it to refuse.)
+    m_bufferRate = m_sampleRate;
+    const int outputRate = mixer.OutputRate();
+    if (m_sampleRate != outputRate && m_sampleRate >= 1000 && m_sampleRate <= 384000 &&
+        (m_channels == 1 || m_channels == 2)) {
+        m_resampler = std::make_unique<Platform::Resampler>(m_channels, m_sampleRate, outputRate);
+        if (!m_resampler->IsValid()) {
+            m_resampler.reset();
+            m_decoder.Clear();
+            return false;
+        }
+        m_bufferRate = outputRate;
+    }
+    const auto converted = [this](uint64_t bytes) {
+        const uint64_t frames = Platform::Resampler::ConvertedFrames(bytes / m_blockAlign, m_sampleRate, m_bufferRate);
+        return static_cast<uint32_t>(std::min<uint64_t>(frames * m_blockAlign, std::numeric_limits<uint32_t>::max()));
+    };
+    const uint32_t totalBytes = converted(static_cast<uint64_t>(totalFrames) * m_blockAlign);
+    m_loopStart = converted(m_loopStart);
+    m_loopEnd = converted(m_loopEnd);
+    if (m_loopEnd != 0 && m_loopEnd <= m_loopStart)
+        m_loopEnd = 0;  // a loop too short to last one output frame
+    m_bytesPerSecond = m_blockAlign * static_cast<uint32_t>(std::max(m_bufferRate, 0));
 
     m_writePosition = 0;
     const bool loopPart = m_loopEnd != 0;
@@ -148,7 +181,7 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     // there is, and it plays from the start.
     const bool noIntro = loopPart && m_loopStart == 0;
     const uint32_t firstSize = !loopPart ? totalBytes : noIntro ? m_loopEnd : m_loopStart;
-    m_currentBuffer = mixer.CreateBuffer(m_channels, m_sampleRate, firstSize);
+    m_currentBuffer = mixer.CreateBuffer(m_channels, m_bufferRate, firstSize);
     if (!m_currentBuffer) {
         m_decoder.Clear();
         return false;
@@ -156,7 +189,7 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     m_loopPartCurrent = noIntro;
     m_fillingLoopPart = noIntro;
     if (loopPart && !noIntro) {
-        m_loopBuffer = mixer.CreateBuffer(m_channels, m_sampleRate, m_loopEnd - m_loopStart);
+        m_loopBuffer = mixer.CreateBuffer(m_channels, m_bufferRate, m_loopEnd - m_loopStart);
         if (!m_loopBuffer) {
             Debug::DebugManager::LogF("Sound: create loop buffer failed, the intro plays once.(%s)\n",
                                       name.c_str());
@@ -209,8 +242,14 @@ bool Sound::DecodeChunkLocked(char* block)
     // Only the bytes ov_read reports are ever copied, so the block needs no
     // clearing first.
     const long n = m_decoder.Read(block, kChunkBytes);
-    if (n == 0)
+    if (n == 0) {
+        if (m_resampler) {
+            m_resampled.clear();
+            m_resampler->Flush(m_resampled);
+            StoreResampledLocked();
+        }
         return true;
+    }
     if (n < 0) {
         if (++m_decodeErrors >= kMaxDecodeErrors) {
             Debug::DebugManager::Log("Sound: too many decoding errors, the rest of the stream is dropped.\n");
@@ -220,7 +259,23 @@ bool Sound::DecodeChunkLocked(char* block)
     }
     m_decodeErrors = 0;
     const uint32_t count = static_cast<uint32_t>(n);
+    if (!m_resampler)
+        return StoreLocked(block, count);
+    m_resampled.clear();
+    m_resampler->Convert(reinterpret_cast<const int16_t*>(block), count / m_blockAlign, m_resampled);
+    return StoreResampledLocked();
+}
 
+bool Sound::StoreResampledLocked()
+{
+    if (m_resampled.empty())
+        return false;
+    return StoreLocked(reinterpret_cast<const char*>(m_resampled.data()),
+                       static_cast<uint32_t>(m_resampled.size() * sizeof(int16_t)));
+}
+
+bool Sound::StoreLocked(const char* block, uint32_t count)
+{
     if (m_loopEnd == 0) {
         WriteLocked(m_currentBuffer.get(), m_writePosition, block, count, true);
         return m_writePosition >= m_currentBuffer->Size();
@@ -316,6 +371,7 @@ void Sound::Play(bool loop)
     m_paused.store(0);
     const bool looping = m_loopPartCurrent || (loop && m_loopEnd == 0 && !m_introOnly);
     m_currentBuffer->Play(looping);
+    m_played.store(1);
     m_state.store(Playing);
     m_loopFlag.store(loop ? 1 : 0);
 }
@@ -334,14 +390,15 @@ void Sound::Pause()
     std::lock_guard lock(m_lock);
     if (!m_currentBuffer)
         return;
+    // The stop and the hand-over are one step: an intro ending just now
+    // leaves its loop part paused, never playing.
+    const auto stopped = m_currentBuffer->StopChain();
     SyncLocked();
-    const bool wasPlaying = m_currentBuffer->IsPlaying();
     m_paused.store(1);
-    m_currentBuffer->Stop();
     m_state.store(Paused);
     // A pause while the intro plays gives up the rest of it: the next play
     // starts the loop part from its beginning.
-    if (m_loopBuffer && wasPlaying)
+    if (m_loopBuffer && stopped == Platform::AudioBuffer::Stopped::This)
         SwitchToLoopLocked(false);
 }
 
@@ -350,9 +407,9 @@ void Sound::Stop()
     std::lock_guard lock(m_lock);
     if (!m_currentBuffer)
         return;
+    m_currentBuffer->StopChain();
     SyncLocked();
     m_paused.store(0);
-    m_currentBuffer->Stop();
     m_currentBuffer->SetCurrentPosition(0);
     m_state.store(Stopped);
 }
@@ -474,8 +531,11 @@ void Sound::ReleaseLocked()
     m_loopBuffer.reset();
     m_currentBuffer.reset();
     m_decoder.Clear();
+    m_resampler.reset();
+    m_resampled = {};
     m_loopPartCurrent = false;
     m_fillingLoopPart = false;
+    m_played.store(0);
     m_state.store(Closed);
 }
 

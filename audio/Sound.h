@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/SoundType.h"
 #include "platform/AudioStopEvent.h"
@@ -14,6 +15,7 @@
 namespace Platform {
 class AudioMixer;
 class AudioBuffer;
+class Resampler;
 } // namespace Platform
 
 namespace Audio {
@@ -87,11 +89,14 @@ public:
     bool GetAutoDelete() const { return m_autoDelete.load() != 0; }
     void SetAutoDelete(bool value) { m_autoDelete.store(value ? 1 : 0); }
     bool IsFinished() const { return m_finished.load() != 0; }
+    // True once Play has started the sound.
+    bool HasPlayed() const { return m_played.load() != 0; }
     void SetFinished(bool value) { m_finished.store(value ? 1 : 0); }
     int GetLoopFlag() const { return m_loopFlag.load(); }
     void SetLoopFlag(int value) { m_loopFlag.store(value); }
 
-    // What Open found; for the manager's checks and for tests.
+    // What Open found; for the manager's checks and for tests. Loop points
+    // are byte offsets in the buffers' format (the mixer's rate).
     bool IsOpen();
     uint32_t GetLoopStart();
     uint32_t GetLoopEnd();
@@ -111,6 +116,10 @@ private:
     bool OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name);
     void ReadLoopPoints(int64_t totalFrames, const std::string& name);
     bool DecodeChunkLocked(char* block);
+    bool StoreResampledLocked();
+    // Writes decoded PCM in the buffers' format where it belongs: the intro,
+    // the loop part, or the one buffer. True once nothing more is needed.
+    bool StoreLocked(const char* block, uint32_t count);
     void WriteLocked(Platform::AudioBuffer* buffer, uint32_t offset, const char* bytes, uint32_t count,
                      bool advance);
     uint32_t WrittenMillisecondsLocked() const;
@@ -134,11 +143,15 @@ private:
     std::mutex m_lock;
     std::atomic<int> m_autoDelete{1};
     std::atomic<int> m_finished{0};
+    std::atomic<int> m_played{0};
     std::unique_ptr<Platform::AudioBuffer> m_currentBuffer;
     std::unique_ptr<Platform::AudioBuffer> m_loopBuffer;
     Platform::VorbisDecoder m_decoder;
     int m_channels = 0;
-    int m_sampleRate = 0;
+    int m_sampleRate = 0;  // the file's
+    int m_bufferRate = 0;  // the buffers': the mixer's when the file's differs
+    std::unique_ptr<Platform::Resampler> m_resampler;
+    std::vector<int16_t> m_resampled;
     uint32_t m_blockAlign = 0;
     uint32_t m_bytesPerSecond = 0;
     std::atomic<int> m_loopFlag{0};

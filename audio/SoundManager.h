@@ -157,6 +157,10 @@ private:
     void FadeOutLocked(Sound* sound, uint32_t milliseconds);
     int VolumeForLocked(const std::string& name, const Sound& sound);
     bool HasSlideLocked(const Sound* sound) const;
+    // Appends a slide, replacing the sound's slides that run the other way.
+    void AddSlideLocked(Sound* sound, int step, int target);
+    // The volume a sound is heard at: its channel's, or a muted voice's.
+    int HeardVolumeLocked(const std::string& name, const Sound& sound) const;
     // Copies the source's switches for the timer; main thread only.
     void RefreshVoiceSwitches();
     bool IsVoiceEnabledLocked(const std::string& voiceName) const;

@@ -34,6 +34,26 @@ bool SoundManager::HasSlideLocked(const Sound* sound) const
     return std::any_of(m_slides.begin(), m_slides.end(), [sound](const Slide& s) { return s.sound == sound; });
 }
 
+void SoundManager::AddSlideLocked(Sound* sound, int step, int target)
+{
+    // Two slides of one sound going opposite ways cancel each other tick by
+    // tick, so music lowered for a short voice would never come back: the
+    // new slide replaces the opposite one and starts from where it got to.
+    const bool falling = step < 0;
+    m_slides.remove_if([sound, falling](const Slide& s) { return s.sound == sound && (s.step < 0) != falling; });
+    m_slides.push_back({sound, step, target});
+}
+
+int SoundManager::HeardVolumeLocked(const std::string& name, const Sound& sound) const
+{
+    const int type = sound.GetType();
+    if (!IsValidSoundType(type))
+        return kSilent;
+    if (type == Voice && !IsVoiceEnabledLocked(name))
+        return kMutedVoice;
+    return GainToVolume(m_channelGains[type]);
+}
+
 void SoundManager::FadeOut(const std::string& name, uint32_t milliseconds)
 {
     std::lock_guard lock(m_lock);
@@ -55,7 +75,7 @@ void SoundManager::FadeOutLocked(Sound* sound, uint32_t milliseconds)
     const int step = std::min(-((volume - kFadeFloor) / ticks), -1);
     sound->SetState(Sound::FadingOut);
     RemoveSlidesLocked(sound);
-    m_slides.push_back({sound, step, kFadeOutTarget});
+    AddSlideLocked(sound, step, kFadeOutTarget);
 }
 
 void SoundManager::FadeIn(const std::string& name, uint32_t milliseconds)
@@ -64,10 +84,11 @@ void SoundManager::FadeIn(const std::string& name, uint32_t milliseconds)
     Sound* sound = FindLocked(name);
     if (!sound)
         return;
-    const int type = sound->GetType();
-    const int target = IsValidSoundType(type) ? GainToVolume(m_channelGains[type]) : kSilent;
+    // A voice the player switched off fades in to its muted level, not to
+    // its channel's.
+    const int target = HeardVolumeLocked(name, *sound);
     if (target <= kFadeFloor) {
-        // A silent channel: there is nothing to fade in to.
+        // A silent channel or a muted voice: there is nothing to fade in to.
         sound->SetVolume(target);
         sound->SetState(Sound::Playing);
         return;
@@ -76,7 +97,7 @@ void SoundManager::FadeIn(const std::string& name, uint32_t milliseconds)
     const int ticks = std::max(static_cast<int>(milliseconds / kTimerPeriodMs), 1);
     const int step = std::max((target - kFadeFloor) / ticks, 1);
     sound->SetState(Sound::FadingIn);
-    m_slides.push_back({sound, step, target});
+    AddSlideLocked(sound, step, target);
 }
 
 void SoundManager::FadeOutType(int type, uint32_t milliseconds)
@@ -92,8 +113,11 @@ void SoundManager::ReapFinished()
 {
     std::vector<std::string> finished;
     for (const auto& [name, sound] : m_sounds) {
+        // A sound prepared but not started yet (loaded, perhaps given a
+        // fade-in) is kept: only one that played, or that a fade-out
+        // stopped, has finished.
         if (sound->GetAutoDelete() && sound->IsStopped() && !sound->IsPaused() &&
-            sound->GetState() != Sound::Opened)
+            (sound->HasPlayed() || sound->IsFinished()))
             finished.push_back(name);
     }
     for (const std::string& name : finished) {
@@ -124,8 +148,10 @@ void SoundManager::UpdateFades()
                 next = std::max(next, it->target);
             sound->SetVolume(next);
             done = sound->GetVolume() <= it->target;
-            if (done && it->target == kFadeOutTarget)
+            if (done && it->target == kFadeOutTarget) {
                 sound->Stop();
+                sound->SetFinished(true);
+            }
         } else {
             // The last step of a rising slide stops at its target, so a fade
             // to full volume ends even when its step does not divide evenly.
@@ -145,10 +171,19 @@ void SoundManager::UpdateVoiceVolumes()
 {
     const int heard = GainToVolume(m_channelGains[Voice]);
     for (auto& [name, sound] : m_sounds) {
-        // A voice with a running slide is fading: leave it to the slide.
-        if (sound->GetType() != Voice || HasSlideLocked(sound.get()))
+        if (sound->GetType() != Voice)
             continue;
-        sound->SetVolume(IsVoiceEnabledLocked(name) ? heard : kMutedVoice);
+        const bool enabled = IsVoiceEnabledLocked(name);
+        // A muted voice never climbs: a fade-in started before the player
+        // switched it off gives way. A fade-out still runs to its stop.
+        if (!enabled) {
+            Sound* voice = sound.get();
+            m_slides.remove_if([voice](const Slide& s) { return s.sound == voice && s.step > 0; });
+        }
+        // A voice with a running slide is fading: leave it to the slide.
+        if (HasSlideLocked(sound.get()))
+            continue;
+        sound->SetVolume(enabled ? heard : kMutedVoice);
     }
 }
 
@@ -173,11 +208,11 @@ void SoundManager::UpdateBgmDucking()
         const int volume = sound->GetVolume();
         if (voiceAudible) {
             const int target = GainToVolume(m_channelGains[Bgm] * 0.5);
-            m_slides.push_back({sound.get(), -((volume - kFadeFloor) / 10), target});
+            AddSlideLocked(sound.get(), -((volume - kFadeFloor) / 10), target);
             sound->SetState(Sound::Lowering);
         } else {
             const int target = GainToVolume(m_channelGains[Bgm]);
-            m_slides.push_back({sound.get(), (target - kFadeFloor) / 10, target});
+            AddSlideLocked(sound.get(), (target - kFadeFloor) / 10, target);
             sound->SetState(Sound::Raising);
         }
         anyMusic = true;

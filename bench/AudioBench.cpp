@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Sound.h"
+#include "bench/AudioMixing.h"
 #include "platform/AudioMixer.h"
 #include "platform/VorbisDecoder.h"
 
@@ -40,32 +41,15 @@ static void MixTypicalScene(benchmark::State& state)
         {Audio::Se, "Sound/SE/se_decide.ogg"},   {Audio::Se, "Sound/SE/se_dialog.ogg"},
         {Audio::Se, "Sound/SE/se_tips_open.ogg"}, {Audio::Voice, "Voice01/A0002.ogg"},
     };
-    int volume = 0;
-    for (const auto& [type, file] : files) {
-        auto sound = std::make_unique<Audio::Sound>(type);
-        if (!sound->OpenFile(mixer, GameFile(file), false)) {
-            state.SkipWithError("the demo's sounds are missing");
-            return;
-        }
-        sound->WaitUntilDecoded();
-        sound->SetVolume(volume);
-        volume -= 300;
-        sound->Play(true);
-        sounds.push_back(std::move(sound));
-    }
-    const uint32_t frames = 44100;  // one second of sound per iteration
-    std::vector<int16_t> out(frames * 2);
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        // In device-sized pieces, as the audio callback asks for them.
-        for (uint32_t done = 0; done < frames; done += 1024)
-            mixer.Render(out.data() + done * 2, std::min<uint32_t>(1024, frames - done));
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        benchmark::DoNotOptimize(out.data());
+    std::vector<std::pair<int, std::string>> paths;
+    for (const auto& [type, file] : files)
+        paths.emplace_back(type, GameFile(file));
+    if (!Bench::StartLooping(mixer, paths, sounds)) {
+        state.SkipWithError("the demo's sounds are missing");
+        return;
     }
     // The share of one core that mixing takes per second of sound (goal: at most 0.01).
-    state.counters["audio.mix.core_share|share of a core"] = seconds / static_cast<double>(state.iterations());
+    state.counters["audio.mix.core_share|share of a core"] = Bench::MixSecondsShare(state, mixer);
 }
 BENCHMARK(MixTypicalScene)->Name("audio.mix.second.us")->Unit(benchmark::kMicrosecond);
 

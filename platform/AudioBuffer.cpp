@@ -1,13 +1,12 @@
 #include "platform/AudioBuffer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/AudioMixer.h"
 #include "platform/AudioStopEvent.h"
+#include "platform/Resampler.h"
 
 namespace Platform {
 
@@ -32,7 +31,7 @@ float Approach(float current, float target, float step)
 } // namespace
 
 AudioBuffer::AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes,
-                         uint32_t frames, std::unique_ptr<int16_t[]> data, _SDL_AudioStream* converter)
+                         uint32_t frames, std::unique_ptr<int16_t[]> data, std::unique_ptr<Resampler> converter)
     : m_mixer(mixer),
       m_channels(channels),
       m_sampleRate(sampleRate),
@@ -40,7 +39,7 @@ AudioBuffer::AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32
       m_sourceFrames(bytes / (static_cast<uint32_t>(channels) * 2)),
       m_frames(frames),
       m_data(std::move(data)),
-      m_converter(converter)
+      m_converter(std::move(converter))
 {
 }
 
@@ -54,8 +53,6 @@ AudioBuffer::~AudioBuffer()
         if (m_followUp && m_followUp->m_leader == this)
             m_followUp->m_leader = nullptr;
     }
-    if (m_converter)
-        SDL_FreeAudioStream(m_converter);
 }
 
 uint32_t AudioBuffer::SourceFramesToMix(uint64_t sourceFrames) const
@@ -98,43 +95,30 @@ long AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
     if (offset != aligned)
         aligned += block;  // a write starting mid-frame drops the partial frame
     if (aligned != m_nextSourceOffset) {
-        SDL_AudioStreamClear(m_converter);
+        m_converter->Reset();
         m_convertedPos = std::min(SourceFramesToMix(aligned / block), m_frames);
         const uint32_t filled = m_written.load(std::memory_order_relaxed);
         if (m_convertedPos > filled)
             std::memset(m_data.get() + static_cast<size_t>(filled) * m_channels, 0,
                         static_cast<size_t>(m_convertedPos - filled) * block);
     }
-    if (count > 0 && SDL_AudioStreamPut(m_converter, bytesIn, static_cast<int>(count)) != 0)
-        return -1;
+    m_converted.clear();
+    m_converter->Convert(reinterpret_cast<const int16_t*>(bytesIn), count / block, m_converted);
     m_nextSourceOffset = aligned + count;
-    DrainConverter(m_nextSourceOffset >= static_cast<uint64_t>(m_sourceFrames) * block);
+    if (m_nextSourceOffset >= static_cast<uint64_t>(m_sourceFrames) * block)
+        m_converter->Flush(m_converted);
+    StoreConverted();
     return static_cast<long>(bytes);
 }
 
-void AudioBuffer::DrainConverter(bool flush)
+void AudioBuffer::StoreConverted()
 {
-    if (flush)
-        SDL_AudioStreamFlush(m_converter);
-    const uint32_t block = BlockAlign();
-    char discard[4096];
-    for (;;) {
-        const int available = SDL_AudioStreamAvailable(m_converter);
-        if (available <= 0)
-            break;
-        int got;
-        if (m_convertedPos < m_frames) {
-            const uint64_t room = (m_frames - m_convertedPos) * block;
-            const int want = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(available), room));
-            char* dst = reinterpret_cast<char*>(m_data.get()) + m_convertedPos * block;
-            got = SDL_AudioStreamGet(m_converter, dst, want);
-            if (got > 0)
-                m_convertedPos += static_cast<uint32_t>(got) / block;
-        } else {
-            got = SDL_AudioStreamGet(m_converter, discard, std::min<int>(available, sizeof discard));
-        }
-        if (got <= 0)
-            break;
+    const size_t frames = m_converted.size() / static_cast<size_t>(m_channels);
+    if (m_convertedPos < m_frames && frames > 0) {
+        const size_t take = std::min<size_t>(frames, m_frames - m_convertedPos);
+        std::memcpy(m_data.get() + static_cast<size_t>(m_convertedPos) * m_channels, m_converted.data(),
+                    take * BlockAlign());
+        m_convertedPos += take;
     }
     if (m_convertedPos > m_written.load(std::memory_order_relaxed))
         m_written.store(static_cast<uint32_t>(m_convertedPos), std::memory_order_release);
@@ -143,6 +127,8 @@ void AudioBuffer::DrainConverter(bool flush)
 bool AudioBuffer::Play(bool looping)
 {
     std::lock_guard lock(m_mixer.m_lock);
+    if (m_handedOver && m_followUp)
+        return true;
     m_looping = looping;
     if (m_playing)
         return true;
@@ -171,6 +157,24 @@ void AudioBuffer::Stop()
         event->Raise();
 }
 
+AudioBuffer::Stopped AudioBuffer::StopChain()
+{
+    AudioStopEvent* event = nullptr;
+    Stopped stopped = Stopped::Nothing;
+    {
+        std::lock_guard lock(m_mixer.m_lock);
+        AudioBuffer* playing = m_handedOver && m_followUp ? m_followUp : this;
+        if (playing->m_playing) {
+            playing->m_playing = false;
+            event = playing->m_stopEvent;
+            stopped = playing == this ? Stopped::This : Stopped::FollowUp;
+        }
+    }
+    if (event)
+        event->Raise();
+    return stopped;
+}
+
 bool AudioBuffer::IsPlaying() const
 {
     std::lock_guard lock(m_mixer.m_lock);
@@ -183,9 +187,39 @@ bool AudioBuffer::IsLooping() const
     return m_looping;
 }
 
+uint32_t AudioBuffer::WriteStream(uint64_t frame, const int16_t* data, uint32_t frames)
+{
+    if (!m_stream || data == nullptr)
+        return 0;
+    std::lock_guard lock(m_mixer.m_lock);
+    // Only the lap ahead of the play cursor may be written: behind it the
+    // sound is past, beyond it the ring still holds what is to play first.
+    const uint64_t played = m_streamPlayed;
+    const uint64_t first = std::max(frame, played);
+    const uint64_t end = std::min(frame + frames, played + m_frames);
+    if (frame + frames < frame || first >= end)
+        return 0;
+    const int16_t* in = data + (first - frame) * static_cast<uint64_t>(m_channels);
+    for (uint64_t at = first; at < end;) {
+        const uint32_t index = static_cast<uint32_t>(at % m_frames);
+        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(end - at, m_frames - index));
+        std::memcpy(m_data.get() + static_cast<size_t>(index) * m_channels, in,
+                    static_cast<size_t>(count) * BlockAlign());
+        in += static_cast<size_t>(count) * m_channels;
+        at += count;
+    }
+    return static_cast<uint32_t>(end - first);
+}
+
+uint64_t AudioBuffer::StreamPlayedFrames() const
+{
+    std::lock_guard lock(m_mixer.m_lock);
+    return m_streamPlayed;
+}
+
 bool AudioBuffer::SetCurrentPosition(uint32_t bytes)
 {
-    if (bytes >= m_size)
+    if (bytes >= m_size || m_stream)
         return false;
     std::lock_guard lock(m_mixer.m_lock);
     m_cursor = std::min(SourceFramesToMix(bytes / BlockAlign()), m_frames - 1);
@@ -209,6 +243,10 @@ bool AudioBuffer::SetVolume(int volume)
     std::lock_guard lock(m_mixer.m_lock);
     m_volume = volume;
     UpdateTargetGainLocked();
+    if (m_handedOver && m_followUp) {
+        m_followUp->m_volume = volume;
+        m_followUp->UpdateTargetGainLocked();
+    }
     return true;
 }
 
@@ -225,6 +263,10 @@ bool AudioBuffer::SetPan(int pan)
     std::lock_guard lock(m_mixer.m_lock);
     m_pan = pan;
     UpdateTargetGainLocked();
+    if (m_handedOver && m_followUp) {
+        m_followUp->m_pan = pan;
+        m_followUp->UpdateTargetGainLocked();
+    }
     return true;
 }
 
@@ -288,7 +330,7 @@ void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
     while (done < frames && m_playing) {
         const uint32_t span = std::min(frames - done, m_frames - m_cursor);
         const uint32_t written = m_written.load(std::memory_order_acquire);
-        const uint32_t audible = written > m_cursor ? std::min(span, written - m_cursor) : 0;
+        const uint32_t audible = m_stream ? span : written > m_cursor ? std::min(span, written - m_cursor) : 0;
         const int16_t* in = m_data.get() + static_cast<size_t>(m_cursor) * m_channels;
         float* o = out + static_cast<size_t>(done) * 2;
         uint32_t i = 0;
@@ -313,12 +355,19 @@ void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
                 o[i * 2 + 1] += in[i] * gr;
             }
         }
+        if (m_stream) {
+            // Played sound is cleared: a stretch the writer skips plays as
+            // silence when the ring comes round again, never as old sound.
+            std::memset(m_data.get() + static_cast<size_t>(m_cursor) * m_channels, 0,
+                        static_cast<size_t>(span) * BlockAlign());
+            m_streamPlayed += span;
+        }
         m_cursor += span;
         done += span;
         if (m_cursor < m_frames)
             continue;
         m_cursor = 0;
-        if (m_looping)
+        if (m_looping || m_stream)
             continue;
         m_playing = false;
         if (m_followUp && !m_handedOver)

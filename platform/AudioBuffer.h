@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-
-struct _SDL_AudioStream;
+#include <vector>
 
 namespace Platform {
 
 class AudioMixer;
 class AudioStopEvent;
+class Resampler;
 
 // One sound's PCM in its own format (16-bit, mono or stereo), played by the
 // mixer. It keeps what the engine used of a DirectSound secondary buffer:
@@ -49,6 +49,25 @@ public:
     bool IsPlaying() const;
     bool IsLooping() const;
 
+    // What StopChain stopped.
+    enum class Stopped { Nothing, This, FollowUp };
+    // Stops this buffer, or its follow-up once that has taken over, in one
+    // step with the hand-over: an end of this buffer in the audio callback
+    // can never slip between the check and the stop and leave the
+    // follow-up playing.
+    Stopped StopChain();
+
+    // A stream (AudioMixer::CreateStream) is a ring the writer keeps one lap
+    // ahead of the play cursor, for sound of any length arriving as it plays.
+    // Frames count from the stream's start. The write is taken under the
+    // mixer's lock; what lies behind the played mark or more than one ring
+    // ahead of it is dropped. Returns the frames written.
+    uint32_t WriteStream(uint64_t frame, const int16_t* data, uint32_t frames);
+    // Frames the mixer has played from the stream's start.
+    uint64_t StreamPlayedFrames() const;
+    bool IsStream() const { return m_stream; }
+
+    // Not for streams, whose cursor only moves forward.
     bool SetCurrentPosition(uint32_t bytes);
     uint32_t GetCurrentPosition() const;
 
@@ -71,7 +90,9 @@ public:
     // or pause before the end leaves the follow-up armed and silent. The
     // follow-up must outlive this buffer or be disarmed with nullptr first.
     void SetFollowUp(AudioBuffer* next);
-    // True once the follow-up has taken over.
+    // True once the follow-up has taken over. From then on, volume and pan
+    // given to this buffer reach the follow-up too, and Play leaves the
+    // follow-up playing rather than starting this buffer again.
     bool HandedOver() const;
 
     // Mean absolute sample value over the channels of the frame at the play
@@ -81,13 +102,13 @@ public:
 private:
     friend class AudioMixer;
     AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes, uint32_t frames,
-                std::unique_ptr<int16_t[]> data, _SDL_AudioStream* converter);
+                std::unique_ptr<int16_t[]> data, std::unique_ptr<Resampler> converter);
 
     // Mixer side; called with the mixer's lock held.
     void MixLocked(float* out, uint32_t frames, uint64_t serial);
     void StartFollowUpLocked(float* out, uint32_t frames, uint64_t serial);
     void UpdateTargetGainLocked();
-    void DrainConverter(bool flush);
+    void StoreConverted();
     uint32_t SourceFramesToMix(uint64_t sourceFrames) const;
 
     AudioMixer& m_mixer;
@@ -105,10 +126,12 @@ private:
     // mixer's, fed in order as the decoder writes.
     std::mutex m_writeLock;
     uint64_t m_bytesFilled = 0;  // bytes up to the furthest write; a gap before a write is cleared
-    _SDL_AudioStream* m_converter = nullptr;
+    std::unique_ptr<Resampler> m_converter;
+    std::vector<int16_t> m_converted;
     uint64_t m_nextSourceOffset = 0;
     uint64_t m_convertedPos = 0;
 
+    bool m_stream = false;  // set once at creation
     // Play state, under the mixer's lock.
     bool m_playing = false;
     bool m_looping = false;
@@ -123,6 +146,7 @@ private:
     AudioBuffer* m_leader = nullptr;  // the buffer whose follow-up this one is
     bool m_handedOver = false;
     uint64_t m_mixSerial = 0;
+    uint64_t m_streamPlayed = 0;
 };
 
 } // namespace Platform

@@ -1,12 +1,11 @@
 #include "platform/AudioMixer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "debug/DebugManager.h"
+#include "platform/Resampler.h"
 
 namespace Platform {
 
@@ -55,18 +54,31 @@ std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(int channels, int sampleRa
         Debug::DebugManager::LogF("AudioMixer: create buffer failed.(out of memory, %u)\n", bytes);
         return nullptr;
     }
-    SDL_AudioStream* converter = nullptr;
+    std::unique_ptr<Resampler> converter;
     if (sampleRate != m_outputRate) {
-        converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), sampleRate, AUDIO_S16SYS,
-                                       static_cast<Uint8>(channels), m_outputRate);
-        if (!converter) {
-            Debug::DebugManager::LogF("AudioMixer: create resampler failed.(%s)\n", SDL_GetError());
+        converter = std::make_unique<Resampler>(channels, sampleRate, m_outputRate);
+        if (!converter->IsValid())
             return nullptr;
-        }
     }
     return std::unique_ptr<AudioBuffer>(new AudioBuffer(*this, channels, sampleRate, bytes,
                                                         static_cast<uint32_t>(frames), std::move(data),
-                                                        converter));
+                                                        std::move(converter)));
+}
+
+std::unique_ptr<AudioBuffer> AudioMixer::CreateStream(int channels, uint32_t frames)
+{
+    const uint64_t bytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(std::max(channels, 0)) * 2;
+    if (bytes > UINT32_MAX) {
+        Debug::DebugManager::LogF("AudioMixer: create stream failed.(%u frames too long)\n", frames);
+        return nullptr;
+    }
+    std::unique_ptr<AudioBuffer> stream = CreateBuffer(channels, m_outputRate, static_cast<uint32_t>(bytes));
+    if (stream) {
+        // Its ring is played round and round, so it is cleared up front.
+        std::fill_n(stream->m_data.get(), static_cast<size_t>(stream->m_frames) * channels, int16_t{0});
+        stream->m_stream = true;
+    }
+    return stream;
 }
 
 bool AudioMixer::ListLocked(AudioBuffer* buffer)

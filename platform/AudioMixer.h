@@ -37,6 +37,10 @@ public:
     // the memory limit.
     std::unique_ptr<AudioBuffer> CreateBuffer(int channels, int sampleRate, uint32_t bytes);
 
+    // A zero-filled stream of the given length in frames at the output rate
+    // (see AudioBuffer::WriteStream); null as CreateBuffer refuses.
+    std::unique_ptr<AudioBuffer> CreateStream(int channels, uint32_t frames);
+
     // Buffers above this size are refused (default 1 GiB), so that a file
     // claiming an absurd length cannot exhaust memory.
     void SetMaxBufferBytes(uint64_t bytes);

@@ -11,27 +11,24 @@
 #include <thread>
 #include <vector>
 
+#include "platform/MovieDecoder.h"
+#include "platform/MovieFramePath.h"
+#include "platform/MovieSoundTimeline.h"
 #include "platform/RasterTexture.h"
-
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
-struct SwrContext;
 
 namespace Platform {
 
-class AudioBuffer;
 class AudioMixer;
 class RasterDevice;
 
 // Plays one movie file into a texture, offering what the engine used of a
 // filter graph: run, pause, stop, the current position, the stop time, seek,
 // the end-of-stream event and the sound volume in hundredths of a decibel.
+// It keeps the clock, runs the playing thread and raises the events; the
+// decoding (MovieDecoder), the picture's way into the texture
+// (MovieFramePath) and the sound (MovieSoundTimeline) are pieces of their own.
 //
-// The container and codecs are found by probing the file, never by its
-// extension. The first frame is decoded by Open and fixes the texture's size;
+// The first frame is decoded by Open and fixes the texture's size;
 // later frames of another size are scaled to it. A decoding thread writes each
 // frame into the texture at its timestamp under the owner's lock, dropping a
 // frame only when the one after it is already due, so the last frame of a
@@ -41,8 +38,8 @@ class RasterDevice;
 // transparency (its red channel) in the lower half; the texture is half as high.
 //
 // The picture follows a wall clock that is pulled onto the sound's play
-// cursor while the sound is heard; a muted movie or one without sound runs on
-// the wall clock alone. The sound plays through the mixer as a buffer of its
+// mark while the sound is heard; a muted movie or one without sound runs on
+// the wall clock alone. The sound plays through the mixer as a stream of its
 // own, so the sound manager's channel gains never reach it.
 class MoviePlayer {
 public:
@@ -63,7 +60,7 @@ public:
     // Stops the thread and releases everything; the texture lives on in
     // whoever still shares it.
     void Close();
-    bool IsOpen() const { return m_format != nullptr; }
+    bool IsOpen() const { return m_decoder.IsOpen(); }
 
     bool Run();
     // Halts at the current position (the picture stays).
@@ -81,7 +78,7 @@ public:
     // Seconds. The stop time is 0 when the file does not state its length
     // (a bare video stream).
     double GetCurrentPosition() const;
-    double GetStopTime() const { return m_duration; }
+    double GetStopTime() const { return m_decoder.Duration(); }
     bool PutCurrentPosition(double seconds);
 
     // Takes the oldest pending event; false when there is none.
@@ -91,25 +88,20 @@ public:
 
     // -10000 (silent) .. 0 (full); anything else is refused.
     bool SetVolume(int volume);
-    int GetVolume() const { return m_volume; }
-    bool HasAudio() const { return m_audioStream >= 0; }
+    int GetVolume() const { return m_volume.load(); }
+    bool HasAudio() const { return m_decoder.HasAudio(); }
 
-    const TexturePtr& GetTexture() const { return m_texture; }
-    int GetWidth() const { return m_width; }
-    int GetHeight() const { return m_height; }
+    const TexturePtr& GetTexture() const { return m_frames.Texture(); }
+    int GetWidth() const { return m_frames.Width(); }
+    int GetHeight() const { return m_frames.Height(); }
     int GetFramesRendered() const { return m_framesRendered.load(std::memory_order_acquire); }
     int GetFramesDropped() const { return m_framesDropped.load(std::memory_order_acquire); }
 
 private:
-    enum class DecodeResult { Frame, End, Error };
-
     void ThreadMain();
-    DecodeResult DecodeVideo(AVFrame* out);
-    void DecodeAudioPacket(AVPacket* packet);
-    bool WriteFrame(AVFrame* frame);
-    double FrameTime(const AVFrame* frame) const;
+    // Pulls the wall clock onto the sound's played mark when they part.
+    void FollowSound(double& lastSound);
     double ClockNow() const;
-    void FollowSound();
     void StopThread();
     void StartAudio();
     void StopAudio();
@@ -121,49 +113,23 @@ private:
     using SteadyClock = std::chrono::steady_clock;
 
     std::string m_path;
-    RasterDevice* m_device = nullptr;
-    std::mutex* m_ownerLock = nullptr;
     AudioMixer* m_mixer = nullptr;
-    bool m_alpha = false;
 
-    AVFormatContext* m_format = nullptr;
-    AVCodecContext* m_video = nullptr;
-    AVCodecContext* m_audio = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_current = nullptr;
-    AVFrame* m_ahead = nullptr;
-    AVFrame* m_audioFrame = nullptr;
-    bool m_haveCurrent = false;
-    bool m_haveAhead = false;
-    bool m_demuxEnded = false;
-    SwsContext* m_sws = nullptr;
-    SwrContext* m_swr = nullptr;
-    int m_videoStream = -1;
-    int m_audioStream = -1;
-    double m_videoTimeBase = 0.0;
-    double m_audioTimeBase = 0.0;
-    double m_duration = 0.0;
-
-    TexturePtr m_texture;
-    int m_width = 0;
-    int m_height = 0;
-    int m_sourceHeight = 0; // full picture height of the first frame
-    std::vector<uint32_t> m_scratch;
-
-    // Sound: a buffer holding the movie's timeline from m_audioBase on.
-    std::unique_ptr<AudioBuffer> m_audioBuffer;
-    double m_audioBase = 0.0;
-    int64_t m_audioNextFrame = -1;
-    bool m_audioActive = false;
-    int m_volume = 0;
-    std::vector<int16_t> m_audioScratch;
-    uint32_t m_lastCursor = 0;
+    // The demuxer and decoders, and the texture the frames go to: the
+    // playing thread's while it runs, the owner's (stepping, seeking,
+    // closing) otherwise; whoever uses them holds the decoding lock.
+    std::mutex m_decodeLock;
+    MovieDecoder m_decoder;
+    MovieFramePath m_frames;
+    // Made at Open when there is a mixer and sound; it locks itself.
+    std::unique_ptr<MovieSoundTimeline> m_sound;
+    std::atomic<int> m_volume{0};
 
     // Clock: position = m_clockBase + (now - m_anchor) while running.
     mutable std::mutex m_clockLock;
     double m_clockBase = 0.0;
     SteadyClock::time_point m_anchor;
-    bool m_running = false;
+    std::atomic<bool> m_running{false};  // written under the clock lock
 
     std::thread m_thread;
     std::atomic<bool> m_stopRequested{false};

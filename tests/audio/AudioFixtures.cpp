@@ -37,10 +37,17 @@ std::vector<int16_t> DecodeAll(const std::string& path)
     if (!decoder.OpenFile(path))
         return out;
     char block[4096];
-    for (;;) {
+    // Decoding errors (a hole in a damaged stream) are passed over, as the
+    // engine passes over them, until they come many times in a row.
+    for (int errors = 0; errors < 32;) {
         const long n = decoder.Read(block, sizeof block);
-        if (n <= 0)
+        if (n == 0)
             break;
+        if (n < 0) {
+            ++errors;
+            continue;
+        }
+        errors = 0;
         const auto* samples = reinterpret_cast<const int16_t*>(block);
         out.insert(out.end(), samples, samples + n / 2);
     }

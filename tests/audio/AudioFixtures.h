@@ -16,8 +16,9 @@ std::vector<int16_t> Sweep(int channels, int rate, int frames, double level = 0.
 std::vector<uint8_t> MakeOgg(int channels, int rate, int frames, const Platform::VorbisEncoder::Comments& comments = {});
 std::string AsString(const std::vector<uint8_t>& bytes);
 
-// What a bare ov_read loop decodes from the file: the reference the engine's
-// output is compared with (Vorbis is lossy, so the encoder's input is not).
+// What a bare ov_read loop decodes from the file, past decoding errors: the
+// reference the engine's output is compared with (Vorbis is lossy, so the
+// encoder's input is not).
 std::vector<int16_t> DecodeAll(const std::string& path);
 
 } // namespace AudioTest

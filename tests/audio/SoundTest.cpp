@@ -235,38 +235,56 @@ TEST_F(SoundTest, BadFilesFailToOpenWithALoggedError)
     EXPECT_TRUE(log.Contains("missing.ogg"));
 }
 
-TEST_F(SoundTest, TruncatedFilePlaysWhatItHas)
+// A file cut short has no last page to tell its length: it is refused, with
+// a logged error naming it, and nothing is left running.
+TEST_F(SoundTest, TruncatedFileIsRefusedWithALoggedError)
 {
     const auto whole = AudioTest::AsString(MakeOgg(2, kRate, 60000));
     const auto path = m_dir.Write("cut.ogg", whole.substr(0, whole.size() * 6 / 10)).string();
+    Testing::LogCapture log;
     Sound sound(Audio::Se);
-    if (sound.OpenFile(m_mixer, path, false)) {
-        WaitDecoded(sound);
-        sound.Play(false);
-        Render(70000);
-        EXPECT_TRUE(sound.IsStopped());
-    }
-    sound.Close();
+    EXPECT_FALSE(sound.OpenFile(m_mixer, path, false));
+    EXPECT_TRUE(log.Contains("cut.ogg"));
+    EXPECT_FALSE(sound.IsOpen());
     EXPECT_FALSE(sound.HasDecoderThread());
     EXPECT_EQ(sound.GetState(), Sound::Closed);
+    EXPECT_EQ(m_mixer.PlayingCount(), 0);
 }
 
-TEST_F(SoundTest, CorruptedStreamDecodesWhatItCanAndEnds)
+// A stream damaged past its headers opens, plays exactly what the library
+// can decode of it (the stream ends at the damaged page), and then ends like
+// any sound.
+TEST_F(SoundTest, CorruptedStreamPlaysWhatItHoldsAndEnds)
 {
     auto bytes = AudioTest::AsString(MakeOgg(2, kRate, 44100 * 2));
-    // Scribble over the middle of the stream: pages fail their checks.
-    for (size_t i = bytes.size() / 4; i < bytes.size() * 3 / 4; i += 7)
-        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
-    const auto path = m_dir.Write("corrupt.ogg", bytes).string();
-    Sound sound(Audio::Se);
-    if (sound.OpenFile(m_mixer, path, false)) {
+    bytes[bytes.size() * 3 / 4] ^= 0x5A;  // that page fails its check
+    {
+        const auto path = m_dir.Write("corrupt.ogg", bytes).string();
+        const auto reference = AudioTest::DecodeAll(path);
+        ASSERT_GT(reference.size(), 44100u);  // more than half a second
+        ASSERT_LT(reference.size(), 44100u * 2 * 2);
+        Sound sound(Audio::Se);
+        ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
         WaitDecoded(sound);
         sound.Play(false);
-        Render(44100 * 2 + 100);
+        const uint32_t frames = sound.GetCurrentBufferSize() / 4;
+        ASSERT_GE(frames * 2, reference.size());
+        const auto out = Render(frames + 100);
+        size_t wrong = 0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            wrong += out[i] != reference[i];
+        EXPECT_EQ(wrong, 0u);
+        // The rest of the stated length is silence, then the sound has ended.
+        size_t loud = 0;
+        for (size_t i = reference.size(); i < out.size(); ++i)
+            loud += out[i] != 0;
+        EXPECT_EQ(loud, 0u);
         EXPECT_TRUE(sound.IsStopped());
+        EXPECT_EQ(m_mixer.PlayingCount(), 0);
+        sound.Close();
+        EXPECT_FALSE(sound.HasDecoderThread());
+        EXPECT_EQ(sound.GetState(), Sound::Closed);
     }
-    sound.Close();
-    EXPECT_EQ(sound.GetState(), Sound::Closed);
 }
 
 TEST_F(SoundTest, NonsenseLoopCommentsGiveASoundWithoutItsLoop)

@@ -299,30 +299,39 @@ TEST_F(MovieTest, BadFilesAreLoggedAndOpenNothing)
         EXPECT_FALSE(player.Run());
         EXPECT_EQ(player.GetTexture(), nullptr);
     }
-    // A file cut in the middle, or with garbage over its middle, either fails
-    // to open or plays what it can and ends, by stepping and by playing.
+    // A file cut in the middle, or with garbage over its middle, opens on its
+    // intact start, shows the frames before the damage and then counts as
+    // ended with its event, by stepping and by playing alike.
     std::string garbled = bytes;
     for (size_t i = garbled.size() / 3; i < garbled.size() * 2 / 3; ++i)
         garbled[i] = static_cast<char>(i * 131 + 7);
-    const std::string damaged[] = {dir.Write("cut.dat", bytes.substr(0, bytes.size() / 2)).string(),
-                                   dir.Write("garbled.dat", garbled).string()};
-    for (const std::string& file : damaged) {
-        SCOPED_TRACE(file);
+    const struct Damaged {
+        std::string path;
+        int frames;
+        long event;
+    } damaged[] = {{dir.Write("cut.dat", bytes.substr(0, bytes.size() / 2)).string(), 3, MoviePlayer::kEventComplete},
+                   {dir.Write("garbled.dat", garbled).string(), 2, MoviePlayer::kEventComplete}};
+    for (const Damaged& d : damaged) {
+        SCOPED_TRACE(d.path);
         MoviePlayer stepped;
-        if (stepped.Open(Device(), file, false, nullptr, nullptr)) {
-            int steps = 0;
-            while (stepped.StepFrame())
-                ASSERT_LT(++steps, 1000);
-            long code = 0;
-            EXPECT_TRUE(stepped.GetEvent(code));
-        }
+        ASSERT_TRUE(stepped.Open(Device(), d.path, false, nullptr, nullptr));
+        int steps = 0;
+        while (stepped.StepFrame())
+            ASSERT_LT(++steps, 1000);
+        EXPECT_EQ(steps, d.frames);
+        EXPECT_TRUE(stepped.IsEnded());
+        long code = 0;
+        EXPECT_TRUE(stepped.GetEvent(code));
+        EXPECT_EQ(code, d.event);
+        EXPECT_FALSE(stepped.GetEvent(code));
+
         MoviePlayer played;
-        if (played.Open(Device(), file, false, nullptr, nullptr)) {
-            ASSERT_TRUE(played.Run());
-            ASSERT_TRUE(WaitFor([&] { return played.IsEnded(); }));
-            long code = 0;
-            EXPECT_TRUE(played.GetEvent(code));
-        }
+        ASSERT_TRUE(played.Open(Device(), d.path, false, nullptr, nullptr));
+        ASSERT_TRUE(played.Run());
+        ASSERT_TRUE(WaitFor([&] { return played.IsEnded(); }));
+        EXPECT_EQ(played.GetFramesRendered() + played.GetFramesDropped(), d.frames);
+        EXPECT_TRUE(played.GetEvent(code));
+        EXPECT_EQ(code, d.event);
     }
 }
 

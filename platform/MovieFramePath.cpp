@@ -1,0 +1,112 @@
+#include "platform/MovieFramePath.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/RasterDevice.h"
+
+namespace Platform {
+
+MovieFramePath::~MovieFramePath()
+{
+    Release();
+}
+
+bool MovieFramePath::Create(RasterDevice& device, const AVFrame& first, bool alphaMovie, std::mutex* ownerLock)
+{
+    Release();
+    m_ownerLock = ownerLock;
+    m_alpha = alphaMovie;
+    m_sourceHeight = first.height;
+    m_width = first.width;
+    m_height = m_alpha ? (first.height >> 1) : first.height;
+    if (m_width <= 0 || m_height <= 0 ||
+        device.CreateTexture(m_width, m_height, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, m_texture) !=
+            GfxResult::Ok) {
+        Release();
+        return false;
+    }
+    if (m_alpha)
+        m_scratch.assign(static_cast<size_t>(m_width) * m_sourceHeight, 0);
+    // A new texture is transparent black until the first frame lands.
+    LockedRect r;
+    if (m_texture->LockRect(r) == GfxResult::Ok) {
+        for (int y = 0; y < m_height; ++y)
+            std::memset(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch, 0,
+                        static_cast<size_t>(m_width) * 4);
+        m_texture->UnlockRect();
+    }
+    return true;
+}
+
+void MovieFramePath::Release()
+{
+    sws_freeContext(m_sws);
+    m_sws = nullptr;
+    m_texture.reset();
+    m_scratch.clear();
+    m_width = m_height = m_sourceHeight = 0;
+}
+
+bool MovieFramePath::Write(const AVFrame& frame)
+{
+    if (!m_texture)
+        return false;
+    const int srcW = frame.width;
+    const int srcH = frame.height;
+    const auto fmt = static_cast<AVPixelFormat>(frame.format);
+    const int dstH = m_alpha ? m_sourceHeight : m_height;
+    m_sws = sws_getCachedContext(m_sws, srcW, srcH, fmt, m_width, dstH, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr);
+    if (m_sws == nullptr)
+        return false;
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
+    const bool sourceHasAlpha = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+
+    if (m_alpha) {
+        // Scale outside the locks; only the combine touches the texture.
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(m_scratch.data()), nullptr, nullptr, nullptr};
+        int pitch[4] = {m_width * 4, 0, 0, 0};
+        sws_scale(m_sws, frame.data, frame.linesize, 0, srcH, dst, pitch);
+    }
+
+    std::unique_lock<std::mutex> owner;
+    if (m_ownerLock != nullptr)
+        owner = std::unique_lock<std::mutex>(*m_ownerLock);
+    LockedRect r;
+    if (m_texture->LockRect(r) != GfxResult::Ok)
+        return false;
+    uint8_t* bits = static_cast<uint8_t*>(r.bits);
+    if (m_alpha) {
+        // With an odd height the colour half starts one row down, as the
+        // bottom-up frame of the original renderer split it.
+        const int colourTop = m_sourceHeight - 2 * m_height;
+        const int alphaTop = m_sourceHeight - m_height;
+        for (int y = 0; y < m_height; ++y) {
+            const uint32_t* colour = m_scratch.data() + static_cast<size_t>(colourTop + y) * m_width;
+            const uint32_t* mask = m_scratch.data() + static_cast<size_t>(alphaTop + y) * m_width;
+            uint32_t* out = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * r.pitch);
+            for (int x = 0; x < m_width; ++x)
+                out[x] = (colour[x] & 0x00FFFFFFu) | ((mask[x] & 0x00FF0000u) << 8);
+        }
+    } else {
+        uint8_t* dst[4] = {bits, nullptr, nullptr, nullptr};
+        int pitch[4] = {r.pitch, 0, 0, 0};
+        sws_scale(m_sws, frame.data, frame.linesize, 0, srcH, dst, pitch);
+        if (sourceHasAlpha) // a plain movie is opaque whatever its codec carries
+            for (int y = 0; y < m_height; ++y) {
+                uint32_t* out = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * r.pitch);
+                for (int x = 0; x < m_width; ++x)
+                    out[x] |= 0xFF000000u;
+            }
+    }
+    m_texture->UnlockRect();
+    return true;
+}
+
+} // namespace Platform
