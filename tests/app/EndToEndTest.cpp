@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 // The real program on the demo game folder, headless, with folders of its own.
 class Program {
 public:
-    Program(const Testing::TempDir& home, const std::string& frames)
+    Program(const Testing::TempDir& home, const std::string& frames,
+            const std::filesystem::path& program = Testing::GameDir() / "quorvane")
     {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
@@ -44,7 +45,7 @@ public:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string path = (Testing::GameDir() / "quorvane").string();
+        std::string path = program.string();
         char* argv[] = {path.data(), nullptr};
         // What the program tells on standard error (the message boxes of a
         // headless run) is kept for the test to read.
@@ -194,4 +195,22 @@ TEST(EndToEnd, ASecondInstanceKnocksAndQuits)
     EXPECT_TRUE(first.Running());
     first.Signal(SIGINT);
     EXPECT_EQ(first.Wait(60s), 0);
+}
+
+// Settings that cannot be read end the program with the settings error box and
+// a failure status. The game folder is the program's own folder, so the
+// program is placed beside a broken settings file.
+TEST(EndToEnd, UnreadableSettingsShowTheBoxAndFail)
+{
+    Testing::TempDir home;
+    const std::filesystem::path program = home.Path() / "game/quorvane";
+    home.Write("game/Preference.xml", "<?xml version=\"1.0\"?><not_the_settings/>");
+    std::error_code error;
+    std::filesystem::create_hard_link(Testing::GameDir() / "quorvane", program, error);
+    if (error)
+        std::filesystem::copy_file(Testing::GameDir() / "quorvane", program);
+    Program run(home, "100000", program);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.Wait(60s), 1);
+    EXPECT_NE(run.ErrorOutput().find("設定ファイルが不正です。"), std::string::npos) << run.ErrorOutput();
 }
