@@ -91,13 +91,24 @@ TEST(FileManagerTest, KindOutOfRangeThrows)
     EXPECT_THROW(files.GetPath(-1), std::invalid_argument);
 }
 
+// A file manager whose data folder is `below` the temporary folder.
+struct SaveFolderSetup {
+    explicit SaveFolderSetup(const std::string& below)
+        : data(dir.Str() + below), env("XDG_DATA_HOME", data), files(dir.Str())
+    {
+        files.SetSaveFolderNames(Names());
+    }
+    Testing::TempDir dir;
+    std::string data;
+    ScopedEnv env;
+    IO::FileManager files;
+};
+
 TEST(FileManagerTest, SaveFolderIsCreatedPrivateBelowTheDataFolder)
 {
-    Testing::TempDir dir;
-    const std::string data = dir.Str() + "/data home";
-    ScopedEnv env("XDG_DATA_HOME", data);
-    IO::FileManager files(dir.Str());
-    files.SetSaveFolderNames(Names());
+    SaveFolderSetup setup("/data home");
+    const std::string& data = setup.data;
+    IO::FileManager& files = setup.files;
 
     const std::string save = files.GetPath(IO::FolderKind::SaveData);
     EXPECT_EQ(save, data + "/Studio/Game/1.0/");
@@ -157,11 +168,10 @@ TEST(FileManagerTest, UnusableSaveFolderNamesAreRefused)
 // the saves. The conditions are built so that they hold for root too.
 TEST(FileManagerTest, SaveFolderLevelsThatAreNotTheUsersOwnFoldersAreRefused)
 {
-    Testing::TempDir dir;
-    const std::string data = dir.Str() + "/data";
-    ScopedEnv env("XDG_DATA_HOME", data);
-    IO::FileManager files(dir.Str());
-    files.SetSaveFolderNames(Names());
+    SaveFolderSetup setup("/data");
+    const Testing::TempDir& dir = setup.dir;
+    const std::string& data = setup.data;
+    IO::FileManager& files = setup.files;
     ASSERT_EQ(files.GetPath(9), data + "/Studio/Game/1.0/");
     fs::remove_all(data + "/Studio");
 
@@ -201,14 +211,11 @@ TEST(FileManagerTest, SaveFolderLevelOfAnotherUserIsRefused)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can make a folder that belongs to another user";
-    Testing::TempDir dir;
-    ScopedEnv env("XDG_DATA_HOME", dir.Str());
-    IO::FileManager files(dir.Str());
-    files.SetSaveFolderNames(Names());
-    fs::create_directories(dir.Path() / "Studio");
-    ASSERT_EQ(chown((dir.Path() / "Studio").c_str(), 65534, 65534), 0);
+    SaveFolderSetup setup("");
+    fs::create_directories(setup.data + "/Studio");
+    ASSERT_EQ(chown((setup.data + "/Studio").c_str(), 65534, 65534), 0);
     Testing::LogCapture log;
-    EXPECT_EQ(files.GetPath(9), "");
+    EXPECT_EQ(setup.files.GetPath(9), "");
     EXPECT_TRUE(log.Contains("belongs to another user")) << log.All();
 }
 

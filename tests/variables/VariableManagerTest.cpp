@@ -122,7 +122,7 @@ TEST_F(SystemVariableTest, ATableReadOnlyInPartIsNeverWrittenBack)
                              "CREATE VIEW keyvalue AS SELECT key, CASE WHEN key = 'zz_last' "
                              "THEN abs(-9223372036854775808) ELSE value END AS value FROM kv ORDER BY key;"));
     Testing::LogCapture log;
-    SystemVariableManager reloaded;
+    SystemVariableManager& reloaded = system;
     EXPECT_TRUE(reloaded.Deserialize(save));
     EXPECT_FALSE(reloaded.AreStringsLoaded());
     EXPECT_TRUE(log.Contains("keyvalue deserialize error")) << log.All();

@@ -41,10 +41,23 @@ struct Writers {
 
 enum class Fault { None, RefusedTransaction, FailingStatement };
 
+const char* FaultName(Fault fault)
+{
+    return fault == Fault::None ? "Commits" : fault == Fault::RefusedTransaction ? "RefusedTransaction" : "FailingStatement";
+}
+void PrintTo(Fault fault, std::ostream* os) { *os << FaultName(fault); }
+
 class WriterSafetyTest : public DataBaseFixture, public ::testing::WithParamInterface<std::tuple<int, Fault>> {
 protected:
     Writers w{save, game, {}, {}, {}};
 };
+
+// The game's initial system variables, in the file.
+void SeedSystemVariables(Writers& w)
+{
+    w.system.Initialize(w.game);
+    ASSERT_TRUE(w.system.Serialize(w.save));
+}
 
 const WriterCase kWriters[] = {
     {"playvariable", "SELECT playdata_id, name, value FROM playvariable ORDER BY 1, 2",
@@ -86,8 +99,7 @@ const WriterCase kWriters[] = {
     {"systemvariable", "SELECT name, value FROM systemvariable ORDER BY name",
      "BEFORE INSERT ON systemvariable WHEN NEW.name = 'ev01'",
      [](Writers& w) {
-         w.system.Initialize(w.game);
-         ASSERT_TRUE(w.system.Serialize(w.save));
+         SeedSystemVariables(w);
          w.system.SetValue("CharacterPatch", 5);
      },
      [](Writers& w) {
@@ -96,18 +108,14 @@ const WriterCase kWriters[] = {
     {"keyvalue", "SELECT key, value FROM keyvalue ORDER BY key",
      "BEFORE INSERT ON keyvalue WHEN NEW.key = 'lastfirstname'",
      [](Writers& w) {
-         w.system.Initialize(w.game);
-         ASSERT_TRUE(w.system.Serialize(w.save));
+         SeedSystemVariables(w);
          w.system.SetString("葵", "lastfirstname");
      },
      [](Writers& w) {
          return w.system.Serialize(w.save);
      }},
     {"clear system tables", "SELECT name, value FROM systemvariable ORDER BY name", "BEFORE DELETE ON systemvariable",
-     [](Writers& w) {
-         w.system.Initialize(w.game);
-         ASSERT_TRUE(w.system.Serialize(w.save));
-     },
+     [](Writers& w) { SeedSystemVariables(w); },
      [](Writers& w) {
          return w.system.ClearTables(w.save);
      }},
@@ -170,10 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, WriterSafetyTest,
                              for (char& c : name)
                                  if (c == ' ')
                                      c = '_';
-                             const Fault fault = std::get<1>(info.param);
-                             return name + (fault == Fault::None                 ? "_Commits"
-                                            : fault == Fault::RefusedTransaction ? "_RefusedTransaction"
-                                                                                 : "_FailingStatement");
+                             return name + "_" + FaultName(std::get<1>(info.param));
                          });
 
 // A caller's transaction holds every writer as a savepoint: the state is
