@@ -68,6 +68,16 @@ bool CChildView::StartUp(CMainFrame* frame)
     m_sceneManager = std::make_unique<Scenes::SceneManager>();
     m_started = true;
     m_sceneManager->Initialize();
+    if (!m_sceneManager->CanSave()) {
+        // A game that cannot save must not let the player play on as if it
+        // could: the settings error box, then a clean end.
+        std::string folder = m_fileManager->GetPath(IO::FolderKind::SaveData);
+        if (folder.empty())
+            folder = m_fileManager->DescribeSaveFolder();
+        Setting::SettingManager::ShowSaveFolderError(folder);
+        ShutDown();
+        return false;
+    }
 
     m_pacer.Arm(m_settings->System.GameFps);
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/Preference.h"
 #include "debug/DebugManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "platform/Events.h"
@@ -245,12 +246,17 @@ void CMainFrame::OnActivateApp(bool active)
         return;
     // Switching away from full screen drops back to a window.
     Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
-    if (graphics == nullptr || !graphics->GetFullscreenPreference())
+    Variable::Preference* preference = Variable::Preference::GetInstance();
+    if (graphics == nullptr || preference == nullptr || preference->fullscreen == 0)
         return;
     graphics->SetWindowedParameters();
     // During the confirmed quit the player's choice is saved unchanged.
-    if (m_closing == 0)
+    // Otherwise the choice itself becomes windowed, so that neither the next
+    // apply of the settings nor the next run goes back to full screen.
+    if (m_closing == 0) {
+        preference->fullscreen = 0;
         graphics->SetFullscreenPreference(false);
+    }
 }
 
 void CMainFrame::OnActivate(bool active, bool minimized)

@@ -31,7 +31,9 @@ bool CQuorvaneApp::InitInstance()
 
     m_frame = std::make_unique<CMainFrame>();
     if (!m_frame->Create(m_gameFolder)) {
+        // The reason has been shown or logged by the part that failed.
         m_frame.reset();
+        m_exitCode = 1;
         return false;
     }
     return true;
@@ -95,5 +97,5 @@ int CQuorvaneApp::ExitInstance()
         m_frame.reset();
     }
     m_instance.reset();
-    return 0;
+    return m_exitCode;
 }

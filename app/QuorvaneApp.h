@@ -36,6 +36,9 @@ public:
     // One idle pass: a frame when one is due, the debug window's refresh.
     // Always asks for more idle time.
     bool OnIdle(long count);
+    // 0 after a player's quit (or a second instance handing over to the
+    // running one); 1 when start-up failed (settings, save folder, window or
+    // device), so that scripts and launchers see the failure.
     int ExitInstance();
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
@@ -48,4 +51,5 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     long m_frameLimit = 0;
     bool m_limitReached = false;
+    int m_exitCode = 0;
 };

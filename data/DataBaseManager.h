@@ -56,6 +56,8 @@ public:
     bool CreateSaveDataBase(const std::string& path);
     // True when OpenSaveDataBase published the template during this run.
     bool WasSaveDataBaseCreated() const { return m_saveCreated; }
+    // True when the save database is open and SQLite will write to it.
+    bool IsSaveWritable() const { return m_save.IsOpen() && !m_save.IsReadOnly(); }
 
     // Closes the game, save and history connections, in this order.
     void CloseAll();

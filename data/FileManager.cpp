@@ -106,28 +106,43 @@ std::string FileManager::GetPath(FolderKind kind) const
 
 void FileManager::SetSaveFolderNames(std::optional<SaveFolderNames> names) { m_saveNames = std::move(names); }
 
+bool FileManager::CurrentSaveNames(SaveFolderNames& names) const
+{
+    if (m_saveNames) {
+        names = *m_saveNames;
+        return true;
+    }
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (settings == nullptr)
+        return false;
+    names = {settings->System.CompanyName, settings->System.ProductName, settings->System.Version,
+             settings->System.DiskName};
+    return true;
+}
+
 std::string FileManager::SaveFolder() const
 {
-    SaveFolderNames fromSettings;
-    if (!m_saveNames) {
-        const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-        if (settings == nullptr) {
-            Debug::DebugManager::Log("FileManager: save folder names are not set.\n");
-            return {};
-        }
-        fromSettings = {settings->System.CompanyName, settings->System.ProductName, settings->System.Version,
-                        settings->System.DiskName};
+    SaveFolderNames names;
+    if (!CurrentSaveNames(names)) {
+        Debug::DebugManager::Log("FileManager: save folder names are not set.\n");
+        return {};
     }
-    const SaveFolderNames& names = m_saveNames ? *m_saveNames : fromSettings;
     if (!IsUsableFolderName(names.companyName) || !IsUsableFolderName(names.productName) ||
         (!names.diskName.empty() && !IsUsableFolderName(names.diskName))) {
         Debug::DebugManager::Log("FileManager: save folder name refused.\n");
         return {};
     }
 
-    // Every level, the data folder's own included, is created when missing so
-    // that a first run on a fresh account works; only the player can read it.
+    // The data folder and the levels above it are taken as they are (created
+    // when missing, so that a first run on a fresh account works). The levels
+    // below it are the game's own: an existing one must be a folder of this
+    // user's, not a link or someone else's folder that could read or swap
+    // the saves. Only the player can read what is created.
     const std::string data = Platform::UserDataFolder();
+    if (data.empty()) {
+        Debug::DebugManager::Log("FileManager: no home folder for the save folder.\n");
+        return {};
+    }
     std::string path = "/";
     size_t start = 1;
     while (start < data.size()) {
@@ -136,15 +151,42 @@ std::string FileManager::SaveFolder() const
         Platform::MakeFolder(path);
         start = end + 1;
     }
-    const std::string levels[] = {names.companyName, names.productName, FormatVersion(names.version), names.diskName};
-    for (const std::string& level : levels) {
-        if (level.empty())
-            continue;
+    for (const std::string& level : SaveLevels(names)) {
         path += level + "/";
-        if (!Platform::MakeFolder(path))
+        switch (Platform::MakeOwnFolder(path)) {
+        case Platform::OwnFolderResult::Ok:
+            continue;
+        case Platform::OwnFolderResult::Failed:
             Debug::DebugManager::LogF("FileManager: create folder failed.(%s)\n", path.c_str());
+            return {};
+        case Platform::OwnFolderResult::NotAFolder:
+            Debug::DebugManager::LogF("FileManager: save folder level is not a folder.(%s)\n", path.c_str());
+            return {};
+        case Platform::OwnFolderResult::NotOwned:
+            Debug::DebugManager::LogF("FileManager: save folder level belongs to another user.(%s)\n", path.c_str());
+            return {};
+        }
     }
     return path;
+}
+
+std::vector<std::string> FileManager::SaveLevels(const SaveFolderNames& names)
+{
+    std::vector<std::string> levels = {names.companyName, names.productName, FormatVersion(names.version)};
+    if (!names.diskName.empty())
+        levels.push_back(names.diskName);
+    return levels;
+}
+
+std::string FileManager::DescribeSaveFolder() const
+{
+    SaveFolderNames names;
+    if (!CurrentSaveNames(names))
+        return {};
+    std::string text = Platform::UserDataFolder();
+    for (const std::string& level : SaveLevels(names))
+        text += level + "/";
+    return text;
 }
 
 std::string FileManager::FormatVersion(int version)

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/FolderIndex.h"
 #include "util/Singleton.h"
@@ -53,8 +54,10 @@ public:
     // The folder of that kind, ending in one "/". A kind outside 0..11 is a
     // programming error and throws std::invalid_argument. For kind 9 every
     // missing level is created (mode 0700); when the save folder's names are
-    // unusable the error is logged and an empty string is returned, so that
-    // nothing is ever written relative to the working folder.
+    // unusable, there is no home folder, or an existing level below the data
+    // folder is not a folder of this user's (a file, a symbolic link, another
+    // user's folder), the error is logged and an empty string is returned, so
+    // that nothing is ever written relative to the working folder.
     std::string GetPath(FolderKind kind) const;
     std::string GetPath(int kind) const;
 
@@ -91,8 +94,15 @@ public:
 
     const std::string& GameFolder() const { return m_baseFolder; }
 
+    // The save folder as the settings name it, for telling the player which
+    // folder could not be used: nothing is checked or created. Empty when
+    // the names are not known.
+    std::string DescribeSaveFolder() const;
+
 private:
     std::string SaveFolder() const;
+    bool CurrentSaveNames(SaveFolderNames& names) const;
+    static std::vector<std::string> SaveLevels(const SaveFolderNames& names);
     std::string FindIgnoringCase(const std::string& folder, const std::string& relative) const;
 
     std::string m_baseFolder;

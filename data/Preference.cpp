@@ -65,24 +65,17 @@ bool Preference::Serialize(SQLite::Connection& save)
     const int values[] = {0,         lastsaveid,     lastquicksaveid,   messagespeed,   automodespeed, skipmode,
                           jumpmode,  selectstop,     fullscreen,        heroinefacevisible, cursorautomode,
                           designcursor, screenfade,  bgmvolume,         sevolume,       voicevolume,   voicebgmcontrol};
-    SQLite::Transaction transaction(save);
-    for (int i = 0; i < static_cast<int>(std::size(values)); ++i) {
-        if (!statement->BindInt(i + 1, values[i])) {
-            Debug::DebugManager::Log("preference serialize error");
-            return false;
-        }
-    }
-    if (!statement->Execute()) {
+    const bool written = SQLite::WriteInTransaction(save, "preference serialize", [&] {
+        for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
+            if (!statement->BindInt(i + 1, values[i]))
+                return false;
+        // An UPDATE of a missing row succeeds without storing anything: that
+        // is a lost preference, not a save.
+        return statement->Execute() && save.GetChanges() > 0;
+    });
+    if (!written)
         Debug::DebugManager::Log("preference serialize error");
-        return false;
-    }
-    // An UPDATE of a missing row succeeds without storing anything: that is
-    // a lost preference, not a save.
-    if (save.GetChanges() == 0) {
-        Debug::DebugManager::Log("preference serialize error");
-        return false;
-    }
-    return transaction.Commit();
+    return written;
 }
 
 bool Preference::Deserialize(SQLite::Connection& save)
@@ -135,16 +128,22 @@ bool Preference::DeserializeCharacterVoices(SQLite::Connection& save)
 bool Preference::SerializeCharacterVoices(SQLite::Connection& save)
 {
     auto statement = save.Prepare("UPDATE charactervoicedata set play = ? where name = ?");
-    if (statement == nullptr)
+    if (statement == nullptr) {
+        Debug::DebugManager::Log("serialize charactervoice error");
         return false;
-    // All switches or none: a failure part-way rolls every one back.
-    SQLite::Transaction transaction(save);
-    for (const CharacterVoice& voice : m_voices) {
-        statement->Reset();
-        if (!statement->BindInt(1, voice.play) || !statement->BindText(2, voice.name) || !statement->Execute())
-            return false;
     }
-    return transaction.Commit();
+    // All switches or none: a failure part-way rolls every one back.
+    const bool written = SQLite::WriteInTransaction(save, "charactervoice serialize", [&] {
+        for (const CharacterVoice& voice : m_voices) {
+            statement->Reset();
+            if (!statement->BindInt(1, voice.play) || !statement->BindText(2, voice.name) || !statement->Execute())
+                return false;
+        }
+        return true;
+    });
+    if (!written)
+        Debug::DebugManager::Log("serialize charactervoice error");
+    return written;
 }
 
 std::string Preference::GetCharacterVoiceName(int index) const

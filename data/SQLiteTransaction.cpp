@@ -74,4 +74,14 @@ void Transaction::Rollback()
     }
 }
 
+bool WriteInTransaction(Connection& connection, std::string_view what, const std::function<bool()>& write)
+{
+    Transaction transaction(connection);
+    if (!transaction.IsActive()) {
+        Debug::DebugManager::LogF("%.*s: no transaction, nothing written", static_cast<int>(what.size()), what.data());
+        return false;
+    }
+    return write() && transaction.Commit();
+}
+
 } // namespace SQLite

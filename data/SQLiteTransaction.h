@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 namespace SQLite {
 
 class Connection;
@@ -35,5 +38,13 @@ private:
     bool m_savepoint = false;
     int m_depth = 0;
 };
+
+// The one way a writer stores rows: `write` runs inside its own transaction
+// (a savepoint when the caller already holds one) and the result is true only
+// when that transaction committed. When the transaction cannot begin nothing
+// is written at all, and that is logged under `what`: writing on in
+// autocommit would store each row alone and leave half a table behind. A
+// `write` that returns false has everything it did rolled back.
+bool WriteInTransaction(Connection& connection, std::string_view what, const std::function<bool()>& write);
 
 } // namespace SQLite

@@ -152,6 +152,16 @@ bool SettingManager::LoadAtStartUp(const std::filesystem::path& folder)
     return false;
 }
 
+std::string SettingManager::SaveFolderErrorMessage(const std::string& folder)
+{
+    return std::string(kErrorText) + "\nSave Folder:" + folder;
+}
+
+void SettingManager::ShowSaveFolderError(const std::string& folder)
+{
+    Platform::ShowMessageBox(kCaption, SaveFolderErrorMessage(folder));
+}
+
 std::string SettingManager::GetLoadErrorMessage() const
 {
     if (!m_loadError)

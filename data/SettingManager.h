@@ -40,6 +40,11 @@ public:
     // program cleanly.
     bool LoadAtStartUp();
     bool LoadAtStartUp(const std::filesystem::path& folder);
+    // The settings error box for a game that cannot keep saves (a save
+    // folder refused by its name, its owner or its kind, or a save database
+    // that cannot be written), with a line naming the folder.
+    static void ShowSaveFolderError(const std::string& folder);
+    static std::string SaveFolderErrorMessage(const std::string& folder);
 
     const std::optional<SettingLoadError>& GetLoadError() const { return m_loadError; }
     // The error box's text for the last failure (empty when the read succeeded).

@@ -30,11 +30,33 @@ void AddStringRows(SQLite::PreparedStatement& statement, VariableCollector<std::
     }
 }
 
+// Empties a table and inserts every (name, value) of the collector; the
+// caller holds the transaction.
+template <typename T, typename BindValue>
+bool RewriteRows(SQLite::Connection& save, const char* clearSql, const char* insertSql,
+                 const VariableCollector<T>& rows, BindValue bindValue)
+{
+    auto clear = save.Prepare(clearSql);
+    auto insert = save.Prepare(insertSql);
+    if (clear == nullptr || insert == nullptr || !clear->Execute())
+        return false;
+    for (const auto& [name, value] : rows.GetAll()) {
+        insert->Reset();
+        if (!insert->BindText(1, name) || !bindValue(*insert, value) || !insert->Execute())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SystemVariableManager::Initialize(SQLite::Connection& game)
 {
     m_values.Clear();
+    // The initial set is complete by definition: the save tables are written
+    // from it on the first run.
+    m_table[Values] = {};
+    m_table[Strings] = {};
     auto statement = game.Prepare("SELECT name, value FROM systemvariable");
     if (statement == nullptr) {
         Debug::DebugManager::Log("system_variable initialize error");
@@ -70,64 +92,79 @@ void SystemVariableManager::AddNameList(SQLite::Connection& game, const char* sq
 bool SystemVariableManager::Deserialize(SQLite::Connection& save)
 {
     m_values.Clear();
+    // Each table's load is tracked on its own: a table read only in part is
+    // never written back, while the other still is.
+    m_table[Values] = {};
+    m_table[Strings] = {};
     auto statement = save.Prepare("SELECT name, value FROM systemvariable");
-    if (statement == nullptr) {
-        Debug::DebugManager::Log("system_variable deserialize error");
-        m_loaded = false;
-        return false;
+    m_table[Values].loaded = statement != nullptr;
+    if (statement != nullptr) {
+        AddIntRows(*statement, m_values);
+        m_table[Values].loaded = !statement->HasFailed();
     }
-    AddIntRows(*statement, m_values);
-    m_loaded = !statement->HasFailed();
-    if (!m_loaded)
+    if (!m_table[Values].loaded)
         Debug::DebugManager::Log("system_variable deserialize error");
     statement.reset();
 
-    if (auto strings = save.Prepare("SELECT key, value from keyvalue"))
+    auto strings = save.Prepare("SELECT key, value from keyvalue");
+    m_table[Strings].loaded = strings != nullptr;
+    if (strings != nullptr) {
         AddStringRows(*strings, m_strings);
-    return m_loaded;
+        m_table[Strings].loaded = !strings->HasFailed();
+    }
+    if (!m_table[Strings].loaded)
+        Debug::DebugManager::Log("keyvalue deserialize error");
+    return m_table[Values].loaded;
 }
 
 bool SystemVariableManager::ClearTables(SQLite::Connection& save)
 {
     bool ok = true;
     for (const char* sql : {"delete from systemvariable", "delete from keyvalue"}) {
-        auto statement = save.Prepare(sql);
-        if (statement == nullptr)
-            return false;
-        SQLite::Transaction transaction(save);
-        ok = statement->Execute() && transaction.Commit() && ok;
+        ok = SQLite::WriteInTransaction(save, sql, [&] {
+                 auto statement = save.Prepare(sql);
+                 return statement != nullptr && statement->Execute();
+             }) && ok;
     }
     return ok;
 }
 
+bool SystemVariableManager::WriteTable(SQLite::Connection& save, Table table)
+{
+    static constexpr const char* kNames[] = {"systemvariable", "keyvalue"};
+    TableState& state = m_table[table];
+    if (!state.loaded) {
+        // Its rows were read only in part (or not at all): writing memory
+        // back would replace what the player has with less.
+        if (!state.skipLogged)
+            Debug::DebugManager::LogF("%s not written: it could not be read at start-up", kNames[table]);
+        state.skipLogged = true;
+        return true;
+    }
+    // The old rows go only together with the new ones arriving: a failed
+    // insert must not leave the player with an emptied table.
+    const bool written = SQLite::WriteInTransaction(save, kNames[table], [&] {
+        if (table == Values)
+            return RewriteRows(save, "delete from systemvariable",
+                               "INSERT INTO systemvariable (name, value) VALUES (?, ?)", m_values,
+                               [](SQLite::PreparedStatement& insert, int value) { return insert.BindInt(2, value); });
+        return RewriteRows(save, "delete from keyvalue", "INSERT INTO keyvalue (key, value) VALUES (?, ?)", m_strings,
+                           [](SQLite::PreparedStatement& insert, const std::string& value) {
+                               return insert.BindText(2, value);
+                           });
+    });
+    if (!written)
+        Debug::DebugManager::LogF("%s serialize error", kNames[table]);
+    return written;
+}
+
 bool SystemVariableManager::Serialize(SQLite::Connection& save)
 {
-    // Deleting the old rows and inserting the new ones is one transaction:
-    // a failed insert must not leave the player with an emptied table.
-    SQLite::Transaction transaction(save);
-    if (!transaction.IsActive())
-        return false;
-
-    auto clearValues = save.Prepare("delete from systemvariable");
-    auto clearStrings = save.Prepare("delete from keyvalue");
-    auto insertValue = save.Prepare("INSERT INTO systemvariable (name, value) VALUES (?, ?)");
-    auto insertString = save.Prepare("INSERT INTO keyvalue (key, value) VALUES (?, ?)");
-    if (clearValues == nullptr || clearStrings == nullptr || insertValue == nullptr || insertString == nullptr)
-        return false;
-    if (!clearValues->Execute() || !clearStrings->Execute())
-        return false;
-
-    for (const auto& [name, value] : m_values.GetAll()) {
-        insertValue->Reset();
-        if (!insertValue->BindText(1, name) || !insertValue->BindInt(2, value) || !insertValue->Execute())
-            return false;
-    }
-    for (const auto& [key, value] : m_strings.GetAll()) {
-        insertString->Reset();
-        if (!insertString->BindText(1, key) || !insertString->BindText(2, value) || !insertString->Execute())
-            return false;
-    }
-    return transaction.Commit();
+    // Each table in its own transaction: a missing or failing "keyvalue"
+    // must not cost the player the flags in "systemvariable".
+    const bool values = WriteTable(save, Values);
+    const bool strings = WriteTable(save, Strings);
+    return values && strings;
 }
 
 void SystemVariableManager::SetValue(const std::string& name, int value)

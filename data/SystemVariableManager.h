@@ -25,11 +25,15 @@ public:
     // The initial set from the game database (first run only).
     void Initialize(SQLite::Connection& game);
     // Everything from the save database (every start-up). False when the
-    // integer table could not be read; the shutdown write is then skipped so
-    // that what the player saved is not overwritten with less.
+    // integer table could not be read. A table that could not be read whole
+    // (missing, or a read error part-way) is never written back, so that what
+    // the player saved is not overwritten with less.
     bool Deserialize(SQLite::Connection& save);
-    // Rewrites both save tables from memory, each table's clear and inserts in
-    // one transaction: a failure leaves the table as it was. False on failure.
+    // Rewrites the save tables from memory, each in a transaction of its own
+    // (savepoints inside a caller's transaction): a failing table is logged
+    // by name, keeps its rows as they were and does not stop the other. A
+    // table whose load failed is left alone (logged once). False when a table
+    // that was written failed.
     bool Serialize(SQLite::Connection& save);
     // Empties both save tables (one transaction each).
     bool ClearTables(SQLite::Connection& save);
@@ -41,19 +45,28 @@ public:
     void SetString(const std::string& value, const std::string& key);
     std::string GetString(const std::string& key) const;
 
-    // False after a failed Deserialize: the tables must not be written back.
-    bool IsLoaded() const { return m_loaded; }
+    // False after a failed read of "systemvariable" (IsLoaded) or of
+    // "keyvalue" (AreStringsLoaded): that table is not written back.
+    bool IsLoaded() const { return m_table[Values].loaded; }
+    bool AreStringsLoaded() const { return m_table[Strings].loaded; }
 
     VariableCollector<int>& GetValues() { return m_values; }
     const VariableCollector<int>& GetValues() const { return m_values; }
     const VariableCollector<std::string>& GetStrings() const { return m_strings; }
 
 private:
+    enum Table { Values, Strings };
+    struct TableState {
+        bool loaded = true;
+        bool skipLogged = false;
+    };
+
     void AddNameList(SQLite::Connection& game, const char* sql);
+    bool WriteTable(SQLite::Connection& save, Table table);
 
     VariableCollector<int> m_values;
     VariableCollector<std::string> m_strings;
-    bool m_loaded = true;
+    TableState m_table[2];
 };
 
 } // namespace Variable

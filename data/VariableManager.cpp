@@ -41,26 +41,29 @@ void VariableManager::Initialize(SQLite::Connection& game)
 
 bool VariableManager::Delete(SQLite::Connection& save, int playdataId)
 {
-    SQLite::Transaction transaction(save);
-    return DeleteRows(save, playdataId) && transaction.Commit();
+    return SQLite::WriteInTransaction(save, "playvariable delete", [&] { return DeleteRows(save, playdataId); });
 }
 
 bool VariableManager::Serialize(SQLite::Connection& save, int playdataId)
 {
     // The slot's old rows go only together with the new ones arriving.
-    SQLite::Transaction transaction(save);
-    if (!DeleteRows(save, playdataId))
-        return false;
-    auto insert = save.Prepare("INSERT INTO playvariable (playdata_id, name, value) VALUES (?, ?, ?)");
-    if (insert == nullptr)
-        return false;
-    for (const auto& [name, value] : m_values.GetAll()) {
-        insert->Reset();
-        if (!insert->BindInt(1, playdataId) || !insert->BindText(2, name) || !insert->BindInt(3, value) ||
-            !insert->Execute())
+    const bool written = SQLite::WriteInTransaction(save, "playvariable serialize", [&] {
+        if (!DeleteRows(save, playdataId))
             return false;
-    }
-    return transaction.Commit();
+        auto insert = save.Prepare("INSERT INTO playvariable (playdata_id, name, value) VALUES (?, ?, ?)");
+        if (insert == nullptr)
+            return false;
+        for (const auto& [name, value] : m_values.GetAll()) {
+            insert->Reset();
+            if (!insert->BindInt(1, playdataId) || !insert->BindText(2, name) || !insert->BindInt(3, value) ||
+                !insert->Execute())
+                return false;
+        }
+        return true;
+    });
+    if (!written)
+        Debug::DebugManager::LogF("playvariable serialize error(%d)", playdataId);
+    return written;
 }
 
 void VariableManager::Deserialize(SQLite::Connection& save, int playdataId)

@@ -54,10 +54,12 @@ std::string UserDataFolder()
         return WithOneSlash(data);
     std::string home = AbsoluteEnv("HOME");
     if (home.empty()) {
-        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/')
-            home = pw->pw_dir;
-        else
-            home = "/tmp";
+        // No fallback below a shared folder such as /tmp: anyone could
+        // prepare or read the player's saves there.
+        const passwd* pw = getpwuid(getuid());
+        if (pw == nullptr || pw->pw_dir == nullptr || pw->pw_dir[0] != '/')
+            return {};
+        home = pw->pw_dir;
     }
     return WithOneSlash(home) + ".local/share/";
 }
@@ -79,6 +81,24 @@ bool MakeFolder(const std::string& path)
         return true;
     struct stat st {};
     return errno == EEXIST && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+OwnFolderResult MakeOwnFolder(const std::string& path)
+{
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    if (mkdir(p.c_str(), 0700) == 0)
+        return OwnFolderResult::Ok;
+    if (errno != EEXIST)
+        return OwnFolderResult::Failed;
+    // lstat: a symbolic link is refused whatever it points at.
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return OwnFolderResult::NotAFolder;
+    if (st.st_uid != geteuid())
+        return OwnFolderResult::NotOwned;
+    return OwnFolderResult::Ok;
 }
 
 } // namespace Platform

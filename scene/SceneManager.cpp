@@ -14,6 +14,7 @@
 #include "data/EventGraphicManager.h"
 #include "data/FileManager.h"
 #include "data/PackedFileManager.h"
+#include "data/SaveManager.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
 #include "data/SystemVariableManager.h"
@@ -160,10 +161,28 @@ void SceneManager::Initialize()
         config.saveDataCrypt = settings->System.SaveDataCrypt != 0;
     }
     m_dataBase = std::make_unique<IO::DataBaseManager>(config);
-    m_firstRun = !std::filesystem::exists(m_dataBase->GetSaveDataBasePath());
+    m_firstRun = false;
+    if (!config.saveFolder.empty()) {
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::absolute(m_dataBase->GetSaveDataBasePath(), error);
+        const bool exists = !error && std::filesystem::exists(path, error);
+        if (error)
+            Debug::DebugManager::LogF("first run check error(%s): %s", path.c_str(), error.message().c_str());
+        // When the answer is unknown this is not taken for a first run: the
+        // seeding would overwrite the player's system variables.
+        m_firstRun = !error && !exists;
+    }
     m_dataBase->OpenGameDataBase();
     m_dataBase->OpenSaveDataBase();
     m_dataBase->OpenHistoryDataBase();
+    m_saveManager = std::make_unique<IO::SaveManager>();
+    // A game that cannot keep saves does not start: the caller tells the
+    // player and ends.
+    m_canSave = m_dataBase->IsSaveWritable();
+    if (!m_canSave) {
+        Debug::DebugManager::LogF("save db not writable(%s)", config.saveFolder.c_str());
+        return;
+    }
 
     m_preference = std::make_unique<Variable::Preference>();
 
@@ -274,8 +293,11 @@ void SceneManager::Finalize()
     // The player's state first, while every database is open. A table that
     // could not be read at start-up is not written back: its defaults would
     // overwrite what the player saved with less.
-    if (m_dataBase != nullptr) {
+    if (m_dataBase != nullptr && m_canSave) {
         SQLite::Connection& save = m_dataBase->GetSaveDataBase();
+        // Quick saves do not outlive the run.
+        if (m_saveManager != nullptr)
+            m_saveManager->DeleteQuickSaves(save);
         if (m_preference != nullptr) {
             m_preference->lastquicksaveid = 0;
             if (m_preference->IsLoaded())
@@ -286,9 +308,11 @@ void SceneManager::Finalize()
         // Refuses by itself when its table could not be read.
         if (m_readMarks != nullptr)
             m_readMarks->Save(save);
-        if (m_systemVariables != nullptr && m_systemVariables->IsLoaded())
+        // Leaves alone each table it could not read whole.
+        if (m_systemVariables != nullptr)
             m_systemVariables->Serialize(save);
     }
+    m_canSave = false;
 
     if (Input::InputManager* input = Input::InputManager::GetInstance()) {
         input->RemoveMouseListener(this);
@@ -332,6 +356,7 @@ void SceneManager::Finalize()
     m_debugManager.reset();
     m_packedFiles.reset();
     m_preference.reset();
+    m_saveManager.reset();
     if (m_dataBase != nullptr) {
         m_dataBase->CloseAll();
         m_dataBase.reset();

@@ -14,7 +14,7 @@
 
 namespace Objects { class Object; class Dialog; }
 namespace Debug { class DebugManager; }
-namespace IO { class DataBaseManager; class PackedFileManager; }
+namespace IO { class DataBaseManager; class PackedFileManager; class SaveManager; }
 namespace Audio { class SoundManager; class BgmManager; }
 namespace Variable { class Preference; class SystemVariableManager; class VariableManager; }
 namespace GameData { class AchievementManager; class TipsManager; class EventGraphicManager; }
@@ -113,6 +113,10 @@ public:
     int GetScreenFade() const;
     // True when this run created the save database.
     bool IsFirstRun() const { return m_firstRun; }
+    // False when Initialize found no save database it can write (no save
+    // folder, or a file that cannot be opened read-write); start-up then
+    // stopped after the databases and the game must not be played.
+    bool CanSave() const { return m_canSave; }
     // The pointer's looks, created by Initialize and released by Finalize.
     Input::MouseDecorater* GetMouseDecorater() const { return m_decorater.get(); }
 
@@ -136,6 +140,7 @@ private:
     std::unique_ptr<Scenario::CommandManager> m_commands;
     std::unique_ptr<Scenario::AlreadyReadTextManager> m_readMarks;
     std::unique_ptr<IO::DataBaseManager> m_dataBase;
+    std::unique_ptr<IO::SaveManager> m_saveManager;
     std::unique_ptr<IO::PackedFileManager> m_packedFiles;
     std::unique_ptr<Audio::SoundManager> m_sound;
     std::unique_ptr<Drawing::TextureBoardManager> m_boards;
@@ -149,6 +154,7 @@ private:
     std::unique_ptr<GameData::TipsManager> m_tips;
     std::unique_ptr<GameData::EventGraphicManager> m_eventGraphics;
     bool m_firstRun = false;
+    bool m_canSave = false;
 
     DialogFactory m_dialogFactory;
     SnapshotCapture m_snapshotCapture;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -22,7 +24,8 @@ using namespace std::chrono_literals;
 // The real program on the demo game folder, headless, with folders of its own.
 class Program {
 public:
-    Program(const Testing::TempDir& home, const std::string& frames)
+    Program(const Testing::TempDir& home, const std::string& frames,
+            const std::filesystem::path& program = Testing::GameDir() / "quorvane")
     {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
@@ -42,9 +45,26 @@ public:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string path = (Testing::GameDir() / "quorvane").string();
+        std::string path = program.string();
         char* argv[] = {path.data(), nullptr};
-        m_ok = posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+        // What the program tells on standard error (the message boxes of a
+        // headless run) is kept for the test to read.
+        m_stderr = home.Path() / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, m_stderr.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        m_ok = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    std::string ErrorOutput() const { return Testing::ReadFile(m_stderr); }
+    // True once the program holds the file open (start-up has reached it).
+    bool HasOpen(const std::filesystem::path& file) const
+    {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd", error))
+            if (std::filesystem::read_symlink(fd.path(), error) == file)
+                return true;
+        return false;
     }
     ~Program()
     {
@@ -77,6 +97,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    std::filesystem::path m_stderr;
     bool m_ok = false;
     bool m_done = false;
 };
@@ -99,25 +120,65 @@ bool WaitFor(const std::filesystem::path& path, std::chrono::seconds limit)
 
 } // namespace
 
-TEST(EndToEnd, RunsFramesAndQuitsThroughTheConfirmedQuit)
+// What the player changed is in the file after the program ended, whichever
+// way it was ended: the confirmed quit or a termination signal.
+class EndToEndQuit : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
 {
+    const bool bySignal = GetParam();
     Testing::TempDir home;
-    Program program(home, "30");
-    ASSERT_TRUE(program.Started());
-    EXPECT_EQ(program.Wait(60s), 0);
-    // Start-up made the player's save database; shutdown closed it cleanly.
-    EXPECT_TRUE(std::filesystem::exists(SaveDataBase(home)));
+    {
+        Program first(home, "5");
+        ASSERT_TRUE(first.Started());
+        ASSERT_EQ(first.Wait(60s), 0);
+    }
+    const std::filesystem::path save = SaveDataBase(home);
+    {
+        // Between the runs: a changed preference, quick saves with the ring's
+        // id, a player slot, and the start scene's music not yet heard.
+        SQLite::Connection file;
+        ASSERT_TRUE(file.Open(save.string()));
+        ASSERT_TRUE(file.Execute("UPDATE systemdata SET messagespeed = 5, lastquicksaveid = 105;"
+                                 "INSERT INTO playdata (id) VALUES (3), (100), (104);"
+                                 "INSERT INTO playvariable VALUES (3, 'a', 1), (104, 'a', 1);"
+                                 "UPDATE systemvariable SET value = 0 WHERE name = 'BGM_DAILY';"));
+    }
+    Program second(home, bySignal ? "" : "30");
+    ASSERT_TRUE(second.Started());
+    if (bySignal) {
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!second.HasOpen(save) && second.Running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(second.HasOpen(save));
+        second.Signal(SIGTERM);
+    }
+    ASSERT_EQ(second.Wait(60s), 0);
+
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT messagespeed FROM systemdata WHERE id = 0"), 5);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT lastquicksaveid FROM systemdata WHERE id = 0"), 0);
+    EXPECT_EQ(Testing::DumpFile(save, "SELECT id FROM playdata ORDER BY id"), "3|\n");
+    EXPECT_EQ(Testing::DumpFile(save, "SELECT playdata_id FROM playvariable ORDER BY 1"), "3|\n");
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'BGM_DAILY'"), 1);
+    EXPECT_EQ(Testing::DumpFile(save, "PRAGMA integrity_check"), "ok|\n");
 }
 
-TEST(EndToEnd, TerminationSignalEndsTheGameCleanly)
+INSTANTIATE_TEST_SUITE_P(Ways, EndToEndQuit, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "TerminationSignal" : "ConfirmedQuit"; });
+
+// A game that cannot keep saves says so and ends with a failure status.
+TEST(EndToEnd, NoUsableSaveFolderShowsTheSettingsErrorAndFails)
 {
     Testing::TempDir home;
-    Program program(home, "");
+    // A file where the company's folder belongs: the condition holds for root.
+    home.Write("data/QuorvaneProject", "not a folder");
+    Program program(home, "100000");
     ASSERT_TRUE(program.Started());
-    ASSERT_TRUE(WaitFor(SaveDataBase(home), 60s));
-    std::this_thread::sleep_for(300ms);
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(60s), 0);
+    EXPECT_EQ(program.Wait(60s), 1);
+    const std::string told = program.ErrorOutput();
+    EXPECT_NE(told.find("設定ファイルが不正です。"), std::string::npos) << told;
+    EXPECT_NE(told.find("Save Folder:" + home.Str() + "/data/QuorvaneProject/QuorvaneDemo/1.0/"), std::string::npos)
+        << told;
 }
 
 TEST(EndToEnd, ASecondInstanceKnocksAndQuits)
@@ -134,4 +195,22 @@ TEST(EndToEnd, ASecondInstanceKnocksAndQuits)
     EXPECT_TRUE(first.Running());
     first.Signal(SIGINT);
     EXPECT_EQ(first.Wait(60s), 0);
+}
+
+// Settings that cannot be read end the program with the settings error box and
+// a failure status. The game folder is the program's own folder, so the
+// program is placed beside a broken settings file.
+TEST(EndToEnd, UnreadableSettingsShowTheBoxAndFail)
+{
+    Testing::TempDir home;
+    const std::filesystem::path program = home.Path() / "game/quorvane";
+    home.Write("game/Preference.xml", "<?xml version=\"1.0\"?><not_the_settings/>");
+    std::error_code error;
+    std::filesystem::create_hard_link(Testing::GameDir() / "quorvane", program, error);
+    if (error)
+        std::filesystem::copy_file(Testing::GameDir() / "quorvane", program);
+    Program run(home, "100000", program);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.Wait(60s), 1);
+    EXPECT_NE(run.ErrorOutput().find("設定ファイルが不正です。"), std::string::npos) << run.ErrorOutput();
 }

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "app/MainFrame.h"
+#include "data/FileManager.h"
+#include "data/Preference.h"
 #include "data/SettingManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "input/IMainWindow.h"
 #include "platform/Events.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "util/FactoryRegistrar.h"
 
@@ -114,6 +117,12 @@ protected:
         e.windowId = id;
         e.text = std::move(text);
         return e;
+    }
+    // The player's full-screen choice, as start-up leaves it after reading it.
+    static void SetFullScreen()
+    {
+        Variable::Preference::GetInstance()->fullscreen = 1;
+        Drawing::DirectXGraphics::GetInstance()->SetFullscreenPreference(true);
     }
     CMainFrame frame;
     uint32_t id = 0;
@@ -268,7 +277,7 @@ TEST_F(CreatedFrame, FocusMovingBetweenOurWindowsIsNoDeactivation)
     Platform::Event gained = Make(Platform::EventType::FocusGained);
     frame.HandleEvent(gained);
     frame.AfterEvents();
-    graphics->SetFullscreenPreference(true);
+    SetFullScreen();
 
     // Main window to the debug window, within one batch of events.
     frame.HandleEvent(Make(Platform::EventType::FocusLost));
@@ -289,12 +298,28 @@ TEST_F(CreatedFrame, FocusMovingBetweenOurWindowsIsNoDeactivation)
 TEST_F(CreatedFrame, DeactivationDuringTheConfirmedQuitKeepsFullScreen)
 {
     Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    Variable::Preference* preference = Variable::Preference::GetInstance();
     ASSERT_NE(graphics, nullptr);
-    graphics->SetFullscreenPreference(true);
+    ASSERT_NE(preference, nullptr);
+    SetFullScreen();
     frame.SetClosing(1);
     frame.OnActivateApp(false);
     EXPECT_TRUE(graphics->GetFullscreenPreference());
+    EXPECT_EQ(preference->fullscreen, 1);
     frame.SetClosing(0);
     frame.OnActivateApp(false);
     EXPECT_FALSE(graphics->GetFullscreenPreference());
+    EXPECT_EQ(preference->fullscreen, 0);
+}
+
+TEST_F(CreatedFrame, SwitchingAwayFromFullScreenIsTheChoiceStoredAtShutdown)
+{
+    const std::string save = IO::FileManager::GetInstance()->GetPath(IO::FolderKind::SaveData) + "savedata.qved";
+    SetFullScreen();
+    frame.OnActivateApp(false);
+    // The next apply of the settings stays in a window.
+    Variable::Preference::GetInstance()->ApplyVolumes();
+    EXPECT_FALSE(Drawing::DirectXGraphics::GetInstance()->GetFullscreenPreference());
+    frame.Destroy();
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT fullscreen FROM systemdata WHERE id = 0"), 0);
 }

@@ -3,10 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <functional>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
+#include "platform/SystemFolders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -86,13 +91,24 @@ TEST(FileManagerTest, KindOutOfRangeThrows)
     EXPECT_THROW(files.GetPath(-1), std::invalid_argument);
 }
 
+// A file manager whose data folder is `below` the temporary folder.
+struct SaveFolderSetup {
+    explicit SaveFolderSetup(const std::string& below)
+        : data(dir.Str() + below), env("XDG_DATA_HOME", data), files(dir.Str())
+    {
+        files.SetSaveFolderNames(Names());
+    }
+    Testing::TempDir dir;
+    std::string data;
+    ScopedEnv env;
+    IO::FileManager files;
+};
+
 TEST(FileManagerTest, SaveFolderIsCreatedPrivateBelowTheDataFolder)
 {
-    Testing::TempDir dir;
-    const std::string data = dir.Str() + "/data home";
-    ScopedEnv env("XDG_DATA_HOME", data);
-    IO::FileManager files(dir.Str());
-    files.SetSaveFolderNames(Names());
+    SaveFolderSetup setup("/data home");
+    const std::string& data = setup.data;
+    IO::FileManager& files = setup.files;
 
     const std::string save = files.GetPath(IO::FolderKind::SaveData);
     EXPECT_EQ(save, data + "/Studio/Game/1.0/");
@@ -145,6 +161,83 @@ TEST(FileManagerTest, UnusableSaveFolderNamesAreRefused)
         EXPECT_TRUE(log.Contains("save folder name refused"));
     }
     EXPECT_FALSE(fs::exists(dir.Path() / "a"));
+}
+
+// An existing level below the data folder is the game's own only when it is
+// a folder of this user's; anything else could let another user read or swap
+// the saves. The conditions are built so that they hold for root too.
+TEST(FileManagerTest, SaveFolderLevelsThatAreNotTheUsersOwnFoldersAreRefused)
+{
+    SaveFolderSetup setup("/data");
+    const Testing::TempDir& dir = setup.dir;
+    const std::string& data = setup.data;
+    IO::FileManager& files = setup.files;
+    ASSERT_EQ(files.GetPath(9), data + "/Studio/Game/1.0/");
+    fs::remove_all(data + "/Studio");
+
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* message;
+    } cases[] = {
+        {"a file", [&] { dir.Write("data/Studio", "x"); }, "is not a folder"},
+        {"a link to a folder",
+         [&] {
+             fs::create_directories(dir.Path() / "elsewhere/Game");
+             fs::create_directory_symlink(dir.Path() / "elsewhere", data + "/Studio");
+         },
+         "is not a folder"},
+        {"a path under a file", [&] { fs::create_directories(data + "/Studio"); dir.Write("data/Studio/Game", "x"); },
+         "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        Testing::LogCapture log;
+        EXPECT_EQ(files.GetPath(9), "");
+        EXPECT_TRUE(log.Contains(c.message)) << log.All();
+        fs::remove_all(data + "/Studio");
+        fs::remove_all(dir.Path() / "elsewhere");
+    }
+
+    // The data folder itself is taken as it is, a link included.
+    fs::create_directories(dir.Path() / "real");
+    fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "linked");
+    ScopedEnv linked("XDG_DATA_HOME", dir.Str() + "/linked");
+    EXPECT_EQ(files.GetPath(9), dir.Str() + "/linked/Studio/Game/1.0/");
+}
+
+TEST(FileManagerTest, SaveFolderLevelOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder that belongs to another user";
+    SaveFolderSetup setup("");
+    fs::create_directories(setup.data + "/Studio");
+    ASSERT_EQ(chown((setup.data + "/Studio").c_str(), 65534, 65534), 0);
+    Testing::LogCapture log;
+    EXPECT_EQ(setup.files.GetPath(9), "");
+    EXPECT_TRUE(log.Contains("belongs to another user")) << log.All();
+}
+
+// Without a home folder there is no save folder: never one below a shared
+// folder such as /tmp. A user with no account entry is only made by root.
+TEST(FileManagerTest, NoHomeFolderGivesNoSaveFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run as a user without an account entry";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("HOME");
+        if (setgid(54321) != 0 || setuid(54321) != 0 || getpwuid(getuid()) != nullptr)
+            _exit(2);
+        _exit(Platform::UserDataFolder().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the child could not become a user without an account";
 }
 
 TEST(FileManagerTest, ResourceLookupFallsBackToAnyCase)

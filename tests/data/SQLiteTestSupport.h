@@ -39,4 +39,24 @@ inline long long QueryFileInt(const std::filesystem::path& path, const std::stri
     return QueryInt(check, sql);
 }
 
+// Every row a query gives on a file, on its own connection, as text (columns
+// separated by "|", rows by newlines): what is really on disk, to compare
+// before and after an operation. "<error>" when the query cannot run.
+inline std::string DumpFile(const std::filesystem::path& path, const std::string& sql)
+{
+    SQLite::Connection check;
+    if (!check.Open(path.string(), SQLite::Connection::OpenMode::ReadOnly))
+        return "<error>";
+    auto statement = check.Prepare(sql);
+    if (statement == nullptr)
+        return "<error>";
+    std::string text;
+    while (statement->Step()) {
+        for (int column = 0; column < statement->GetColumnCount(); ++column)
+            text += statement->GetColumnText(column) + "|";
+        text += "\n";
+    }
+    return statement->HasFailed() ? "<error>" : text;
+}
+
 } // namespace Testing

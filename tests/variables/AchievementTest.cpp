@@ -69,8 +69,18 @@ TEST_F(AchievementTest, ABannerIsEarnedOnceWhenItsFlagIsFirstSet)
     EXPECT_EQ(m_achievements.GetQueueSize(), 1u);
     SetFlag("1週目クリア", 2);
     EXPECT_EQ(m_achievements.GetQueueSize(), 1u);
-    // A flag that is not a system variable still earns its banner.
+    // A flag the manager does not watch earns nothing.
     m_achievements.CheckUnlock("2週目", 1);
+    EXPECT_EQ(m_achievements.GetQueueSize(), 1u);
+}
+
+TEST_F(AchievementTest, AWatchedFlagThatIsNoSystemVariableStillEarnsItsBanner)
+{
+    // The game names a character whose ending flag the game database never
+    // listed: its stored value counts as 0, so the first set earns the banner.
+    m_achievements.SetEndingCharacters({"紗夜", "澪", "千歳"});
+    ASSERT_FALSE(m_system.Contains("紗夜EDクリア"));
+    SetFlag("紗夜EDクリア", 1);
     EXPECT_EQ(m_achievements.GetQueueSize(), 1u);
 }
 

@@ -73,6 +73,68 @@ TEST_F(VariablesStartUpTest, FirstRunSeedsAndShutdownStoresWhatThePlayerChanged)
     manager->Finalize();
 }
 
+// A table that start-up could not read whole is not written back at
+// shutdown, while the others are: its table is damaged for the read (a view
+// that fails part-way) and repaired before shutdown, so that a write would
+// succeed and show.
+struct DamagedTable {
+    const char* table;
+    const char* columns;     // the view's columns over the renamed table
+    const char* dump;        // what must stay on disk
+    const char* seed;        // rows that make a rewrite visible
+};
+
+class DamagedTableTest : public VariablesStartUpTest, public ::testing::WithParamInterface<DamagedTable> {};
+
+TEST_P(DamagedTableTest, IsNotWrittenBackAtShutdown)
+{
+    const DamagedTable& damaged = GetParam();
+    Start()->Finalize(); // the first run makes the save database
+    const std::string table = damaged.table;
+    {
+        SQLite::Connection file;
+        ASSERT_TRUE(file.Open(SavePath()));
+        ASSERT_TRUE(file.Execute(damaged.seed));
+        ASSERT_TRUE(file.Execute("ALTER TABLE " + table + " RENAME TO damaged;"
+                                 "CREATE VIEW " + table + " AS SELECT " + damaged.columns + " FROM damaged;"));
+    }
+    auto manager = Start();
+    EXPECT_FALSE(manager->IsFirstRun());
+    {
+        SQLite::Connection file;
+        ASSERT_TRUE(file.Open(SavePath()));
+        ASSERT_TRUE(file.Execute("DROP VIEW " + table + "; ALTER TABLE damaged RENAME TO " + table + ";"));
+    }
+    const std::string before = Testing::DumpFile(SavePath(), damaged.dump);
+    ASSERT_NE(before, "<error>");
+    // Play changes every table.
+    Variable::Preference::GetInstance()->messagespeed = 4;
+    Variable::SystemVariableManager::GetInstance()->SetValue("tips_andon", 1);
+    Variable::SystemVariableManager::GetInstance()->SetString("葵", "lastfirstname");
+    manager->Finalize();
+    EXPECT_EQ(Testing::DumpFile(SavePath(), damaged.dump), before);
+    // The tables that were read whole are stored all the same.
+    if (table != "systemdata")
+        EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT messagespeed FROM systemdata WHERE id = 0"), 4);
+    if (table != "systemvariable")
+        EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT value FROM systemvariable WHERE name = 'tips_andon'"), 1);
+}
+
+// abs() of the smallest integer is an overflow error at the row it reaches.
+INSTANTIATE_TEST_SUITE_P(
+    TableKinds, DamagedTableTest,
+    ::testing::Values(
+        DamagedTable{"systemvariable",
+                     "name, CASE WHEN name = 'zz' THEN abs(-9223372036854775808) ELSE value END AS value",
+                     "SELECT name, value FROM systemvariable ORDER BY name",
+                     "INSERT INTO systemvariable VALUES ('zz', 1);"},
+        DamagedTable{"keyvalue",
+                     "key, CASE WHEN key = 'zz' THEN abs(-9223372036854775808) ELSE value END AS value",
+                     "SELECT key, value FROM keyvalue ORDER BY key", "INSERT INTO keyvalue VALUES ('zz', 'x');"},
+        DamagedTable{"systemdata", "*, abs(-9223372036854775808) AS broken", "SELECT * FROM systemdata",
+                     "UPDATE systemdata SET messagespeed = 6, lastsaveid = 9;"}),
+    [](const auto& info) { return std::string(info.param.table); });
+
 TEST_F(VariablesStartUpTest, CreatingAScenePlaysTheMusicTheGameAssignsToIt)
 {
     auto manager = Start();

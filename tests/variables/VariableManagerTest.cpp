@@ -98,6 +98,51 @@ TEST_F(SystemVariableTest, AMissingTableIsReportedAndMarksTheLoadFailed)
     EXPECT_TRUE(log.Contains("system_variable deserialize error"));
 }
 
+TEST_F(SystemVariableTest, AFailingKeyValueTableDoesNotCostTheFlags)
+{
+    Testing::LogCapture log;
+    system.Initialize(game);
+    ASSERT_TRUE(save.Execute("DROP TABLE keyvalue"));
+    system.SetValue("CharacterPatch", 3);
+    EXPECT_FALSE(system.Serialize(save));
+    EXPECT_TRUE(log.Contains("keyvalue serialize error")) << log.All();
+    EXPECT_EQ(OnDisk("SELECT value FROM systemvariable WHERE name = 'CharacterPatch'"), 3);
+    EXPECT_EQ(OnDisk("SELECT count(*) FROM systemvariable"), static_cast<long long>(system.GetValues().Size()));
+}
+
+TEST_F(SystemVariableTest, ATableReadOnlyInPartIsNeverWrittenBack)
+{
+    system.Initialize(game);
+    system.SetString("葵", "lastfirstname");
+    ASSERT_TRUE(system.Serialize(save));
+    // A read error part-way through "keyvalue": the rows before it arrive,
+    // the rest do not.
+    ASSERT_TRUE(save.Execute("ALTER TABLE keyvalue RENAME TO kv;"
+                             "INSERT INTO kv VALUES ('zz_last', 'x');"
+                             "CREATE VIEW keyvalue AS SELECT key, CASE WHEN key = 'zz_last' "
+                             "THEN abs(-9223372036854775808) ELSE value END AS value FROM kv ORDER BY key;"));
+    Testing::LogCapture log;
+    SystemVariableManager& reloaded = system;
+    EXPECT_TRUE(reloaded.Deserialize(save));
+    EXPECT_FALSE(reloaded.AreStringsLoaded());
+    EXPECT_TRUE(log.Contains("keyvalue deserialize error")) << log.All();
+    ASSERT_TRUE(save.Execute("DROP VIEW keyvalue; ALTER TABLE kv RENAME TO keyvalue;"));
+    const std::string before = Testing::DumpFile(savePath, "SELECT key, value FROM keyvalue ORDER BY key");
+
+    reloaded.SetValue("CharacterPatch", 4);
+    EXPECT_TRUE(reloaded.Serialize(save));
+    EXPECT_TRUE(reloaded.Serialize(save));
+    EXPECT_EQ(Testing::DumpFile(savePath, "SELECT key, value FROM keyvalue ORDER BY key"), before);
+    EXPECT_EQ(OnDisk("SELECT value FROM systemvariable WHERE name = 'CharacterPatch'"), 4);
+    // Logged once, not at every write.
+    const std::string all = log.All();
+    size_t count = 0;
+    for (size_t at = all.find("keyvalue not written"); at != std::string::npos;
+         at = all.find("keyvalue not written", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << all;
+}
+
 class PlayVariableTest : public DataBaseFixture {
 protected:
     SystemVariableManager system;
