@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <boost/regex.hpp>
-
 #include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "objects/TextMarkup.h"
+#include "tests/objects/MarkupReference.h"
 
 using Objects::ParseFontSpec;
 using Objects::ParseTagAttributes;
@@ -15,49 +14,8 @@ using Objects::SplitCharacters;
 using Objects::TokenizeMarkup;
 using Tokens = std::vector<std::string>;
 
-namespace {
-
-// The rules as a regular expression states them, for comparing the scanner
-// against on short inputs (where backtracking costs nothing).
-Tokens ReferenceTokenize(const std::string& text)
-{
-    static const boost::regex tag("^<(\"[^\"]+\"|[^\"])+?>");
-    Tokens out;
-    size_t i = 0;
-    while (i < text.size()) {
-        boost::smatch m;
-        const std::string rest = text.substr(i);
-        if (text[i] == '<' && boost::regex_search(rest, m, tag)) {
-            out.push_back(m.str(0).substr(1, m.length(0) - 2));
-            i += static_cast<size_t>(m.length(0));
-            continue;
-        }
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t len = c < 0x80 ? 1 : (c >= 0xF0 ? 4 : (c >= 0xE0 ? 3 : 2));
-        out.push_back(text.substr(i, len));
-        i += len;
-    }
-    return out;
-}
-
-std::map<std::string, std::string> ReferenceAttributes(const std::string& inside)
-{
-    static const boost::regex attr("\\s*(.+?)\\s*=\\s*\\\"(.+?)\\\"");
-    std::map<std::string, std::string> out;
-    const size_t space = inside.find_first_of(" \t\n\r\f\v");
-    if (space == std::string::npos)
-        return out;
-    const std::string rest = inside.substr(space);
-    auto it = rest.cbegin();
-    boost::smatch m;
-    while (boost::regex_search(it, rest.cend(), m, attr)) {
-        out.emplace(m.str(1), m.str(2));
-        it = m[0].second;
-    }
-    return out;
-}
-
-} // namespace
+using Testing::ReferenceAttributes;
+using Testing::ReferenceTokenize;
 
 TEST(TextMarkup, TokenizesLettersAndTags)
 {
