@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -6,15 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "controls/WordItem.h"
-#include "data/SQLiteConnection.h"
-#include "data/SystemVariableManager.h"
-#include "data/TipsManager.h"
 #include "objects/Dialog.h"
 #include "objects/Place.h"
 #include "objects/SelectBoxParts.h"
 #include "objects/Text.h"
 #include "objects/TextMarkup.h"
 #include "objects/TipsBox.h"
+#include "tests/objects/DemoGlossary.h"
 #include "tests/objects/DialogFixture.h"
 
 namespace {
@@ -26,19 +23,12 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        const auto path = folder.Path() / "gamedata.qved";
-        std::filesystem::copy_file(Testing::GameDir() / "gamedata.qved", path);
-        ASSERT_TRUE(gameDb.Open(path.string(), SQLite::Connection::OpenMode::ReadOnly));
-        system = std::make_unique<Variable::SystemVariableManager>();
-        system->Initialize(gameDb);
-        tips = std::make_unique<GameData::TipsManager>();
-        tips->Load(gameDb);
+        ASSERT_NO_FATAL_FAILURE(glossary.Open());
     }
 
     void TearDown() override
     {
-        tips.reset();
-        system.reset();
+        glossary.Close();
         DialogFixture::TearDown();
     }
 
@@ -52,10 +42,7 @@ protected:
         }
     }
 
-    Testing::TempDir folder;
-    SQLite::Connection gameDb;
-    std::unique_ptr<Variable::SystemVariableManager> system;
-    std::unique_ptr<GameData::TipsManager> tips;
+    Testing::DemoGlossary glossary;
 };
 
 } // namespace
@@ -109,7 +96,7 @@ TEST_F(FontSpecOwnersTest, EveryOwnerDrawsItsLettersInTheSettingsFaceAndSize)
          }},
         {"glossary list item", &settings->System.DefaultFont,
          [&](int size) {
-             system->GetValues().Set("tips_andon", 1);
+             glossary.system->GetValues().Set("tips_andon", 1);
              Controls::WordItem item;
              item.variableName = "tips_andon";
              item.SetTitle("行灯");

@@ -375,10 +375,7 @@ protected:
         files = std::make_unique<IO::FileManager>(game.Str() + "/");
         const auto path = game.Write("Resource/Voice01/a_tick.ogg", "");
         ASSERT_TRUE(Platform::VorbisEncoder::EncodeToFile(path.string(), 1, 44100, std::vector<int16_t>(882, 4000), {}));
-        Audio::SoundManager::Options options;
-        options.clock = Audio::SoundManager::ClockMode::Manual;
-        sound = std::make_unique<Audio::SoundManager>();
-        sound->Initialize(options);
+        sound = Testing::MakeManualSoundManager();
     }
     void TearDown() override
     {
