@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -122,6 +123,29 @@ TEST_F(TextTest, VerticalLettersRunDownAndLinesGoLeft)
     EXPECT_EQ(t.GetLetter(0)->vertical, 1);
     // Width spans from the leftmost letter to the right edge of the first column.
     EXPECT_EQ(t.GetWidth(), 34 + 30);
+
+    // The long-vowel mark stands upright down a column and lies flat across
+    // a line: the ink of its cell is taller than wide, or wider than tall.
+    auto inkRatio = [&](const TextLetter& letter) {
+        const auto cell = Pixels(letter.board->texture->GetDeviceTexture());
+        const int w = letter.board->texture->GetWidth();
+        int left = w, right = -1, top = static_cast<int>(cell.size()), bottom = -1;
+        for (size_t i = 0; i < cell.size(); ++i)
+            if ((cell[i] >> 24) >= 128) {
+                const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        return static_cast<double>(bottom - top + 1) / static_cast<double>(right - left + 1);
+    };
+    Append(t, "ー");
+    Text across;
+    across.Initialize();
+    Append(across, "ー");
+    EXPECT_GT(inkRatio(*t.GetLastLetter()), 2.0);
+    EXPECT_LT(inkRatio(*across.GetLastLetter()), 0.5);
 }
 
 TEST_F(TextTest, SetTextShowsEveryLetterAndBreaksOnlyOnTheBreakTag)
