@@ -4,7 +4,6 @@
 #include "data/SystemVariableManager.h"
 #include "input/MouseDecorater.h"
 #include "objects/BoardObject.h"
-#include "util/StringUtility.h"
 
 namespace Controls {
 namespace {
@@ -78,8 +77,7 @@ void WordItem::SetTitle(const std::string& title)
 {
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     const std::string spec =
-        settings != nullptr ? Utility::AppendTwoDigits(settings->System.DefaultFont.Name, settings->System.DefaultFont.Size)
-                            : std::string();
+        settings != nullptr ? Objects::Text::SettingFontSpec(settings->System.DefaultFont) : std::string();
     m_title.Clear();
     int value = 0;
     if (const auto* variables = Variable::SystemVariableManager::GetInstance())

@@ -6,6 +6,12 @@
 #include "util/StringUtility.h"
 
 namespace Objects {
+namespace {
+
+// Readings are written small over their base letters, whatever the body's size.
+constexpr int kRubySize = 12;
+
+} // namespace
 
 DecorativeText::DecorativeText() = default;
 
@@ -98,7 +104,7 @@ void DecorativeText::SetText(const std::string& newText, const std::string& spec
                     baseEnd = std::max(baseEnd, vertical != 0 ? l.y + l.GetHeight() + letterSpacing
                                                               : l.x + l.GetWidth() + letterSpacing);
             }
-            const std::string rubySpec = Utility::FormatNameNumber(ruby->face, 12);
+            const std::string rubySpec = MakeFontSpec(ruby->face, kRubySize);
             for (const std::string& c : ruby->readingCharacters)
                 ruby->reading.AppendLetter(c, rubySpec, tint, shadowOn, lineOn, fore, shadow, line);
             for (const auto& l : ruby->reading.letters)
@@ -151,7 +157,7 @@ void DecorativeText::EndRuby()
     for (const std::string& c : ruby->baseCharacters)
         AppendLetter(c, fontSpec, colour, withShadow, withLine, colour, shadowColor, lineColor);
     const int d = penX - x0;
-    const std::string rubySpec = Utility::FormatNameNumber(ruby->face, 12);
+    const std::string rubySpec = MakeFontSpec(ruby->face, kRubySize);
     for (const std::string& c : ruby->readingCharacters)
         ruby->reading.AppendLetter(c, rubySpec, colour, withShadow, withLine, colour, shadowColor, lineColor);
     if (vertical != 0) {
@@ -179,7 +185,7 @@ void DecorativeText::EndScenarioRuby(const std::string& spec, uint32_t colour, u
     }
     ruby->baseCharacters.clear();
     const int d = penX - notedX;
-    const std::string rubySpec = Utility::FormatNameNumber(Utility::StripTrailingNumber(spec), 12);
+    const std::string rubySpec = MakeFontSpec(Utility::StripTrailingNumber(spec), kRubySize);
     for (const std::string& c : ruby->readingCharacters)
         ruby->reading.AppendLetter(c, rubySpec, colour, 1, 1, colour, shadow, line);
     const int bodyX = static_cast<int>(x);

@@ -9,7 +9,6 @@
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "input/InputManager.h"
-#include "util/StringUtility.h"
 
 namespace Objects {
 
@@ -60,7 +59,7 @@ void Dialog::Open(const std::string& dialogName, const std::string& message)
         const Setting::SettingFont& font = settings->Dialog.Font;
         const auto fore = static_cast<uint32_t>(font.ForeColor);
         m_message.Clear();
-        m_message.SetText(message, Utility::FormatNameNumber(font.Name, font.Size), fore, font.WithShadow,
+        m_message.SetText(message, Text::SettingFontSpec(font), fore, font.WithShadow,
                           font.WithLine, fore, static_cast<uint32_t>(font.ShadowColor),
                           static_cast<uint32_t>(font.LineColor));
         m_message.x = static_cast<float>(settings->Dialog.Position.X);

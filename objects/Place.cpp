@@ -5,7 +5,6 @@
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/Clock.h"
-#include "util/StringUtility.h"
 
 namespace Objects {
 
@@ -62,7 +61,7 @@ void Place::Show(const std::string& placeName)
         place = settings->Place;
     const Setting::SettingFont& font = place.Font;
     const auto fore = static_cast<uint32_t>(font.ForeColor);
-    text.SetText(placeName, Utility::FormatNameNumber(font.Name, font.Size), fore, font.WithShadow, font.WithLine,
+    text.SetText(placeName, Text::SettingFontSpec(font), fore, font.WithShadow, font.WithLine,
                  fore, static_cast<uint32_t>(font.ShadowColor), static_cast<uint32_t>(font.LineColor));
     for (const auto& letter : text.letters)
         letter->SetAlpha(0);

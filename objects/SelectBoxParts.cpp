@@ -2,7 +2,6 @@
 
 #include "data/SettingManager.h"
 #include "objects/TextLetter.h"
-#include "util/StringUtility.h"
 
 namespace Objects {
 
@@ -64,7 +63,7 @@ void SelectBoxParts::InitializeWithLayout(const std::string& layoutName)
     const Setting::SettingFont& face = settings->Select.Font;
     const Setting::SettingFont& look = settings->History.WordFont;
     const auto fore = static_cast<uint32_t>(look.ForeColor);
-    text.SetText(TrimWhiteSpace(choiceText), Utility::FormatNameNumber(face.Name, face.Size), fore, look.WithShadow,
+    text.SetText(TrimWhiteSpace(choiceText), Text::SettingFontSpec(face), fore, look.WithShadow,
                  look.WithLine, fore, static_cast<uint32_t>(look.ShadowColor), static_cast<uint32_t>(look.LineColor));
     for (size_t i = 0; i < text.GetLetterCount(); ++i)
         text.GetLetter(i)->SetAlpha(0);

@@ -79,7 +79,7 @@ int Text::MessageSpeed()
 
 std::string Text::SettingFontSpec(const Setting::SettingFont& font)
 {
-    return Utility::AppendTwoDigits(font.Name, font.Size);
+    return MakeFontSpec(font.Name, font.Size);
 }
 
 int Text::GetWidth() const
@@ -123,8 +123,12 @@ void Text::Initialize()
 void Text::Finalize()
 {
     Clear();
+    // The name goes with the sound: kept, it would make a later
+    // SetLetterSound of the same name a no-op and the reveal would play a
+    // sound that is no longer loaded.
     if (!letterSound.empty())
         ReleaseLetterSound(letterSound);
+    letterSound.clear();
 }
 
 void Text::Update()

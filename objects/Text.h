@@ -64,6 +64,9 @@ public:
     static void SetMessageSpeedSource(SpeedSource source);
     static int MessageSpeed();
 
+    // The font string of a settings font (MakeFontSpec of its name and size).
+    static std::string SettingFontSpec(const Setting::SettingFont& font);
+
     size_t GetLetterCount() const { return letters.size(); }
     TextLetter* GetLetter(size_t index) const { return index < letters.size() ? letters[index].get() : nullptr; }
     TextLetter* GetLastLetter() const { return letters.empty() ? nullptr : letters.back().get(); }
@@ -88,7 +91,6 @@ protected:
     void FadeStep();
     void RevealStep();
     void DrawLetters(const glm::mat4& world);
-    static std::string SettingFontSpec(const Setting::SettingFont& font);
 };
 
 } // namespace Objects

@@ -126,8 +126,6 @@ void TextLetter::Create(std::string_view fontSpec, std::string_view letter, uint
     board.reset();
     if (letter.empty())
         return;
-    std::string face;
-    int size = 0;
     ResolveFont(fontSpec, face, size);
     const LetterSize cell = Measure(size, letter, face);
 

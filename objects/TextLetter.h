@@ -63,6 +63,9 @@ public:
     int y = 0;
     std::unique_ptr<Drawing::TextureBoard> board;
     int vertical = 0;
+    // The face and size the letter was drawn in, after ResolveFont.
+    std::string face;
+    int size = 0;
 
 private:
     // Mirrors the board's alpha, so that a letter without a board (an empty

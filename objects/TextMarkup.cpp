@@ -1,8 +1,10 @@
 #include "objects/TextMarkup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "util/Cp932.h"
+#include "util/StringUtility.h"
 
 namespace Objects {
 namespace {
@@ -178,6 +180,11 @@ FontSpecParts ParseFontSpec(std::string_view spec)
         parts.face = std::string(spec.substr(0, starts[count - 4]));
     }
     return parts;
+}
+
+std::string MakeFontSpec(std::string_view face, int size)
+{
+    return Utility::AppendTwoDigits(face, std::clamp(size, 1, 99));
 }
 
 std::vector<std::string> SplitCharacters(std::string_view text)

@@ -59,6 +59,13 @@ struct FontSpecParts {
 };
 FontSpecParts ParseFontSpec(std::string_view spec);
 
+// The font string of a face at a size, the one way every owner builds one:
+// the size always in two digits ("メイリオ09"), so that the reading above
+// gives back the face and the size; a one-digit size would be read with the
+// face's last character ("メイリオ9": face "メ", no size). Sizes outside
+// 1..99 cannot be written so and are held to that range.
+std::string MakeFontSpec(std::string_view face, int size);
+
 // The characters of a text, one string each (a broken byte stands alone).
 std::vector<std::string> SplitCharacters(std::string_view text);
 

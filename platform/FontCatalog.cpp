@@ -244,6 +244,14 @@ bool FontCatalog::Exists(std::string_view face)
     return false;
 }
 
+std::vector<std::string> FontCatalog::AliasedFaces()
+{
+    std::vector<std::string> out;
+    for (const AliasEntry& e : AliasTable())
+        out.emplace_back(e.name);
+    return out;
+}
+
 std::vector<std::string> FontCatalog::AliasTargets(std::string_view face)
 {
     std::vector<std::string> out;

@@ -58,6 +58,8 @@ public:
     // name itself or one of the substitutes the engine aliases it to.
     bool Exists(std::string_view face);
 
+    // Every Windows face name the engine aliases, in the table's order.
+    static std::vector<std::string> AliasedFaces();
     // The substitutes the engine maps a Windows face name to (empty for a
     // name it does not alias).
     static std::vector<std::string> AliasTargets(std::string_view face);

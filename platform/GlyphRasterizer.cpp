@@ -12,13 +12,17 @@
 
 #include "debug/DebugManager.h"
 #include "platform/FontCatalog.h"
+#include "platform/VerticalAlternates.h"
 
 namespace Platform {
 
 struct GlyphRasterizer::Face {
     FT_Face face = nullptr;
+    // Made when the face first draws a vertical letter.
+    std::unique_ptr<VerticalAlternates> vertical;
     ~Face()
     {
+        vertical.reset();
         if (face != nullptr)
             FT_Done_Face(face);
     }
@@ -69,6 +73,32 @@ void RenderOutline(FT_Library library, FT_Outline* outline, FT_Pos dx, FT_Pos dy
     params.clip_box.yMax = 0;
     FT_Outline_Render(library, outline, &params);
     FT_Outline_Translate(outline, -dx, dy);
+}
+
+// Letters that take half a cell: one byte in code page 932 (ASCII and
+// half-width katakana).
+bool IsHalfWidth(char32_t c)
+{
+    return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F);
+}
+
+// Where a letter's glyph stands in its advance and how far the pen moves
+// (26.6). A monospaced original gives its one-byte letters exactly half a cell
+// whatever the substitute's own advance, with the glyph centred in it as the
+// original draws it, so that a line lays out as the game was made.
+struct Advance {
+    FT_Pos offset;
+    FT_Pos width;
+    bool halfCell; // the width is the original's, not the substitute's
+};
+
+Advance AdvanceOf(const FaceMetrics& named, long em, char32_t c, FT_Pos own)
+{
+    if (named.halfWidth > 0.0 && IsHalfWidth(c)) {
+        const FT_Pos cell = static_cast<FT_Pos>(std::lround(em * named.halfWidth)) * 64;
+        return {(cell - own) / 2, cell, true};
+    }
+    return {0, own, false};
 }
 
 // Rounds a value that is never negative to the nearest byte.
@@ -197,14 +227,15 @@ TextExtent GlyphRasterizer::MeasureExtent(const std::string& faceName, int point
             primary = face;
         if (face == nullptr)
             continue;
-        const bool oneByte = c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F);
-        if (oneByte && named.halfWidth > 0.0) {
-            extent.width += static_cast<int>(std::lround(em * named.halfWidth));
-            continue;
+        FT_Pos own = 0;
+        if (named.halfWidth <= 0.0 || !IsHalfWidth(c)) {
+            FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(em));
+            if (FT_Load_Glyph(face->face, index, kLoadFlags) != 0)
+                continue;
+            // Whole pixels per letter, as the Windows extent call adds them.
+            own = static_cast<FT_Pos>(std::lround(face->face->glyph->advance.x / 64.0)) * 64;
         }
-        FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(em));
-        if (FT_Load_Glyph(face->face, index, kLoadFlags) == 0)
-            extent.width += static_cast<int>(std::lround(face->face->glyph->advance.x / 64.0));
+        extent.width += static_cast<int>(AdvanceOf(named, em, c, own).width / 64);
     }
     if (primary == nullptr) {
         unsigned index = 0;
@@ -215,6 +246,33 @@ TextExtent GlyphRasterizer::MeasureExtent(const std::string& faceName, int point
     const double descent = named.descent > 0.0 ? named.descent : (primary != nullptr ? primary->winDescent : 0.12);
     extent.height = static_cast<int>(std::lround(em * ascent) + std::lround(em * descent));
     return extent;
+}
+
+GlyphRasterizer::Face* GlyphRasterizer::VerticalFaceFor(const std::string& name, bool bold, char32_t c,
+                                                        unsigned& glyphIndex, bool& embolden)
+{
+    Face* face = FaceFor(name, bold, c, glyphIndex, embolden);
+    if (face == nullptr || glyphIndex == 0)
+        return face;
+    if (face->vertical == nullptr)
+        face->vertical = std::make_unique<VerticalAlternates>(face->face);
+    if (face->vertical->Available()) {
+        glyphIndex = face->vertical->GlyphFor(c, glyphIndex);
+        return face;
+    }
+    // A font without vertical alternates: Unicode's vertical presentation
+    // forms, from whichever font has them.
+    const char32_t form = VerticalForm(c);
+    if (form == c)
+        return face;
+    unsigned formIndex = 0;
+    bool formEmbolden = false;
+    Face* formFace = FaceFor(name, bold, form, formIndex, formEmbolden);
+    if (formFace == nullptr || formIndex == 0)
+        return face;
+    glyphIndex = formIndex;
+    embolden = formEmbolden;
+    return formFace;
 }
 
 char32_t GlyphRasterizer::VerticalForm(char32_t c)
@@ -299,11 +357,10 @@ GlyphImage GlyphRasterizer::Render(const GlyphRequest& request)
         // would be wrong for them.
         if (c < 0x20 || c == 0x7F)
             continue;
-        if (request.vertical)
-            c = VerticalForm(c);
         unsigned index = 0;
         bool embolden = false;
-        Face* face = FaceFor(request.face, true, c, index, embolden);
+        Face* face = request.vertical ? VerticalFaceFor(request.face, true, c, index, embolden)
+                                      : FaceFor(request.face, true, c, index, embolden);
         if (face == nullptr)
             continue;
         FT_Face f = face->face;
@@ -314,7 +371,10 @@ GlyphImage GlyphRasterizer::Render(const GlyphRequest& request)
         FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(em));
         if (FT_Load_Glyph(f, index, kLoadFlags) != 0 || f->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
             continue;
-        FT_Pos advanceX = f->glyph->advance.x;
+        // A one-byte letter of a monospaced original stands in its half cell
+        // where it does in a line, whichever way the text runs.
+        const Advance advance = AdvanceOf(named, em, c, f->glyph->advance.x);
+        FT_Pos advanceX = advance.width;
         FT_Glyph glyph = nullptr;
         if (FT_Get_Glyph(f->glyph, &glyph) != 0)
             continue;
@@ -323,9 +383,10 @@ GlyphImage GlyphRasterizer::Render(const GlyphRequest& request)
             // As strong as FreeType's own synthetic bold: a 24th of the em.
             const FT_Pos strength = static_cast<FT_Pos>(std::lround(em * 64.0 / 24.0));
             FT_Outline_EmboldenXY(outline, strength, strength);
-            advanceX += strength;
+            if (!advance.halfCell)
+                advanceX += strength;
         }
-        const FT_Pos x = penX;
+        const FT_Pos x = penX + advance.offset;
         const FT_Pos y = baseline + penY;
         if (request.withShadow)
             RenderOutline(library, outline, x + shadowOffset, y + shadowOffset, shadow);
@@ -396,16 +457,17 @@ TextLineImage GlyphRasterizer::RenderLine(const std::string& faceName, int emPix
         FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(emPixels));
         if (FT_Load_Glyph(f, index, kLoadFlags) != 0)
             continue;
-        const FT_Pos advance = f->glyph->advance.x;
+        const Advance advance = AdvanceOf(named, emPixels, c, f->glyph->advance.x);
         // Letters wholly past the right edge are measured, not drawn.
         if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE && pen / 64 < image.width && count != 0) {
             FT_Glyph glyph = nullptr;
             if (FT_Get_Glyph(f->glyph, &glyph) == 0) {
-                RenderOutline(library, &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, pen, baseline, cov);
+                RenderOutline(library, &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline, pen + advance.offset,
+                              baseline, cov);
                 FT_Done_Glyph(glyph);
             }
         }
-        pen += advance;
+        pen += advance.width;
     }
     image.pens[text.size()] = static_cast<int>(std::lround(pen / 64.0));
     image.coverage = std::move(cov.values);

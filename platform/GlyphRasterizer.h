@@ -79,17 +79,21 @@ public:
     // in the fore colour when there is no line); the fill in the fore colour,
     // opaque. The letter is bold (the bold design of the face when it has
     // one, else thickened outlines); its pen starts a sixth of the em in from
-    // the left, its baseline at the face's ascent.
+    // the left, its baseline at the face's ascent. Horizontal letters advance
+    // as MeasureExtent counts them: in a face aliased to a monospaced original
+    // a one-byte letter takes exactly half the em, its glyph centred in it.
+    // Vertical letters are the font's vertical alternates, one em apart.
     GlyphImage Render(const GlyphRequest& request);
 
     // Draws one line in the regular weight of the face, without shadow or
     // outline, its pen starting at the left edge and its baseline at the
-    // face's ascent, clipped to width x height.
+    // face's ascent, clipped to width x height; letters advance as in Render.
     TextLineImage RenderLine(const std::string& face, int emPixels, const std::u32string& text, int width,
                              int height);
 
-    // Letters that have their own vertical form when text runs downwards
-    // (punctuation, brackets); others stand upright as they are.
+    // Unicode's vertical presentation form of a letter (punctuation,
+    // brackets), or the letter itself: what vertical text draws in a font
+    // that has no vertical alternates of its own.
     static char32_t VerticalForm(char32_t c);
 
     // How many cells were rasterised since start-up (the letter cache's tests
@@ -101,6 +105,9 @@ private:
     struct Face;
     Face* OpenFace(const std::string& file, int index);
     Face* FaceFor(const std::string& face, bool bold, char32_t c, unsigned& glyphIndex, bool& embolden);
+    // The same for a letter of vertical text: the font's vertical alternate,
+    // or the presentation form when the font has no alternates.
+    Face* VerticalFaceFor(const std::string& face, bool bold, char32_t c, unsigned& glyphIndex, bool& embolden);
 
     std::mutex m_mutex;
     void* m_library = nullptr; // FT_Library

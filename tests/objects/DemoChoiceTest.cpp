@@ -29,10 +29,7 @@ protected:
         settings = std::make_unique<Setting::SettingManager>();
         ASSERT_TRUE(settings->Load(Testing::GameDir()));
         input = std::make_unique<Input::InputManager>();
-        Audio::SoundManager::Options options;
-        options.clock = Audio::SoundManager::ClockMode::Manual;
-        sound = std::make_unique<Audio::SoundManager>();
-        sound->Initialize(options);
+        sound = Testing::MakeManualSoundManager();
     }
     void TearDown() override
     {

@@ -26,10 +26,7 @@ protected:
         files = std::make_unique<IO::FileManager>(Testing::GameDir().string() + "/");
         settings = std::make_unique<Setting::SettingManager>();
         ASSERT_TRUE(settings->Load(Testing::GameDir()));
-        Audio::SoundManager::Options options;
-        options.clock = Audio::SoundManager::ClockMode::Manual;
-        sound = std::make_unique<Audio::SoundManager>();
-        sound->Initialize(options);
+        sound = Testing::MakeManualSoundManager();
     }
     void TearDown() override
     {

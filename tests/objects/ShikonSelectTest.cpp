@@ -100,10 +100,7 @@ protected:
             ASSERT_TRUE(Platform::VorbisEncoder::EncodeToFile(
                 (game.Path() / "Resource/Sound/SE" / (std::string(name) + ".ogg")).string(), 1, 44100, tone, {}));
         }
-        Audio::SoundManager::Options options;
-        options.clock = Audio::SoundManager::ClockMode::Manual;
-        sound = std::make_unique<Audio::SoundManager>();
-        sound->Initialize(options);
+        sound = Testing::MakeManualSoundManager();
     }
 
     void TearDown() override

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
+#include "data/FileManager.h"
 #include "data/Preference.h"
 #include "data/SettingBlocks.h"
 #include "graphics/TextureBoard.h"
 #include "objects/Text.h"
 #include "objects/TextLetter.h"
 #include "platform/GlyphRasterizer.h"
+#include "platform/VorbisEncoder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/objects/TextFixture.h"
 
@@ -119,6 +123,29 @@ TEST_F(TextTest, VerticalLettersRunDownAndLinesGoLeft)
     EXPECT_EQ(t.GetLetter(0)->vertical, 1);
     // Width spans from the leftmost letter to the right edge of the first column.
     EXPECT_EQ(t.GetWidth(), 34 + 30);
+
+    // The long-vowel mark stands upright down a column and lies flat across
+    // a line: the ink of its cell is taller than wide, or wider than tall.
+    auto inkRatio = [&](const TextLetter& letter) {
+        const auto cell = Pixels(letter.board->texture->GetDeviceTexture());
+        const int w = letter.board->texture->GetWidth();
+        int left = w, right = -1, top = static_cast<int>(cell.size()), bottom = -1;
+        for (size_t i = 0; i < cell.size(); ++i)
+            if ((cell[i] >> 24) >= 128) {
+                const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        return static_cast<double>(bottom - top + 1) / static_cast<double>(right - left + 1);
+    };
+    Append(t, "ー");
+    Text across;
+    across.Initialize();
+    Append(across, "ー");
+    EXPECT_GT(inkRatio(*t.GetLastLetter()), 2.0);
+    EXPECT_LT(inkRatio(*across.GetLastLetter()), 0.5);
 }
 
 TEST_F(TextTest, SetTextShowsEveryLetterAndBreaksOnlyOnTheBreakTag)
@@ -358,4 +385,81 @@ TEST_F(TextTest, SpeedAndFontFlagComeFromThePreference)
     EXPECT_EQ(Text::MessageSpeed(), 3);
     EXPECT_EQ(TextLetter::FontFlag(), preference.GetDefaultFontFlag());
     EXPECT_EQ(TextLetter::FontFlag(), 1); // "メイリオ" exists through its alias
+}
+
+namespace {
+
+// A text with a sound manager on the engine's clock and a short letter sound
+// ("a_tick", 20 ms, in the voice folder of its first letter).
+class TextSoundTest : public TextTesting::TextFixture {
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        files = std::make_unique<IO::FileManager>(game.Str() + "/");
+        const auto path = game.Write("Resource/Voice01/a_tick.ogg", "");
+        ASSERT_TRUE(Platform::VorbisEncoder::EncodeToFile(path.string(), 1, 44100, std::vector<int16_t>(882, 4000), {}));
+        sound = Testing::MakeManualSoundManager();
+    }
+    void TearDown() override
+    {
+        sound.reset();
+        files.reset();
+        TextFixture::TearDown();
+    }
+
+    // Runs frames until every letter is revealed (at most 200) and counts the
+    // reveals that started the letter sound. Each tick ends long before the
+    // next letter, so a sound playing after a reveal was started by it.
+    int RevealCountingPlays(Text& t)
+    {
+        int plays = 0;
+        for (int i = 0; i < 200 && t.revealedCount < static_cast<int>(t.GetLetterCount()); ++i) {
+            const int before = t.revealedCount;
+            const bool wasStopped = sound->IsStopped("a_tick");
+            Frame(t);
+            if (t.revealedCount != before && wasStopped && !sound->IsStopped("a_tick"))
+                ++plays;
+            sound->Pump(); // the frame's 17 ms of sound
+        }
+        return plays;
+    }
+
+    Testing::TempDir game;
+    std::unique_ptr<IO::FileManager> files;
+    std::unique_ptr<Audio::SoundManager> sound;
+};
+
+} // namespace
+
+TEST_F(TextSoundTest, EveryRevealedLetterPlaysTheLetterSound)
+{
+    Text t;
+    t.Initialize();
+    t.SetLetterSound("a_tick");
+    ASSERT_TRUE(sound->Exists("a_tick"));
+    for (const char* letter : {"あ", "い", "う", "え", "お"})
+        Append(t, letter);
+    EXPECT_TRUE(sound->IsStopped("a_tick")); // adding letters plays nothing
+    EXPECT_EQ(RevealCountingPlays(t), 5);
+    t.Finalize();
+}
+
+TEST_F(TextSoundTest, AFinalizedTextForgetsItsLetterSound)
+{
+    Text t;
+    t.Initialize();
+    t.SetLetterSound("a_tick");
+    t.Finalize();
+    EXPECT_FALSE(sound->Exists("a_tick"));
+    EXPECT_TRUE(t.letterSound.empty());
+    // The text is used again with the same sound: it is loaded anew and
+    // every letter plays it.
+    t.Initialize();
+    t.SetLetterSound("a_tick");
+    EXPECT_TRUE(sound->Exists("a_tick"));
+    Append(t, "か");
+    Append(t, "き");
+    EXPECT_EQ(RevealCountingPlays(t), 2);
+    t.Finalize();
 }

@@ -1,15 +1,12 @@
-#include <filesystem>
 #include <memory>
 
 #include <gtest/gtest.h>
 
-#include "data/SQLiteConnection.h"
 #include "data/SettingManager.h"
-#include "data/SystemVariableManager.h"
-#include "data/TipsManager.h"
 #include "input/InputManager.h"
 #include "objects/LetterCache.h"
 #include "objects/TipsBox.h"
+#include "tests/objects/DemoGlossary.h"
 #include "tests/objects/ObjectFixture.h"
 
 namespace {
@@ -20,13 +17,7 @@ protected:
     void SetUp() override
     {
         ObjectFixture::SetUp();
-        const auto path = folder.Path() / "gamedata.qved";
-        std::filesystem::copy_file(Testing::GameDir() / "gamedata.qved", path);
-        ASSERT_TRUE(gameDb.Open(path.string(), SQLite::Connection::OpenMode::ReadOnly));
-        system = std::make_unique<Variable::SystemVariableManager>();
-        system->Initialize(gameDb);
-        tips = std::make_unique<GameData::TipsManager>();
-        tips->Load(gameDb);
+        ASSERT_NO_FATAL_FAILURE(glossary.Open());
         settings = std::make_unique<Setting::SettingManager>();
         for (Setting::SettingFont* font : {&settings->Tips.WordFont, &settings->Tips.ExplainFont}) {
             font->Name = "メイリオ";
@@ -42,15 +33,11 @@ protected:
     {
         Objects::LetterCache::Get().Clear();
         settings.reset();
-        tips.reset();
-        system.reset();
+        glossary.Close();
         ObjectFixture::TearDown();
     }
 
-    Testing::TempDir folder;
-    SQLite::Connection gameDb;
-    std::unique_ptr<Variable::SystemVariableManager> system;
-    std::unique_ptr<GameData::TipsManager> tips;
+    Testing::DemoGlossary glossary;
     std::unique_ptr<Setting::SettingManager> settings;
 };
 
@@ -60,11 +47,11 @@ TEST_F(TipsBoxTest, OpensShowsAndClosesAnEntry)
     box.Initialize();
     EXPECT_EQ(box.GetWord().x, 100.0f);
     EXPECT_EQ(box.GetExplanation().y, 90.0f);
-    system->GetValues().Set("tips_andon", 0);
+    glossary.system->GetValues().Set("tips_andon", 0);
 
     box.Open("tips_andon");
     EXPECT_EQ(box.state, Objects::TipsBox::Opening);
-    EXPECT_EQ(system->GetValue("tips_andon"), 1);
+    EXPECT_EQ(glossary.system->GetValue("tips_andon"), 1);
     const size_t wordLetters = box.GetWord().GetLetterCount();
     EXPECT_EQ(wordLetters, 2u); // "行灯"
     EXPECT_GT(box.GetExplanation().GetLetterCount(), 0u);

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb-ot.h>
+#include <hb.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/FontCatalog.h"
 #include "platform/GlyphRasterizer.h"
+#include "platform/VerticalAlternates.h"
 #include "util/FontExists.h"
 
 using Platform::FontCatalog;
@@ -33,6 +43,92 @@ GlyphRequest Request(const char* face, std::u32string text, int em, int w, int h
     r.line = 0x00FF00;   // green
     return r;
 }
+
+// The box around the inked pixels of a picture.
+struct InkBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    double CentreX() const { return (left + right + 1) / 2.0; }
+    double CentreY() const { return (top + bottom + 1) / 2.0; }
+};
+
+template <class Inked>
+InkBox InkOf(int width, int height, Inked inked)
+{
+    InkBox box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inked(x, y)) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+InkBox InkOf(const GlyphImage& img)
+{
+    return InkOf(img.width, img.height, [&](int x, int y) { return Alpha(img.At(x, y)) >= 128; });
+}
+
+// A font file opened on its own, read by the test straight from its tables.
+class FontFile {
+public:
+    explicit FontFile(const Platform::FaceLocation& loc)
+    {
+        FT_Init_FreeType(&m_library);
+        if (FT_New_Face(m_library, loc.file.c_str(), loc.index, &m_face) != 0)
+            m_face = nullptr;
+    }
+    ~FontFile()
+    {
+        if (m_face != nullptr)
+            FT_Done_Face(m_face);
+        FT_Done_FreeType(m_library);
+    }
+    FT_Face Face() const { return m_face; }
+    unsigned Nominal(char32_t c) const { return FT_Get_Char_Index(m_face, c); }
+
+    // The lookups of one GSUB feature, over every script and language.
+    std::vector<unsigned> Lookups(hb_tag_t feature) const
+    {
+        std::vector<unsigned> out;
+        hb_face_t* face = hb_ft_face_create_referenced(m_face);
+        const hb_tag_t features[] = {feature, HB_TAG_NONE};
+        hb_set_t* lookups = hb_set_create();
+        hb_ot_layout_collect_lookups(face, HB_OT_TAG_GSUB, nullptr, nullptr, features, lookups);
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);)
+            out.push_back(lookup);
+        hb_set_destroy(lookups);
+        hb_face_destroy(face);
+        return out;
+    }
+
+    // Every glyph the feature's lookups put in the place of the glyph: the
+    // glyphs that each lookup's substitution closure adds to it.
+    std::set<unsigned> Substitutes(hb_tag_t feature, unsigned glyph) const
+    {
+        std::set<unsigned> out;
+        hb_face_t* face = hb_ft_face_create_referenced(m_face);
+        for (unsigned lookup : Lookups(feature)) {
+            hb_set_t* glyphs = hb_set_create();
+            hb_set_add(glyphs, glyph);
+            hb_ot_layout_lookup_substitute_closure(face, lookup, glyphs);
+            for (hb_codepoint_t g = HB_SET_VALUE_INVALID; hb_set_next(glyphs, &g);)
+                if (g != glyph)
+                    out.insert(g);
+            hb_set_destroy(glyphs);
+        }
+        hb_face_destroy(face);
+        return out;
+    }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
 
 } // namespace
 
@@ -196,12 +292,12 @@ TEST(GlyphRasterizer, OutlineIsAHairLineInTheLineColourUnderTheFill)
             continue; // inside the letter the fill wins
         if (a.pixels[i] != b.pixels[i])
             ++changed;
-        if (((b.pixels[i] >> 8) & 0xFF) > 0) {
+        if (((b.pixels[i] >> 8) & 0xFF) > 0)
             ++greenish;
-            EXPECT_LE(Alpha(b.pixels[i]), 255u);
-        }
-        // A hair line never reaches past the letter's own antialiased edge.
-        if (Alpha(a.pixels[i]) == 0) {
+        // Past the letter's own edge only the line shows: its colour, at
+        // most its alpha.
+        if (Alpha(a.pixels[i]) == 0 && Alpha(b.pixels[i]) != 0) {
+            EXPECT_EQ(Rgb(b.pixels[i]), 0x00FF00u) << i;
             EXPECT_LE(Alpha(b.pixels[i]), 0xC0u) << i;
         }
     }
@@ -228,15 +324,118 @@ TEST(GlyphRasterizer, ClipsToTheCellAndSurvivesOddRequests)
     EXPECT_TRUE(std::any_of(unknown.pixels.begin(), unknown.pixels.end(), [](uint32_t p) { return p != 0; }));
 }
 
-TEST(GlyphRasterizer, VerticalTextUsesVerticalPunctuation)
+TEST(GlyphRasterizer, VerticalTextTakesTheGlyphsTheFontsVerticalFeatureNames)
 {
-    GlyphRequest h = Request("メイリオ", U"「", 30, 48, 64);
-    GlyphRequest v = h;
-    v.vertical = true;
-    EXPECT_NE(GlyphRasterizer::Get().Render(h).pixels, GlyphRasterizer::Get().Render(v).pixels);
-    // Letters without a vertical form stand upright, as in horizontal text.
-    GlyphRequest hk = Request("メイリオ", U"あ", 30, 48, 64);
-    GlyphRequest vk = hk;
-    vk.vertical = true;
-    EXPECT_EQ(GlyphRasterizer::Get().Render(hk).pixels, GlyphRasterizer::Get().Render(vk).pixels);
+    const hb_tag_t vert = HB_TAG('v', 'e', 'r', 't');
+    const hb_tag_t vrt2 = HB_TAG('v', 'r', 't', '2');
+    // Letters are drawn bold: the fonts are those of the bold request.
+    for (const char* faceName : {"メイリオ", "ＭＳ ゴシック"}) {
+        const Platform::FaceLocation loc = FontCatalog::Get().Resolve(faceName, true);
+        ASSERT_TRUE(loc.valid) << faceName;
+        FontFile font(loc);
+        ASSERT_NE(font.Face(), nullptr) << loc.file;
+        // "vrt2" supersedes "vert" where a font has both.
+        const hb_tag_t feature = font.Lookups(vrt2).empty() ? vert : vrt2;
+        ASSERT_FALSE(font.Lookups(feature).empty()) << loc.file;
+        Platform::VerticalAlternates alternates(font.Face());
+        ASSERT_TRUE(alternates.Available());
+        for (char32_t c : {U'ー', U'〜', U'～', U'「', U'。', U'、'}) {
+            const unsigned nominal = font.Nominal(c);
+            ASSERT_NE(nominal, 0u) << faceName << " U+" << std::hex << static_cast<uint32_t>(c);
+            const std::set<unsigned> named = font.Substitutes(feature, nominal);
+            ASSERT_FALSE(named.empty()) << faceName << " U+" << std::hex << static_cast<uint32_t>(c);
+            EXPECT_TRUE(named.count(alternates.GlyphFor(c, nominal)))
+                << faceName << " U+" << std::hex << static_cast<uint32_t>(c);
+        }
+        // A Latin letter has no vertical form in these fonts: it keeps its glyph.
+        EXPECT_TRUE(font.Substitutes(feature, font.Nominal(U'A')).empty());
+        EXPECT_EQ(alternates.GlyphFor(U'A', font.Nominal(U'A')), font.Nominal(U'A'));
+    }
+}
+
+TEST(GlyphRasterizer, VerticalLettersStandAsJapaneseReadersExpect)
+{
+    auto render = [](const char* face, std::u32string text, bool vertical) {
+        GlyphRequest r = Request(face, std::move(text), 40, 60, 64);
+        r.vertical = vertical;
+        return GlyphRasterizer::Get().Render(r);
+    };
+    for (const char* face : {"メイリオ", "ＭＳ ゴシック"}) {
+        // The long-vowel mark and the wave dashes lie flat across a line and
+        // stand upright down a column.
+        for (std::u32string mark : {U"ー", U"〜", U"～"}) {
+            const InkBox across = InkOf(render(face, mark, false));
+            const InkBox down = InkOf(render(face, mark, true));
+            EXPECT_GT(across.Width(), 2 * across.Height()) << face;
+            EXPECT_GT(down.Height(), 2 * down.Width()) << face;
+        }
+        // The full stop and the comma move from the lower left of the em to
+        // its upper right (the em spans the cell from x = 40/6 to 40/6 + 40).
+        for (std::u32string stop : {U"。", U"、"}) {
+            const InkBox across = InkOf(render(face, stop, false));
+            const InkBox down = InkOf(render(face, stop, true));
+            EXPECT_LT(across.CentreX(), 6.7 + 20) << face;
+            EXPECT_GT(down.CentreX(), 6.7 + 20) << face;
+            EXPECT_LT(down.CentreY(), across.CentreY() - 10) << face;
+        }
+        // The corner bracket turns: its stroke along the top becomes one
+        // down the right side.
+        const InkBox across = InkOf(render(face, U"「", false));
+        const InkBox down = InkOf(render(face, U"「", true));
+        EXPECT_GT(across.Height(), across.Width()) << face;
+        EXPECT_GT(down.Width(), down.Height()) << face;
+        // A letter without a vertical form stands as it does in a line.
+        EXPECT_EQ(render(face, U"A", true).pixels, render(face, U"A", false).pixels) << face;
+        EXPECT_EQ(render(face, U"漢", true).pixels, render(face, U"漢", false).pixels) << face;
+    }
+}
+
+TEST(GlyphRasterizer, AFaceWithoutVerticalFormsFallsBackToThePresentationForms)
+{
+    // DejaVu Sans carries no "vert": its em dash becomes Unicode's vertical
+    // em dash, drawn by whichever font has that.
+    const Platform::FaceLocation loc = FontCatalog::Get().Resolve("DejaVu Sans", true);
+    ASSERT_TRUE(loc.valid);
+    ASSERT_NE(std::find(loc.families.begin(), loc.families.end(), "DejaVu Sans"), loc.families.end());
+    FontFile font(loc);
+    EXPECT_FALSE(Platform::VerticalAlternates(font.Face()).Available());
+    GlyphRequest across = Request("DejaVu Sans", U"\uFE31", 40, 60, 64);
+    GlyphRequest down = Request("DejaVu Sans", U"—", 40, 60, 64);
+    down.vertical = true;
+    const GlyphImage drawn = GlyphRasterizer::Get().Render(down);
+    EXPECT_EQ(drawn.pixels, GlyphRasterizer::Get().Render(across).pixels);
+    const InkBox box = InkOf(drawn);
+    EXPECT_GT(box.Height(), 2 * box.Width());
+}
+
+TEST(GlyphRasterizer, OneByteLettersOfMonospacedOriginalsTakeHalfTheEm)
+{
+    const std::u32string line = U"Hi, il MW! 0123";
+    constexpr int em = 20; // 15 points
+    for (const std::string& face : FontCatalog::AliasedFaces()) {
+        const Platform::FaceMetrics named = FontCatalog::MetricsOf(face);
+        const Platform::TextLineImage img = GlyphRasterizer::Get().RenderLine(face, em, line, 400, 40);
+        ASSERT_EQ(img.pens.size(), line.size() + 1);
+        if (named.halfWidth <= 0.0) {
+            // A proportional original keeps the substitute's own advances.
+            const size_t i = line.find(U'i'), m = line.find(U'M');
+            EXPECT_LT(img.pens[i + 1] - img.pens[i], img.pens[m + 1] - img.pens[m]) << face;
+            continue;
+        }
+        const int half = static_cast<int>(std::lround(em * named.halfWidth));
+        EXPECT_EQ(half, 10);
+        for (size_t i = 0; i < img.pens.size(); ++i)
+            EXPECT_EQ(img.pens[i], static_cast<int>(i) * half) << face << " letter " << i;
+        // Measuring and drawing agree on where the line ends.
+        EXPECT_EQ(GlyphRasterizer::Get().MeasureExtent(face, 15, line).width, img.pens.back()) << face;
+        // A narrow letter stands in the middle of its half cell.
+        for (size_t i : {line.find(U'i'), line.find(U'l')}) {
+            const int from = img.pens[i];
+            const InkBox ink = InkOf(img.width, img.height, [&](int x, int y) {
+                return x >= from && x < from + half && img.coverage[static_cast<size_t>(y) * img.width + x] >= 128;
+            });
+            ASSERT_GT(ink.Width(), 0) << face << " letter " << i;
+            EXPECT_NEAR(ink.CentreX(), from + half / 2.0, 1.5) << face << " letter " << i;
+        }
+    }
 }

@@ -11,14 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "util/Cp932.h"
+
 namespace Testing {
 
 using RegexPairs = std::vector<std::pair<std::string, std::string>>;
 
-// The length of the tag match at the start of `rest`, or 0.
+// The length of the tag match at the start of `rest`, or 0. The tag is
+// anchored with "\A": Boost's "^" also matches after a line break, which
+// would let a "<" take a tag from a later line.
 inline size_t ReferenceTagLength(const std::string& rest)
 {
-    static const boost::regex tag("^<(\"[^\"]+\"|[^\"])+?>");
+    static const boost::regex tag("\\A<(\"[^\"]+\"|[^\"])+?>");
     boost::smatch m;
     if (rest.empty() || rest[0] != '<' || !boost::regex_search(rest, m, tag))
         return 0;
@@ -51,7 +55,8 @@ inline RegexPairs ReferenceStoredAttributes(const std::string& text)
     return ReferenceMatches(text, codec);
 }
 
-// Letters and tag insides of a text, tags matched at each "<".
+// Letters and tag insides of a text, tags matched at each "<"; a character
+// outside a tag is one character as the engine decodes it.
 inline std::vector<std::string> ReferenceTokenize(const std::string& text)
 {
     std::vector<std::string> out;
@@ -62,8 +67,9 @@ inline std::vector<std::string> ReferenceTokenize(const std::string& text)
             i += length;
             continue;
         }
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t len = c < 0x80 ? 1 : (c >= 0xF0 ? 4 : (c >= 0xE0 ? 3 : 2));
+        size_t next = i;
+        Utility::NextCodepoint(text, next);
+        const size_t len = next > i ? next - i : 1;
         out.push_back(text.substr(i, len));
         i += len;
     }

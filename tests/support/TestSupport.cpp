@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "audio/SoundManager.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -92,6 +94,15 @@ std::string ReadFile(const std::filesystem::path& path)
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::unique_ptr<Audio::SoundManager> MakeManualSoundManager()
+{
+    Audio::SoundManager::Options options;
+    options.clock = Audio::SoundManager::ClockMode::Manual;
+    auto sound = std::make_unique<Audio::SoundManager>();
+    sound->Initialize(options);
+    return sound;
 }
 
 } // namespace Testing

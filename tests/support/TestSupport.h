@@ -1,12 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "debug/DebugManager.h"
+
+namespace Audio {
+class SoundManager;
+}
 
 namespace Testing {
 
@@ -53,5 +58,8 @@ std::filesystem::path SourceDir();
 std::filesystem::path BinaryDir();
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+// An initialised sound manager whose sound time follows the engine clock and
+// advances only when Pump is called.
+std::unique_ptr<Audio::SoundManager> MakeManualSoundManager();
 
 } // namespace Testing

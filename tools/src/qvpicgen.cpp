@@ -256,6 +256,16 @@ void CharacterSheet(Canvas& k, const std::vector<uint32_t>& c)
     Paste(k, eyes, 400, 96);
 }
 
+// The message screen's parts sheet: the place plate, 328 x 60, stands at
+// (244, 172), where the plate object takes it from; the rest of the sheet is
+// left clear. Colours: the plate's as above.
+void AdvSheet(Canvas& k, const std::vector<uint32_t>& c)
+{
+    Canvas plate(328, 60);
+    Plate(plate, c);
+    Paste(k, plate, 244, 172);
+}
+
 bool Save(const Canvas& k, const std::filesystem::path& path)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -308,6 +318,7 @@ int main(int argc, char** argv)
         else if (kind == "eyes") Eyes(k, colours);
         else if (kind == "window") Window(k, colours);
         else if (kind == "plate") Plate(k, colours);
+        else if (kind == "advsheet") AdvSheet(k, colours);
         else if (kind == "field") Field(k, colours);
         else if (kind == "button") Button(k, colours);
         else if (kind == "cursor") Cursor(k, colours);
