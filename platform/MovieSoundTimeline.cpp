@@ -118,8 +118,13 @@ void MovieSoundTimeline::WriteSamplesLocked(double time, const int16_t* samples,
         if (frames == 0)
             return;
     }
-    if (m_stream->WriteStream(static_cast<uint64_t>(first), samples, frames) < frames)
-        DropLocked();
+    if (m_stream->WriteStream(static_cast<uint64_t>(first), samples, frames) < frames) {
+        // Sound that comes after its moment has played (the decoder fell
+        // behind on a busy machine) is simply not heard, like a late frame;
+        // only sound the ring cannot place ahead is worth a line.
+        if (static_cast<uint64_t>(first) >= m_stream->StreamPlayedFrames())
+            DropLocked();
+    }
 }
 
 void MovieSoundTimeline::DropLocked()
