@@ -180,6 +180,19 @@ void FrameHeavy4(benchmark::State& state)
 }
 BENCHMARK(FrameHeavy4)->Name("frame.heavy4.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The heavy frame on one thread, as the game drew before it chose a thread
+// count from the machine.
+void FrameHeavy(benchmark::State& state)
+{
+    Scenes& s = Shared();
+    s.graphics->GetDevice()->SetThreadCount(1);
+    for (auto _ : state) {
+        s.graphics->GetDevice()->ForgetFrames();
+        s.Heavy();
+    }
+}
+BENCHMARK(FrameHeavy)->Name("frame.heavy.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void FrameStill(benchmark::State& state)
 {
     Scenes& s = Shared();
