@@ -215,9 +215,11 @@ TEST_F(FrameTest, TheGameTakesItsThreadCountFromTheMachineOrTheEnvironment)
     const char* before = std::getenv("QV_DRAW_THREADS");
     const std::string saved = before != nullptr ? before : "";
     setenv("QV_DRAW_THREADS", "3", 1);
-    Drawing::DirectXGraphics other;
-    ASSERT_TRUE(other.Initialize(nullptr, 64, 48));
-    EXPECT_EQ(other.GetDevice()->GetThreadCount(), 3);
+    manager.reset(); // the graphics service exists once
+    graphics.reset();
+    graphics = std::make_unique<Drawing::DirectXGraphics>();
+    EXPECT_TRUE(graphics->Initialize(nullptr, 64, 48));
+    EXPECT_EQ(graphics->GetDevice()->GetThreadCount(), 3);
     if (before != nullptr)
         setenv("QV_DRAW_THREADS", saved.c_str(), 1);
     else
