@@ -13,10 +13,11 @@
 namespace Platform {
 namespace {
 
+// (t + (t >> 8)) >> 8 with t = x + 128 is (t x 257) >> 16 for every t below
+// 65536: one high multiply.
 QV_AVX2 inline __m256i Div255(__m256i x)
 {
-    const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Alpha of each pixel copied to its four 16-bit lanes.

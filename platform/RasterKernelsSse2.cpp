@@ -7,10 +7,11 @@
 namespace Platform {
 namespace {
 
+// (t + (t >> 8)) >> 8 with t = x + 128 is (t x 257) >> 16 for every t below
+// 65536: one high multiply.
 inline __m128i Div255(__m128i x)
 {
-    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Alpha of each pixel copied to its four 16-bit lanes.
