@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "graphics/MatrixMath.h"
 #include "platform/RasterDevice.h"
 
 namespace {
@@ -22,23 +24,6 @@ using namespace Platform;
 
 constexpr int kW = 1024;
 constexpr int kH = 576;
-
-uint32_t Mix(uint32_t x)
-{
-    x ^= x >> 15;
-    x *= 0x2c1b3c6du;
-    x ^= x >> 12;
-    x *= 0x297a2d39u;
-    return x ^ (x >> 15);
-}
-
-Matrix4 Identity()
-{
-    Matrix4 m{};
-    for (int i = 0; i < 4; ++i)
-        m.m[i][i] = 1.0f;
-    return m;
-}
 
 // A device drawing into a game-size target with the engine's pixel camera.
 struct Stage {
@@ -50,14 +35,8 @@ struct Stage {
         device = std::make_unique<RasterDevice>(nullptr, PresentParameters{kW, kH, true});
         device->CreateTexture(kW, kH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, target);
         device->SetRenderTarget(target);
-        Matrix4 ortho = Identity();
-        ortho.m[0][0] = 2.0f / kW;
-        ortho.m[1][1] = -2.0f / kH;
-        ortho.m[2][2] = 1.0f / 1000.0f;
-        ortho.m[3][0] = -1.0f;
-        ortho.m[3][1] = 1.0f;
-        device->SetTransform(TransformKind::Projection, ortho);
-        device->SetTransform(TransformKind::View, Identity());
+        device->SetTransform(TransformKind::Projection, Drawing::MatrixOrthoOffCenterLH(0, kW, kH, 0, 0.0f, 1000.0f));
+        device->SetTransform(TransformKind::View, Drawing::MatrixIdentity());
         device->SetAlphaBlendEnable(true);
         device->SetBlendOp(BlendOp::Add);
         device->SetSrcBlend(BlendFactor::SrcAlpha);
@@ -70,16 +49,20 @@ struct Stage {
         device->Flush();
     }
 
-    TexturePtr Picture(int w, int h, uint32_t (*pixel)(int, int))
+    // A picture of random pixels: colour from the generator, alpha by alpha().
+    TexturePtr Picture(int w, int h, uint32_t (*alpha)(uint32_t random))
     {
         TexturePtr t;
         device->CreateTexture(w, h, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, t);
         LockedRect r;
         t->LockRect(r);
+        std::mt19937 random(static_cast<uint32_t>(w * 7919 + h));
         for (int y = 0; y < h; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch);
-            for (int x = 0; x < w; ++x)
-                row[x] = pixel(x, y);
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = random();
+                row[x] = alpha(v) << 24 | (v & 0xFFFFFF);
+            }
         }
         t->UnlockRect();
         return t;
@@ -88,7 +71,7 @@ struct Stage {
     // A w x h quad centred at (cx, cy), turned by angle and scaled.
     void Quad(const TexturePtr& texture, float w, float h, float cx, float cy, float angle, float scale)
     {
-        Matrix4 world = Identity();
+        Matrix4 world = Drawing::MatrixIdentity();
         const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
         world.m[0][0] = c;
         world.m[0][1] = s;
@@ -112,8 +95,7 @@ struct Stage {
 void Rotated(benchmark::State& state, TextureFilter filter, const char* counter)
 {
     Stage b;
-    const TexturePtr picture =
-        b.Picture(256, 256, [](int x, int y) { return 0xC0000000u | (Mix(static_cast<uint32_t>(x * 256 + y)) & 0xFFFFFF); });
+    const TexturePtr picture = b.Picture(256, 256, [](uint32_t) { return 0xC0u; });
     b.device->SetSamplerFilter(filter, filter);
     constexpr float kScale = 1.3f;
     for (auto _ : state) {
@@ -136,11 +118,7 @@ BENCHMARK(RasterRotatedPoint)->Name("raster.rotated_point.us")->Unit(benchmark::
 // A full-screen layer whose alpha differs from pixel to pixel and is never 0
 // or 255, so no pixel can be skipped or copied: the blend itself, ours and
 // pixman's, timed in the same run.
-uint32_t PureLayerPixel(int x, int y)
-{
-    const uint32_t h = Mix(static_cast<uint32_t>(y * kW + x));
-    return (1 + (h >> 24) % 254) << 24 | (h & 0xFFFFFF);
-}
+uint32_t PureAlpha(uint32_t random) { return 1 + (random >> 24) % 254; }
 
 double TimeOursPure(Stage& b, const TexturePtr& layer, int rounds)
 {
@@ -178,20 +156,10 @@ double TimePixmanPure(const TexturePtr& layer, int rounds)
 void AlphaOverPureVsPixman(benchmark::State& state)
 {
     Stage b;
-    const TexturePtr layer = b.Picture(kW, kH, PureLayerPixel);
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        TimeOursPure(b, layer, 5);
-        TimePixmanPure(layer, 5); // warm both
-        ours = 1e9, theirs = 1e9;
-        for (int r = 0; r < 5; ++r) {
-            ours = std::min(ours, TimeOursPure(b, layer, 20));
-            theirs = std::min(theirs, TimePixmanPure(layer, 20));
-        }
-    }
-    Bench::Figure("blend.alpha_over_pure.ours.ms", ours * 1e3, "ms");
-    Bench::Figure("blend.alpha_over_pure.pixman.ms", theirs * 1e3, "ms");
-    Bench::Figure("blend.alpha_over_pure.ratio_vs_pixman", theirs / ours, "x");
+    const TexturePtr layer = b.Picture(kW, kH, PureAlpha);
+    for (auto _ : state)
+        Bench::Compare("blend.alpha_over_pure", "pixman", [&](int rounds) { return TimeOursPure(b, layer, rounds); },
+                       [&](int rounds) { return TimePixmanPure(layer, rounds); });
 }
 BENCHMARK(AlphaOverPureVsPixman)->Name("blend.alpha_over_pure.compare.ms")->Iterations(1)->Unit(benchmark::kMillisecond);
 

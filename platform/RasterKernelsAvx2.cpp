@@ -151,28 +151,22 @@ QV_AVX2 inline __m256i Bilinear8(__m256i t00, __m256i t10, __m256i t01, __m256i 
     const __m256i wx0lo = _mm256_unpacklo_epi32(wx0, wx0), wx0hi = _mm256_unpackhi_epi32(wx0, wx0);
     const __m256i wx1lo = _mm256_unpacklo_epi32(wx1, wx1), wx1hi = _mm256_unpackhi_epi32(wx1, wx1);
     const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
-    const __m256i h0lo = _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t00, zero), wx0lo),
-                                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(t10, zero), wx1lo)),
-                                          flip);
-    const __m256i h0hi = _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t00, zero), wx0hi),
-                                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(t10, zero), wx1hi)),
-                                          flip);
-    const __m256i h1lo = _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t01, zero), wx0lo),
-                                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(t11, zero), wx1lo)),
-                                          flip);
-    const __m256i h1hi = _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t01, zero), wx0hi),
-                                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(t11, zero), wx1hi)),
-                                          flip);
+    auto across = [&](__m256i a, __m256i b, __m256i wa, __m256i wb, bool high) QV_AVX2 {
+        const __m256i a16 = high ? _mm256_unpackhi_epi8(a, zero) : _mm256_unpacklo_epi8(a, zero);
+        const __m256i b16 = high ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
+        return _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(a16, wa), _mm256_mullo_epi16(b16, wb)), flip);
+    };
+    const __m256i h0lo = across(t00, t10, wx0lo, wx1lo, false), h0hi = across(t00, t10, wx0hi, wx1hi, true);
+    const __m256i h1lo = across(t01, t11, wx0lo, wx1lo, false), h1hi = across(t01, t11, wx0hi, wx1hi, true);
     const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fy), _mm256_slli_epi32(fy, 16));
     const __m256i bias = _mm256_set1_epi32((1 << 23) + 32768);
-    const __m256i r0 = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(h0lo, h1lo), _mm256_shuffle_epi32(wy, 0x00)), bias), 16);
-    const __m256i r1 = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(h0lo, h1lo), _mm256_shuffle_epi32(wy, 0x55)), bias), 16);
-    const __m256i r2 = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(h0hi, h1hi), _mm256_shuffle_epi32(wy, 0xAA)), bias), 16);
-    const __m256i r3 = _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(h0hi, h1hi), _mm256_shuffle_epi32(wy, 0xFF)), bias), 16);
+    auto down = [&](__m256i pairs, __m256i weights) QV_AVX2 {
+        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), bias), 16);
+    };
+    const __m256i r0 = down(_mm256_unpacklo_epi16(h0lo, h1lo), _mm256_shuffle_epi32(wy, 0x00));
+    const __m256i r1 = down(_mm256_unpackhi_epi16(h0lo, h1lo), _mm256_shuffle_epi32(wy, 0x55));
+    const __m256i r2 = down(_mm256_unpacklo_epi16(h0hi, h1hi), _mm256_shuffle_epi32(wy, 0xAA));
+    const __m256i r3 = down(_mm256_unpackhi_epi16(h0hi, h1hi), _mm256_shuffle_epi32(wy, 0xFF));
     return _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
 }
 

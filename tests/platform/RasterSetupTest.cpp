@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/MatrixMath.h"
 #include "platform/RasterExecutor.h"
 #include "platform/RasterSetup.h"
 
@@ -15,27 +16,23 @@ using namespace Platform;
 constexpr int kW = 64;
 constexpr int kH = 48;
 
-Matrix4 Identity()
-{
-    Matrix4 m{};
-    for (int i = 0; i < 4; ++i)
-        m.m[i][i] = 1.0f;
-    return m;
-}
-
 PipelineState PixelState(const TexturePtr& texture)
 {
     PipelineState s;
-    s.world = s.view = s.projection = Identity();
-    s.projection.m[0][0] = 2.0f / kW;
-    s.projection.m[1][1] = -2.0f / kH;
-    s.projection.m[2][2] = 1.0f / 1000.0f;
-    s.projection.m[3][0] = -1.0f;
-    s.projection.m[3][1] = 1.0f;
+    s.world = s.view = Drawing::MatrixIdentity();
+    s.projection = Drawing::MatrixOrthoOffCenterLH(0, kW, kH, 0, 0.0f, 1000.0f);
     s.viewport = Viewport{0, 0, kW, kH, 0.0f, 1.0f};
     s.cull = CullMode::None;
     s.texture = texture;
     return s;
+}
+
+// A quad strip from (l, t) to (r, b), texture coordinates from (u0, v0) to
+// (u1, v1).
+std::vector<RasterVertex> Quad(float l, float t, float r, float b, uint32_t color, float u0 = 0, float v0 = 0,
+                               float u1 = 1, float v1 = 1)
+{
+    return {{r, t, 0, color, u1, v0}, {r, b, 0, color, u1, v1}, {l, t, 0, color, u0, v0}, {l, b, 0, color, u0, v1}};
 }
 
 // Every texel different: (x, y) of a 4 x 4 texture is 0xFF0000yx.
@@ -75,23 +72,19 @@ TEST(RasterSetup, ExtremeVerticesGiveBoundedCommands)
     } cases[] = {
         {"huge quad in one colour",
          false,
-         {{kBig, -kBig, 0, 0xFF102030u, 0, 0}, {kBig, kBig, 0, 0xFF102030u, 0, 0},
-          {-kBig, -kBig, 0, 0xFF102030u, 0, 0}, {-kBig, kBig, 0, 0xFF102030u, 0, 0}},
+         Quad(-kBig, -kBig, kBig, kBig, 0xFF102030u),
          1.0f, kW * kH, 0xFF102030u},
         {"huge textured quad shows the texel at its middle",
          true,
-         {{kBig, -kBig, 0, 0xFFFFFFFFu, 1, 0}, {kBig, kBig, 0, 0xFFFFFFFFu, 1, 1},
-          {-kBig, -kBig, 0, 0xFFFFFFFFu, 0, 0}, {-kBig, kBig, 0, 0xFFFFFFFFu, 0, 1}},
+         Quad(-kBig, -kBig, kBig, kBig, 0xFFFFFFFFu),
          1.0f, kW * kH, 0xFF000022u},
         {"largest floats",
          false,
-         {{kMax, -kMax, 0, 0xFF0000FFu, 0, 0}, {kMax, kMax, 0, 0xFF0000FFu, 0, 0},
-          {-kMax, -kMax, 0, 0xFF0000FFu, 0, 0}, {-kMax, kMax, 0, 0xFF0000FFu, 0, 0}},
+         Quad(-kMax, -kMax, kMax, kMax, 0xFF0000FFu),
          1.0f, kW * kH, 0xFF0000FFu},
         {"huge texture coordinates",
          true,
-         {{63.5f, -0.5f, 0, 0xFFFFFFFFu, kBig, -kBig}, {63.5f, 47.5f, 0, 0xFFFFFFFFu, kBig, kBig},
-          {-0.5f, -0.5f, 0, 0xFFFFFFFFu, -kBig, -kBig}, {-0.5f, 47.5f, 0, 0xFFFFFFFFu, -kBig, kBig}},
+         Quad(-0.5f, -0.5f, 63.5f, 47.5f, 0xFFFFFFFFu, -kBig, -kBig, kBig, kBig),
          1.0f, kW * kH, 0},
         {"one vertex far away, colours varying",
          false,
@@ -102,8 +95,7 @@ TEST(RasterSetup, ExtremeVerticesGiveBoundedCommands)
          {{0, 0, 0, 0xFFFF0000u, 0, 0}, {63.9f, 0, 0, 0xFF00FF00u, 0, 0}, {0, 1e-8f, 0, 0xFF0000FFu, 0, 0}},
          1.0f, 0, 0},
         {"vanishing w", false,
-         {{10, -10, 0, 0xFF445566u, 0, 0}, {10, 10, 0, 0xFF445566u, 0, 0},
-          {-10, -10, 0, 0xFF445566u, 0, 0}, {-10, 10, 0, 0xFF445566u, 0, 0}},
+         Quad(-10, -10, 10, 10, 0xFF445566u),
          1e-8f, kW * kH, 0xFF445566u},
         {"far off screen", false,
          {{1e20f, 0, 0, 0xFFFFFFFFu, 0, 0}, {1e20f + 1e15f, 10, 0, 0xFFFFFFFFu, 0, 0}, {1e20f, 20, 0, 0xFFFFFFFFu, 0, 0}},
