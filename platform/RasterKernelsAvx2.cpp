@@ -35,7 +35,11 @@ QV_AVX2 inline __m256i AlphaOver8(__m256i s, __m256i d)
     const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
     const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
-    const __m256i alo = SpreadAlpha(slo), ahi = SpreadAlpha(shi);
+    // Each pixel's alpha byte to its four 16-bit lanes, straight from s.
+    const __m256i alo = _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                                                                3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1));
+    const __m256i ahi = _mm256_shuffle_epi8(s, _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
+                                                                11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1));
     const __m256i rlo = _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)));
     const __m256i rhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)));
     return _mm256_packus_epi16(Div255(rlo), Div255(rhi));
@@ -44,15 +48,14 @@ QV_AVX2 inline __m256i AlphaOver8(__m256i s, __m256i d)
 QV_AVX2 void BlendAlphaOver(uint32_t* dst, const uint32_t* src, int count)
 {
     const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i zero = _mm256_setzero_si256();
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = Load(src + i);
-        const __m256i sa = _mm256_and_si256(s, amask);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1)
-            continue; // four transparent pixels
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, amask)) == -1) {
-            Store(dst + i, s); // four opaque pixels
+        // One test tells eight pixels that need blending from eight that are
+        // all transparent or all opaque.
+        if (!_mm256_testnzc_si256(s, amask)) {
+            if (!_mm256_testz_si256(s, amask))
+                Store(dst + i, s); // eight opaque pixels; eight transparent ones leave dst
             continue;
         }
         Store(dst + i, AlphaOver8(s, Load(dst + i)));
