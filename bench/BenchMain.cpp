@@ -6,6 +6,7 @@
 // ("frame.typical.mpx_s|Mpx/s").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -33,6 +34,21 @@ void Figure(const std::string& name, double value, const std::string& unit)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     Figures().push_back({name, value, unit});
+}
+
+void Compare(const std::string& name, const std::string& yardstick, const std::function<double(int)>& ours,
+             const std::function<double(int)>& theirs)
+{
+    ours(5);
+    theirs(5);
+    double best = 1e9, bestTheirs = 1e9;
+    for (int r = 0; r < 5; ++r) {
+        best = std::min(best, ours(20));
+        bestTheirs = std::min(bestTheirs, theirs(20));
+    }
+    Figure(name + ".ours.ms", best * 1e3, "ms");
+    Figure(name + "." + yardstick + ".ms", bestTheirs * 1e3, "ms");
+    Figure(name + ".ratio_vs_" + yardstick, bestTheirs / best, "x");
 }
 
 namespace {

@@ -165,20 +165,31 @@ void FrameTypical(benchmark::State& state)
 }
 BENCHMARK(FrameTypical)->Name("frame.typical.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void FrameHeavy4(benchmark::State& state)
+void HeavyFrames(benchmark::State& state, int threads)
 {
     Scenes& s = Shared();
-    s.graphics->GetDevice()->SetThreadCount(4);
+    s.graphics->GetDevice()->SetThreadCount(threads);
     for (auto _ : state) {
         s.graphics->GetDevice()->ForgetFrames();
         s.Heavy();
     }
+}
+
+void FrameHeavy4(benchmark::State& state)
+{
+    Scenes& s = Shared();
+    HeavyFrames(state, 4);
     const double pixels = 5.0 * kW * kH + 3 * 400 * 576 + 4 * 256 * 256 * 1.69;
     state.counters["frame.heavy4.mpx_s|Mpx/s"] =
         benchmark::Counter(pixels * state.iterations() / 1e6, benchmark::Counter::kIsRate);
     s.graphics->GetDevice()->SetThreadCount(1);
 }
 BENCHMARK(FrameHeavy4)->Name("frame.heavy4.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The heavy frame on one thread, as the game drew before it chose a thread
+// count from the machine.
+void FrameHeavy(benchmark::State& state) { HeavyFrames(state, 1); }
+BENCHMARK(FrameHeavy)->Name("frame.heavy.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void FrameStill(benchmark::State& state)
 {
@@ -257,19 +268,9 @@ double TimePixman(Scenes& s, int rounds)
 void AlphaOverVsPixman(benchmark::State& state)
 {
     Scenes& s = Shared();
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
-        TimeOurs(s, 5);
-        TimePixman(s, 5); // warm both
-        ours = 1e9, theirs = 1e9;
-        for (int r = 0; r < 5; ++r) {
-            ours = std::min(ours, TimeOurs(s, 20));
-            theirs = std::min(theirs, TimePixman(s, 20));
-        }
-    }
-    Bench::Figure("blend.alpha_over.ours.ms", ours * 1e3, "ms");
-    Bench::Figure("blend.alpha_over.pixman.ms", theirs * 1e3, "ms");
-    Bench::Figure("blend.alpha_over.ratio_vs_pixman", theirs / ours, "x");
+    for (auto _ : state)
+        Bench::Compare("blend.alpha_over", "pixman", [&](int rounds) { return TimeOurs(s, rounds); },
+                       [&](int rounds) { return TimePixman(s, rounds); });
 }
 BENCHMARK(AlphaOverVsPixman)->Name("blend.alpha_over.compare.ms")->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "debug/DebugManager.h"
 #include "graphics/Screen.h"
 #include "graphics/Texture.h"
+#include "platform/RasterThreadPool.h"
 #include "util/TransitionCalculator.h"
 
 namespace Drawing {
@@ -54,6 +55,9 @@ bool DirectXGraphics::Initialize(SDL_Window* window, int gameWidth, int gameHeig
     if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
         m_backgroundColor = static_cast<uint32_t>(settings->System.BackgroundColor);
     m_device = std::make_unique<Platform::RasterDevice>(window, m_params);
+    // Large passes are shared among the machine's threads (QV_DRAW_THREADS
+    // overrides); the picture is the same bytes whatever the count.
+    m_device->SetThreadCount(Platform::RasterThreadPool::ChooseThreadCount());
     m_screen = std::make_unique<Screen>();
     m_screen->Create(m_device.get());
     // The rule-image wipe loads its rule pictures through the texture loader,

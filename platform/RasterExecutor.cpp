@@ -18,33 +18,6 @@ int64_t FloorDiv(int64_t a, int64_t b) // b > 0
 
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); } // b > 0
 
-inline int Wrap(int64_t t, int n)
-{
-    int64_t r = t % n;
-    if (r < 0)
-        r += n;
-    return static_cast<int>(r);
-}
-
-inline uint32_t Texel(const RasterTexture& tex, int x, int y, bool opaqueFormat)
-{
-    const uint32_t p = tex.Row(y)[x];
-    return opaqueFormat ? (p | 0xFF000000u) : p;
-}
-
-// Bilinear with 8-bit weights, rounded once.
-inline uint32_t Bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fx, uint32_t fy)
-{
-    const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t c = ((t00 >> shift) & 0xFF) * w00 + ((t10 >> shift) & 0xFF) * w10 +
-                           ((t01 >> shift) & 0xFF) * w01 + ((t11 >> shift) & 0xFF) * w11;
-        out |= ((c + 32768) >> 16) << shift;
-    }
-    return out;
-}
-
 // Fetches count texels for pixels x .. x + count - 1 of row y. Returns a
 // pointer to them: straight into the texture when the span maps one texel
 // per pixel onto one row without wrapping, else into buf.
@@ -54,43 +27,31 @@ const uint32_t* Fetch(const DrawCommand& c, int x, int y, int count, uint32_t* b
     const int tw = tex.Width(), th = tex.Height();
     const int64_t u = c.u.At(x, y);
     const int64_t v = c.v.At(x, y);
-    if (c.filter == TextureFilter::Point || (c.u.cx == 65536 && c.v.cx == 0 && ((u - 32768 + 128) >> 8 & 255) == 0 &&
-                                             ((v - 32768 + 128) >> 8 & 255) == 0)) {
-        // Linear filtering exactly on texel centres equals point sampling.
-        if (c.u.cx == 65536 && c.v.cx == 0) {
-            const int ty = Wrap(c.filter == TextureFilter::Point ? (v >> 16) : ((v - 32768 + 128) >> 16), th);
-            int tx = Wrap(c.filter == TextureFilter::Point ? (u >> 16) : ((u - 32768 + 128) >> 16), tw);
-            const uint32_t* row = tex.Row(ty);
-            if (tx + count <= tw && !c.textureOpaqueFormat)
-                return row + tx;
-            int done = 0;
-            while (done < count) {
-                const int n = std::min(count - done, tw - tx);
-                if (c.textureOpaqueFormat)
-                    k.copyOpaque(buf + done, row + tx, n);
-                else
-                    std::memcpy(buf + done, row + tx, static_cast<size_t>(n) * 4);
-                done += n;
-                tx = 0;
-            }
-            return buf;
-        }
-        for (int i = 0; i < count; ++i) {
-            const int64_t uu = u + c.u.cx * i, vv = v + c.v.cx * i;
-            buf[i] = Texel(tex, Wrap(uu >> 16, tw), Wrap(vv >> 16, th), c.textureOpaqueFormat);
+    // Linear filtering exactly on texel centres equals point sampling.
+    const bool linear = c.filter == TextureFilter::Linear;
+    const int64_t bias = linear ? kLinearBias : 0;
+    const bool oneToOne = c.u.cx == 65536 && c.v.cx == 0;
+    if (oneToOne && (!linear || (((u - bias) >> 8 & 255) == 0 && ((v - bias) >> 8 & 255) == 0))) {
+        const int ty = static_cast<int>(WrapFixed(v - bias, th) >> 16);
+        int tx = static_cast<int>(WrapFixed(u - bias, tw) >> 16);
+        const uint32_t* row = tex.Row(ty);
+        if (tx + count <= tw && !c.textureOpaqueFormat)
+            return row + tx;
+        int done = 0;
+        while (done < count) {
+            const int n = std::min(count - done, tw - tx);
+            if (c.textureOpaqueFormat)
+                k.copyOpaque(buf + done, row + tx, n);
+            else
+                std::memcpy(buf + done, row + tx, static_cast<size_t>(n) * 4);
+            done += n;
+            tx = 0;
         }
         return buf;
     }
-    for (int i = 0; i < count; ++i) {
-        // Sample position in 1/256 texel, measured from texel centres.
-        const int64_t su = (u + c.u.cx * i - 32768 + 128) >> 8;
-        const int64_t sv = (v + c.v.cx * i - 32768 + 128) >> 8;
-        const int64_t ix = su >> 8, iy = sv >> 8;
-        const uint32_t fx = static_cast<uint32_t>(su & 255), fy = static_cast<uint32_t>(sv & 255);
-        const int x0 = Wrap(ix, tw), x1 = Wrap(ix + 1, tw), y0 = Wrap(iy, th), y1 = Wrap(iy + 1, th);
-        buf[i] = Bilinear(Texel(tex, x0, y0, c.textureOpaqueFormat), Texel(tex, x1, y0, c.textureOpaqueFormat),
-                          Texel(tex, x0, y1, c.textureOpaqueFormat), Texel(tex, x1, y1, c.textureOpaqueFormat), fx, fy);
-    }
+    // Rotated or scaled: the texel position steps along the row.
+    const SampleSpan span = MakeSampleSpan(tex.Pixels(), tw, th, c.textureOpaqueFormat, linear, u, v, c.u.cx, c.v.cx);
+    (linear ? k.sampleLinear : k.samplePoint)(span, buf, count);
     return buf;
 }
 

@@ -24,6 +24,32 @@ namespace Platform {
 // per channel.
 enum class BlendKind : uint8_t { Replace, AlphaOver, Additive, RevSubtract, SrcColor, Generic };
 
+// A run of pixels sampling a repeating texture along a straight line (a row
+// of a rotated or scaled polygon). Positions are texel coordinates in 16.16
+// fixed point: u of the first pixel and du, its change from one pixel to the
+// next, both already reduced into [0, width x 65536), v and dv likewise into
+// [0, height x 65536). Because the texture repeats, adding the step and
+// subtracting the period once when the sum passes it gives exactly the
+// position a pixel would have on its own: no division per pixel.
+//
+//   point:  texel (u >> 16, v >> 16)
+//   linear: u and v are measured from texel centres (0.5 texel less, rounded
+//           to 1/256 texel); x0 = u >> 16, fx = (u >> 8) & 255, x1 = x0 + 1
+//           wrapped, and the same in y. Each channel is
+//             (t00 (256 - fx)(256 - fy) + t10 fx (256 - fy)
+//              + t01 (256 - fx) fy + t11 fx fy + 32768) >> 16
+//           a weighted sum rounded once.
+// A texture in X8R8G8B8 (opaque) samples with alpha 255, before filtering.
+// Widths and heights are at most 16384, so every position fits in 31 bits.
+struct SampleSpan {
+    const uint32_t* texels = nullptr;
+    int width = 0;
+    int height = 0;
+    bool opaqueFormat = false;
+    uint32_t u = 0, v = 0;
+    uint32_t du = 0, dv = 0;
+};
+
 struct KernelTable {
     const char* name;
     // dst[i] = blend(src[i], dst[i]) for the four fixed blends and replace.
@@ -32,6 +58,9 @@ struct KernelTable {
     void (*modulate)(uint32_t* buf, uint32_t color, int count);
     // dst[i] = src[i] | 0xFF000000 (reading an X8R8G8B8 surface).
     void (*copyOpaque)(uint32_t* dst, const uint32_t* src, int count);
+    // out[i] = the texel of pixel i of the span, point-sampled or filtered.
+    void (*samplePoint)(const SampleSpan& span, uint32_t* out, int count);
+    void (*sampleLinear)(const SampleSpan& span, uint32_t* out, int count);
 };
 
 const KernelTable& ScalarKernels();
@@ -43,6 +72,46 @@ const KernelTable& ActiveKernels();
 // Makes the device use the table given (null: the processor's best again);
 // tests compare whole frames drawn with each instruction set.
 void OverrideKernels(const KernelTable* table);
+
+// One pixel's step along a span: p + dp, less the period once it passes it
+// (p and dp are both below the period).
+inline uint32_t StepWrapped(uint32_t p, uint32_t dp, uint32_t period)
+{
+    p += dp;
+    return p >= period ? p - period : p;
+}
+
+// t modulo the period of n texels in 16.16 fixed point, in [0, n x 65536):
+// a repeating texture looks the same from there.
+inline uint32_t WrapFixed(int64_t t, int n)
+{
+    const int64_t period = static_cast<int64_t>(n) << 16;
+    int64_t r = t % period;
+    if (r < 0)
+        r += period;
+    return static_cast<uint32_t>(r);
+}
+
+// Linear filtering measures positions from texel centres, to 1/256 texel.
+constexpr int64_t kLinearBias = 32768 - 128;
+
+// The span of pixels whose texel position (16.16, any size or sign) is (u, v)
+// at the first pixel and moves by (du, dv) from one pixel to the next.
+inline SampleSpan MakeSampleSpan(const uint32_t* texels, int width, int height, bool opaqueFormat, bool linear,
+                                 int64_t u, int64_t v, int64_t du, int64_t dv)
+{
+    const int64_t bias = linear ? kLinearBias : 0;
+    SampleSpan s;
+    s.texels = texels;
+    s.width = width;
+    s.height = height;
+    s.opaqueFormat = opaqueFormat;
+    s.u = WrapFixed(u - bias, width);
+    s.v = WrapFixed(v - bias, height);
+    s.du = WrapFixed(du, width);
+    s.dv = WrapFixed(dv, height);
+    return s;
+}
 
 inline uint32_t Mul255(uint32_t x, uint32_t y)
 {

@@ -111,11 +111,56 @@ void CopyOpaque(uint32_t* dst, const uint32_t* src, int count)
         dst[i] = src[i] | 0xFF000000u;
 }
 
+void SamplePoint(const SampleSpan& s, uint32_t* out, int count)
+{
+    const uint32_t uPeriod = static_cast<uint32_t>(s.width) << 16, vPeriod = static_cast<uint32_t>(s.height) << 16;
+    const uint32_t alpha = s.opaqueFormat ? 0xFF000000u : 0u;
+    uint32_t u = s.u, v = s.v;
+    for (int i = 0; i < count; ++i) {
+        out[i] = s.texels[static_cast<size_t>(v >> 16) * static_cast<size_t>(s.width) + (u >> 16)] | alpha;
+        u = StepWrapped(u, s.du, uPeriod);
+        v = StepWrapped(v, s.dv, vPeriod);
+    }
+}
+
+uint32_t Bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fx, uint32_t fy)
+{
+    const uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t c = Channel(t00, shift) * w00 + Channel(t10, shift) * w10 + Channel(t01, shift) * w01 +
+                           Channel(t11, shift) * w11;
+        out |= ((c + 32768) >> 16) << shift;
+    }
+    return out;
+}
+
+void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
+{
+    const uint32_t uPeriod = static_cast<uint32_t>(s.width) << 16, vPeriod = static_cast<uint32_t>(s.height) << 16;
+    const uint32_t alpha = s.opaqueFormat ? 0xFF000000u : 0u;
+    const size_t w = static_cast<size_t>(s.width);
+    uint32_t u = s.u, v = s.v;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t x0 = u >> 16, y0 = v >> 16;
+        const uint32_t x1 = x0 + 1 == static_cast<uint32_t>(s.width) ? 0 : x0 + 1;
+        const uint32_t y1 = y0 + 1 == static_cast<uint32_t>(s.height) ? 0 : y0 + 1;
+        const uint32_t* row0 = s.texels + y0 * w;
+        const uint32_t* row1 = s.texels + y1 * w;
+        out[i] = Bilinear(row0[x0] | alpha, row0[x1] | alpha, row1[x0] | alpha, row1[x1] | alpha, (u >> 8) & 255,
+                          (v >> 8) & 255);
+        u = StepWrapped(u, s.du, uPeriod);
+        v = StepWrapped(v, s.dv, vPeriod);
+    }
+}
+
 const KernelTable kScalar = {
     "scalar",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
     Modulate,
     CopyOpaque,
+    SamplePoint,
+    SampleLinear,
 };
 
 } // namespace

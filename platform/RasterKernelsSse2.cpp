@@ -7,10 +7,11 @@
 namespace Platform {
 namespace {
 
+// (t + (t >> 8)) >> 8 with t = x + 128 is (t x 257) >> 16 for every t below
+// 65536: one high multiply.
 inline __m128i Div255(__m128i x)
 {
-    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Alpha of each pixel copied to its four 16-bit lanes.
@@ -133,11 +134,81 @@ void CopyOpaque(uint32_t* dst, const uint32_t* src, int count)
     ScalarKernels().copyOpaque(dst + i, src + i, count - i);
 }
 
+// Four filtered pixels from their four texels and fractions (32-bit lanes).
+// The horizontal pass is exact in 16 bits (at most 255 x 256); the vertical
+// pass multiplies pairs with madd, which is signed, so the horizontal sums are
+// offset by 32768 and the offset, times the weights' sum of 256, is added
+// back: the weighted sum is the reference's, rounded once.
+inline __m128i Bilinear4(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i fx, __m128i fy)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wx1 = _mm_or_si128(fx, _mm_slli_epi32(fx, 16));
+    const __m128i wx0 = _mm_sub_epi16(_mm_set1_epi16(256), wx1);
+    const __m128i wx0lo = _mm_unpacklo_epi32(wx0, wx0), wx0hi = _mm_unpackhi_epi32(wx0, wx0);
+    const __m128i wx1lo = _mm_unpacklo_epi32(wx1, wx1), wx1hi = _mm_unpackhi_epi32(wx1, wx1);
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    auto across = [&](__m128i a, __m128i b, __m128i wa, __m128i wb, bool high) {
+        const __m128i a16 = high ? _mm_unpackhi_epi8(a, zero) : _mm_unpacklo_epi8(a, zero);
+        const __m128i b16 = high ? _mm_unpackhi_epi8(b, zero) : _mm_unpacklo_epi8(b, zero);
+        return _mm_xor_si128(_mm_add_epi16(_mm_mullo_epi16(a16, wa), _mm_mullo_epi16(b16, wb)), flip);
+    };
+    const __m128i h0lo = across(t00, t10, wx0lo, wx1lo, false), h0hi = across(t00, t10, wx0hi, wx1hi, true);
+    const __m128i h1lo = across(t01, t11, wx0lo, wx1lo, false), h1hi = across(t01, t11, wx0hi, wx1hi, true);
+    const __m128i wy = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fy), _mm_slli_epi32(fy, 16));
+    const __m128i bias = _mm_set1_epi32((1 << 23) + 32768);
+    auto down = [&](__m128i pairs, __m128i weights) {
+        return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), bias), 16);
+    };
+    const __m128i r0 = down(_mm_unpacklo_epi16(h0lo, h1lo), _mm_shuffle_epi32(wy, 0x00));
+    const __m128i r1 = down(_mm_unpackhi_epi16(h0lo, h1lo), _mm_shuffle_epi32(wy, 0x55));
+    const __m128i r2 = down(_mm_unpacklo_epi16(h0hi, h1hi), _mm_shuffle_epi32(wy, 0xAA));
+    const __m128i r3 = down(_mm_unpackhi_epi16(h0hi, h1hi), _mm_shuffle_epi32(wy, 0xFF));
+    return _mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3));
+}
+
+// SSE2 has no gather: the positions step in scalar code, the filter runs in
+// vectors.
+void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
+{
+    const uint32_t uPeriod = static_cast<uint32_t>(s.width) << 16, vPeriod = static_cast<uint32_t>(s.height) << 16;
+    const uint32_t alpha = s.opaqueFormat ? 0xFF000000u : 0u;
+    const uint32_t w = static_cast<uint32_t>(s.width), h = static_cast<uint32_t>(s.height);
+    uint32_t u = s.u, v = s.v;
+    int i = 0;
+    alignas(16) uint32_t t[4][4], f[2][4];
+    for (; i + 4 <= count; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t x0 = u >> 16, y0 = v >> 16;
+            const uint32_t x1 = x0 + 1 == w ? 0 : x0 + 1, y1 = y0 + 1 == h ? 0 : y0 + 1;
+            const uint32_t* row0 = s.texels + static_cast<size_t>(y0) * w;
+            const uint32_t* row1 = s.texels + static_cast<size_t>(y1) * w;
+            t[0][k] = row0[x0] | alpha;
+            t[1][k] = row0[x1] | alpha;
+            t[2][k] = row1[x0] | alpha;
+            t[3][k] = row1[x1] | alpha;
+            f[0][k] = (u >> 8) & 255;
+            f[1][k] = (v >> 8) & 255;
+            u = StepWrapped(u, s.du, uPeriod);
+            v = StepWrapped(v, s.dv, vPeriod);
+        }
+        Store(out + i, Bilinear4(Load(t[0]), Load(t[1]), Load(t[2]), Load(t[3]), Load(f[0]), Load(f[1])));
+    }
+    SampleSpan rest = s;
+    rest.u = u;
+    rest.v = v;
+    ScalarKernels().sampleLinear(rest, out + i, count - i);
+}
+
+// Point sampling is one load a pixel: the reference is as fast as SSE2 gets.
+void SamplePoint(const SampleSpan& s, uint32_t* out, int count) { ScalarKernels().samplePoint(s, out, count); }
+
 const KernelTable kSse2 = {
     "sse2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
     Modulate,
     CopyOpaque,
+    SamplePoint,
+    SampleLinear,
 };
 
 } // namespace

@@ -274,8 +274,15 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
         area += static_cast<int64_t>(r.Width()) * r.Height();
     m_lastRecomposed = area;
     const int threads = m_pool.GetThreadCount();
+    int64_t work = 0;
+    for (size_t i = 0; i < list.size() && threads > 1 && work < kParallelWork; ++i)
+        for (const Rect& r : regions) {
+            const Rect part = Intersect(list[i].bounds, r);
+            if (!part.Empty())
+                work += static_cast<int64_t>(part.Width()) * part.Height();
+        }
     std::vector<Rect> bands;
-    if (threads > 1 && area >= kParallelThreshold) {
+    if (threads > 1 && work >= kParallelWork) {
         const int pieces = threads * 4;
         const int64_t rowsTotal = [&] {
             int64_t n = 0;

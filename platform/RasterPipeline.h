@@ -44,8 +44,10 @@ public:
     void SetThreadCount(int count);
     int GetThreadCount() const;
 
-    // Pixels of a pass from which the thread pool is used.
-    static constexpr int64_t kParallelThreshold = 96 * 1024;
+    // The floor of the thread pool: a pass whose draws cover fewer pixels in
+    // all (each draw counted over the area recomposed) runs on the calling
+    // thread, where waking the workers would cost more than they save.
+    static constexpr int64_t kParallelWork = 256 * 1024;
 
     // Counters for tests and benchmarks: pixels of the last flush that were
     // recomposed.

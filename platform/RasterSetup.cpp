@@ -70,9 +70,16 @@ struct Poly {
     ClipVertex* end() { return v + n; }
 };
 
-// Keeps the part of the polygon where dist(v) >= 0.
-template <class Dist>
-void ClipPolygon(Poly& poly, Dist dist)
+struct NoSnap {
+    void operator()(ClipVertex&) const {}
+};
+
+// Keeps the part of the polygon where dist(v) >= 0. snap puts a new vertex
+// exactly onto the clipping line: an edge millions of pixels long meets it at
+// a point that interpolation can only give to within a few ulps of the
+// edge's length.
+template <class Dist, class Snap = NoSnap>
+void ClipPolygon(Poly& poly, Dist dist, Snap snap = Snap())
 {
     if (poly.n == 0)
         return;
@@ -88,8 +95,11 @@ void ClipPolygon(Poly& poly, Dist dist)
         const double da = dist(a), db = dist(b);
         if (da >= 0)
             out.push_back(a);
-        if ((da >= 0) != (db >= 0))
-            out.push_back(Lerp(a, b, da / (da - db)));
+        if ((da >= 0) != (db >= 0)) {
+            ClipVertex cut = Lerp(a, b, da / (da - db));
+            snap(cut);
+            out.push_back(cut);
+        }
     }
     poly = out;
 }
@@ -127,17 +137,69 @@ PlaneD SolvePlane(const ClipVertex& p0, const ClipVertex& p1, const ClipVertex& 
     return r;
 }
 
-// Rounds half away from zero, as llround does, without the library call
-// (values stay far inside the int64 range: the guard band bounds them).
+// Rounds half away from zero, as llround does, without the library call.
+// Only for values known to lie well inside the int64 range.
 inline int64_t Round(double v) { return static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5); }
+
+// An attribute plane in fixed point must be evaluable at every pixel of a
+// target (at most 2^14 pixels a side) without leaving int64. Planes from
+// ordinary geometry are far inside these limits and are converted as they
+// are; extreme geometry (vertices far off screen, slivers, huge texture
+// coordinates) can give any double, which is brought inside them first.
+constexpr double kFixed = 65536.0;
+constexpr double kTexturePlaneLimit = 17592186044416.0; // 2^44 in fixed point: 2^28 texels
+constexpr double kColorPlaneLimit = 70368744177664.0;   // 2^46 in fixed point
+constexpr double kColorSlopeLimit = 268435456.0;        // 2^28 a pixel
+
+bool WithinFixed(const PlaneD& p, double limit)
+{
+    return std::fabs(p.c * kFixed) <= limit && std::fabs(p.ax * kFixed) <= limit && std::fabs(p.ay * kFixed) <= limit;
+}
 
 AttributePlane ToFixed(const PlaneD& p)
 {
     AttributePlane r;
-    r.c0 = Round(p.c * 65536.0);
-    r.cx = Round(p.ax * 65536.0);
-    r.cy = Round(p.ay * 65536.0);
+    r.c0 = Round(p.c * kFixed);
+    r.cx = Round(p.ax * kFixed);
+    r.cy = Round(p.ay * kFixed);
     return r;
+}
+
+double OrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// A texture coordinate repeats with the texture's size, and pixels sit on
+// integer coordinates: reducing the constant and both slopes modulo the size
+// samples the same texels.
+AttributePlane TextureToFixed(PlaneD p, int size)
+{
+    if (!WithinFixed(p, kTexturePlaneLimit)) {
+        const double period = std::max(size, 1);
+        p.c = std::fmod(OrZero(p.c), period);
+        p.ax = std::fmod(OrZero(p.ax), period);
+        p.ay = std::fmod(OrZero(p.ay), period);
+    }
+    return ToFixed(p);
+}
+
+// A colour plane too steep for fixed point belongs to a sliver a fraction of
+// a pixel wide: its slopes are limited, and it keeps its value at a point
+// inside the polygon (anchor), where every true value lies within 0..255.
+AttributePlane ColorToFixed(PlaneD p, double anchorX, double anchorY)
+{
+    if (!WithinFixed(p, kColorPlaneLimit)) {
+        const double at = std::clamp(OrZero(p.c + p.ax * anchorX + p.ay * anchorY), 0.0, 255.0);
+        p.ax = std::clamp(OrZero(p.ax), -kColorSlopeLimit, kColorSlopeLimit);
+        p.ay = std::clamp(OrZero(p.ay), -kColorSlopeLimit, kColorSlopeLimit);
+        p.c = at - p.ax * anchorX - p.ay * anchorY;
+    }
+    return ToFixed(p);
+}
+
+// The texels one pixel step covers, as the fixed-point slope gives it.
+double FixedStep(double slope)
+{
+    const double a = std::fabs(slope) * kFixed;
+    return a < 1e18 ? std::fabs(static_cast<double>(Round(a))) : a;
 }
 
 int64_t FloorDiv256(int64_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
@@ -203,22 +265,35 @@ void EmitPolygon(const PipelineState& state, const Rect& clip, BlendKind blend, 
     const ClipVertex& p0 = poly[0];
     const ClipVertex& p1 = poly[best];
     const ClipVertex& p2 = poly[best + 1];
-    cmd.u = ToFixed(SolvePlane(p0, p1, p2, p0.u, p1.u, p2.u));
-    cmd.v = ToFixed(SolvePlane(p0, p1, p2, p0.v, p1.v, p2.v));
+    const PlaneD planeU = SolvePlane(p0, p1, p2, p0.u, p1.u, p2.u);
+    const PlaneD planeV = SolvePlane(p0, p1, p2, p0.v, p1.v, p2.v);
+    PlaneD planeC[4];
     for (int k = 0; k < 4; ++k)
-        cmd.channel[k] = ToFixed(SolvePlane(p0, p1, p2, p0.c[k], p1.c[k], p2.c[k]));
+        planeC[k] = SolvePlane(p0, p1, p2, p0.c[k], p1.c[k], p2.c[k]);
     cmd.gradient = gradient;
     cmd.color = constColor;
 
     // A guard band keeps the fixed-point edge arithmetic small; the planes
-    // above were taken before it, so it changes no pixel.
+    // above were taken before it, so it changes no pixel. Nothing becomes an
+    // integer before it: the clipped polygon is what bounds the conversions.
     const double gl = clip.left - 2.0, gt = clip.top - 2.0, gr = clip.right + 2.0, gb = clip.bottom + 2.0;
-    ClipPolygon(poly, [gl](const ClipVertex& v) { return v.x - gl; });
-    ClipPolygon(poly, [gr](const ClipVertex& v) { return gr - v.x; });
-    ClipPolygon(poly, [gt](const ClipVertex& v) { return v.y - gt; });
-    ClipPolygon(poly, [gb](const ClipVertex& v) { return gb - v.y; });
+    ClipPolygon(poly, [gl](const ClipVertex& v) { return v.x - gl; }, [gl](ClipVertex& v) { v.x = gl; });
+    ClipPolygon(poly, [gr](const ClipVertex& v) { return gr - v.x; }, [gr](ClipVertex& v) { v.x = gr; });
+    ClipPolygon(poly, [gt](const ClipVertex& v) { return v.y - gt; }, [gt](ClipVertex& v) { v.y = gt; });
+    ClipPolygon(poly, [gb](const ClipVertex& v) { return gb - v.y; }, [gb](ClipVertex& v) { v.y = gb; });
     if (poly.size() < 3 || poly.size() > static_cast<size_t>(DrawCommand::kMaxVertices))
         return;
+    const int textureWidth = state.texture != nullptr ? state.texture->Width() : 1;
+    const int textureHeight = state.texture != nullptr ? state.texture->Height() : 1;
+    cmd.u = TextureToFixed(planeU, textureWidth);
+    cmd.v = TextureToFixed(planeV, textureHeight);
+    double anchorX = 0, anchorY = 0;
+    for (const ClipVertex& v : poly) {
+        anchorX += v.x / static_cast<double>(poly.size());
+        anchorY += v.y / static_cast<double>(poly.size());
+    }
+    for (int k = 0; k < 4; ++k)
+        cmd.channel[k] = ColorToFixed(planeC[k], anchorX, anchorY);
     cmd.vertexCount = static_cast<int>(poly.size());
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     for (int i = 0; i < cmd.vertexCount; ++i) {
@@ -265,8 +340,8 @@ void EmitPolygon(const PipelineState& state, const Rect& clip, BlendKind blend, 
         cmd.textureHeight = tex->Height();
         cmd.textureOpaqueFormat = tex->Format() == PixelFormat::X8R8G8B8;
         // Magnify or minify: chosen by how many texels one pixel step covers.
-        const double step = std::fabs(static_cast<double>(cmd.u.cx)) + std::fabs(static_cast<double>(cmd.v.cy));
-        cmd.filter = step > 2.0 * 65536.0 ? state.minFilter : state.magFilter;
+        const double step = FixedStep(planeU.ax) + FixedStep(planeV.ay);
+        cmd.filter = step > 2.0 * kFixed ? state.minFilter : state.magFilter;
     }
 
     // Opaque: every pixel of the rectangle is written with alpha 255 and so

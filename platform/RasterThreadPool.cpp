@@ -1,6 +1,7 @@
 #include "platform/RasterThreadPool.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Platform {
 
@@ -22,11 +23,22 @@ void RasterThreadPool::Stop()
 void RasterThreadPool::SetThreadCount(int count)
 {
     count = std::clamp(count, 1, 64);
-    if (count == GetThreadCount())
+    if (count == m_threads)
         return;
     Stop();
-    for (int i = 1; i < count; ++i)
-        m_workers.emplace_back([this] { Worker(); });
+    m_threads = count;
+}
+
+int RasterThreadPool::ChooseThreadCount()
+{
+    if (const char* forced = std::getenv("QV_DRAW_THREADS")) {
+        char* end = nullptr;
+        const long n = std::strtol(forced, &end, 10);
+        if (end != forced && *end == '\0' && n >= 1 && n <= 64)
+            return static_cast<int>(n);
+    }
+    const unsigned machine = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(machine, 1u, 8u));
 }
 
 bool RasterThreadPool::TakeTask(int& index)
@@ -63,11 +75,14 @@ void RasterThreadPool::Run(int count, const std::function<void(int)>& task)
 {
     if (count <= 0)
         return;
-    if (m_workers.empty() || count == 1) {
+    if (m_threads == 1 || count == 1) {
         for (int i = 0; i < count; ++i)
             task(i);
         return;
     }
+    if (m_workers.empty())
+        for (int i = 1; i < m_threads; ++i)
+            m_workers.emplace_back([this] { Worker(); });
     std::unique_lock<std::mutex> lock(m_mutex);
     m_task = &task;
     m_count = count;

@@ -19,15 +19,23 @@ public:
     RasterThreadPool& operator=(const RasterThreadPool&) = delete;
 
     // Total threads including the caller; 1 runs everything on the caller.
+    // The workers start with the first Run that has work for them, so a
+    // device that never draws a large pass starts no thread.
     void SetThreadCount(int count);
-    int GetThreadCount() const { return static_cast<int>(m_workers.size()) + 1; }
+    int GetThreadCount() const { return m_threads; }
     void Run(int count, const std::function<void(int)>& task);
+
+    // The count a game draws with: QV_DRAW_THREADS when it is set to a number
+    // from 1 to 64, else the machine's hardware threads, at most 8 (beyond
+    // that the frame is bound by memory, not by arithmetic).
+    static int ChooseThreadCount();
 
 private:
     void Worker();
     void Stop();
     bool TakeTask(int& index);
 
+    int m_threads = 1;
     std::vector<std::thread> m_workers;
     std::mutex m_mutex;
     std::condition_variable m_wake;

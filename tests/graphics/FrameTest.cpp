@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "graphics/Screen.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/RasterKernels.h"
+#include "platform/RasterThreadPool.h"
 
 namespace {
 
@@ -56,6 +59,11 @@ protected:
         spinner->y = 100;
         spinner->rotationZ = 0.6f;
         spinner->scale = 1.7f;
+        oddPicture = Textured(37, 23, [](int x, int y) {
+            return static_cast<uint32_t>(40 + (x * 7 + y * 11) % 200) << 24 | static_cast<uint32_t>(x * 6) << 16 | static_cast<uint32_t>(y * 11) << 8 | 0x80u;
+        })->texture->GetDeviceTexture();
+        finePicture = Textured(61, 45, [](int x, int y) { return 0xFF000000u | ((x ^ y) & 1 ? 0xFFFFFFu : static_cast<uint32_t>(x * y)); })
+                          ->texture->GetDeviceTexture();
     }
 
     void TearDown() override
@@ -92,6 +100,7 @@ protected:
         window->Draw();
         for (auto* l : letters)
             l->Draw();
+        DrawSampledQuads();
         graphics->GetScreen()->EndDraw(device);
         const Platform::TexturePtr& t = graphics->GetScreen()->GetRenderTarget();
         Platform::LockedRect r;
@@ -99,6 +108,55 @@ protected:
         std::vector<uint32_t> px(static_cast<const uint32_t*>(r.bits), static_cast<const uint32_t*>(r.bits) + kW * kH);
         t->UnlockRect();
         return px;
+    }
+
+    // Quads drawn on the device itself with what boards never use: linear
+    // filtering, texture coordinates past the edges (the picture repeats),
+    // mirrored and minified pictures of odd sizes, turned and scaled.
+    void DrawSampledQuads()
+    {
+        Platform::RasterDevice* d = graphics->GetDevice();
+        d->SetAlphaBlendEnable(true);
+        d->SetBlendOp(Platform::BlendOp::Add);
+        d->SetSrcBlend(Platform::BlendFactor::SrcAlpha);
+        d->SetDestBlend(Platform::BlendFactor::InvSrcAlpha);
+        d->SetColorOp(Platform::StageOp::Modulate);
+        d->SetAlphaOp(Platform::StageOp::Modulate);
+        d->SetCullMode(Platform::CullMode::None);
+        struct Quad {
+            const Platform::TexturePtr* texture;
+            Platform::TextureFilter filter;
+            float x, y, angle, scaleX, scaleY, u0, v0, u1, v1;
+        } quads[] = {
+            {&oddPicture, Platform::TextureFilter::Linear, 200, 150, 0.45f, 3.1f, 2.7f, 0, 0, 1, 1},
+            {&oddPicture, Platform::TextureFilter::Linear, 480, 260, -1.2f, -2.3f, 2.3f, 0, 0, 1, 1},    // mirrored
+            {&oddPicture, Platform::TextureFilter::Linear, 800, 420, 2.9f, 1.6f, 1.9f, -1.3f, 0.4f, 2.7f, -2.2f}, // repeats
+            {&finePicture, Platform::TextureFilter::Linear, 900, 120, 0.2f, 0.37f, 0.41f, 0, 0, 4, 3},   // minified
+            {&finePicture, Platform::TextureFilter::Point, 330, 480, -0.7f, 1.45f, -1.45f, 3, 2, -1, 0},  // mirrored, point
+        };
+        for (const Quad& q : quads) {
+            const Platform::TexturePtr& t = *q.texture;
+            const float w = static_cast<float>(t->Width()), h = static_cast<float>(t->Height());
+            const float c = std::cos(q.angle), s = std::sin(q.angle);
+            Platform::Matrix4 world{};
+            world.m[0][0] = c * q.scaleX;
+            world.m[0][1] = s * q.scaleX;
+            world.m[1][0] = -s * q.scaleY;
+            world.m[1][1] = c * q.scaleY;
+            world.m[2][2] = 1.0f;
+            world.m[3][0] = q.x;
+            world.m[3][1] = q.y;
+            world.m[3][3] = 1.0f;
+            d->SetTransform(Platform::TransformKind::World, world);
+            d->SetSamplerFilter(q.filter, q.filter);
+            d->SetTexture(t);
+            const Platform::RasterVertex v[4] = {{w / 2, -h / 2, 0, 0xFFFFFFFFu, q.u1, q.v0},
+                                                 {w / 2, h / 2, 0, 0xF0FFE0C0u, q.u1, q.v1},
+                                                 {-w / 2, -h / 2, 0, 0xFFFFFFFFu, q.u0, q.v0},
+                                                 {-w / 2, h / 2, 0, 0xF0FFE0C0u, q.u0, q.v1}};
+            d->DrawPrimitiveUP(v, 2);
+        }
+        d->SetTexture(nullptr);
     }
 
     std::unique_ptr<Drawing::DirectXGraphics> graphics;
@@ -111,6 +169,8 @@ protected:
     Drawing::TextureBoard* glow = nullptr;
     Drawing::TextureBoard* shade = nullptr;
     Drawing::TextureBoard* spinner = nullptr;
+    Platform::TexturePtr oddPicture;
+    Platform::TexturePtr finePicture;
 };
 
 TEST_F(FrameTest, SameBytesWhateverTheThreadsAndInstructionSet)
@@ -123,10 +183,15 @@ TEST_F(FrameTest, SameBytesWhateverTheThreadsAndInstructionSet)
         const Platform::KernelTable* kernels;
         int threads;
     };
-    std::vector<Config> configs = {{&Platform::ScalarKernels(), 4}, {Platform::Sse2Kernels(), 1}, {Platform::Sse2Kernels(), 3}};
+    // Null kernels: the processor's best, with the count the game would use.
+    const int machine = Platform::RasterThreadPool::ChooseThreadCount();
+    std::vector<Config> configs = {{&Platform::ScalarKernels(), 4}, {&Platform::ScalarKernels(), 2},
+                                   {Platform::Sse2Kernels(), 1},   {Platform::Sse2Kernels(), 3},
+                                   {Platform::Sse2Kernels(), 8},   {nullptr, machine}};
     if (Platform::Avx2Kernels() != nullptr) {
         configs.push_back({Platform::Avx2Kernels(), 1});
         configs.push_back({Platform::Avx2Kernels(), 4});
+        configs.push_back({Platform::Avx2Kernels(), 7});
     }
     for (const Config& c : configs) {
         Platform::OverrideKernels(c.kernels);
@@ -137,8 +202,28 @@ TEST_F(FrameTest, SameBytesWhateverTheThreadsAndInstructionSet)
         size_t diff = 0;
         while (diff < px.size() && px[diff] == reference[diff])
             ++diff;
-        EXPECT_EQ(diff, px.size()) << c.kernels->name << " x" << c.threads << " first difference at pixel " << diff;
+        EXPECT_EQ(diff, px.size()) << (c.kernels != nullptr ? c.kernels->name : "best") << " x" << c.threads
+                                   << " first difference at pixel " << diff;
     }
+}
+
+// The game draws with the count the machine gives, or the one the
+// environment asks for.
+TEST_F(FrameTest, TheGameTakesItsThreadCountFromTheMachineOrTheEnvironment)
+{
+    EXPECT_EQ(graphics->GetDevice()->GetThreadCount(), Platform::RasterThreadPool::ChooseThreadCount());
+    const char* before = std::getenv("QV_DRAW_THREADS");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("QV_DRAW_THREADS", "3", 1);
+    manager.reset(); // the graphics service exists once
+    graphics.reset();
+    graphics = std::make_unique<Drawing::DirectXGraphics>();
+    EXPECT_TRUE(graphics->Initialize(nullptr, 64, 48));
+    EXPECT_EQ(graphics->GetDevice()->GetThreadCount(), 3);
+    if (before != nullptr)
+        setenv("QV_DRAW_THREADS", saved.c_str(), 1);
+    else
+        unsetenv("QV_DRAW_THREADS");
 }
 
 // Frames recomposed only where their draws changed are exactly the frames a

@@ -135,4 +135,94 @@ TEST(RasterKernels, ExhaustiveAlphaAndChannelPairsAgree)
         }
 }
 
+// Sampling along a row of a rotated or scaled picture. Each case is a
+// texture size and the texel position of the first pixel and its step, in
+// 16.16 fixed point, as the polygon's planes give them: any size and sign.
+struct SpanCase {
+    int width, height;
+    int64_t u, v, du, dv;
+};
+
+const SpanCase kSpanCases[] = {
+    {256, 256, 40 << 16, 300 << 16, 57476, 31457},           // turned by about 0.5 and scaled up
+    {37, 23, 5 << 16, -(3 << 16) - 77, -85197, 13107},        // odd size, mirrored
+    {1, 1, -123456789, 987654321, 65536 * 3 + 5, -1},         // one texel: every position is it
+    {5, 3, -1000000000, 12345, 65536 * 7 + 13, 65536 * 4},   // steps longer than the texture
+    {16384, 2, (16384ll << 16) - 3, 1, -65535, 70000},        // the widest texture, wrapping at once
+    {3, 7, 100000, 200000, 0, 0},                             // a constant position
+    {13, 11, 1ll << 40, -(1ll << 41), 3000000000ll, -5000000000ll}, // far positions, huge steps
+    {64, 48, 32640, 32640, 65536, 0},                         // on texel centres, upright
+    {2, 9, 0, 0, 32768, 8192},                                // magnified, half and eighth texel steps
+};
+
+// A pixel on its own, from its 64-bit position: the definition that stepping
+// along the span must reproduce.
+uint32_t DirectSample(const std::vector<uint32_t>& tex, const SpanCase& c, bool opaque, bool linear, int i)
+{
+    auto texel = [&](int64_t x, int64_t y) {
+        x %= c.width;
+        y %= c.height;
+        x += x < 0 ? c.width : 0;
+        y += y < 0 ? c.height : 0;
+        return tex[static_cast<size_t>(y * c.width + x)] | (opaque ? 0xFF000000u : 0u);
+    };
+    const int64_t u = c.u + c.du * i, v = c.v + c.dv * i;
+    if (!linear)
+        return texel(u >> 16, v >> 16);
+    const int64_t su = (u - 32640) >> 8, sv = (v - 32640) >> 8; // 1/256 texel from the centres
+    const int64_t x = su >> 8, y = sv >> 8;
+    const uint32_t fx = static_cast<uint32_t>(su & 255), fy = static_cast<uint32_t>(sv & 255);
+    const uint32_t t[4] = {texel(x, y), texel(x + 1, y), texel(x, y + 1), texel(x + 1, y + 1)};
+    const uint32_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t sum = 32768;
+        for (int k = 0; k < 4; ++k)
+            sum += ((t[k] >> shift) & 0xFF) * w[k];
+        out |= (sum >> 16) << shift;
+    }
+    return out;
+}
+
+Platform::SampleSpan Span(const std::vector<uint32_t>& tex, const SpanCase& c, bool opaque, bool linear)
+{
+    return Platform::MakeSampleSpan(tex.data(), c.width, c.height, opaque, linear, c.u, c.v, c.du, c.dv);
+}
+
+TEST(RasterKernels, SteppedSamplingEqualsEachPixelOnItsOwn)
+{
+    constexpr int kCount = 300;
+    for (const SpanCase& c : kSpanCases) {
+        const auto tex = MakePixels(static_cast<size_t>(c.width) * c.height, static_cast<uint32_t>(c.width * 31 + c.height));
+        for (bool linear : {false, true})
+            for (bool opaque : {false, true}) {
+                std::vector<uint32_t> out(kCount);
+                const auto& k = Platform::ScalarKernels();
+                (linear ? k.sampleLinear : k.samplePoint)(Span(tex, c, opaque, linear), out.data(), kCount);
+                for (int i = 0; i < kCount; ++i)
+                    ASSERT_EQ(out[static_cast<size_t>(i)], DirectSample(tex, c, opaque, linear, i))
+                        << c.width << "x" << c.height << " linear " << linear << " opaque " << opaque << " pixel " << i;
+            }
+    }
+}
+
+TEST(RasterKernels, VectorSamplersMatchTheScalarReferenceByteForByte)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    for (const KernelTable* t : VectorTables())
+        for (const SpanCase& c : kSpanCases) {
+            const auto tex = MakePixels(static_cast<size_t>(c.width) * c.height, static_cast<uint32_t>(c.width + c.height));
+            for (bool linear : {false, true})
+                for (bool opaque : {false, true})
+                    for (int n = 0; n <= 70; ++n) {
+                        const Platform::SampleSpan span = Span(tex, c, opaque, linear);
+                        std::vector<uint32_t> a(72, 0xDEADBEEFu), b(72, 0xDEADBEEFu);
+                        (linear ? ref.sampleLinear : ref.samplePoint)(span, a.data() + 1, n);
+                        (linear ? t->sampleLinear : t->samplePoint)(span, b.data() + 1, n);
+                        ASSERT_EQ(a, b) << t->name << " " << c.width << "x" << c.height << " linear " << linear
+                                        << " opaque " << opaque << " n " << n;
+                    }
+        }
+}
+
 } // namespace
