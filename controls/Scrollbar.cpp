@@ -24,9 +24,9 @@ void Scrollbar::Initialize()
     const std::string path = Objects::TextureFolder() + "UI/" + imageFile;
     if (boards != nullptr) {
         if (m_trackBoard == nullptr)
-            m_trackBoard = boards->CreateBoardFromFile(track.w, track.h, path);
+            m_trackBoard.Reset(boards->CreateBoardFromFile(track.w, track.h, path));
         if (m_knobBoard == nullptr)
-            m_knobBoard = boards->CreateBoardFromFile(knob.w, knob.h, path);
+            m_knobBoard.Reset(boards->CreateBoardFromFile(knob.w, knob.h, path));
     }
     // The knob's source is chosen again at every draw.
     if (m_trackBoard != nullptr)
@@ -42,15 +42,8 @@ void Scrollbar::Initialize()
 
 void Scrollbar::ReleaseBoards()
 {
-    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards != nullptr) {
-        if (m_trackBoard != nullptr)
-            boards->ReleaseBoard(m_trackBoard);
-        if (m_knobBoard != nullptr)
-            boards->ReleaseBoard(m_knobBoard);
-    }
-    m_trackBoard = nullptr;
-    m_knobBoard = nullptr;
+    m_trackBoard.Reset();
+    m_knobBoard.Reset();
 }
 
 void Scrollbar::Finalize()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/MatrixMath.h"
@@ -34,6 +35,7 @@ public:
     // Direct access for what the holder does not forward; check first.
     TextureBoard* operator->() const { return m_board; }
     explicit operator bool() const { return m_board != nullptr; }
+    bool operator==(std::nullptr_t) const { return m_board == nullptr; }
 
     // Each does nothing without a board.
     void Draw(const Matrix* parent = nullptr) const;

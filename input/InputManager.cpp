@@ -14,6 +14,7 @@
 #include "debug/DebugManager.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureBoard.h"
+#include "graphics/OwnedBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/ImageCodec.h"
 #include "graphics/DirectXGraphics.h"
@@ -289,7 +290,7 @@ void InputManager::SaveScreenshot()
     localtime_r(&now, &local);
     std::strftime(name, sizeof name, "%Y%m%d%H%M%S.png", &local);
 
-    Drawing::TextureBoard* board = boards->CreateScreenCapture(true);
+    const Drawing::OwnedBoard board(boards->CreateScreenCapture(true));
     if (board == nullptr)
         return;
     if (board->texture != nullptr && board->texture->GetDeviceTexture() != nullptr) {
@@ -302,7 +303,6 @@ void InputManager::SaveScreenshot()
             texture->UnlockRect();
         }
     }
-    boards->ReleaseBoard(board);
 }
 
 } // namespace Input

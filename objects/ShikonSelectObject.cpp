@@ -103,13 +103,8 @@ void ShikonSelectObject::DeleteShikonBoxes()
 
 void ShikonSelectObject::ReleaseEmblems()
 {
-    auto* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards != nullptr) {
-        boards->ReleaseBoard(m_grayEmblem);
-        boards->ReleaseBoard(m_circleEmblem);
-    }
-    m_grayEmblem = nullptr;
-    m_circleEmblem = nullptr;
+    m_grayEmblem.Reset();
+    m_circleEmblem.Reset();
 }
 
 void ShikonSelectObject::Finalize()
@@ -284,7 +279,7 @@ void ShikonSelectObject::SequenceStep()
     }
     const int a = m_grayEmblem->quad->alpha;
     const auto faded = static_cast<uint8_t>(a < FadeStep + 1 ? 0 : a - FadeStep);
-    for (Drawing::TextureBoard* emblem : {m_grayEmblem, m_circleEmblem}) {
+    for (Drawing::TextureBoard* emblem : {m_grayEmblem.Get(), m_circleEmblem.Get()}) {
         if (emblem == nullptr || emblem->quad == nullptr)
             continue;
         emblem->scale += EmblemGrowth;
@@ -317,8 +312,9 @@ void ShikonSelectObject::MakeEmblems()
     ReleaseEmblems();
     if (m_chosenSoul < 0 || m_chosenSoul >= kSouls)
         return;
-    m_grayEmblem = MakeEmblem(GrayEmblemName, kGrayEmblems[m_chosenSoul][0], kGrayEmblems[m_chosenSoul][1]);
-    m_circleEmblem = MakeEmblem(CircleEmblemName, kCircleEmblems[m_chosenSoul][0], kCircleEmblems[m_chosenSoul][1]);
+    m_grayEmblem.Reset(MakeEmblem(GrayEmblemName, kGrayEmblems[m_chosenSoul][0], kGrayEmblems[m_chosenSoul][1]));
+    m_circleEmblem.Reset(
+        MakeEmblem(CircleEmblemName, kCircleEmblems[m_chosenSoul][0], kCircleEmblems[m_chosenSoul][1]));
 }
 
 void ShikonSelectObject::DrawWithTransform(const glm::mat4* parent)
@@ -329,7 +325,7 @@ void ShikonSelectObject::DrawWithTransform(const glm::mat4* parent)
     for (ShikonSelectBoxParts* box : m_boxes)
         box->Draw();
     const Drawing::Matrix m = parent != nullptr ? ToBoardMatrix(*parent) : Drawing::Matrix();
-    for (Drawing::TextureBoard* emblem : {m_grayEmblem, m_circleEmblem})
+    for (Drawing::TextureBoard* emblem : {m_grayEmblem.Get(), m_circleEmblem.Get()})
         if (emblem != nullptr)
             emblem->Draw(parent != nullptr ? &m : nullptr);
 }
