@@ -10,6 +10,7 @@
 #include "debug/DebugManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemFolders.h"
 
 namespace Setting {
 
@@ -29,9 +30,9 @@ std::filesystem::path GameFolder()
 {
     if (const IO::FileManager* files = IO::FileManager::GetInstance())
         return files->GameFolder();
+    const std::string exe = Platform::ExecutableFolder();
     std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path(error) : exe.parent_path();
+    return exe.empty() ? std::filesystem::current_path(error) : std::filesystem::path(exe);
 }
 
 // A settings file in the folder; inside the game folder its name is matched

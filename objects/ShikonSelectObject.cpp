@@ -36,22 +36,6 @@ const int kCircleEmblems[kSouls][2] = {{0, 0}, {347, 261}, {0, 261}, {0, 522}};
 const int kLinkColumns[kSouls] = {580, 790, 580, 790};
 const int kLinkRows[kSouls][4] = {{0, 90, 170, 250}, {0, 90, 170, 250}, {350, 440, 520, 600}, {350, 440, 520, 600}};
 
-std::string Trimmed(const std::string& s)
-{
-    const char* const space = " \t\r\n\v\f";
-    const size_t first = s.find_first_not_of(space);
-    if (first == std::string::npos)
-        return std::string();
-    return s.substr(first, s.find_last_not_of(space) - first + 1);
-}
-
-std::string Formatted(const char* format, int number)
-{
-    std::string text(format);
-    text.replace(text.find("%d"), 2, std::to_string(number));
-    return text;
-}
-
 } // namespace
 
 ShikonSelectObject::ShikonSelectObject()
@@ -70,11 +54,11 @@ int ShikonSelectObject::ParseChoice(const std::string& choice, std::string& text
 {
     const size_t mark = choice.find(';');
     if (mark == std::string::npos || choice.find(';', mark + 1) != std::string::npos) {
-        text = Trimmed(choice);
+        text = std::string(Utility::Trim(choice));
         return ShikonSelectBoxParts::NoSoul;
     }
-    text = Trimmed(choice.substr(0, mark));
-    const std::string soul = Trimmed(choice.substr(mark + 1));
+    text = std::string(Utility::Trim(choice.substr(0, mark)));
+    const std::string soul = std::string(Utility::Trim(choice.substr(mark + 1)));
     for (int i = 0; i < kSouls; ++i)
         if (soul == kSoulNames[i])
             return i;
@@ -142,14 +126,14 @@ void ShikonSelectObject::Create(const std::vector<std::string>& choices)
     int number = 0;
     for (const std::string& choice : choices) {
         ++number;
-        const Object* place = layout.FindChild(Formatted(PlaceholderNameFormat, number));
+        const Object* place = layout.FindChild(Utility::FormatNumbered(PlaceholderNameFormat, number));
         if (place == nullptr)
             continue;
         auto* box = new ShikonSelectBoxParts();
         box->soul = ParseChoice(choice, box->choiceText);
         box->Initialize();
         box->alpha = 0;
-        box->name = Formatted(PlaceholderNameFormat, number);
+        box->name = Utility::FormatNumbered(PlaceholderNameFormat, number);
         box->MoveBy(static_cast<int>(place->x), static_cast<int>(place->y));
         m_boxes.push_back(box);
         box->SetEventHandler(Controls::Click, Controls::Bind(this, &ShikonSelectObject::OnBoxClicked));
@@ -167,14 +151,14 @@ void ShikonSelectObject::Create(const std::vector<std::string>& choices)
     }
 
     for (int k = 1; k <= 4; ++k)
-        if (Object* link = layout.FindChild(Formatted(LinkNameFormat, k)))
+        if (Object* link = layout.FindChild(Utility::FormatNumbered(LinkNameFormat, k)))
             link->visible = 0;
     PlaySe(OpenSound);
 }
 
 BoardObject* ShikonSelectObject::FindLink(int number) const
 {
-    return dynamic_cast<BoardObject*>(layout.FindChild(Formatted(LinkNameFormat, number)));
+    return dynamic_cast<BoardObject*>(layout.FindChild(Utility::FormatNumbered(LinkNameFormat, number)));
 }
 
 void ShikonSelectObject::OnBoxClicked(Controls::Control* sender)
