@@ -45,7 +45,7 @@ void Accessory::Initialize()
     const std::string path = Objects::TextureFolder() + "Accessory/" + imageFile;
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
     if (m_picture == nullptr && boards != nullptr)
-        m_picture = boards->CreateBoardFromFile(board.w, board.h, path);
+        m_picture.Reset(boards->CreateBoardFromFile(board.w, board.h, path));
     if (m_picture != nullptr)
         m_picture->SetSourcePosition(board.u, board.v);
     for (auto& animation : animations) {
@@ -61,10 +61,7 @@ void Accessory::Initialize()
 
 void Accessory::ReleasePicture()
 {
-    if (m_picture != nullptr)
-        if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-            boards->ReleaseBoard(m_picture);
-    m_picture = nullptr;
+    m_picture.Reset();
 }
 
 void Accessory::Finalize()

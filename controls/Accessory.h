@@ -8,6 +8,7 @@
 #include "objects/Animation.h"
 #include "objects/Board.h"
 #include "objects/IAnimationOwner.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -61,12 +62,12 @@ public:
     float exitX = 0.0f;
     float exitY = 0.0f;
 
-    Drawing::TextureBoard* GetPicture() const { return m_picture; }
+    Drawing::TextureBoard* GetPicture() const { return m_picture.Get(); }
 
 private:
     void ReleasePicture();
 
-    Drawing::TextureBoard* m_picture = nullptr;
+    Drawing::OwnedBoard m_picture;
 };
 
 } // namespace Controls

@@ -24,7 +24,7 @@ void Button::Initialize()
 {
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
     if (m_board == nullptr && boards != nullptr)
-        m_board = boards->CreateBoardFromFile(normal.w, normal.h, Objects::TextureFolder() + "UI/" + imageFile);
+        m_board.Reset(boards->CreateBoardFromFile(normal.w, normal.h, Objects::TextureFolder() + "UI/" + imageFile));
     if (m_board != nullptr) {
         m_board->SetSourcePosition(normal.u, normal.v);
         width = m_board->GetWidth();
@@ -38,15 +38,8 @@ void Button::Initialize()
 
 void Button::ReleaseBoards()
 {
-    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards != nullptr) {
-        if (m_board != nullptr)
-            boards->ReleaseBoard(m_board);
-        if (m_zoomBoard != nullptr)
-            boards->ReleaseBoard(m_zoomBoard);
-    }
-    m_board = nullptr;
-    m_zoomBoard = nullptr;
+    m_board.Reset();
+    m_zoomBoard.Reset();
 }
 
 void Button::Finalize()
@@ -123,7 +116,7 @@ void Button::Click()
         RaiseEvent(ClickStarted);
         Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
         if (m_zoomBoard == nullptr && m_board != nullptr && boards != nullptr) {
-            m_zoomBoard = boards->CloneBoard(m_board);
+            m_zoomBoard.Reset(boards->CloneBoard(m_board.Get()));
             if (m_zoomBoard != nullptr) {
                 // Placed once, centred on the button where the first zoom
                 // happened, in screen pixels (no offset, no parent).

@@ -6,6 +6,7 @@
 #include "controls/Control.h"
 #include "controls/PolygonRegion.h"
 #include "objects/Board.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -66,8 +67,8 @@ public:
     void SetHitRegion(std::unique_ptr<PolygonRegion> region) { m_hitRegion = std::move(region); }
     const PolygonRegion* GetHitRegion() const { return m_hitRegion.get(); }
 
-    Drawing::TextureBoard* GetBoard() const { return m_board; }
-    Drawing::TextureBoard* GetZoomBoard() const { return m_zoomBoard; }
+    Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
+    Drawing::TextureBoard* GetZoomBoard() const { return m_zoomBoard.Get(); }
     int GetZoomAlpha() const { return m_zoomAlpha; }
     // The look drawn now (ButtonState, 4 for a disabled button).
     int GetLook() const;
@@ -98,8 +99,8 @@ private:
     void PlayClickSound() const;
     void ReleaseBoards();
 
-    Drawing::TextureBoard* m_board = nullptr;
-    Drawing::TextureBoard* m_zoomBoard = nullptr;
+    Drawing::OwnedBoard m_board;
+    Drawing::OwnedBoard m_zoomBoard;
     std::unique_ptr<PolygonRegion> m_hitRegion;
     bool m_unknownEffectLogged = false;
     int m_zoomAlpha = 0;

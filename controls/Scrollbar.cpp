@@ -24,9 +24,9 @@ void Scrollbar::Initialize()
     const std::string path = Objects::TextureFolder() + "UI/" + imageFile;
     if (boards != nullptr) {
         if (m_trackBoard == nullptr)
-            m_trackBoard = boards->CreateBoardFromFile(track.w, track.h, path);
+            m_trackBoard.Reset(boards->CreateBoardFromFile(track.w, track.h, path));
         if (m_knobBoard == nullptr)
-            m_knobBoard = boards->CreateBoardFromFile(knob.w, knob.h, path);
+            m_knobBoard.Reset(boards->CreateBoardFromFile(knob.w, knob.h, path));
     }
     // The knob's source is chosen again at every draw.
     if (m_trackBoard != nullptr)
@@ -42,15 +42,8 @@ void Scrollbar::Initialize()
 
 void Scrollbar::ReleaseBoards()
 {
-    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards != nullptr) {
-        if (m_trackBoard != nullptr)
-            boards->ReleaseBoard(m_trackBoard);
-        if (m_knobBoard != nullptr)
-            boards->ReleaseBoard(m_knobBoard);
-    }
-    m_trackBoard = nullptr;
-    m_knobBoard = nullptr;
+    m_trackBoard.Reset();
+    m_knobBoard.Reset();
 }
 
 void Scrollbar::Finalize()
@@ -85,15 +78,11 @@ void Scrollbar::DrawWithTransform(const glm::mat4* parent)
         return;
     const glm::mat4 local = LocalTransform(parent);
     const Drawing::Matrix world = Objects::ToBoardMatrix(local);
-    if (m_trackBoard->quad)
-        m_trackBoard->quad->alpha = static_cast<uint8_t>(alpha & 0xFF);
     m_trackBoard->Draw(&world);
     if (m_knobBoard == nullptr)
         return;
     const Objects::Board& source = dragging == 1 ? knobDragged : knob;
     m_knobBoard->SetSourcePosition(source.u, source.v);
-    if (m_knobBoard->quad)
-        m_knobBoard->quad->alpha = static_cast<uint8_t>(alpha & 0xFF);
     Objects::Object knobPlace;
     knobPlace.x = static_cast<float>(knobX);
     knobPlace.y = static_cast<float>(knobY);

@@ -4,6 +4,7 @@
 
 #include "controls/Control.h"
 #include "objects/Board.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -57,15 +58,15 @@ public:
     int knobY = 0;
     int dragging = 0;
 
-    Drawing::TextureBoard* GetTrackBoard() const { return m_trackBoard; }
-    Drawing::TextureBoard* GetKnobBoard() const { return m_knobBoard; }
+    Drawing::TextureBoard* GetTrackBoard() const { return m_trackBoard.Get(); }
+    Drawing::TextureBoard* GetKnobBoard() const { return m_knobBoard.Get(); }
 
 private:
     bool InsideKnob(const Utility::Point* cursor, int w, int h) const;
     void ReleaseBoards();
 
-    Drawing::TextureBoard* m_trackBoard = nullptr;
-    Drawing::TextureBoard* m_knobBoard = nullptr;
+    Drawing::OwnedBoard m_trackBoard;
+    Drawing::OwnedBoard m_knobBoard;
 };
 
 } // namespace Controls

@@ -72,8 +72,8 @@ void TextEdit::Initialize()
                                   setting.TextureFile.c_str());
         return;
     }
-    backgroundBoard = boards->CreateBoardFromFile(setting.BaseSize.Width, setting.BaseSize.Height,
-                                                  files->GetPath(IO::FolderKind::Texture) + picture);
+    backgroundBoard.Reset(boards->CreateBoardFromFile(setting.BaseSize.Width, setting.BaseSize.Height,
+                                                  files->GetPath(IO::FolderKind::Texture) + picture));
     if (backgroundBoard == nullptr)
         return;
     backgroundBoard->SetSourcePosition(setting.BaseUV.X, setting.BaseUV.Y);
@@ -92,15 +92,15 @@ void TextEdit::Initialize()
         }
     }
     if (compositionTexture != nullptr) {
-        compositionBoard = boards->CreateBoardFromD3DTexture(Utility::IMEController::kWidth,
+        compositionBoard.Reset(boards->CreateBoardFromD3DTexture(Utility::IMEController::kWidth,
                                                              Utility::IMEController::kHeight,
                                                              Utility::IMEController::kWidth,
-                                                             Utility::IMEController::kHeight, compositionTexture);
+                                                             Utility::IMEController::kHeight, compositionTexture));
         if (compositionBoard != nullptr)
             compositionBoard->quad->alpha = 255;
     }
 
-    caretBoard = boards->CreateBoard(2, setting.Font.Size, 0);
+    caretBoard.Reset(boards->CreateBoard(2, setting.Font.Size, 0));
     if (caretBoard != nullptr) {
         caretBoard->quad->alpha = 255;
         const auto caret = static_cast<uint32_t>(setting.CaretColor);
@@ -121,14 +121,9 @@ void TextEdit::Initialize()
 
 void TextEdit::ReleaseBoards()
 {
-    if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance()) {
-        boards->ReleaseBoard(backgroundBoard);
-        boards->ReleaseBoard(compositionBoard);
-        boards->ReleaseBoard(caretBoard);
-    }
-    backgroundBoard = nullptr;
-    compositionBoard = nullptr;
-    caretBoard = nullptr;
+    backgroundBoard.Reset();
+    compositionBoard.Reset();
+    caretBoard.Reset();
     // The board held the texture with us; whichever lets go last frees it.
     compositionTexture = nullptr;
 }

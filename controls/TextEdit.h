@@ -8,6 +8,7 @@
 #include "objects/Text.h"
 #include "platform/RasterTexture.h"
 #include "util/IMEController.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -61,9 +62,9 @@ public:
     int active = 1;
     Objects::Text text;
     uint32_t caretClock = 0;
-    Drawing::TextureBoard* backgroundBoard = nullptr;
-    Drawing::TextureBoard* compositionBoard = nullptr;
-    Drawing::TextureBoard* caretBoard = nullptr;
+    Drawing::OwnedBoard backgroundBoard;
+    Drawing::OwnedBoard compositionBoard;
+    Drawing::OwnedBoard caretBoard;
     // The composition board's texture, written by the IME controller.
     Platform::TexturePtr compositionTexture;
     Utility::IMEController ime;

@@ -30,7 +30,7 @@ AchievementManager::Achievement::Achievement(const std::string& name)
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
     if (files == nullptr || boards == nullptr)
         return;
-    board = boards->CreateBoardFromImage(files->GetPath(IO::FolderKind::Texture) + "Adv/" + name + ".png");
+    board.Reset(boards->CreateBoardFromImage(files->GetPath(IO::FolderKind::Texture) + "Adv/" + name + ".png"));
     if (board == nullptr)
         return;
     board->x = kBannerRight;
@@ -41,13 +41,7 @@ AchievementManager::Achievement::Achievement(const std::string& name)
     slide.Setup(2, static_cast<float>(board->GetWidth()), kSlideSteps);
 }
 
-AchievementManager::Achievement::~Achievement()
-{
-    if (board != nullptr) {
-        if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-            boards->ReleaseBoard(board);
-    }
-}
+AchievementManager::Achievement::~Achievement() = default;
 
 bool AchievementManager::Achievement::Step()
 {

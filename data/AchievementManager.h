@@ -7,6 +7,7 @@
 
 #include "util/IncrementCalculator.h"
 #include "util/Singleton.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing { class TextureBoard; }
 
@@ -29,7 +30,7 @@ public:
         bool Step();
 
         int phase = 0;  // 0 sliding in, 1 holding, 2 fading out
-        Drawing::TextureBoard* board = nullptr;
+        Drawing::OwnedBoard board;
         Utility::IncrementCalculator slide;
         int counter = 0;
     };

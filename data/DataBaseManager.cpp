@@ -10,6 +10,7 @@
 #include "data/SQLitePreparedStatement.h"
 #include "debug/DebugManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/SystemFolders.h"
 
 namespace IO {
 namespace {
@@ -33,17 +34,6 @@ std::string JoinPath(const std::string& folder, const char* name)
     if (folder.empty() || folder.back() == '/')
         return folder + name;
     return folder + "/" + name;
-}
-
-std::string ExecutableFolder()
-{
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return ".";
-    std::string path(buffer, static_cast<size_t>(n));
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 // A file that does not even start like a database is refused before it is
@@ -83,7 +73,7 @@ DataBaseManager::DataBaseManager()
         m_config.gameFolder = files->GetPath(FolderKind::Base);
         m_config.saveFolder = files->GetPath(FolderKind::SaveData);
     } else {
-        m_config.gameFolder = ExecutableFolder();
+        m_config.gameFolder = Platform::ExecutableFolder();
     }
     if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance()) {
         m_config.gameDataCrypt = settings->System.GameDataCrypt != 0;

@@ -3,18 +3,12 @@
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
+#include "util/StringUtility.h"
+
+using Utility::LowerAscii;
 
 namespace IO {
 namespace {
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }

@@ -6,18 +6,12 @@
 
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
+#include "util/StringUtility.h"
+
+using Utility::LowerAscii;
 
 namespace IO {
 namespace {
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // RAII for the directory stream.
 struct DirCloser {

@@ -2,15 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "data/FileManager.h"
 #include "data/InvertedStorage.h"
 #include "data/SettingSerialization.h"
 #include "debug/DebugManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemFolders.h"
 
 namespace Setting {
 
@@ -22,16 +22,6 @@ constexpr const char* kPlainFileName = "Preference.xml";
 constexpr const char* kCaption = "Quorvane";
 constexpr const char* kErrorText = "設定ファイルが不正です。修正してから再度起動してください。";
 
-// The whole file, or nothing when it cannot be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // The game folder: the file manager's when it exists (it is created first at
 // start-up), otherwise the executable's folder. In a shipped game both are
 // the executable's folder; a game folder given to the file manager (tools,
@@ -40,9 +30,9 @@ std::filesystem::path GameFolder()
 {
     if (const IO::FileManager* files = IO::FileManager::GetInstance())
         return files->GameFolder();
+    const std::string exe = Platform::ExecutableFolder();
     std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path(error) : exe.parent_path();
+    return exe.empty() ? std::filesystem::current_path(error) : std::filesystem::path(exe);
 }
 
 // A settings file in the folder; inside the game folder its name is matched
@@ -98,7 +88,8 @@ bool SettingManager::Load(const std::filesystem::path& folder)
     const std::filesystem::path path = useInverted ? inverted : SettingsFile(folder, kPlainFileName);
 
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    std::string readError;
+    if (!Platform::ReadWholeFile(path.string(), bytes, readError)) {
         Debug::DebugManager::LogF("Setting: cannot read %s\n", path.c_str());
         bytes.clear(); // the archive then reports the unreadable stream
     }

@@ -14,6 +14,7 @@
 #include "debug/DebugManager.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureBoard.h"
+#include "graphics/OwnedBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/ImageCodec.h"
 #include "graphics/DirectXGraphics.h"
@@ -172,6 +173,16 @@ void InputManager::AddMouseListener(IMouseListener* listener)
         m_mouseListeners.push_back(listener);
 }
 
+size_t InputManager::MouseListenerCount(const IMouseListener* listener) const
+{
+    return static_cast<size_t>(std::count(m_mouseListeners.begin(), m_mouseListeners.end(), listener));
+}
+
+size_t InputManager::KeyboardListenerCount(const IKeyboardListener* listener) const
+{
+    return static_cast<size_t>(std::count(m_keyboardListeners.begin(), m_keyboardListeners.end(), listener));
+}
+
 void InputManager::AddKeyboardListener(IKeyboardListener* listener)
 {
     if (listener == nullptr)
@@ -279,7 +290,7 @@ void InputManager::SaveScreenshot()
     localtime_r(&now, &local);
     std::strftime(name, sizeof name, "%Y%m%d%H%M%S.png", &local);
 
-    Drawing::TextureBoard* board = boards->CreateScreenCapture(true);
+    const Drawing::OwnedBoard board(boards->CreateScreenCapture(true));
     if (board == nullptr)
         return;
     if (board->texture != nullptr && board->texture->GetDeviceTexture() != nullptr) {
@@ -292,7 +303,6 @@ void InputManager::SaveScreenshot()
             texture->UnlockRect();
         }
     }
-    boards->ReleaseBoard(board);
 }
 
 } // namespace Input

@@ -40,20 +40,14 @@ void MouseDecorater::Load()
     // One slot per kind, kept even when its picture is missing: the kind then
     // draws nothing while the system cursor stays hidden.
     for (const std::string& name : names) {
-        Drawing::TextureBoard* board = nullptr;
-        if (boards != nullptr && !name.empty())
-            board = boards->CreateBoardFromImage(folder + name);
-        m_images.push_back(board);
+        m_images.emplace_back(boards != nullptr && !name.empty() ? boards->CreateBoardFromImage(folder + name)
+                                                                 : nullptr);
     }
 }
 
 void MouseDecorater::Release()
 {
     m_currentImage = -1;
-    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    for (Drawing::TextureBoard* board : m_images)
-        if (board != nullptr && boards != nullptr)
-            boards->ReleaseBoard(board);
     m_images.clear();
 }
 
@@ -66,7 +60,7 @@ const Drawing::TextureBoard* MouseDecorater::GetImage(int kind) const
 {
     if (kind < 0 || static_cast<size_t>(kind) >= m_images.size())
         return nullptr;
-    return m_images[static_cast<size_t>(kind)];
+    return m_images[static_cast<size_t>(kind)].Get();
 }
 
 void MouseDecorater::ShowSystemCursor(bool show)
@@ -107,7 +101,7 @@ void MouseDecorater::Update()
     int px = 0;
     int py = 0;
     const bool inside = Platform::SystemCursor::GetWindowPosition(px, py);
-    for (Drawing::TextureBoard* board : m_images) {
+    for (Drawing::OwnedBoard& board : m_images) {
         if (board != nullptr) {
             board->x = px;
             board->y = py;
@@ -128,8 +122,7 @@ void MouseDecorater::Draw()
 {
     if (m_currentImage < 0 || static_cast<size_t>(m_currentImage) >= m_images.size())
         return;
-    if (Drawing::TextureBoard* board = m_images[static_cast<size_t>(m_currentImage)])
-        board->Draw(nullptr);
+    m_images[static_cast<size_t>(m_currentImage)].Draw(nullptr);
 }
 
 } // namespace Input

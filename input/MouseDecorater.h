@@ -5,6 +5,7 @@
 
 #include "util/Point.h"
 #include "util/Singleton.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -56,7 +57,7 @@ private:
     void SetSystemCursor(int kind);
 
     int m_requestedKind = Arrow;
-    std::vector<Drawing::TextureBoard*> m_images;
+    std::vector<Drawing::OwnedBoard> m_images;
     int m_currentImage = -1;
     int m_systemKind = Arrow;
     bool m_systemShown = true;

@@ -8,14 +8,7 @@ namespace Objects {
 
 Animation::Animation() = default;
 
-Animation::~Animation()
-{
-    if (m_board != nullptr) {
-        if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-            boards->ReleaseBoard(m_board);
-        m_board = nullptr;
-    }
-}
+Animation::~Animation() = default;
 
 int Animation::GetWidth() const
 {
@@ -33,7 +26,7 @@ void Animation::Initialize()
         return;
     if (m_board == nullptr) {
         if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-            m_board = boards->CreateBoardFromFile(GetWidth(), GetHeight(), picturePath);
+            m_board.Reset(boards->CreateBoardFromFile(GetWidth(), GetHeight(), picturePath));
     }
     frameChanged = 1;
 }

@@ -8,6 +8,7 @@
 #include "objects/AnimationParts.h"
 #include "objects/Object.h"
 #include "objects/PixelSurface.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -41,7 +42,7 @@ public:
     // the frames.
     void Compose(const PixelSurface& sheet, const PixelSurface& picture);
 
-    Drawing::TextureBoard* GetBoard() const { return m_board; }
+    Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
 
     // Full path of the picture the frames are cut from; the owner sets it
     // before Initialize.
@@ -55,7 +56,7 @@ public:
     int32_t frameChanged = 1;
 
 private:
-    Drawing::TextureBoard* m_board = nullptr;
+    Drawing::OwnedBoard m_board;
 };
 
 } // namespace Objects

@@ -16,11 +16,7 @@ BoardObject::~BoardObject()
 
 void BoardObject::ReleaseBoard()
 {
-    if (m_board == nullptr)
-        return;
-    if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-        boards->ReleaseBoard(m_board);
-    m_board = nullptr;
+    m_board.Reset();
 }
 
 void BoardObject::Initialize()
@@ -28,7 +24,7 @@ void BoardObject::Initialize()
     auto* boards = Drawing::TextureBoardManager::GetInstance();
     if (boards == nullptr || m_board != nullptr)
         return;
-    m_board = boards->CreateBoardFromFile(rect.w, rect.h, TextureFolder() + pictureFile);
+    m_board.Reset(boards->CreateBoardFromFile(rect.w, rect.h, TextureFolder() + pictureFile));
     if (m_board != nullptr)
         m_board->SetSourcePosition(rect.u, rect.v);
 }

@@ -4,6 +4,7 @@
 
 #include "objects/Board.h"
 #include "objects/Object.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -26,7 +27,7 @@ public:
     void DrawWithTransform(const glm::mat4* parent) override;
     void Draw() override { DrawWithTransform(nullptr); }
 
-    Drawing::TextureBoard* GetBoard() const { return m_board; }
+    Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
 
     // Relative to the texture folder, e.g. "UI\\" + name for layout pictures.
     std::string pictureFile;
@@ -35,7 +36,7 @@ public:
 
 protected:
     void ReleaseBoard();
-    Drawing::TextureBoard* m_board = nullptr;
+    Drawing::OwnedBoard m_board;
 };
 
 } // namespace Objects

@@ -1,17 +1,8 @@
 #include "objects/ButtonLoader.h"
 
-#include "debug/DebugManager.h"
 #include "objects/ObjectLoader.h"
 
 namespace Objects {
-
-Object* ButtonLoader::Read(ObjectLoader& loader)
-{
-    ButtonDefinition definition;
-    if (!ReadDefinition(loader, definition))
-        return nullptr;
-    return Build(definition);
-}
 
 bool ButtonLoader::ReadDefinition(ObjectLoader& loader, ButtonDefinition& out)
 {
@@ -25,15 +16,6 @@ bool ButtonLoader::ReadDefinition(ObjectLoader& loader, ButtonDefinition& out)
     if (file.Remaining() > 0 && file.ReadString(out.clickEffect))
         file.ReadString(out.clickEffectExtra);
     return true;
-}
-
-Object* ButtonLoader::Build(ButtonDefinition& definition)
-{
-    if (s_builder == nullptr) {
-        Debug::DebugManager::LogF("ButtonLoader: no builder for button objects.(%s)\n", definition.name.c_str());
-        return nullptr;
-    }
-    return s_builder(definition);
 }
 
 } // namespace Objects

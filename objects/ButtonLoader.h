@@ -1,29 +1,19 @@
 #pragma once
 
-#include "objects/IObjectLoader.h"
+#include "objects/ControlLoader.h"
 #include "objects/ObjectDefinitions.h"
 
 namespace Objects {
 
 // Reads the body of a "button" definition file and builds the button.
-class ButtonLoader : public IObjectLoader {
+class ButtonLoader : public ControlLoader<ButtonLoader, ButtonDefinition> {
 public:
-    Object* Read(ObjectLoader& loader) override;
+    static constexpr const char* kLoaderName = "ButtonLoader";
+    static constexpr const char* kObjectKind = "button";
 
     // The body alone, into a definition record; false on the first failing
     // field (what was read stays in the record).
     static bool ReadDefinition(ObjectLoader& loader, ButtonDefinition& out);
-    // Builds the initialised object from a complete record; null when it
-    // cannot be built.
-    static Object* Build(ButtonDefinition& definition);
-
-    // The button is a control, built above this layer: the controls register
-    // how to build one from its record at start-up.
-    using Builder = Object* (*)(ButtonDefinition& definition);
-    static void SetBuilder(Builder builder) { s_builder = builder; }
-
-private:
-    static inline Builder s_builder = nullptr;
 };
 
 } // namespace Objects

@@ -27,13 +27,8 @@ Character::~Character()
 
 void Character::ReleaseBoards()
 {
-    auto* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards != nullptr) {
-        boards->ReleaseBoard(m_sheetBoard);
-        boards->ReleaseBoard(m_pictureBoard);
-    }
-    m_sheetBoard = nullptr;
-    m_pictureBoard = nullptr;
+    m_sheetBoard.Reset();
+    m_pictureBoard.Reset();
 }
 
 void Character::Initialize()
@@ -43,7 +38,7 @@ void Character::Initialize()
     // A missing sheet leaves the board null (the board manager logged why);
     // compositions then read nothing and the character shows an empty picture.
     if (boards != nullptr && m_sheetBoard == nullptr)
-        m_sheetBoard = boards->CreateBoardFromImage(sheetPath);
+        m_sheetBoard.Reset(boards->CreateBoardFromImage(sheetPath));
     face.MarkChanged();
     eyes.MarkChanged();
     cheeks.MarkChanged();
@@ -72,7 +67,7 @@ void Character::Initialize()
     targetX = 0;
     targetY = 0;
     if (boards != nullptr && m_pictureBoard == nullptr && body.w > 0 && body.h > 0)
-        m_pictureBoard = boards->CreateBoard(body.w, body.h, 1);
+        m_pictureBoard.Reset(boards->CreateBoard(body.w, body.h, 1));
 }
 
 void Character::Update()

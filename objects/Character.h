@@ -13,6 +13,7 @@
 #include "objects/CharacterEyes.h"
 #include "objects/Object.h"
 #include "util/IncrementCalculator.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -63,8 +64,8 @@ public:
     // lip sync.
     void BeginLeaving();
 
-    Drawing::TextureBoard* GetPictureBoard() const { return m_pictureBoard; }
-    Drawing::TextureBoard* GetSheetBoard() const { return m_sheetBoard; }
+    Drawing::TextureBoard* GetPictureBoard() const { return m_pictureBoard.Get(); }
+    Drawing::TextureBoard* GetSheetBoard() const { return m_sheetBoard.Get(); }
 
     // Below "Character/" in the texture folder.
     std::string sheetFile;
@@ -93,8 +94,8 @@ private:
 
     Utility::IncrementCalculator m_calcX;
     Utility::IncrementCalculator m_calcY;
-    Drawing::TextureBoard* m_sheetBoard = nullptr;
-    Drawing::TextureBoard* m_pictureBoard = nullptr;
+    Drawing::OwnedBoard m_sheetBoard;
+    Drawing::OwnedBoard m_pictureBoard;
 };
 
 } // namespace Objects

@@ -17,19 +17,12 @@ ColorBoard::~ColorBoard()
 
 void ColorBoard::SetBoard(Drawing::TextureBoard* board)
 {
-    if (board == m_board)
-        return;
-    Finalize();
-    m_board = board;
+    m_board.Reset(board);
 }
 
 void ColorBoard::Finalize()
 {
-    if (m_board == nullptr)
-        return;
-    if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-        boards->ReleaseBoard(m_board);
-    m_board = nullptr;
+    m_board.Reset();
 }
 
 void ColorBoard::Update()

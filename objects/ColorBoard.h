@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "objects/Object.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -28,12 +29,12 @@ public:
 
     // Takes over a board from the board manager (released by Finalize).
     void SetBoard(Drawing::TextureBoard* board);
-    Drawing::TextureBoard* GetBoard() const { return m_board; }
+    Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
 
     int32_t fadeState = FadeNone;
 
 private:
-    Drawing::TextureBoard* m_board = nullptr;
+    Drawing::OwnedBoard m_board;
 };
 
 } // namespace Objects

@@ -24,11 +24,7 @@ Dialog::~Dialog()
 
 void Dialog::ReleaseDimBoard()
 {
-    if (m_dimBoard == nullptr)
-        return;
-    if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-        boards->ReleaseBoard(m_dimBoard);
-    m_dimBoard = nullptr;
+    m_dimBoard.Reset();
 }
 
 void Dialog::Open(const std::string& dialogName, const std::string& message)
@@ -41,7 +37,7 @@ void Dialog::Open(const std::string& dialogName, const std::string& message)
     const auto* graphics = Drawing::DirectXGraphics::GetInstance();
     auto* boards = Drawing::TextureBoardManager::GetInstance();
     if (graphics != nullptr && boards != nullptr) {
-        m_dimBoard = boards->CreateBoard(graphics->GetGameWidth(), graphics->GetGameHeight(), 0);
+        m_dimBoard.Reset(boards->CreateBoard(graphics->GetGameWidth(), graphics->GetGameHeight(), 0));
         if (m_dimBoard != nullptr) {
             if (m_dimBoard->quad)
                 m_dimBoard->quad->alpha = 128;

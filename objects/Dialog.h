@@ -7,6 +7,7 @@
 #include "objects/LayoutObject.h"
 #include "objects/Object.h"
 #include "objects/Text.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Controls {
 class Control;
@@ -64,11 +65,11 @@ public:
     const std::string& GetDialogName() const { return m_dialogName; }
     const LayoutObject& GetLayout() const { return m_layout; }
     const Text& GetMessage() const { return m_message; }
-    Drawing::TextureBoard* GetDimBoard() const { return m_dimBoard; }
+    Drawing::TextureBoard* GetDimBoard() const { return m_dimBoard.Get(); }
 
 protected:
     int32_t m_result = NoAnswer;
-    Drawing::TextureBoard* m_dimBoard = nullptr;
+    Drawing::OwnedBoard m_dimBoard;
     LayoutObject m_layout;
     Text m_message;
     std::string m_dialogName;

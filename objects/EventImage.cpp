@@ -40,7 +40,7 @@ void EventImage::SetImage(const std::string& path)
     auto* boards = Drawing::TextureBoardManager::GetInstance();
     if (boards == nullptr)
         return;
-    m_board = boards->CreateBoardFromFile(0, 0, path);
+    m_board.Reset(boards->CreateBoardFromFile(0, 0, path));
     if (m_board == nullptr)
         return;
     if (m_board->quad) {
@@ -54,11 +54,7 @@ void EventImage::SetImage(const std::string& path)
 
 void EventImage::Finalize()
 {
-    if (m_board == nullptr)
-        return;
-    if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-        boards->ReleaseBoard(m_board);
-    m_board = nullptr;
+    m_board.Reset();
 }
 
 void EventImage::Update()

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "objects/Object.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -49,13 +50,13 @@ public:
     // The table, ended by a row of two empty names.
     static const EventPictureUnlock* UnlockTable();
 
-    Drawing::TextureBoard* GetBoard() const { return m_board; }
+    Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
 
     int32_t fadeState = FadeNone;
     int32_t fadeStep = 0;
 
 private:
-    Drawing::TextureBoard* m_board = nullptr;
+    Drawing::OwnedBoard m_board;
 };
 
 } // namespace Objects

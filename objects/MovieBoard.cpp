@@ -33,8 +33,8 @@ void MovieBoard::Open(const std::string& pathWithoutExtension, bool alphaMovie)
     auto* boards = Drawing::TextureBoardManager::GetInstance();
     if (boards == nullptr)
         return;
-    m_board = boards->CreateBoardFromD3DTexture(m_renderer.frameWidth, m_renderer.frameHeight, m_renderer.frameWidth,
-                                                m_renderer.frameHeight, m_renderer.Player().GetTexture());
+    m_board.Reset(boards->CreateBoardFromD3DTexture(m_renderer.frameWidth, m_renderer.frameHeight, m_renderer.frameWidth,
+                                                m_renderer.frameHeight, m_renderer.Player().GetTexture()));
     if (m_board == nullptr)
         return; // the player stays open until the object is finalised
     m_board->quad->alpha = 255;
@@ -86,11 +86,7 @@ void MovieBoard::Close()
     if (m_board == nullptr && !m_renderer.IsOpen())
         return;
     m_renderer.Close();
-    if (m_board != nullptr) {
-        if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-            boards->ReleaseBoard(m_board);
-        m_board = nullptr;
-    }
+    m_board.Reset();
 }
 
 } // namespace Objects

@@ -5,6 +5,7 @@
 
 #include "graphics/MovieRenderer.h"
 #include "objects/Object.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -39,7 +40,7 @@ public:
     // kFirstFrameTimeoutMs with a logged error; at once when no movie is open.
     bool WaitFirstFrame();
 
-    Drawing::TextureBoard* GetBoard() const { return m_board; }
+    Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
     Drawing::MovieRenderer& Renderer() { return m_renderer; }
 
     int32_t loop = 0;
@@ -47,7 +48,7 @@ public:
 private:
     void Close();
 
-    Drawing::TextureBoard* m_board = nullptr;
+    Drawing::OwnedBoard m_board;
     std::mutex m_lock;
     Drawing::MovieRenderer m_renderer;
 };

@@ -10,14 +10,9 @@ namespace Objects {
 
 Place::Place() = default;
 
-Place::~Place()
-{
-    // Finalize is the owner's duty; a plate deleted without it still gives
-    // its board back.
-    if (plate != nullptr)
-        if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-            boards->ReleaseBoard(plate);
-}
+// Finalize is the owner's duty; a plate deleted without it still gives its
+// board back through its holder.
+Place::~Place() = default;
 
 void Place::Initialize()
 {
@@ -28,10 +23,8 @@ void Place::Initialize()
     IO::FileManager* files = IO::FileManager::GetInstance();
     if (boards == nullptr || files == nullptr)
         return;
-    if (plate != nullptr)
-        boards->ReleaseBoard(plate);
     // A missing picture is reported by the loader; the name still shows.
-    plate = boards->CreateBoardFromFile(328, 60, files->GetPath(IO::FolderKind::Texture) + "UI/adv_00.png");
+    plate.Reset(boards->CreateBoardFromFile(328, 60, files->GetPath(IO::FolderKind::Texture) + "UI/adv_00.png"));
     if (plate != nullptr) {
         plate->SetSourcePosition(244, 172);
         plate->x = 0;
@@ -43,11 +36,7 @@ void Place::Initialize()
 void Place::Finalize()
 {
     text.Clear();
-    if (plate != nullptr) {
-        if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-            boards->ReleaseBoard(plate);
-        plate = nullptr;
-    }
+    plate.Reset();
 }
 
 void Place::Show(const std::string& placeName)

@@ -5,6 +5,7 @@
 
 #include "objects/Object.h"
 #include "objects/Text.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -35,7 +36,7 @@ public:
     void Show(const std::string& placeName);
 
     int state = Hidden;
-    Drawing::TextureBoard* plate = nullptr;
+    Drawing::OwnedBoard plate;
     Text text;
     uint32_t holdClock = 0;
     // The plate's own alpha, given to the board and every letter.

@@ -1,29 +1,19 @@
 #pragma once
 
-#include "objects/IObjectLoader.h"
+#include "objects/ControlLoader.h"
 #include "objects/ObjectDefinitions.h"
 
 namespace Objects {
 
-// Reads the body of a "scrollbar" definition file and builds the scrollbar.
-class ScrollbarLoader : public IObjectLoader {
+// Reads the body of a "scrollbar" definition file and builds the scroll bar.
+class ScrollbarLoader : public ControlLoader<ScrollbarLoader, ScrollbarDefinition> {
 public:
-    Object* Read(ObjectLoader& loader) override;
+    static constexpr const char* kLoaderName = "ScrollbarLoader";
+    static constexpr const char* kObjectKind = "scroll bar";
 
     // The body alone, into a definition record; false on the first failing
     // field (what was read stays in the record).
     static bool ReadDefinition(ObjectLoader& loader, ScrollbarDefinition& out);
-    // Builds the initialised object from a complete record; null when it
-    // cannot be built.
-    static Object* Build(ScrollbarDefinition& definition);
-
-    // The scroll bar is a control, built above this layer: the controls register
-    // how to build one from its record at start-up.
-    using Builder = Object* (*)(ScrollbarDefinition& definition);
-    static void SetBuilder(Builder builder) { s_builder = builder; }
-
-private:
-    static inline Builder s_builder = nullptr;
 };
 
 } // namespace Objects

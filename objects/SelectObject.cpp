@@ -15,6 +15,7 @@
 #include "input/KeyCode.h"
 #include "objects/SelectBoxParts.h"
 #include "objects/Text.h"
+#include "util/StringUtility.h"
 
 namespace Objects {
 
@@ -26,15 +27,6 @@ namespace {
 
 constexpr uint32_t kDimColor = 0xFFA0A0A0u;
 constexpr uint32_t kLightColor = 0xFFFFFFFFu;
-
-std::string Formatted(const char* format, int number)
-{
-    std::string text(format);
-    const size_t at = text.find("%d");
-    if (at != std::string::npos)
-        text.replace(at, 2, std::to_string(number));
-    return text;
-}
 
 } // namespace
 
@@ -99,7 +91,7 @@ void SelectObject::PlayOpenSound(const std::string& name)
 
 void SelectObject::LoadLayout(int count)
 {
-    const std::string name = Formatted(LayoutNameFormat, count);
+    const std::string name = Utility::FormatNumbered(LayoutNameFormat, count);
     bool present = false;
     const auto* settings = Setting::SettingManager::GetInstance();
     const auto* packed = IO::PackedFileManager::GetInstance();
@@ -127,7 +119,7 @@ void SelectObject::Create(const std::vector<std::string>& choices)
 
     int n = 1;
     for (const std::string& choice : choices) {
-        const Object* place = layout.FindChild(Formatted(PlaceholderNameFormat, n));
+        const Object* place = layout.FindChild(Utility::FormatNumbered(PlaceholderNameFormat, n));
         if (place == nullptr)
             continue;
         auto* box = new SelectBoxParts();
@@ -144,7 +136,7 @@ void SelectObject::Create(const std::vector<std::string>& choices)
         }
         box->MoveBy(static_cast<int>(place->x), static_cast<int>(place->y));
         boxes.push_back(box);
-        button->name = Formatted(ButtonNameFormat, n);
+        button->name = Utility::FormatNumbered(ButtonNameFormat, n);
         button->SetEventHandler(Controls::ClickStarted, Controls::Bind(this, &SelectObject::OnBoxClicked));
         // A button without a click effect raises only Click; without this the
         // choice would never be reported and the scenario would wait for good.

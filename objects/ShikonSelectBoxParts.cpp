@@ -51,11 +51,7 @@ void ShikonSelectBoxParts::Finalize()
 
 void ShikonSelectBoxParts::ReleaseFlash()
 {
-    if (flashBoard == nullptr)
-        return;
-    if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-        boards->ReleaseBoard(flashBoard);
-    flashBoard = nullptr;
+    flashBoard.Reset();
 }
 
 BoardObject* ShikonSelectBoxParts::GetJewel() const
@@ -84,7 +80,7 @@ void ShikonSelectBoxParts::RefreshPicture()
     if (mode != Chosen || flashBoard != nullptr)
         return;
     auto* boards = Drawing::TextureBoardManager::GetInstance();
-    flashBoard = boards != nullptr ? boards->CloneBoard(board) : nullptr;
+    flashBoard.Reset(boards != nullptr ? boards->CloneBoard(board) : nullptr);
     if (flashBoard == nullptr)
         return;
     flashBoard->blendMode = Drawing::TextureBoard::BlendAdd;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "objects/SelectBoxParts.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -60,7 +61,7 @@ public:
     // also makes the flash board.
     void RefreshPicture();
     BoardObject* GetJewel() const;
-    Drawing::TextureBoard* GetFlashBoard() const { return flashBoard; }
+    Drawing::TextureBoard* GetFlashBoard() const { return flashBoard.Get(); }
 
     // The chosen jewel frame of a soul (NoSoul: the hovered frame's place).
     static void ChosenFramePosition(int soul, int& u, int& v);
@@ -74,7 +75,7 @@ public:
 private:
     void ReleaseFlash();
 
-    Drawing::TextureBoard* flashBoard = nullptr;
+    Drawing::OwnedBoard flashBoard;
 };
 
 } // namespace Objects

@@ -36,22 +36,6 @@ const int kCircleEmblems[kSouls][2] = {{0, 0}, {347, 261}, {0, 261}, {0, 522}};
 const int kLinkColumns[kSouls] = {580, 790, 580, 790};
 const int kLinkRows[kSouls][4] = {{0, 90, 170, 250}, {0, 90, 170, 250}, {350, 440, 520, 600}, {350, 440, 520, 600}};
 
-std::string Trimmed(const std::string& s)
-{
-    const char* const space = " \t\r\n\v\f";
-    const size_t first = s.find_first_not_of(space);
-    if (first == std::string::npos)
-        return std::string();
-    return s.substr(first, s.find_last_not_of(space) - first + 1);
-}
-
-std::string Formatted(const char* format, int number)
-{
-    std::string text(format);
-    text.replace(text.find("%d"), 2, std::to_string(number));
-    return text;
-}
-
 } // namespace
 
 ShikonSelectObject::ShikonSelectObject()
@@ -70,11 +54,11 @@ int ShikonSelectObject::ParseChoice(const std::string& choice, std::string& text
 {
     const size_t mark = choice.find(';');
     if (mark == std::string::npos || choice.find(';', mark + 1) != std::string::npos) {
-        text = Trimmed(choice);
+        text = std::string(Utility::Trim(choice));
         return ShikonSelectBoxParts::NoSoul;
     }
-    text = Trimmed(choice.substr(0, mark));
-    const std::string soul = Trimmed(choice.substr(mark + 1));
+    text = std::string(Utility::Trim(choice.substr(0, mark)));
+    const std::string soul = std::string(Utility::Trim(choice.substr(mark + 1)));
     for (int i = 0; i < kSouls; ++i)
         if (soul == kSoulNames[i])
             return i;
@@ -103,13 +87,8 @@ void ShikonSelectObject::DeleteShikonBoxes()
 
 void ShikonSelectObject::ReleaseEmblems()
 {
-    auto* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards != nullptr) {
-        boards->ReleaseBoard(m_grayEmblem);
-        boards->ReleaseBoard(m_circleEmblem);
-    }
-    m_grayEmblem = nullptr;
-    m_circleEmblem = nullptr;
+    m_grayEmblem.Reset();
+    m_circleEmblem.Reset();
 }
 
 void ShikonSelectObject::Finalize()
@@ -147,14 +126,14 @@ void ShikonSelectObject::Create(const std::vector<std::string>& choices)
     int number = 0;
     for (const std::string& choice : choices) {
         ++number;
-        const Object* place = layout.FindChild(Formatted(PlaceholderNameFormat, number));
+        const Object* place = layout.FindChild(Utility::FormatNumbered(PlaceholderNameFormat, number));
         if (place == nullptr)
             continue;
         auto* box = new ShikonSelectBoxParts();
         box->soul = ParseChoice(choice, box->choiceText);
         box->Initialize();
         box->alpha = 0;
-        box->name = Formatted(PlaceholderNameFormat, number);
+        box->name = Utility::FormatNumbered(PlaceholderNameFormat, number);
         box->MoveBy(static_cast<int>(place->x), static_cast<int>(place->y));
         m_boxes.push_back(box);
         box->SetEventHandler(Controls::Click, Controls::Bind(this, &ShikonSelectObject::OnBoxClicked));
@@ -172,14 +151,14 @@ void ShikonSelectObject::Create(const std::vector<std::string>& choices)
     }
 
     for (int k = 1; k <= 4; ++k)
-        if (Object* link = layout.FindChild(Formatted(LinkNameFormat, k)))
+        if (Object* link = layout.FindChild(Utility::FormatNumbered(LinkNameFormat, k)))
             link->visible = 0;
     PlaySe(OpenSound);
 }
 
 BoardObject* ShikonSelectObject::FindLink(int number) const
 {
-    return dynamic_cast<BoardObject*>(layout.FindChild(Formatted(LinkNameFormat, number)));
+    return dynamic_cast<BoardObject*>(layout.FindChild(Utility::FormatNumbered(LinkNameFormat, number)));
 }
 
 void ShikonSelectObject::OnBoxClicked(Controls::Control* sender)
@@ -284,7 +263,7 @@ void ShikonSelectObject::SequenceStep()
     }
     const int a = m_grayEmblem->quad->alpha;
     const auto faded = static_cast<uint8_t>(a < FadeStep + 1 ? 0 : a - FadeStep);
-    for (Drawing::TextureBoard* emblem : {m_grayEmblem, m_circleEmblem}) {
+    for (Drawing::TextureBoard* emblem : {m_grayEmblem.Get(), m_circleEmblem.Get()}) {
         if (emblem == nullptr || emblem->quad == nullptr)
             continue;
         emblem->scale += EmblemGrowth;
@@ -317,8 +296,9 @@ void ShikonSelectObject::MakeEmblems()
     ReleaseEmblems();
     if (m_chosenSoul < 0 || m_chosenSoul >= kSouls)
         return;
-    m_grayEmblem = MakeEmblem(GrayEmblemName, kGrayEmblems[m_chosenSoul][0], kGrayEmblems[m_chosenSoul][1]);
-    m_circleEmblem = MakeEmblem(CircleEmblemName, kCircleEmblems[m_chosenSoul][0], kCircleEmblems[m_chosenSoul][1]);
+    m_grayEmblem.Reset(MakeEmblem(GrayEmblemName, kGrayEmblems[m_chosenSoul][0], kGrayEmblems[m_chosenSoul][1]));
+    m_circleEmblem.Reset(
+        MakeEmblem(CircleEmblemName, kCircleEmblems[m_chosenSoul][0], kCircleEmblems[m_chosenSoul][1]));
 }
 
 void ShikonSelectObject::DrawWithTransform(const glm::mat4* parent)
@@ -329,7 +309,7 @@ void ShikonSelectObject::DrawWithTransform(const glm::mat4* parent)
     for (ShikonSelectBoxParts* box : m_boxes)
         box->Draw();
     const Drawing::Matrix m = parent != nullptr ? ToBoardMatrix(*parent) : Drawing::Matrix();
-    for (Drawing::TextureBoard* emblem : {m_grayEmblem, m_circleEmblem})
+    for (Drawing::TextureBoard* emblem : {m_grayEmblem.Get(), m_circleEmblem.Get()})
         if (emblem != nullptr)
             emblem->Draw(parent != nullptr ? &m : nullptr);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "objects/SelectObject.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing {
 class TextureBoard;
@@ -71,8 +72,8 @@ public:
     static bool LinkSourcePosition(int soul, int box, int& u, int& v);
 
     const std::vector<ShikonSelectBoxParts*>& GetShikonBoxes() const { return m_boxes; }
-    Drawing::TextureBoard* GetGrayEmblem() const { return m_grayEmblem; }
-    Drawing::TextureBoard* GetCircleEmblem() const { return m_circleEmblem; }
+    Drawing::TextureBoard* GetGrayEmblem() const { return m_grayEmblem.Get(); }
+    Drawing::TextureBoard* GetCircleEmblem() const { return m_circleEmblem.Get(); }
     int GetLinkWidth() const { return m_linkWidth; }
     int GetLinkOriginX() const { return m_linkOriginX; }
     // The soul of the chosen box (NoSoul before a choice).
@@ -92,8 +93,8 @@ private:
     std::vector<ShikonSelectBoxParts*> m_boxes;
     int32_t m_linkWidth = 0;
     int32_t m_linkOriginX = 0;
-    Drawing::TextureBoard* m_grayEmblem = nullptr;
-    Drawing::TextureBoard* m_circleEmblem = nullptr;
+    Drawing::OwnedBoard m_grayEmblem;
+    Drawing::OwnedBoard m_circleEmblem;
     int32_t m_chosenSoul = -1;
 };
 

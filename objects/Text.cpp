@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 #include <glm/ext/matrix_transform.hpp>
 
@@ -10,6 +9,7 @@
 #include "data/Preference.h"
 #include "data/SettingBlocks.h"
 #include "graphics/TextureBoard.h"
+#include "objects/BoardMatrix.h"
 #include "objects/TextMarkup.h"
 #include "platform/Clock.h"
 #include "util/Cp932.h"
@@ -41,17 +41,6 @@ void ReleaseLetterSound(const std::string& name)
 {
     if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
         sounds->Release(name);
-}
-
-// Object transforms are glm matrices for column vectors; boards take the
-// row-vector matrices of the device. The two store the same sixteen floats
-// for the same transform, so the conversion is a copy.
-Drawing::Matrix ToBoardMatrix(const glm::mat4& m)
-{
-    Drawing::Matrix out;
-    static_assert(sizeof(out.m) == sizeof(glm::mat4));
-    std::memcpy(out.m, &m[0][0], sizeof(out.m));
-    return out;
 }
 
 } // namespace

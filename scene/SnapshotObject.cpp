@@ -23,21 +23,17 @@ SnapshotObject* SnapshotObject::Capture()
 
 int SnapshotObject::GetWidth() const
 {
-    return m_board != nullptr ? m_board->GetWidth() : 0;
+    return m_board.GetWidth();
 }
 
 int SnapshotObject::GetHeight() const
 {
-    return m_board != nullptr ? m_board->GetHeight() : 0;
+    return m_board.GetHeight();
 }
 
 void SnapshotObject::Finalize()
 {
-    if (m_board == nullptr)
-        return;
-    if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-        boards->ReleaseBoard(m_board);
-    m_board = nullptr;
+    m_board.Reset();
 }
 
 void SnapshotObject::DrawWithTransform(const glm::mat4*)

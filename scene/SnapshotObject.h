@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/Object.h"
+#include "graphics/OwnedBoard.h"
 
 namespace Drawing { class TextureBoard; }
 
@@ -24,7 +25,7 @@ public:
     void Draw() override { DrawWithTransform(nullptr); }
 
 private:
-    Drawing::TextureBoard* m_board;
+    Drawing::OwnedBoard m_board;
 };
 
 } // namespace Scenes

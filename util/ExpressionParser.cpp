@@ -1,5 +1,7 @@
 #include "util/ExpressionParser.h"
 
+#include "util/StringUtility.h"
+
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
@@ -8,17 +10,6 @@
 
 namespace Utility {
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 // What sscanf("%d") reads, without its undefined behaviour on overflow.
 int ReadInt(std::string_view s)

@@ -8,8 +8,6 @@
 namespace Utility {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 constexpr std::string_view kPhoto = "フォト";
 
 } // namespace
@@ -64,12 +62,7 @@ void SplitString(std::vector<std::string>& out, std::string_view text, std::stri
         size_t end = text.find_first_of(delimiters, start);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view token = text.substr(start, end - start);
-        while (!token.empty() && IsSpace(token.front()))
-            token.remove_prefix(1);
-        while (!token.empty() && IsSpace(token.back()))
-            token.remove_suffix(1);
-        out.emplace_back(token);
+        out.emplace_back(Trim(text.substr(start, end - start)));
         pos = end;
     }
 }
@@ -99,6 +92,38 @@ std::string MakePhotoSystemVariableName(std::string_view name)
         return {};
     const size_t end = at + kPhoto.size();
     return std::string(name.substr(0, end)) + "S" + std::string(name.substr(end));
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string LowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string FormatNumbered(std::string_view pattern, int number)
+{
+    std::string text(pattern);
+    const size_t at = text.find("%d");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(number));
+    return text;
 }
 
 } // namespace Utility

@@ -35,4 +35,16 @@ std::string StripTrailingNumber(std::string_view text);
 // ("フォト3" -> "フォトS3"); names without "フォト" give "".
 std::string MakePhotoSystemVariableName(std::string_view name);
 
+// The white space of the C locale: space, tab, line feed, carriage return,
+// vertical tab, form feed.
+bool IsSpace(char c);
+// Without white space at either end.
+std::string_view Trim(std::string_view text);
+// ASCII letters in lower case; every other byte (code page 932 and UTF-8
+// included) as it is.
+std::string LowerAscii(std::string_view text);
+// A name pattern with its first "%d" replaced by the number ("adv_select%d",
+// 3 -> "adv_select3"); a pattern without one is returned as it is.
+std::string FormatNumbered(std::string_view pattern, int number);
+
 } // namespace Utility

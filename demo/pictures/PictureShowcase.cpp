@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/FileManager.h"
+#include "graphics/OwnedBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/Object.h"
 #include "objects/ObjectManager.h"
@@ -14,16 +15,10 @@ namespace {
 // Boards of generated pictures, drawn in order by an object on one layer.
 class PictureHolder : public Objects::Object {
 public:
-    ~PictureHolder() override
-    {
-        if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-            for (Drawing::TextureBoard* b : m_boards)
-                boards->ReleaseBoard(b);
-    }
     void Draw() override
     {
-        for (Drawing::TextureBoard* b : m_boards)
-            b->Draw();
+        for (const Drawing::OwnedBoard& b : m_boards)
+            b.Draw();
     }
 
 protected:
@@ -41,11 +36,11 @@ protected:
         board->x = bx;
         board->y = by;
         board->SetSourcePosition(0, 0);
-        m_boards.push_back(board);
+        m_boards.emplace_back(board);
         return board;
     }
 
-    std::vector<Drawing::TextureBoard*> m_boards;
+    std::vector<Drawing::OwnedBoard> m_boards;
     int m_frame = 0;
 };
 

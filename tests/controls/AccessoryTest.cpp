@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,77 @@ TEST(Accessory, AnimationsByIndexAndName)
     a.RestartAnimations();
     EXPECT_EQ(a.GetAnimation(0)->visible, 1);
     EXPECT_EQ(a.GetAnimation(0)->mode, Objects::Animation::Looping);
+}
+
+} // namespace
+
+namespace {
+
+class AccessoryDrawTest : public Testing::ControlFixture {};
+
+// The picture on the left half of a sheet (white), two animation frames on
+// the right (pure red, pure blue): what is drawn carries the accessory's
+// corner colours and alpha, on its picture and its animations alike.
+TEST_F(AccessoryDrawTest, PictureAndAnimationsAreDrawnWithItsColoursAndAlpha)
+{
+    WritePicture("Accessory/petal.png", 16, 8, [](int x, int) {
+        return x < 8 ? 0xFFFFFFFFu : x < 12 ? 0xFFFF0000u : 0xFF0000FFu;
+    });
+    auto accessory = std::make_unique<Accessory>();
+    accessory->imageFile = "petal.png";
+    accessory->board = {0, 0, 8, 8};
+    auto animation = std::make_unique<Objects::Animation>();
+    for (int u : {8, 12}) {
+        auto frame = std::make_unique<Objects::AnimationParts>();
+        frame->duration = 1;
+        frame->rect = {u, 0, 4, 4};
+        animation->frames.push_back(std::move(frame));
+    }
+    animation->x = 20;
+    accessory->animations.push_back(std::move(animation));
+    accessory->Initialize();
+    accessory->RestartAnimations();
+    accessory->x = 4;
+    accessory->y = 2;
+
+    struct Case {
+        int alpha;
+        uint32_t colour;
+        uint32_t picture, animation;
+    };
+    const Case cases[] = {
+        {255, 0xFFFFFFFFu, 0xFFFFFF, 0xFF0000},
+        // Green corners: white becomes green, red becomes black.
+        {255, 0xFF00FF00u, 0x00FF00, 0x000000},
+        // Half alpha over black: half the colour.
+        {128, 0xFFFFFFFFu, 0x808080, 0x800000},
+    };
+    for (const Case& c : cases) {
+        accessory->alpha = c.alpha;
+        accessory->colorLeftTop = accessory->colorLeftBottom = c.colour;
+        accessory->colorRightTop = accessory->colorRightBottom = c.colour;
+        BeginFrame(0xFF000000u);
+        accessory->Draw();
+        const auto px = EndFrame();
+        // Within a step of rounding per channel.
+        auto near = [](uint32_t got, uint32_t want) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)) > 2)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(near(At(px, 6, 4), c.picture)) << c.alpha << " " << std::hex << At(px, 6, 4);
+        EXPECT_TRUE(near(At(px, 25, 3), c.animation)) << c.alpha << " " << std::hex << At(px, 25, 3);
+    }
+
+    // At alpha 0 nothing at all is drawn.
+    accessory->alpha = 0;
+    BeginFrame(0xFF000000u);
+    accessory->Draw();
+    const auto px = EndFrame();
+    EXPECT_EQ(At(px, 6, 4), 0u);
+    EXPECT_EQ(At(px, 25, 3), 0u);
+    accessory->Finalize();
 }
 
 } // namespace

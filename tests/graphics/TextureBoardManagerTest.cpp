@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "data/FileManager.h"
+#include "graphics/OwnedBoard.h"
 #include "platform/ImageCodec.h"
 #include "tests/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -139,6 +140,50 @@ TEST_F(TextureBoardManagerTest, WritableTextureIsTheBoardsOwn)
     // A later board of the same file still gets the file's picture.
     Drawing::TextureBoard* c = manager->CreateBoardFromImage(path);
     EXPECT_EQ(c->texture, b->texture);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextureBoardManagerTest, OwnedBoardReleasesItsBoardOnceAndDrawsNothingWithout)
+{
+    const size_t before = manager->GetBoardCount();
+    {
+        Drawing::OwnedBoard first(manager->CreateBoard(4, 4, 1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(manager->GetBoardCount(), before + 1);
+        // Another board in its place: the first goes back at once.
+        first.Reset(manager->CreateBoard(2, 2, 1));
+        EXPECT_EQ(manager->GetBoardCount(), before + 1);
+        EXPECT_EQ(first.GetWidth(), 2);
+        // Moved: one holder releases it, once.
+        Drawing::OwnedBoard second(std::move(first));
+        EXPECT_EQ(first, nullptr);
+        first = std::move(second);
+        EXPECT_EQ(manager->GetBoardCount(), before + 1);
+        // Detached: the caller gives it back.
+        Drawing::TextureBoard* detached = first.Detach();
+        EXPECT_EQ(first, nullptr);
+        EXPECT_EQ(manager->GetBoardCount(), before + 1);
+        manager->ReleaseBoard(detached);
+        EXPECT_EQ(manager->GetBoardCount(), before);
+        first.Reset(manager->CreateBoard(4, 4, 1));
+    }
+    EXPECT_EQ(manager->GetBoardCount(), before);
+
+    // A holder without a board sets and draws nothing, and says so.
+    Drawing::OwnedBoard empty;
+    empty.SetSourcePosition(1, 1);
+    empty.SetVertexColors(0, 0, 0, 0, false);
+    empty.SetAlpha(7);
+    BeginFrame(0xFF000000u);
+    empty.Draw();
+    const auto px = EndFrame();
+    EXPECT_EQ(At(px, 0, 0), 0u);
+    EXPECT_EQ(empty.GetWidth(), 0);
+    empty.Reset();
+    EXPECT_EQ(manager->GetBoardCount(), before);
 }
 
 } // namespace
