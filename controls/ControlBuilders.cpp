@@ -23,6 +23,8 @@ Objects::Object* BuildButton(Objects::ButtonDefinition& d)
     button->disabled = d.disabled;
     button->effect = d.clickEffect;
     button->effectExtra = d.clickEffectExtra;
+    // Buttons take presses only at alpha 255; a loaded button is ready for
+    // them before the layout that holds it first draws (and sets its alpha).
     button->alpha = 255;
     button->Initialize();
     return button;
@@ -39,7 +41,6 @@ Objects::Object* BuildScrollbar(Objects::ScrollbarDefinition& d)
     bar->track = d.track;
     bar->knob = d.knob;
     bar->knobDragged = d.knobDragged;
-    bar->alpha = 255;
     bar->Initialize();
     return bar;
 }

@@ -85,15 +85,11 @@ void Scrollbar::DrawWithTransform(const glm::mat4* parent)
         return;
     const glm::mat4 local = LocalTransform(parent);
     const Drawing::Matrix world = Objects::ToBoardMatrix(local);
-    if (m_trackBoard->quad)
-        m_trackBoard->quad->alpha = static_cast<uint8_t>(alpha & 0xFF);
     m_trackBoard->Draw(&world);
     if (m_knobBoard == nullptr)
         return;
     const Objects::Board& source = dragging == 1 ? knobDragged : knob;
     m_knobBoard->SetSourcePosition(source.u, source.v);
-    if (m_knobBoard->quad)
-        m_knobBoard->quad->alpha = static_cast<uint8_t>(alpha & 0xFF);
     Objects::Object knobPlace;
     knobPlace.x = static_cast<float>(knobX);
     knobPlace.y = static_cast<float>(knobY);

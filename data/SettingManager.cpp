@@ -2,14 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "data/FileManager.h"
 #include "data/InvertedStorage.h"
 #include "data/SettingSerialization.h"
 #include "debug/DebugManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 
 namespace Setting {
@@ -21,16 +20,6 @@ constexpr const char* kPlainFileName = "Preference.xml";
 // Shown before the window exists, so there is no title from the settings yet.
 constexpr const char* kCaption = "Quorvane";
 constexpr const char* kErrorText = "設定ファイルが不正です。修正してから再度起動してください。";
-
-// The whole file, or nothing when it cannot be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // The game folder: the file manager's when it exists (it is created first at
 // start-up), otherwise the executable's folder. In a shipped game both are
@@ -98,7 +87,8 @@ bool SettingManager::Load(const std::filesystem::path& folder)
     const std::filesystem::path path = useInverted ? inverted : SettingsFile(folder, kPlainFileName);
 
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    std::string readError;
+    if (!Platform::ReadWholeFile(path.string(), bytes, readError)) {
         Debug::DebugManager::LogF("Setting: cannot read %s\n", path.c_str());
         bytes.clear(); // the archive then reports the unreadable stream
     }

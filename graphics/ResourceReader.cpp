@@ -1,40 +1,19 @@
 #include "graphics/ResourceReader.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "data/FileManager.h"
+#include "data/FileLoader.h"
 #include "data/PackedFileManager.h"
 #include "data/SettingManager.h"
 
 namespace Drawing {
-namespace {
-
-bool ReadWhole(const std::filesystem::path& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-} // namespace
-
 bool ResourceReader::ReadDiskFile(const std::string& path, std::string& out)
 {
-    if (IO::FileManager* files = IO::FileManager::GetInstance()) {
-        // Below the game folder the file manager matches names without regard
-        // to case and refuses names that reach outside.
-        const std::string found = files->ResolvePath(path);
-        return !found.empty() && ReadWhole(found, out);
-    }
-    std::string normal = path;
-    for (char& c : normal)
-        if (c == '\\')
-            c = '/';
-    return ReadWhole(normal, out);
+    // Below the game folder the file manager matches names without regard to
+    // case and refuses names that reach outside.
+    IO::ByteBuffer bytes;
+    if (!IO::FileLoader::ReadLooseFile(path, bytes))
+        return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 bool ResourceReader::ReadResource(const std::string& path, std::string& out)

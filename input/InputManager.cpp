@@ -172,6 +172,16 @@ void InputManager::AddMouseListener(IMouseListener* listener)
         m_mouseListeners.push_back(listener);
 }
 
+size_t InputManager::MouseListenerCount(const IMouseListener* listener) const
+{
+    return static_cast<size_t>(std::count(m_mouseListeners.begin(), m_mouseListeners.end(), listener));
+}
+
+size_t InputManager::KeyboardListenerCount(const IKeyboardListener* listener) const
+{
+    return static_cast<size_t>(std::count(m_keyboardListeners.begin(), m_keyboardListeners.end(), listener));
+}
+
 void InputManager::AddKeyboardListener(IKeyboardListener* listener)
 {
     if (listener == nullptr)

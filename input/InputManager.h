@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // Safe during a dispatch walk: the removed listener gets no further events.
     void RemoveMouseListener(IMouseListener* listener);
     void RemoveKeyboardListener(IKeyboardListener* listener);
+    // How many times a listener is registered (0 or 1: a second registration
+    // is ignored), so owners and tests can see who still listens.
+    size_t MouseListenerCount(const IMouseListener* listener) const;
+    size_t KeyboardListenerCount(const IKeyboardListener* listener) const;
 
     // The pointer in game coordinates (a point on a letterbox border maps
     // outside the game area).

@@ -47,6 +47,9 @@ bool LayoutLoader::Load(const std::string& path, std::vector<Object*>& out)
                 return false;
             board->pictureFile = "UI/" + picture;
             board->rect = Board(rect[0], rect[1], rect[2], rect[3]);
+            // Read whole but out of range (logged): the screen goes on without it.
+            if (!ObjectLoader::RectInRange(file, board->rect))
+                continue;
             object = board.release();
         } else if (type == "accessory" || type == "button" || type == "scrollbar") {
             std::string field;

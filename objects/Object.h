@@ -80,6 +80,9 @@ private:
     // else (an effect that put it on a layer) deletes it itself, and the
     // manager's bulk and deferred deletions only unlink it.
     const void* m_owner = nullptr;
+    // The update pass that last updated this object, so that no pass updates
+    // it twice (an object moved to a later layer during the pass).
+    uint64_t m_updatePass = 0;
 };
 
 } // namespace Objects

@@ -1,5 +1,8 @@
 #include "objects/ObjectLoader.h"
 
+#include <climits>
+
+#include "debug/DebugManager.h"
 #include "objects/AccessoryLoader.h"
 #include "objects/ButtonLoader.h"
 #include "objects/CharacterLoader.h"
@@ -69,18 +72,49 @@ Object* ObjectLoader::Load(const std::string& path)
     return result;
 }
 
-bool ObjectLoader::ReadRect(Board& out)
+namespace {
+
+bool FitsInt(int64_t value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+void LogOutOfRange(const IO::FileLoader& file, const char* what)
+{
+    Debug::DebugManager::LogF("ObjectLoader: %s out of range.(%s)\n", what, file.Path().c_str());
+}
+
+} // namespace
+
+bool ObjectLoader::ReadRect(IO::FileLoader& file, Board& out)
 {
     int32_t values[4];
     for (int32_t& value : values) {
-        if (!m_file.ReadInt(value))
+        if (!file.ReadInt(value))
             return false;
     }
-    out.u = values[0];
-    out.v = values[1];
-    out.w = values[2];
-    out.h = values[3];
+    const Board rect(values[0], values[1], values[2], values[3]);
+    if (!RectInRange(file, rect))
+        return false;
+    out = rect;
     return true;
+}
+
+bool ObjectLoader::RectInRange(const IO::FileLoader& file, const Board& rect)
+{
+    const int64_t u = rect.u, v = rect.v, w = rect.w, h = rect.h;
+    if (w >= 0 && h >= 0 && w * h <= INT32_MAX && FitsInt(u + w) && FitsInt(v + h))
+        return true;
+    LogOutOfRange(file, "rectangle");
+    return false;
+}
+
+bool ObjectLoader::SpanInRange(IO::FileLoader& file, int32_t first, int32_t second, const char* what)
+{
+    if (FitsInt(static_cast<int64_t>(second) - first))
+        return true;
+    LogOutOfRange(file, what);
+    return false;
 }
 
 bool ObjectLoader::ReadBodyParts(BodyParts& out)

@@ -37,9 +37,17 @@ public:
     // patched one, whichever separator the path is written with.
     static std::string PatchedPath(const std::string& path);
 
-    // Shared by the type readers. Each returns false on the first short read;
-    // elements read before it stay in the list.
-    bool ReadRect(Board& out);
+    // Shared by the type readers. Each returns false on the first short read
+    // or out-of-range size; elements read before it stay in the list.
+    bool ReadRect(Board& out) { return ReadRect(m_file, out); }
+    // A rectangle of any definition file: its width and height must not be
+    // negative, its area and its far edges must fit an int. A rectangle out
+    // of range is logged with the file's name and fails the read.
+    static bool ReadRect(IO::FileLoader& file, Board& out);
+    static bool RectInRange(const IO::FileLoader& file, const Board& rect);
+    // The same rule for a value pair whose difference is used (a scroll
+    // bar's travel).
+    static bool SpanInRange(IO::FileLoader& file, int32_t first, int32_t second, const char* what);
     bool ReadBodyPartList(std::vector<BodyParts>& out);
     bool ReadAnimationList(std::vector<std::unique_ptr<Animation>>& out);
 

@@ -60,8 +60,7 @@ void ObjectManager::Remove(Object* object, int layer)
 {
     if (object == nullptr || !ValidLayer(layer))
         return;
-    auto& list = m_layers[layer];
-    list.erase(std::remove(list.begin(), list.end(), object), list.end());
+    Unlink(m_layers[layer], object);
     if (object->m_manager == this && !HoldsAnywhere(object)) {
         // Whoever took the object off its last layer now holds it; a pending
         // mark left behind would delete it under them.
@@ -96,10 +95,24 @@ void ObjectManager::DropPending(const Object* object)
     m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), object), m_pending.end());
 }
 
+void ObjectManager::Unlink(std::vector<Object*>& list, const Object* object)
+{
+    if (m_walking > 0)
+        std::replace(list.begin(), list.end(), const_cast<Object*>(object), static_cast<Object*>(nullptr));
+    else
+        list.erase(std::remove(list.begin(), list.end(), object), list.end());
+}
+
+void ObjectManager::DropEmptyEntries()
+{
+    for (auto& list : m_layers)
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
 void ObjectManager::Forget(Object* object)
 {
     for (auto& list : m_layers)
-        list.erase(std::remove(list.begin(), list.end(), object), list.end());
+        Unlink(list, object);
     DropPending(object);
     object->m_manager = nullptr;
     object->m_owner = nullptr;
@@ -121,11 +134,24 @@ void ObjectManager::Dispose(Object* object)
 
 void ObjectManager::Update()
 {
-    // Index-based: objects appended during the pass are updated in it too.
+    // Index-based, so objects appended during the pass are updated in it
+    // too; removals only empty entries until the pass ends. The pass number
+    // keeps an object moved behind the walk from being updated twice.
+    static uint64_t s_pass = 0;
+    const uint64_t pass = ++s_pass;
+    ++m_walking;
+    // The layer lists themselves may go (ReleaseAll) under an update.
     for (size_t layer = 0; layer < m_layers.size(); ++layer) {
-        for (size_t i = 0; i < m_layers[layer].size(); ++i)
-            m_layers[layer][i]->Update();
+        for (size_t i = 0; layer < m_layers.size() && i < m_layers[layer].size(); ++i) {
+            Object* object = m_layers[layer][i];
+            if (object == nullptr || object->m_updatePass == pass)
+                continue;
+            object->m_updatePass = pass;
+            object->Update();
+        }
     }
+    if (--m_walking == 0)
+        DropEmptyEntries();
     ProcessDeletions();
 }
 
@@ -144,7 +170,7 @@ void ObjectManager::DrawLayers(int first, int last)
     for (int layer = first; layer <= last && static_cast<size_t>(layer) < m_layers.size(); ++layer) {
         const auto& list = m_layers[layer];
         for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i]->visible == 1)
+            if (list[i] != nullptr && list[i]->visible == 1)
                 list[i]->Draw();
         }
     }
@@ -171,7 +197,7 @@ Object* ObjectManager::FindInLayer(int layer, std::string_view name) const
         return nullptr;
     const auto& list = m_layers[layer];
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if ((*it)->name == name)
+        if (*it != nullptr && (*it)->name == name)
             return *it;
     }
     return nullptr;
@@ -190,7 +216,8 @@ void ObjectManager::GetLayerObjects(int layer, std::vector<Object*>& out) const
 {
     if (!ValidLayer(layer))
         return;
-    out.insert(out.end(), m_layers[layer].begin(), m_layers[layer].end());
+    std::copy_if(m_layers[layer].begin(), m_layers[layer].end(), std::back_inserter(out),
+                 [](const Object* object) { return object != nullptr; });
 }
 
 bool ObjectManager::Contains(const Object* object) const
@@ -205,9 +232,12 @@ void ObjectManager::DeleteObjects(int layer)
     // One at a time from the live list: a Finalize that removes or deletes
     // other objects of this layer never leaves us holding a freed pointer.
     auto& list = m_layers[layer];
-    while (!list.empty()) {
-        Object* object = list.front();
-        list.erase(list.begin());
+    for (;;) {
+        const auto next = std::find_if(list.begin(), list.end(), [](const Object* o) { return o != nullptr; });
+        if (next == list.end())
+            break;
+        Object* object = *next;
+        Unlink(list, object);
         Dispose(object);
     }
 }
@@ -236,6 +266,8 @@ void ObjectManager::LinkLayerToSound(std::string_view layerName, const std::stri
     if (!ValidLayer(layer) || sounds == nullptr)
         return;
     for (Object* object : m_layers[layer]) {
+        if (object == nullptr)
+            continue;
         if (auto* listener = dynamic_cast<Audio::SoundManager::IGainListener*>(object))
             sounds->AddGainListener(soundName, listener);
     }
@@ -269,6 +301,8 @@ void ObjectManager::FadeOutEventImages(int layer)
     if (!ValidLayer(layer))
         return;
     for (Object* object : m_layers[layer]) {
+        if (object == nullptr)
+            continue;
         if (auto* image = dynamic_cast<EventImage*>(object)) {
             image->fadeStep = 16;
             image->fadeState = EventImage::FadeOut;
@@ -322,7 +356,7 @@ Object* ObjectManager::HitTest(int px, int py) const
 {
     for (int layer = static_cast<int>(m_layers.size()) - 1; layer >= 0; --layer) {
         for (Object* object : m_layers[layer]) {
-            if (dynamic_cast<Controls::Control*>(object) == nullptr)
+            if (object == nullptr || dynamic_cast<Controls::Control*>(object) == nullptr)
                 continue;
             // Positions are floats; the rectangle starts at their truncation.
             const int left = static_cast<int>(object->x + object->offsetX);

@@ -50,8 +50,11 @@ public:
     // it is asked of; an object that lives on no layer is left alone.
     void RemoveLater(Object* object);
 
-    // Updates layers 0..24 in list order, then ProcessDeletions. Objects added
-    // during the pass behind the walk are updated in the same pass.
+    // Updates layers 0..24 in list order, then ProcessDeletions. Any removal
+    // during the pass (an effect deleting the pictures it owns, an object
+    // unlinked or cleared) leaves the walk in step: every object present at
+    // its start and still alive is updated exactly once, and objects added
+    // behind the walk are updated in the same pass.
     void Update();
     void ProcessDeletions();
 
@@ -115,9 +118,17 @@ private:
     void Dispose(Object* object);
     void DrawLayers(int first, int last);
     bool HoldsAnywhere(const Object* object) const;
+    // Takes the object out of one list. While the update pass walks the
+    // lists the entry is only emptied (null), so no index of the walk moves;
+    // the pass drops the empty entries when it ends.
+    void Unlink(std::vector<Object*>& list, const Object* object);
+    void DropEmptyEntries();
 
+    // Lists may hold null entries only while an update pass runs; every
+    // reader skips them.
     std::vector<std::vector<Object*>> m_layers;
     std::vector<Object*> m_pending;
+    int m_walking = 0;
 };
 
 } // namespace Objects

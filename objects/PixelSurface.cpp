@@ -27,18 +27,18 @@ void BlendRect(const PixelSurface& source, int32_t u, int32_t v, int32_t w, int3
 {
     if (source.pixels == nullptr || destination.pixels == nullptr || w <= 0 || h <= 0)
         return;
-    // Work in 64 bits: rectangles come from files and may be anything.
-    for (int64_t row = 0; row < h; ++row) {
-        const int64_t sy = static_cast<int64_t>(v) + row;
-        const int64_t ty = static_cast<int64_t>(dy) + row;
-        if (sy < 0 || sy >= source.height || ty < 0 || ty >= destination.height)
-            continue;
-        const uint32_t* from = source.Row(static_cast<int32_t>(sy));
-        uint32_t* to = destination.Row(static_cast<int32_t>(ty));
-        // Columns where both the source and the destination pixel exist.
-        const int64_t first = std::max<int64_t>({0, -static_cast<int64_t>(u), -static_cast<int64_t>(dx)});
-        const int64_t last = std::min<int64_t>({static_cast<int64_t>(w), source.width - static_cast<int64_t>(u),
-                                                destination.width - static_cast<int64_t>(dx)});
+    // Clip to the overlap first, in 64 bits: rectangles come from files and
+    // may be anything, and a rectangle of two billion rows must cost no more
+    // than the rows both surfaces have.
+    const int64_t firstRow = std::max<int64_t>({0, -static_cast<int64_t>(v), -static_cast<int64_t>(dy)});
+    const int64_t lastRow = std::min<int64_t>({static_cast<int64_t>(h), source.height - static_cast<int64_t>(v),
+                                               destination.height - static_cast<int64_t>(dy)});
+    const int64_t first = std::max<int64_t>({0, -static_cast<int64_t>(u), -static_cast<int64_t>(dx)});
+    const int64_t last = std::min<int64_t>({static_cast<int64_t>(w), source.width - static_cast<int64_t>(u),
+                                            destination.width - static_cast<int64_t>(dx)});
+    for (int64_t row = firstRow; row < lastRow; ++row) {
+        const uint32_t* from = source.Row(static_cast<int32_t>(v + row));
+        uint32_t* to = destination.Row(static_cast<int32_t>(dy + row));
         for (int64_t col = first; col < last; ++col) {
             uint32_t& d = to[dx + col];
             d = BlendPixel(from[u + col], d);

@@ -17,8 +17,9 @@ bool ScrollbarLoader::ReadDefinition(ObjectLoader& loader, ScrollbarDefinition& 
 {
     IO::FileLoader& file = loader.File();
     return file.ReadString(out.name) && file.ReadString(out.pictureFile) && file.ReadInt(out.orientation) &&
-           file.ReadPair(out.travelStart, out.travelEnd) && loader.ReadRect(out.track) &&
-           loader.ReadRect(out.knob) && loader.ReadRect(out.knobDragged);
+           file.ReadPair(out.travelStart, out.travelEnd) &&
+           ObjectLoader::SpanInRange(file, out.travelStart, out.travelEnd, "scroll bar travel") &&
+           loader.ReadRect(out.track) && loader.ReadRect(out.knob) && loader.ReadRect(out.knobDragged);
 }
 
 Object* ScrollbarLoader::Build(ScrollbarDefinition& definition)

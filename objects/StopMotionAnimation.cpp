@@ -1,8 +1,10 @@
 #include "objects/StopMotionAnimation.h"
 
+#include <climits>
 #include <cstring>
 
 #include "data/FileLoader.h"
+#include "debug/DebugManager.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/BoardMatrix.h"
@@ -14,19 +16,14 @@ namespace Objects {
 
 StopMotionAnimation::StopMotionAnimation() = default;
 
-StopMotionAnimation::~StopMotionAnimation()
-{
-    if (m_board != nullptr) {
-        if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-            boards->ReleaseBoard(m_board);
-        m_board = nullptr;
-    }
-    durations.clear();
-    frameReserved.clear();
-}
+StopMotionAnimation::~StopMotionAnimation() = default;
 
 bool StopMotionAnimation::ReadFrameTable(const std::string& path)
 {
+    pictureName.clear();
+    sheetWidth = headerReserved = frameWidth = frameHeight = frameCount = 0;
+    durations.clear();
+    frameReserved.clear();
     // Every count and length is checked against the bytes the file really
     // has, so a broken table can neither read past its end nor make us
     // allocate what its numbers claim.
@@ -56,24 +53,44 @@ bool StopMotionAnimation::ReadFrameTable(const std::string& path)
     return true;
 }
 
+bool StopMotionAnimation::SizesInRange() const
+{
+    if (sheetWidth <= 0 || frameWidth <= 0 || frameHeight <= 0)
+        return false;
+    for (const int32_t duration : durations)
+        if (duration < 0)
+            return false;
+    // The lowest frame's row must still be addressable on the sheet.
+    const int64_t columns = sheetWidth / frameWidth;
+    if (columns == 0 || frameCount <= 0)
+        return true;
+    const int64_t rows = (static_cast<int64_t>(frameCount) - 1) / columns + 1;
+    return static_cast<int64_t>(frameHeight) * rows <= INT_MAX;
+}
+
 bool StopMotionAnimation::Load(const std::string& name)
 {
+    m_board.Reset();
+    frameIndex = 0;
+    mode = Stopped;
+    frameStartTime = 0;
     if (name.empty())
         return false;
     const std::string folder = TextureFolder();
-    if (!ReadFrameTable(folder + "Animation/" + name + ".frm"))
+    const std::string path = folder + "Animation/" + name + ".frm";
+    if (!ReadFrameTable(path))
         return false;
     if (frameWidth == 0 || frameHeight == 0)
         return false;
+    if (!SizesInRange()) {
+        Debug::DebugManager::LogF("StopMotionAnimation: frame table sizes out of range.(%s)\n", path.c_str());
+        return false;
+    }
     auto* boards = Drawing::TextureBoardManager::GetInstance();
     if (boards == nullptr)
         return false;
-    if (m_board != nullptr) {
-        boards->ReleaseBoard(m_board);
-        m_board = nullptr;
-    }
-    m_board = boards->CreateBoardFromFile(frameWidth, frameHeight, folder + "Animation/" + pictureName);
-    return m_board != nullptr;
+    m_board.Reset(boards->CreateBoardFromFile(frameWidth, frameHeight, folder + "Animation/" + pictureName));
+    return static_cast<bool>(m_board);
 }
 
 void StopMotionAnimation::Update()
@@ -82,7 +99,7 @@ void StopMotionAnimation::Update()
     const int32_t count = static_cast<int32_t>(durations.size()) < frameCount
                               ? static_cast<int32_t>(durations.size())
                               : frameCount;
-    if (m_board == nullptr || mode == Stopped || count <= 0)
+    if (!m_board || mode == Stopped || count <= 0)
         return;
     int32_t i = (frameIndex >= 0 && frameIndex < count) ? frameIndex : 0;
     const uint32_t now = Platform::TimeGetTime();
@@ -101,19 +118,23 @@ void StopMotionAnimation::Update()
 
 bool StopMotionAnimation::FramePosition(int32_t index, int32_t& u, int32_t& v) const
 {
-    if (index < 0 || index >= frameCount || frameWidth == 0 || frameHeight == 0)
+    if (index < 0 || index >= frameCount || frameWidth <= 0 || frameHeight <= 0)
         return false;
     const int32_t columns = sheetWidth / frameWidth;
-    if (columns == 0)
+    if (columns <= 0)
+        return false;
+    // The fields may also be set by hand: a row past the int range is no frame.
+    const int64_t top = static_cast<int64_t>(frameHeight) * (index / columns);
+    if (top > INT_MAX)
         return false;
     u = frameWidth * (index % columns);
-    v = frameHeight * (index / columns);
+    v = static_cast<int32_t>(top);
     return true;
 }
 
 void StopMotionAnimation::DrawWithTransform(const glm::mat4* parent)
 {
-    if (m_board == nullptr)
+    if (!m_board)
         return;
     int32_t u = 0;
     int32_t v = 0;

@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/OwnedBoard.h"
 #include "objects/Object.h"
-
-namespace Drawing {
-class TextureBoard;
-}
 
 namespace Objects {
 
@@ -25,11 +22,14 @@ public:
 
     // Reads "Animation/" + name + ".frm" below the texture folder and creates
     // the board from the sheet it names. False for an empty name, a missing
-    // or malformed table, or a table without frame size. The caller then sets
-    // the mode, the frame index and the start time.
+    // or malformed table, or sizes out of range (logged with the file's
+    // name). A load replaces the table, the board and the playback state of
+    // any earlier one; the caller then sets the mode, the frame index and the
+    // start time.
     bool Load(const std::string& name);
     // Reads a frame table file into this animation's header and lists (no
-    // board). Frames read before a failure stay in the lists.
+    // board), replacing what an earlier table left. Frames read before a
+    // failure stay in the lists.
     bool ReadFrameTable(const std::string& path);
 
     // Advances at most one frame per call, by the millisecond clock.
@@ -42,7 +42,7 @@ public:
     // when the frame index or the sheet geometry does not give one.
     bool FramePosition(int32_t index, int32_t& u, int32_t& v) const;
 
-    Drawing::TextureBoard* GetBoard() const { return m_board; }
+    Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
 
     // The sheet's picture name as stored in the table (converted to UTF-8).
     std::string pictureName;
@@ -64,7 +64,11 @@ public:
     std::array<int32_t, 8> userData{};
 
 private:
-    Drawing::TextureBoard* m_board = nullptr;
+    // The sizes of a table read whole: each positive, and every frame's
+    // source rectangle on the sheet within the int range.
+    bool SizesInRange() const;
+
+    Drawing::OwnedBoard m_board;
 };
 
 } // namespace Objects

@@ -26,7 +26,9 @@ void TipsBox::Initialize()
         return;
     const Setting::TipsSetting& tips = settings->Tips;
     // A layout that cannot be read leaves the popup without its frame (the
-    // layout has said why); the texts are still shown.
+    // layout has said why); the texts are still shown. A second Initialize
+    // replaces the layout's children instead of stacking another set.
+    m_layout.Finalize();
     m_layout.Load(tips.Object);
     m_word.x = static_cast<float>(tips.WordPoint.X);
     m_word.y = static_cast<float>(tips.WordPoint.Y);

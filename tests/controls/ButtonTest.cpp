@@ -129,6 +129,27 @@ TEST_F(ButtonTest, StateMachineFollowsThePointer)
     }
 }
 
+TEST_F(ButtonTest, ClickPlaysItsSoundAndAButtonWithoutOneIsSilent)
+{
+    WriteSoundEffect("click");
+    const auto sounds = StartSounds();
+    auto silent = MakeButton("quiet", 10.0f, 10.0f);
+    const Utility::Point in{15, 15};
+    silent->OnLeftButtonDown(&in);
+    silent->OnLeftButtonUp(&in);
+    EXPECT_FALSE(sounds->Exists("click"));
+    silent->Finalize();
+
+    auto button = MakeButton("b", 10.0f, 10.0f);
+    button->clickSound = "click";
+    button->OnLeftButtonDown(&in);
+    EXPECT_FALSE(sounds->Exists("click")) << "the press alone plays nothing";
+    button->OnLeftButtonUp(&in);
+    EXPECT_TRUE(sounds->Exists("click"));
+    EXPECT_FALSE(sounds->IsStopped("click"));
+    button->Finalize();
+}
+
 TEST_F(ButtonTest, LookDrawnFollowsStateCheckedAndEnabled)
 {
     struct LookCase {

@@ -42,7 +42,6 @@ protected:
         bar->knob = {8, 0, 8, 10};
         bar->knobDragged = {16, 0, 8, 10};
         bar->x = x;
-        bar->alpha = 255;
         bar->Initialize();
         return bar;
     }
@@ -158,6 +157,22 @@ TEST_F(ScrollbarTest, TrackAndKnobAreDrawnWithTheDraggedLookWhileHeld)
     bar->Draw();
     px = EndFrame();
     EXPECT_EQ(At(px, 12, 20), kGreen);
+    bar->Finalize();
+}
+
+TEST_F(ScrollbarTest, DrawnWithItsBoardsAlphaNotItsOwn)
+{
+    // A layout writes its alpha into its children; the bar's pictures keep
+    // their own, so a bar inside a layout at alpha 0 still shows.
+    auto bar = MakeBar(1, 0, 30);
+    for (int alpha : {0, 128, 255}) {
+        bar->alpha = alpha;
+        BeginFrame(0xFF000000u);
+        bar->Draw();
+        const auto px = EndFrame();
+        EXPECT_EQ(At(px, 12, 2), kBlue) << alpha;  // the knob at 0
+        EXPECT_EQ(At(px, 12, 20), kRed) << alpha; // the track below it
+    }
     bar->Finalize();
 }
 

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "objects/AccessoryLoader.h"
 #include "objects/ButtonLoader.h"
 #include "objects/CharacterLoader.h"
+#include "objects/LayoutLoader.h"
 #include "objects/Object.h"
 #include "objects/ObjectLoader.h"
 #include "objects/ScrollbarLoader.h"
@@ -324,10 +326,129 @@ TEST(DefinitionCompiler, RefusesBrokenTextAndLeavesNoOutput)
         EXPECT_NE(RunCompiler(input.string(), output.string()), 0) << c.what;
         EXPECT_FALSE(std::filesystem::exists(output)) << c.what;
     }
+    // Output that cannot be written (no room for a single block) fails.
+    const auto fine = dir.Write("fine.json", R"({"kind": "frm", "picture": "p", "sheetWidth": 4,
+        "frameWidth": 1, "frameHeight": 1, "frames": [1, 2]})");
+    const std::string tool = (Testing::BinaryDir() / "tools" / "qvobjc").string();
+    const auto full = dir.Path() / "full.frm";
+    EXPECT_NE(std::system(("ulimit -f 0; trap '' XFSZ; '" + tool + "' '" + fine.string() + "' '" + full.string() +
+                           "' 2>/dev/null")
+                              .c_str()),
+              0);
+    EXPECT_FALSE(std::filesystem::exists(full));
+
     const auto input = dir.Write("cut.json", R"({"kind": "frm", "picture": "p", "sheetWidth": 4,
         "frameWidth": 1, "frameHeight": 1, "frames": [1, 2], "truncateTo": 10})");
     ASSERT_EQ(RunCompiler(input.string(), (dir.Path() / "cut.frm").string()), 0);
     EXPECT_EQ(Testing::ReadFile(dir.Path() / "cut.frm").size(), 10u);
+}
+
+} // namespace
+
+namespace {
+
+// A definition file written field by field.
+struct FileBytes {
+    std::string bytes;
+    FileBytes& Int(int64_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    FileBytes& Str(const std::string& s)
+    {
+        Int(static_cast<int64_t>(s.size()));
+        bytes += s;
+        return *this;
+    }
+    FileBytes& Rect(const std::vector<int64_t>& r)
+    {
+        for (int64_t v : r)
+            Int(v);
+        return *this;
+    }
+};
+
+// Every kind of definition file with one rectangle (or the scroll bar's
+// travel) taken from a table of hostile values. Each is refused with a
+// logged error naming the file; the same file with sane values loads.
+TEST(DefinitionFiles, HostileSizesAreRefusedAndLoggedForEveryKind)
+{
+    using Rect = std::vector<int64_t>;
+    const Rect sane = {0, 0, 4, 4};
+    struct Kind {
+        const char* what;
+        std::function<std::string(const Rect&)> write;
+        bool layout;
+    };
+    auto character = [&](const Rect& body, const Rect& face, const Rect& animation) {
+        FileBytes f;
+        f.Str("character").Str("c").Str("s.png").Int(0).Int(0).Rect(body);
+        f.Int(1).Int(0).Str("f").Int(0).Int(0).Int(1).Rect(face); // faces
+        f.Int(0).Int(0).Int(0).Int(0);                            // eyes, cheeks, mouths, back animations
+        f.Int(1).Str("a").Int(0).Int(0).Int(1).Int(0).Int(1).Rect(animation);
+        return f.bytes;
+    };
+    const std::vector<Kind> kinds = {
+        {"character body", [&](const Rect& r) { return character(r, sane, sane); }, false},
+        {"character face frame", [&](const Rect& r) { return character(sane, r, sane); }, false},
+        {"character animation frame", [&](const Rect& r) { return character(sane, sane, r); }, false},
+        {"accessory", [&](const Rect& r) {
+             return FileBytes().Str("accessory").Str("a").Str("p.png").Int(0).Int(0).Rect(r).Int(0).bytes;
+         }, false},
+        {"button", [&](const Rect& r) {
+             return FileBytes().Str("button").Str("b").Str("p.png").Str("").Rect(r).Rect(sane).Rect(sane).Rect(sane)
+                 .bytes;
+         }, false},
+        {"scroll bar", [&](const Rect& r) {
+             return FileBytes().Str("scrollbar").Str("s").Str("p.png").Int(1).Int(0).Int(10).Rect(sane).Rect(r)
+                 .Rect(sane).bytes;
+         }, false},
+        {"scroll bar travel", [&](const Rect& r) {
+             return FileBytes().Str("scrollbar").Str("s").Str("p.png").Int(1).Int(r[0]).Int(r[2]).Rect(sane)
+                 .Rect(sane).Rect(sane).bytes;
+         }, false},
+        {"layout board", [&](const Rect& r) {
+             return FileBytes().Int(1).Int(0).Int(0).Int(0).Str("board").Str("f").Str("p.png").Rect(r).bytes;
+         }, true},
+    };
+    const Rect hostile[] = {
+        {0, 0, -1, 10}, {0, 0, 10, INT32_MIN}, {0, 0, INT32_MIN, INT32_MIN}, {0, 0, INT32_MAX, 2},
+        {0, 0, 65536, 65536}, {INT32_MAX, 0, 1, 1}, {0, 2147483000, 0, 1000},
+    };
+    // A travel (start, _, end, _) is hostile by its length alone.
+    const Rect hostileTravel[] = {{INT32_MIN, 0, INT32_MAX, 0}, {INT32_MAX, 0, -2, 0}};
+    Testing::TempDir dir;
+    // Loads the file; true when it gave what a sane file gives.
+    auto load = [](const Kind& kind, const std::string& path) {
+        if (kind.layout) {
+            std::vector<Object*> objects;
+            const bool loaded = LayoutLoader::Load(path, objects) && objects.size() == 1;
+            for (Object* o : objects)
+                delete o;
+            return loaded;
+        }
+        Object* object = ObjectLoader().Load(path);
+        if (object == nullptr)
+            return false;
+        object->Finalize();
+        delete object;
+        return true;
+    };
+    for (const Kind& kind : kinds) {
+        const std::string name = kind.layout ? "hostile.qvlay" : "hostile.qvobj";
+        EXPECT_TRUE(load(kind, dir.Write(name, kind.write(sane)).string())) << kind.what;
+        const bool travel = std::string(kind.what) == "scroll bar travel";
+        for (const Rect& rect : travel ? std::vector<Rect>(std::begin(hostileTravel), std::end(hostileTravel))
+                                       : std::vector<Rect>(std::begin(hostile), std::end(hostile))) {
+            const std::string path = dir.Write(name, kind.write(rect)).string();
+            Testing::LogCapture log;
+            EXPECT_FALSE(load(kind, path)) << kind.what << " " << rect[0] << "," << rect[1] << "," << rect[2] << ","
+                                           << rect[3];
+            EXPECT_TRUE(log.Contains(name)) << kind.what << ": " << log.All();
+        }
+    }
 }
 
 } // namespace

@@ -114,17 +114,28 @@ TEST(HitTest, HandlerThatEmptiesTheLayersDuringThePress)
 TEST(HitTest, ManagerListensFromConstructionUntilReleased)
 {
     Input::InputManager input;
-    std::vector<std::string> log;
+    const Input::IMouseListener* goneMouse = nullptr;
+    const Input::IKeyboardListener* goneKeys = nullptr;
     {
         ObjectManager manager;
-        manager.Add(new Pad(log, "pad", 0, 0, 10, 10), 20);
-        // A second registration would deliver each press twice.
+        goneMouse = &manager;
+        goneKeys = &manager;
+        EXPECT_EQ(input.MouseListenerCount(&manager), 1u);
+        EXPECT_EQ(input.KeyboardListenerCount(&manager), 1u);
+        // A second registration would deliver each press twice: ignored.
         input.AddMouseListener(&manager);
-        input.SetViewState(false, {1024, 576}, {1024, 576});
+        input.AddKeyboardListener(&manager);
+        EXPECT_EQ(input.MouseListenerCount(&manager), 1u);
+        EXPECT_EQ(input.KeyboardListenerCount(&manager), 1u);
+        manager.ReleaseAll();
+        EXPECT_EQ(input.MouseListenerCount(&manager), 0u);
+        // Listening again after a release is up to the owner; the destructor
+        // releases once more.
+        input.AddMouseListener(&manager);
     }
-    // The manager is gone; the input manager must not call it.
-    input.Update();
-    EXPECT_TRUE(log.empty());
+    // The manager is gone; the input manager no longer holds it.
+    EXPECT_EQ(input.MouseListenerCount(goneMouse), 0u);
+    EXPECT_EQ(input.KeyboardListenerCount(goneKeys), 0u);
 }
 
 } // namespace

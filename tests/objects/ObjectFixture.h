@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "data/FileManager.h"
 #include "platform/ImageCodec.h"
+#include "platform/VorbisEncoder.h"
 #include "tests/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,6 +44,25 @@ protected:
         game.Write("Resource/Texture/" + relative, "");
         EXPECT_TRUE(Platform::ImageCodec::SavePng(path, px.data(), w, h, w * 4)) << path;
         return path;
+    }
+
+    // Writes a short real Ogg sound effect, "Resource/Sound/SE/<name>.ogg".
+    void WriteSoundEffect(const std::string& name)
+    {
+        const std::vector<int16_t> tone(4410, 1000);
+        game.Write("Resource/Sound/SE/" + name + ".ogg", "");
+        EXPECT_TRUE(Platform::VorbisEncoder::EncodeToFile(
+            (game.Path() / "Resource/Sound/SE" / (name + ".ogg")).string(), 1, 44100, tone, {}));
+    }
+
+    // A sound manager on a manual clock, so that what was played can be seen.
+    static std::unique_ptr<Audio::SoundManager> StartSounds()
+    {
+        Audio::SoundManager::Options options;
+        options.clock = Audio::SoundManager::ClockMode::Manual;
+        auto sounds = std::make_unique<Audio::SoundManager>();
+        sounds->Initialize(options);
+        return sounds;
     }
 
     TempDir game;

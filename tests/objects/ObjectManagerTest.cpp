@@ -1,4 +1,6 @@
 #include <functional>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,10 @@ public:
     void Update() override
     {
         m_journal.events.push_back("update " + name);
+        if (deleteSelfOnUpdate) {
+            delete this;
+            return;
+        }
         if (onUpdate)
             onUpdate(*this);
     }
@@ -52,6 +58,8 @@ public:
     }
     std::function<void(Probe&)> onUpdate;
     std::function<void(Probe&)> onFinalize;
+    // An owned object its owner deletes from inside its own update.
+    bool deleteSelfOnUpdate = false;
 
 private:
     Journal& m_journal;
@@ -197,6 +205,127 @@ TEST(ObjectManagerUpdate, ObjectsAddedDuringThePassBehindTheWalkAreUpdated)
     manager.Add(spawner, 0);
     manager.Update();
     EXPECT_EQ(j.events, (std::vector<std::string>{"update spawner", "update child", "update later"}));
+}
+
+// Layer 5 holds a..e, owned by the test (as an effect owns its pieces); the
+// walker c changes the lists from inside its update. Whatever it removes,
+// every object present at the start and still alive is updated exactly once,
+// and what it adds behind the walk is updated in the same pass.
+TEST(ObjectManagerUpdate, RemovalsAndAdditionsDuringThePassKeepTheWalkInStep)
+{
+    struct World {
+        Journal& j;
+        ObjectManager& manager;
+        std::map<std::string, Probe*>& probes;
+        int& owner;
+        void Delete(const std::string& n)
+        {
+            delete probes[n];
+            probes.erase(n);
+        }
+        void Add(const std::string& n, int layer)
+        {
+            probes[n] = new Probe(j, n);
+            manager.Add(probes[n], layer, &owner);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(World&)> act;
+        std::vector<std::string> updated;
+        std::vector<std::string> layer5After;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](World&) {}, {"a", "b", "c", "d", "e"}, {"a", "b", "c", "d", "e"}},
+        {"the object before the walker deleted", [](World& w) { w.Delete("b"); },
+         {"a", "b", "c", "d", "e"}, {"a", "c", "d", "e"}},
+        {"the first object deleted", [](World& w) { w.Delete("a"); },
+         {"a", "b", "c", "d", "e"}, {"b", "c", "d", "e"}},
+        {"the object after the walker deleted", [](World& w) { w.Delete("d"); },
+         {"a", "b", "c", "e"}, {"a", "b", "c", "e"}},
+        {"several at once around the walker", [](World& w) {
+             w.Delete("a");
+             w.Delete("b");
+             w.Delete("d");
+         },
+         {"a", "b", "c", "e"}, {"c", "e"}},
+        {"unlinked before and after", [](World& w) {
+             w.manager.Remove(w.probes["b"], 5);
+             w.manager.Remove(w.probes["d"], 5);
+         },
+         {"a", "b", "c", "e"}, {"a", "c", "e"}},
+        {"deleted and others added", [](World& w) {
+             w.Delete("a");
+             w.Add("x", 5);
+             w.Add("y", 9);
+             w.Add("early", 2);
+         },
+         {"a", "b", "c", "d", "e", "x", "y"}, {"b", "c", "d", "e", "x"}},
+        {"an updated object moved behind the walk", [](World& w) {
+             w.manager.Remove(w.probes["a"], 5);
+             w.manager.Add(w.probes["a"], 9, &w.owner);
+         },
+         {"a", "b", "c", "d", "e"}, {"b", "c", "d", "e"}},
+        {"the layer cleared", [](World& w) { w.manager.DeleteObjects(5); }, {"a", "b", "c"}, {}},
+    };
+    for (const auto& c : cases) {
+        Journal j;
+        ObjectManager manager;
+        std::map<std::string, Probe*> probes;
+        int owner = 0;
+        World world{j, manager, probes, owner};
+        for (const char* n : {"a", "b", "c", "d", "e"})
+            world.Add(n, 5);
+        bool acted = false;
+        probes["c"]->onUpdate = [&](Probe&) {
+            if (!std::exchange(acted, true))
+                c.act(world);
+        };
+        manager.Update();
+        std::vector<std::string> updated;
+        for (const auto& e : j.events)
+            if (e.rfind("update ", 0) == 0)
+                updated.push_back(e.substr(7));
+        EXPECT_EQ(updated, c.updated) << c.what;
+        std::vector<Object*> layer;
+        manager.GetLayerObjects(5, layer);
+        std::vector<std::string> names;
+        for (Object* o : layer)
+            names.push_back(o->name);
+        EXPECT_EQ(names, c.layer5After) << c.what;
+        // The next pass walks the compacted lists without a gap.
+        size_t held = 0;
+        for (auto& [n, probe] : probes)
+            held += manager.Contains(probe) ? 1 : 0;
+        j.events.clear();
+        manager.Update();
+        EXPECT_EQ(j.events.size(), held) << c.what;
+        for (auto& [n, probe] : probes)
+            delete probe;
+    }
+}
+
+TEST(ObjectManagerUpdate, TheWalkerDeletedByItsOwnerDuringItsOwnUpdate)
+{
+    Journal j;
+    ObjectManager manager;
+    int owner = 0;
+    std::vector<Probe*> probes;
+    for (const char* n : {"piece", "effect", "after"}) {
+        probes.push_back(new Probe(j, n));
+        manager.Add(probes.back(), 16, &owner);
+    }
+    probes[1]->deleteSelfOnUpdate = true;
+    manager.Update();
+    EXPECT_EQ(j.events, (std::vector<std::string>{"update piece", "update effect", "delete effect", "update after"}));
+    EXPECT_EQ(manager.Find("effect"), nullptr);
+    // The owner deletes the piece too: "after" is still updated.
+    j.events.clear();
+    probes[0]->onUpdate = [&](Probe&) {};
+    delete probes[0];
+    manager.Update();
+    EXPECT_EQ(j.events, (std::vector<std::string>{"delete piece", "update after"}));
+    delete probes[2];
 }
 
 TEST(ObjectManagerUpdate, RemoveLaterReachesTheManagerThatHoldsTheObject)

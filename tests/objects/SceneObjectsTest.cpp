@@ -146,11 +146,15 @@ TEST_F(SceneObjectsTest, FinalizingASceneDeletesItsObjectsAndStopsItsManagerList
     LayerScene* first = Start();
     first->GetObjectManager().Add(new Counted, 3);
     first->GetObjectManager().Add(new Counted, 20);
+    const Input::IMouseListener* firstManager = &first->GetObjectManager();
+    EXPECT_EQ(input->MouseListenerCount(firstManager), 1u);
     auto* next = static_cast<LayerScene*>(scenes->CreateScene("Layers"));
     scenes->SwitchScene(next, first);
     scenes->Update(); // the old scene is finalized and deleted after the update
     EXPECT_EQ(Counted::deleted, 2);
-    // Its manager is gone; a press must reach only live listeners.
+    // Its manager is gone and no longer listens; the new scene's does.
+    EXPECT_EQ(input->MouseListenerCount(firstManager), 0u);
+    EXPECT_EQ(input->MouseListenerCount(&next->GetObjectManager()), 1u);
     input->Update();
 }
 

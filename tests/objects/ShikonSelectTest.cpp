@@ -15,7 +15,6 @@
 #include "objects/LetterCache.h"
 #include "objects/ShikonSelectBoxParts.h"
 #include "objects/ShikonSelectObject.h"
-#include "platform/VorbisEncoder.h"
 #include "tests/controls/ControlFixture.h"
 
 using Objects::ShikonSelectBoxParts;
@@ -94,16 +93,9 @@ protected:
             return 0u;
         });
 
-        for (const char* name : {"S_se_011", "S_se_012", "S_se_015", "S_se_016"}) {
-            const std::vector<int16_t> tone(4410, 1000);
-            game.Write(std::string("Resource/Sound/SE/") + name + ".ogg", "");
-            ASSERT_TRUE(Platform::VorbisEncoder::EncodeToFile(
-                (game.Path() / "Resource/Sound/SE" / (std::string(name) + ".ogg")).string(), 1, 44100, tone, {}));
-        }
-        Audio::SoundManager::Options options;
-        options.clock = Audio::SoundManager::ClockMode::Manual;
-        sound = std::make_unique<Audio::SoundManager>();
-        sound->Initialize(options);
+        for (const char* name : {"S_se_011", "S_se_012", "S_se_015", "S_se_016"})
+            WriteSoundEffect(name);
+        sound = StartSounds();
     }
 
     void TearDown() override

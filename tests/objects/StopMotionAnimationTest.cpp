@@ -1,3 +1,5 @@
+#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,11 @@ protected:
     {
         game.Write("Resource/Texture/Animation/" + name + ".frm", bytes);
     }
+    // A table compiled at build time from tests/objects/fixtures.
+    void UseCompiledTable(const std::string& name)
+    {
+        WriteTable(name, Testing::ReadFile(Testing::BinaryDir() / "test-fixtures" / "objects" / (name + ".frm")));
+    }
     std::vector<int> Run(StopMotionAnimation& a, const std::vector<uint32_t>& times)
     {
         std::vector<int> frames;
@@ -117,15 +124,94 @@ TEST_F(StopMotionAnimationTest, ClockWrapAndIndexOutsideTheFrames)
 
 TEST_F(StopMotionAnimationTest, EmptyFrameTableLoadsAndNeverAdvances)
 {
-    WriteTable("still", FrameTable("sheet.png", 16, 4, 2, {}));
+    // The compiled "empty" table: 256 x 128 frames on a 1024 wide "火花.png", no frames.
+    WritePicture("Animation/火花.png", 16, 4, SheetPixel);
+    UseCompiledTable("empty");
     StopMotionAnimation a;
-    ASSERT_TRUE(a.Load("still"));
+    ASSERT_TRUE(a.Load("empty"));
     ASSERT_NE(a.GetBoard(), nullptr);
+    EXPECT_EQ(a.frameCount, 0);
     a.mode = StopMotionAnimation::Looping;
     EXPECT_EQ(Run(a, {5000, 90000}), (std::vector<int>{0, 0}));
-    BeginFrame(0);
-    a.Draw();
-    EndFrame();
+}
+
+TEST_F(StopMotionAnimationTest, LoadingAgainReplacesTheWholeTable)
+{
+    WriteTable("three", FrameTable("sheet.png", 16, 4, 2, {100, 100, 100}));
+    WriteTable("one", FrameTable("sheet.png", 16, 4, 2, {1000}));
+    StopMotionAnimation a;
+    ASSERT_TRUE(a.Load("three"));
+    a.mode = StopMotionAnimation::Looping;
+    a.frameIndex = 2;
+    a.frameStartTime = 1000;
+    ASSERT_TRUE(a.Load("one"));
+    EXPECT_EQ(a.durations, (std::vector<int32_t>{1000}));
+    EXPECT_EQ(a.frameReserved.size(), 1u);
+    EXPECT_EQ(a.mode, StopMotionAnimation::Stopped);
+    EXPECT_EQ(a.frameIndex, 0);
+    // The one frame lasts its own 1000 ms, not the first table's 100.
+    a.mode = StopMotionAnimation::Looping;
+    a.frameIndex = 0;
+    a.frameStartTime = 1000;
+    g_now = 1100;
+    a.Update();
+    EXPECT_EQ(a.frameStartTime, 1000u);
+    g_now = 2000;
+    a.Update();
+    EXPECT_EQ(a.frameStartTime, 2000u);
+
+    // A failed load leaves no board of the earlier table behind.
+    WriteTable("bad", FrameTable("sheet.png", 16, 0, 2, {100}));
+    EXPECT_FALSE(a.Load("bad"));
+    EXPECT_EQ(a.GetBoard(), nullptr);
+}
+
+TEST_F(StopMotionAnimationTest, SizesOutOfRangeAreRefusedAndLogged)
+{
+    struct Case {
+        const char* what;
+        int sheetWidth, frameWidth, frameHeight;
+        std::vector<int> durations;
+    };
+    const std::vector<Case> cases = {
+        {"INT_MIN sheet over a frame width of -1", INT_MIN, -1, 2, {100}},
+        {"negative frame width", 16, -4, 2, {100}},
+        {"negative frame height", 16, 4, -2, {100}},
+        {"INT_MIN frame height", 16, 4, INT_MIN, {100}},
+        {"zero sheet width", 0, 4, 2, {100}},
+        {"negative sheet width", -16, 4, 2, {100}},
+        {"rows past INT_MAX", 4, 4, INT_MAX / 2 + 1, {100, 100, 100}},
+        {"negative duration", 16, 4, 2, {100, -1}},
+        {"INT_MIN duration", 16, 4, 2, {INT_MIN}},
+    };
+    for (const auto& c : cases) {
+        WriteTable("hostile", FrameTable("sheet.png", c.sheetWidth, c.frameWidth, c.frameHeight, c.durations));
+        Testing::LogCapture log;
+        StopMotionAnimation a;
+        EXPECT_FALSE(a.Load("hostile")) << c.what;
+        EXPECT_EQ(a.GetBoard(), nullptr) << c.what;
+        EXPECT_TRUE(log.Contains("hostile.frm")) << c.what << ": " << log.All();
+        a.mode = StopMotionAnimation::Looping;
+        a.frameIndex = 1;
+        a.Update();
+        BeginFrame(0);
+        a.Draw();
+        EndFrame();
+    }
+    // Set by hand, the same values give no frame position instead of a fault.
+    StopMotionAnimation a;
+    a.sheetWidth = INT_MIN;
+    a.frameWidth = -1;
+    a.frameHeight = 2;
+    a.frameCount = 1;
+    int32_t u = 0, v = 0;
+    EXPECT_FALSE(a.FramePosition(0, u, v));
+    a.sheetWidth = 4;
+    a.frameWidth = 4;
+    a.frameHeight = INT_MAX;
+    a.frameCount = 3;
+    EXPECT_TRUE(a.FramePosition(0, u, v));
+    EXPECT_FALSE(a.FramePosition(2, u, v));
 }
 
 TEST_F(StopMotionAnimationTest, FramePositionsOnTheSheet)
@@ -193,7 +279,6 @@ TEST_F(StopMotionAnimationTest, BadTablesDoNotLoad)
         {"name past the end", cutName},
         {"header cut", good.substr(0, 20)},
         {"frames cut", good.substr(0, good.size() - 4)},
-        {"count past the end", FrameTable("sheet.png", 16, 4, 2, {100, 100}, 1000000)},
         {"frame width 0", FrameTable("sheet.png", 16, 0, 2, {100})},
         {"frame height 0", FrameTable("sheet.png", 16, 4, 0, {100})},
         {"missing picture", FrameTable("nothing.png", 16, 4, 2, {100})},
@@ -211,11 +296,14 @@ TEST_F(StopMotionAnimationTest, BadTablesDoNotLoad)
     EXPECT_FALSE(a.Load(""));
     EXPECT_FALSE(a.Load("absent"));
 
-    // Frames read before the failure stay; none beyond the bytes there are.
-    WriteTable("bad", FrameTable("sheet.png", 16, 4, 2, {100, 100}, 1000000));
+    // The compiled "overlong" table claims a million frames and holds two:
+    // those read stay, none beyond the bytes there are.
+    WritePicture("Animation/火花.png", 16, 4, SheetPixel);
+    UseCompiledTable("overlong");
     StopMotionAnimation partial;
-    EXPECT_FALSE(partial.Load("bad"));
-    EXPECT_EQ(partial.durations.size(), 2u);
+    EXPECT_FALSE(partial.Load("overlong"));
+    EXPECT_EQ(partial.GetBoard(), nullptr);
+    EXPECT_EQ(partial.durations, (std::vector<int32_t>{100, 100}));
 }
 
 TEST_F(StopMotionAnimationTest, PictureNameIsCodePage932CutAtZero)
@@ -229,17 +317,24 @@ TEST_F(StopMotionAnimationTest, PictureNameIsCodePage932CutAtZero)
     EXPECT_EQ(a.pictureName, "火花.png");
 }
 
-TEST_F(StopMotionAnimationTest, FramesBeyondTheSheetStayInsideTheTexture)
+TEST_F(StopMotionAnimationTest, FramesBeyondTheSheetWrapInsideTheTexture)
 {
-    // Eight frames claimed on a sheet with rows for only two: the later
-    // frames' rectangles lie below the picture.
+    // Twelve frames claimed on a sheet with rows for only eight: frame 11's
+    // rectangle lies below the picture. Texture addressing wraps, as the
+    // device's default does, so it shows frame 3 of the top row: pixels of
+    // the sheet, never memory past it.
     WriteTable("tall", FrameTable("sheet.png", 16, 4, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
     StopMotionAnimation a;
     ASSERT_TRUE(a.Load("tall"));
     a.frameIndex = 11;
+    a.x = 10;
+    a.y = 10;
     BeginFrame(0);
     a.Draw();
-    EndFrame();
+    const auto px = EndFrame();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(At(px, 10 + x, 10 + y), SheetPixel(12 + x, y) & 0x00FFFFFFu) << x << "," << y;
 }
 
 } // namespace

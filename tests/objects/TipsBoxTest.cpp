@@ -47,6 +47,16 @@ protected:
         ObjectFixture::TearDown();
     }
 
+    // A glossary entry other than "tips_andon".
+    std::string OtherEntry() const
+    {
+        for (const auto& [name, tip] : tips->GetTips())
+            if (name != "tips_andon")
+                return name;
+        ADD_FAILURE() << "the demo glossary has one entry";
+        return {};
+    }
+
     Testing::TempDir folder;
     SQLite::Connection gameDb;
     std::unique_ptr<Variable::SystemVariableManager> system;
@@ -75,11 +85,21 @@ TEST_F(TipsBoxTest, OpensShowsAndClosesAnEntry)
     box.Draw();
     EndFrame();
 
-    // Opening again while shown keeps the texts.
-    box.Open("tips_andon");
+    // Opening another entry while shown keeps the texts shown: the same
+    // letters, and the same picture.
+    BeginFrame(0);
+    box.Draw();
+    const auto shown = EndFrame();
+    const Objects::TextLetter* firstLetter = box.GetWord().GetLetter(0);
+    ASSERT_NE(system->GetValue("tips_andon"), 0);
+    box.Open(OtherEntry());
     EXPECT_EQ(box.state, Objects::TipsBox::Opening);
     EXPECT_EQ(box.GetWord().GetLetterCount(), wordLetters);
+    EXPECT_EQ(box.GetWord().GetLetter(0), firstLetter);
     box.Update();
+    BeginFrame(0);
+    box.Draw();
+    EXPECT_EQ(EndFrame(), shown);
 
     Input::InputManager input;
     input.inputAvailable = 1;
@@ -104,6 +124,48 @@ TEST_F(TipsBoxTest, UnknownNameIsReportedAndChangesNothing)
     EXPECT_TRUE(log.Contains("不明なTIPSです。(no_such_word)"));
     EXPECT_EQ(box.state, Objects::TipsBox::Hidden);
     EXPECT_EQ(box.GetWord().GetLetterCount(), 0u);
+}
+
+TEST_F(TipsBoxTest, InitializingTwiceKeepsOneSetOfLayoutChildren)
+{
+    std::filesystem::copy(Testing::BinaryDir() / "test-fixtures" / "objects" / "dialog", game.Path() / "Resource",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    settings->Tips.Object = "dialog_bare";
+    Objects::TipsBox box;
+    box.Initialize();
+    const size_t children = box.GetLayout().GetChildren().size();
+    ASSERT_EQ(children, 3u);
+    box.Initialize();
+    EXPECT_EQ(box.GetLayout().GetChildren().size(), children);
+}
+
+TEST_F(TipsBoxTest, OpeningAndClosingPlayTheirSounds)
+{
+    WriteSoundEffect("tips_open");
+    WriteSoundEffect("tips_close");
+    const auto sounds = StartSounds();
+    Objects::TipsBox box;
+    box.Initialize();
+    box.Open("tips_andon"); // no sound named: nothing plays
+    EXPECT_FALSE(sounds->Exists("tips_open"));
+    box.Close();
+    box.Update();
+
+    settings->Tips.OpenSEFile = "tips_open";
+    settings->Tips.CloseSEFile = "tips_close";
+    box.Open("tips_andon");
+    EXPECT_TRUE(sounds->Exists("tips_open"));
+    EXPECT_FALSE(sounds->IsStopped("tips_open"));
+    EXPECT_FALSE(sounds->Exists("tips_close"));
+    box.Update();
+    box.Close();
+    EXPECT_TRUE(sounds->Exists("tips_close"));
+    EXPECT_FALSE(sounds->IsStopped("tips_close"));
+    // An unknown entry plays nothing.
+    sounds->ReleaseAll();
+    box.Update();
+    box.Open("no_such_word");
+    EXPECT_FALSE(sounds->Exists("tips_open"));
 }
 
 } // namespace

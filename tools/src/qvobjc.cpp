@@ -33,7 +33,8 @@
 //
 // For fixtures of broken files: "<list>Count" (e.g. "frontAnimationsCount",
 // "framesCount", "recordsCount") writes a count other than the number of
-// entries, and "truncateTo": N keeps only the first N bytes.
+// entries, "truncateTo": N keeps only the first N bytes, and "brokenOnPurpose":
+// true silences the warnings about what the engine will refuse.
 
 #include <cstdint>
 #include <cstdio>
@@ -253,6 +254,7 @@ void CompileScrollbar(Writer& out, const json& in)
 void CompileLayout(Writer& out, const json& in)
 {
     const json& records = ArrayMember(in, "records", "");
+    const bool brokenOnPurpose = in.value("brokenOnPurpose", false);
     out.Int(ListCount(in, "recordsCount", records.size(), ""));
     for (size_t i = 0; i < records.size(); ++i) {
         const std::string at = "records[" + std::to_string(i) + "]";
@@ -270,7 +272,7 @@ void CompileLayout(Writer& out, const json& in)
             // The definition file name with its extension; a button may add
             // "#" and a name that replaces the one in the file.
             out.Bytes(StringMember(record, "file", at));
-        } else {
+        } else if (!brokenOnPurpose) {
             // Kept so that fixtures can hold a record the engine refuses.
             std::cerr << "qvobjc: warning: " << at << " has type \"" << type
                       << "\", which the engine does not read\n";
@@ -353,6 +355,9 @@ bool CompileFile(const std::string& input, const std::string& output)
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // The bytes reach the disk at the flush of close: only then does the
+        // stream know whether they were written.
+        out.close();
         if (!out) {
             std::cerr << "qvobjc: " << output << ": cannot write\n";
             std::remove(temporary.c_str());
