@@ -111,7 +111,9 @@ void EffectManager::RemoveFrom(Objects::ObjectManager& objects, bool finishedOnl
 {
     // A copy per layer, so removals do not disturb the walk. The Finalize of
     // an effect deletes the objects it placed, which the copy may still list:
-    // an entry is looked up in the live lists before it is touched.
+    // once an effect of the layer went, every later entry is looked up in the
+    // live lists before it is touched. Until then the copy is the live list,
+    // which keeps the usual frame (nothing finished) cheap.
     // The shared buffer serves the outer walk only: an effect whose Finalize
     // clears another scene's effects walks a buffer of its own.
     std::vector<Objects::Object*> nested;
@@ -120,8 +122,9 @@ void EffectManager::RemoveFrom(Objects::ObjectManager& objects, bool finishedOnl
     for (int layer = 0; layer < Objects::ObjectManager::LayerCount; ++layer) {
         walk.clear();
         objects.GetLayerObjects(layer, walk);
+        bool removed = false;
         for (Objects::Object* object : walk) {
-            if (!objects.Contains(object))
+            if (removed && !objects.Contains(object))
                 continue;
             auto* effect = dynamic_cast<Effect*>(object);
             if (effect == nullptr || (finishedOnly && !effect->IsFinished()))
@@ -130,6 +133,7 @@ void EffectManager::RemoveFrom(Objects::ObjectManager& objects, bool finishedOnl
             // should the two ever differ.
             objects.Remove(effect, layer);
             RemoveEffect(effect);
+            removed = true;
         }
     }
     walk.clear();
