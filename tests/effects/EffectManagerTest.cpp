@@ -243,6 +243,23 @@ TEST_F(EffectManagerTest, AFinalizedSceneClearsItsOwnEffectsAfterASwitch)
     EXPECT_EQ(Count("テスト三回:Finalize"), 0u);
 }
 
+TEST_F(EffectManagerTest, AnEffectFoundOnAnotherLayerThanItsOwnLeavesNoEntry)
+{
+    FrameScene* scene = Start();
+    ObjectManager& objects = scene->GetObjectManager();
+    Effect* stray = effects.CreateEffect("テスト即終了", "", "", scene);
+    objects.Add(stray, 7); // its own layer is 0
+    objects.Add(stray, 0);
+    effects.RemoveFinished();
+    EXPECT_EQ(Count("テスト即終了:Finalize"), 1u);
+    EXPECT_EQ(Count("テスト即終了:delete"), 1u);
+    for (int layer : {0, 7}) {
+        std::vector<Objects::Object*> list;
+        objects.GetLayerObjects(layer, list);
+        EXPECT_TRUE(list.empty()) << layer;
+    }
+}
+
 TEST_F(EffectManagerTest, WithoutACurrentSceneRemovalDoesNothing)
 {
     effects.RemoveFinished();
