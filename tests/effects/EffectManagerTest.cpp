@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/SQLiteConnection.h"
+#include "debug/DebugManager.h"
 #include "effects/ExchangeEffect.h"
 #include "tests/effects/EffectTestKit.h"
 #include "tests/support/TestSupport.h"
@@ -82,6 +83,7 @@ const Registrar kTwinFirst("テスト双子", &Make<FirstTwin>);
 const Registrar kTwinSecond("テスト双子", &Make<SecondTwin>);
 const Registrar kZero(std::string_view("テスト零\0余り", sizeof("テスト零\0余り") - 1), &Make<EndlessEffect>);
 const Registrar kNull("テスト無", [] () -> Effect* { return nullptr; });
+const Registrar kExchange("テスト転換", &Make<Effects::ExchangeEffect>);
 
 class EffectManagerTest : public ::testing::Test, public EffectFixtureBase {};
 
@@ -300,6 +302,68 @@ TEST_F(EffectManagerTest, ExchangeEffectsStayOnTheTopLayerAndStartCovering)
     EXPECT_EQ(exchange.GetLayer(), 24);
     EXPECT_EQ(exchange.GetPhase(), 0);
     EXPECT_FALSE(exchange.IsFinished());
+}
+
+// The calling order the scenario's effect command and effect wait rely on,
+// played by a small stand-in: 1 plays on, 7 waits for the transition.
+class EffectCallingOrderTest : public EffectManagerTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.Open(":memory:"));
+        ASSERT_TRUE(game.Execute("CREATE TABLE effect (name TEXT, issave INTEGER, isexchange INTEGER, isskip INTEGER);"
+                                 "INSERT INTO effect VALUES ('テスト転換', 0, 1, 0);"
+                                 "INSERT INTO effect VALUES ('テスト双子', 0, 1, 0);"
+                                 "INSERT INTO effect VALUES ('未登録', 0, 1, 0);"));
+        effects.LoadFlags(game);
+    }
+    int Command(const std::string& name)
+    {
+        if (name.empty())
+            return 1;
+        const bool exchange = effects.IsExchange(name);
+        if (exchange && effects.GetCurrentExchangeEffect() != nullptr)
+            return 1;
+        Effect* effect = effects.CreateEffect(name, "", "", scenes.GetCurrentScene());
+        if (effect == nullptr) {
+            Debug::DebugManager::LogF("<effect>存在しないエフェクトです。:%s", name.c_str());
+            return 1;
+        }
+        if (!Effect::AddToLayer(effect) || !exchange)
+            return 1;
+        effects.SetCurrentExchangeEffect(effect);
+        return 7;
+    }
+    int Wait() const
+    {
+        auto* exchange = dynamic_cast<Effects::ExchangeEffect*>(effects.GetCurrentExchangeEffect());
+        return exchange == nullptr || exchange->GetPhase() == 1 ? 1 : 7;
+    }
+    SQLite::Connection game;
+};
+
+TEST_F(EffectCallingOrderTest, OneTransitionAtATimeAndNoneForAnUnknownName)
+{
+    Start();
+    Testing::LogCapture log;
+    EXPECT_EQ(Command("未登録"), 1);
+    EXPECT_TRUE(log.Contains("<effect>存在しないエフェクトです。:未登録"));
+    EXPECT_EQ(effects.GetCurrentExchangeEffect(), nullptr);
+
+    EXPECT_EQ(Command("テスト転換"), 7);
+    Effect* holding = effects.GetCurrentExchangeEffect();
+    ASSERT_NE(holding, nullptr);
+    EXPECT_EQ(Wait(), 7); // covering: phase 0
+    log.Clear();
+    EXPECT_EQ(Command("テスト双子"), 1); // dropped without a message
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(Count("テスト双子:Initialize"), 0u);
+    EXPECT_EQ(effects.GetCurrentExchangeEffect(), holding);
+
+    // Clearing while the transition holds the scenario lets it go on.
+    effects.ClearAll();
+    EXPECT_EQ(Wait(), 1);
+    EXPECT_EQ(Command("テスト双子"), 7);
 }
 
 // How the walk meets an effect that deletes the object it placed on its own
