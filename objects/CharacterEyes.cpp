@@ -1,6 +1,6 @@
 #include "objects/CharacterEyes.h"
 
-#include <cstdlib>
+#include "util/Random.h"
 
 namespace Objects {
 
@@ -9,7 +9,7 @@ void CharacterEyes::Update()
     if (blinkEnabled == 0 || CurrentEntry() == nullptr)
         return;
     if (countdown == 0) {
-        countdown = std::rand() % 600 + 15;
+        countdown = Utility::Random() % 600 + 15;
         return;
     }
     --countdown;

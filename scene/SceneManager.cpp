@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "scene/SnapshotObject.h"
 #include "debug/DebugManager.h"
+#include "effects/EffectManager.h"
 #include "input/InputManager.h"
 #include "input/MouseDecorater.h"
 #include "objects/Dialog.h"
@@ -36,6 +37,7 @@
 #include "scenario/CommandManager.h"
 #include "scene/Scene.h"
 #include "util/FactoryRegistrar.h"
+#include "util/Random.h"
 
 namespace Scenes {
 namespace {
@@ -130,7 +132,7 @@ void SceneManager::OnKeyUp(int key)
 
 void SceneManager::Initialize()
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    Utility::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     m_deviceReady = 1;
 
     // The scene classes registered themselves by name during static
@@ -265,6 +267,10 @@ void SceneManager::Initialize()
     m_decorater = std::make_unique<Input::MouseDecorater>();
 
     m_achievements = std::make_unique<GameData::AchievementManager>();
+    // The effect classes registered themselves by name; their flags come
+    // from the game database.
+    m_effects = std::make_unique<Effects::EffectManager>();
+    m_effects->Initialize();
     m_tips = std::make_unique<GameData::TipsManager>();
     m_tips->Load(m_dataBase->GetGameDataBase());
     m_eventGraphics = std::make_unique<GameData::EventGraphicManager>();
@@ -338,6 +344,11 @@ void SceneManager::Finalize()
     }
     m_eventGraphics.reset();
     m_tips.reset();
+    // Every scene, with its effects, is gone by now.
+    if (m_effects != nullptr) {
+        m_effects->Clear();
+        m_effects.reset();
+    }
     m_readMarks.reset();
     m_variables.reset();
     Objects::SetSystemVariableHooks({});
@@ -397,6 +408,10 @@ int SceneManager::Update()
         return 0;
     m_currentScene->Update();
     DeletePendingScenes();
+    // An effect that finished in this update goes before the frame is drawn,
+    // so the state its last update reached is never shown.
+    if (Effects::EffectManager* effects = Effects::EffectManager::GetInstance())
+        effects->RemoveFinished();
     m_overlay.Update();
     if (m_decorater != nullptr)
         m_decorater->Update();

@@ -21,6 +21,7 @@ namespace GameData { class AchievementManager; class TipsManager; class EventGra
 namespace Drawing { class TextureBoardManager; }
 namespace Input { class MouseDecorater; }
 namespace Scenario { class CommandManager; class AlreadyReadTextManager; }
+namespace Effects { class EffectManager; }
 
 namespace Scenes {
 
@@ -151,6 +152,7 @@ private:
     std::unique_ptr<Variable::VariableManager> m_variables;
     std::unique_ptr<Input::MouseDecorater> m_decorater;
     std::unique_ptr<GameData::AchievementManager> m_achievements;
+    std::unique_ptr<Effects::EffectManager> m_effects;
     std::unique_ptr<GameData::TipsManager> m_tips;
     std::unique_ptr<GameData::EventGraphicManager> m_eventGraphics;
     bool m_firstRun = false;

@@ -23,14 +23,10 @@ CREATE TABLE effect (
     isexchange INTEGER DEFAULT 0,
     isskip     INTEGER DEFAULT 0
 );
-INSERT INTO effect VALUES ('フェードイン', 0, 1, 1);
-INSERT INTO effect VALUES ('フェードアウト', 0, 1, 1);
 INSERT INTO effect VALUES ('トランジション', 0, 1, 1);
 INSERT INTO effect VALUES ('雨', 1, 0, 0);
-INSERT INTO effect VALUES ('雪', 1, 0, 0);
 INSERT INTO effect VALUES ('背景行灯', 1, 0, 0);
-INSERT INTO effect VALUES ('フラッシュ', 0, 0, 1);
-INSERT INTO effect VALUES ('揺れ', 0, 0, 1);
+INSERT INTO effect VALUES ('デモ光', 1, 0, 0);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

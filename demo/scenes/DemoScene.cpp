@@ -49,7 +49,7 @@ void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()
 void DemoScene::AddWindowAndInputShowcase()
 {
     Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, F2 asks a question, "
-                             "F3 shows the four-soul choice, F4 unlocks a glossary word.\n");
+                             "F3 shows the four-soul choice, F4 unlocks a glossary word, F5 shows a screen effect.\n");
 }
 
 void DemoScene::AddTextShowcase()
@@ -133,6 +133,9 @@ void DemoScene::OnKeyUp(int key)
         // The four-soul choice on a screen of its own.
         input->inputAvailable = 0;
         scenes->CallScene(scenes->CreateScene("ShikonChoiceScene"), this);
+    } else if (key == Input::DIK_F5) {
+        input->inputAvailable = 0;
+        ShowDemoEffect();
     }
 }
 

@@ -19,7 +19,7 @@ class ChoiceShowcase;
 // Keys: Enter opens the title scene as a called scene (Escape there comes
 // back), Escape asks whether to quit, F2 asks the demo's yes/no question, F3
 // opens the four-soul choice as a called scene, F4 unlocks the next glossary
-// word. The shortcuts stay off the letter keys: the name field takes those.
+// word, F5 shows the demo's screen effect. The shortcuts stay off the letter keys: the name field takes those.
 class DemoScene : public Scenes::Scene {
 public:
     void Initialize() override;
@@ -57,6 +57,10 @@ private:
 
     // A name entry field (DemoSceneNameEntry.cpp).
     void AddNameEntryShowcase();
+
+    // The demo's own screen effect, created by its registered name
+    // (DemoSceneEffects.cpp).
+    void ShowDemoEffect();
 
     int m_frames = 0;
     ChoiceShowcase* m_choices = nullptr;
