@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/FileManager.h"
 #include "data/SQLiteConnection.h"
 #include "data/SQLitePreparedStatement.h"
 #include "data/SQLiteTransaction.h"
@@ -19,6 +20,17 @@ int PlayVariableNamedBy(const std::string& name)
     if (const VariableManager* variables = VariableManager::GetInstance(); variables != nullptr && !name.empty())
         variables->GetValues().Get(name, value);
     return value;
+}
+
+// A name from a row that later becomes a file path: one that could reach
+// outside the game's folders (absolute, "..") is dropped, logged.
+std::string ResourceNameFromRow(std::string name, const char* what, int id)
+{
+    std::string normalized;
+    if (name.empty() || IO::FileManager::NormalizeResourceName(name, normalized))
+        return name;
+    Debug::DebugManager::LogF("playdata %s refused(%d): %s", what, id, name.c_str());
+    return {};
 }
 
 } // namespace
@@ -97,7 +109,7 @@ bool PlayData::Deserialize(SQLite::Connection& connection, int id)
         Debug::DebugManager::LogF("no playdata(%d)", id);
         return false;
     }
-    scriptFile = statement->GetColumnText(2);
+    scriptFile = ResourceNameFromRow(statement->GetColumnText(2), "script file", id);
     scriptLine = statement->GetColumnInt(3);
     saveDate = statement->GetColumnText(4);
     reservedB = statement->GetColumnInt(5);
@@ -106,7 +118,7 @@ bool PlayData::Deserialize(SQLite::Connection& connection, int id)
     givenName = statement->GetColumnText(8);
     reservedC = statement->GetColumnInt(9);
     reservedD = statement->GetColumnInt(10);
-    eventGraphic = statement->GetColumnText(11);
+    eventGraphic = ResourceNameFromRow(statement->GetColumnText(11), "event picture", id);
     jumpLock = statement->GetColumnInt(12);
     ifResult = statement->GetColumnInt(13);
     stringValues[kTextBoxName] = statement->GetColumnText(16);

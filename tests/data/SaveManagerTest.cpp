@@ -632,6 +632,20 @@ TEST_F(SaveManagerTest, PlayDataReadsNothingFromARowItCannotTrust)
     EXPECT_FALSE(playData->Deserialize(Save(), 77)); // no row
     EXPECT_EQ(playData->scriptLine, 5);
 
+    // Names that would reach outside the game's folders are dropped.
+    ASSERT_TRUE(Save().Execute("INSERT INTO playdata (id, scriptfile, eventgraphic, scriptline) VALUES "
+                               "(79, '../../etc/passwd', '/abs/cg.png', 8)"));
+    {
+        Testing::LogCapture log;
+        EXPECT_TRUE(playData->Deserialize(Save(), 79));
+        EXPECT_TRUE(log.Contains("playdata script file refused(79)"));
+        EXPECT_TRUE(log.Contains("playdata event picture refused(79)"));
+        EXPECT_EQ(playData->scriptFile, "");
+        EXPECT_EQ(playData->eventGraphic, "");
+        EXPECT_EQ(playData->scriptLine, 8);
+        playData->scriptLine = 5;
+    }
+
     ASSERT_TRUE(Save().Execute("INSERT INTO playdata (id, scriptline) VALUES (78, 40);"
                                "ALTER TABLE playdata DROP COLUMN textboxname;"));
     Testing::LogCapture log;
