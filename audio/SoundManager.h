@@ -108,7 +108,9 @@ public:
     void NotifyGainListeners();
 
     // Play states: the "sounddata" rows of a playdata id.
-    void Serialize(SQLite::Connection& connection, int playdataId);
+    // The saved sounds of a play state; false (logged) when they could not
+    // all be written, and the old rows stay.
+    bool Serialize(SQLite::Connection& connection, int playdataId);
     void Deserialize(SQLite::Connection& connection, int playdataId);
 
     // The file of a sound: music and effects below the sound folder in

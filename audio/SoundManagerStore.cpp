@@ -12,38 +12,39 @@
 
 namespace Audio {
 
-void SoundManager::Serialize(SQLite::Connection& connection, int playdataId)
+bool SoundManager::Serialize(SQLite::Connection& connection, int playdataId)
 {
     // A failed save leaves the rows it found: the transaction rolls back
     // unless every row was written.
-    SQLite::Transaction transaction(connection);
-    if (!connection.IsOpen() || !transaction.IsActive())
-        return;
-    auto remove = connection.Prepare("DELETE FROM sounddata WHERE playdata_id = ?");
-    if (!remove || !remove->BindInt(1, playdataId) || !remove->Execute())
-        return;
-    remove.reset();
-    auto insert =
-        connection.Prepare("INSERT INTO sounddata (playdata_id, filename, type, loop, is_pause) VALUES (?, ?, ?, ?, ?)");
-    if (!insert)
-        return;
+    const bool written = SQLite::WriteInTransaction(connection, "sound serialize", [&] {
+        auto remove = connection.Prepare("DELETE FROM sounddata WHERE playdata_id = ?");
+        if (!remove || !remove->BindInt(1, playdataId) || !remove->Execute())
+            return false;
+        remove.reset();
+        auto insert = connection.Prepare(
+            "INSERT INTO sounddata (playdata_id, filename, type, loop, is_pause) VALUES (?, ?, ?, ?, ?)");
+        if (!insert)
+            return false;
 
-    std::lock_guard lock(m_lock);
-    for (const auto& [name, sound] : m_sounds) {
-        // Music, and effects that loop, outlive the moment; voices and
-        // one-shot effects do not, and neither does what is fading out.
-        const int type = sound->GetType();
-        const bool kept = type == Bgm || (type == Se && sound->GetLoopFlag() != 0);
-        if (!kept || sound->GetState() == Sound::FadingOut)
-            continue;
-        const bool written = insert->Reset() && insert->BindInt(1, playdataId) && insert->BindText(2, name) &&
+        std::lock_guard lock(m_lock);
+        for (const auto& [name, sound] : m_sounds) {
+            // Music, and effects that loop, outlive the moment; voices and
+            // one-shot effects do not, and neither does what is fading out.
+            const int type = sound->GetType();
+            const bool kept = type == Bgm || (type == Se && sound->GetLoopFlag() != 0);
+            if (!kept || sound->GetState() == Sound::FadingOut)
+                continue;
+            const bool row = insert->Reset() && insert->BindInt(1, playdataId) && insert->BindText(2, name) &&
                              insert->BindInt(3, type) && insert->BindInt(4, sound->GetLoopFlag()) &&
                              insert->BindInt(5, sound->IsPaused() ? 1 : 0) && insert->Execute();
-        if (!written)
-            return;
-    }
-    insert.reset();
-    transaction.Commit();
+            if (!row)
+                return false;
+        }
+        return true;
+    });
+    if (!written)
+        Debug::DebugManager::LogF("sound serialize error(%d)", playdataId);
+    return written;
 }
 
 void SoundManager::Deserialize(SQLite::Connection& connection, int playdataId)

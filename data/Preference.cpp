@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "data/SQLiteConnection.h"
+#include "data/SaveManager.h"
 #include "data/SQLiteTransaction.h"
 #include "debug/DebugManager.h"
 #include "graphics/DirectXGraphics.h"
@@ -92,6 +93,12 @@ bool Preference::Deserialize(SQLite::Connection& save)
                            &voicebgmcontrol};
     for (int i = 0; i < static_cast<int>(std::size(fields)); ++i)
         *fields[i] = statement->GetColumnInt(i + 2);
+    // The next quick save goes to this id: a damaged or edited value must not
+    // send quick saves outside the ring, over a player slot or a return point.
+    if (lastquicksaveid != 0 && (lastquicksaveid < IO::SaveManager::kFirstQuickSaveId || lastquicksaveid > IO::SaveManager::kLastQuickSaveId)) {
+        Debug::DebugManager::LogF("lastquicksaveid %d out of range, reset to 0", lastquicksaveid);
+        lastquicksaveid = 0;
+    }
     // The steps index the volume table; a damaged row must not read past it.
     bgmvolume = std::clamp(bgmvolume, 0, 6);
     sevolume = std::clamp(sevolume, 0, 6);

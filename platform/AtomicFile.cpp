@@ -66,9 +66,19 @@ void SyncFolder(const std::string& folder)
         ::fsync(dir.Get());
 }
 
-// Removes what an earlier publish of the same file left behind when the
-// process died between writing and linking: dot files named after the target
-// with mkstemp's six-character suffix. Nothing else in the folder is touched.
+// The temporary files of one target: dot files named after it with mkstemp's
+// six-character suffix. Those an earlier process left behind when it died
+// between writing and linking are removed first.
+std::string ClaimTemporaryPrefix(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    RemoveStaleTemporaries(FolderOf(path), prefix);
+    return prefix;
+}
+
+} // namespace
+
 void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -82,36 +92,14 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix
     ::closedir(dir);
 }
 
-} // namespace
-
 PublishResult PublishFile(const std::string& path, const std::string& bytes, std::string& error)
 {
     if (FileExists(path))
         return PublishResult::AlreadyExists;
     const std::string folder = FolderOf(path);
-    const std::string base = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    // A dot name keeps the half-written file out of sight of anyone listing
-    // the folder; mkstemp makes it with mode 0600 and a unique name.
-    const std::string prefix = "." + base + ".";
-    RemoveStaleTemporaries(folder, prefix);
-    std::string temp = folder + "/" + prefix + "XXXXXX";
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.Get() < 0) {
-        error = ErrnoText("create temporary file failed", errno);
+    const std::string temp = WriteTemporaryFile(folder, ClaimTemporaryPrefix(path), bytes, error);
+    if (temp.empty())
         return PublishResult::Failed;
-    }
-    // Owner read-write is what the save folder's files need; the folder
-    // itself is private to the user.
-    if (!WriteAll(fd.Get(), bytes.data(), bytes.size()) || ::fsync(fd.Get()) != 0) {
-        error = ErrnoText("write temporary file failed", errno);
-        ::unlink(temp.c_str());
-        return PublishResult::Failed;
-    }
-    if (fd.Close() != 0) {
-        error = ErrnoText("close temporary file failed", errno);
-        ::unlink(temp.c_str());
-        return PublishResult::Failed;
-    }
     // link() fails with EEXIST rather than replace; where the file system has
     // no hard links, renameat2 with RENAME_NOREPLACE gives the same promise.
     PublishResult result = PublishResult::Published;
@@ -135,6 +123,48 @@ PublishResult PublishFile(const std::string& path, const std::string& bytes, std
     ::unlink(temp.c_str());
     SyncFolder(folder);
     return result;
+}
+
+std::string WriteTemporaryFile(const std::string& folder, const std::string& prefix, const std::string& bytes,
+                               std::string& error)
+{
+    // A dot prefix keeps the half-written file out of sight of anyone listing
+    // the folder; mkstemp makes it with mode 0600 and a unique name, and the
+    // save folder's files need no more than owner read-write.
+    std::string temp = folder + "/" + prefix + "XXXXXX";
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0) {
+        error = ErrnoText("create temporary file failed", errno);
+        return {};
+    }
+    if (!WriteAll(fd.Get(), bytes.data(), bytes.size()) || ::fsync(fd.Get()) != 0) {
+        error = ErrnoText("write temporary file failed", errno);
+        ::unlink(temp.c_str());
+        return {};
+    }
+    if (fd.Close() != 0) {
+        error = ErrnoText("close temporary file failed", errno);
+        ::unlink(temp.c_str());
+        return {};
+    }
+    return temp;
+}
+
+bool RenameOver(const std::string& temporary, const std::string& path, std::string& error)
+{
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = ErrnoText("rename failed", errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error)
+{
+    const std::string temp = WriteTemporaryFile(FolderOf(path), ClaimTemporaryPrefix(path), bytes, error);
+    return !temp.empty() && RenameOver(temp, path, error);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error)

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <csetjmp>
+#include <vector>
+
 #include <SDL.h>
+#include <png.h>
 #include <SDL_image.h>
 
 namespace Platform {
@@ -135,6 +139,58 @@ bool ImageCodec::SavePng(const std::string& path, const uint32_t* pixels, int wi
     const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);
     return ok;
+}
+
+namespace {
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) {}
+
+} // namespace
+
+bool ImageCodec::EncodePng(const uint32_t* pixels, int width, int height, int pitchBytes, std::string& out)
+{
+    if (pixels == nullptr || width <= 0 || height <= 0 || int64_t{width} * height > kMaxPixels ||
+        pitchBytes < width * 4)
+        return false;
+    // ARGB words become RGBA bytes row by row; done before libpng is
+    // entered so its longjmp crosses no object with a destructor.
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* source =
+            reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + int64_t{y} * pitchBytes);
+        uint8_t* target = rgba.data() + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = source[x];
+            target[x * 4 + 0] = static_cast<uint8_t>(p >> 16);
+            target[x * 4 + 1] = static_cast<uint8_t>(p >> 8);
+            target[x * 4 + 2] = static_cast<uint8_t>(p);
+            target[x * 4 + 3] = static_cast<uint8_t>(p >> 24);
+        }
+        rows[static_cast<size_t>(y)] = target;
+    }
+    std::string encoded;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &encoded, AppendPngBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    out = std::move(encoded);
+    return true;
 }
 
 } // namespace Platform

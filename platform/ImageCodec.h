@@ -25,6 +25,9 @@ public:
     static bool Decode(const void* data, size_t size, RasterTexture& target);
     // Writes 32-bit pixels (0xAARRGGBB) as a PNG file with alpha.
     static bool SavePng(const std::string& path, const uint32_t* pixels, int width, int height, int pitchBytes);
+    // The same PNG, encoded into bytes in memory (no file anywhere). False
+    // for an empty picture or when the encoder fails.
+    static bool EncodePng(const uint32_t* pixels, int width, int height, int pitchBytes, std::string& out);
     // The largest picture accepted, in pixels, checked before any allocation.
     static constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
 };
