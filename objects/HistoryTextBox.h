@@ -19,6 +19,11 @@ public:
     void SetState(int newState) override;
     void ShowImmediately() override;
     void HideImmediately() override;
+    // Nothing animates: a recorded opening or closing stays as it is.
+    void SlideInStep() override {}
+    void SlideOutStep() override {}
+    void FadeInStep() override {}
+    void FadeOutStep() override {}
 
     // Replaces the whole page; markup is applied.
     void SetText(const std::string& page);
