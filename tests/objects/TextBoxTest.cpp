@@ -1,8 +1,11 @@
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "audio/SoundManager.h"
 
 #include "controls/Accessory.h"
 #include "controls/Button.h"
@@ -430,6 +433,53 @@ TEST_F(TextBoxTest, VoiceEndSetsTheWaitStartOnce)
     box->OnGain(0, -1);
     EXPECT_EQ(source.waitStart, 6000u);
     box->Finalize();
+}
+
+// The voice's end notice as the sound manager delivers it on the main thread.
+TEST_F(TextBoxTest, VoiceEndNoticeReachesTheBoxUntilItLeavesTheListeners)
+{
+    std::filesystem::create_directories(game.Path() / "Resource" / "VoiceEx");
+    std::filesystem::copy_file(Testing::GameDir() / "Resource" / "VoiceEx" / "0001.ogg",
+                               game.Path() / "Resource" / "VoiceEx" / "0001.ogg");
+    auto sounds = Testing::MakeManualSoundManager();
+    auto box = MakeBox("dialogue", 0);
+    // Plays the 0.3 s voice to its end, 50 ms a frame.
+    auto playVoice = [&] {
+        ASSERT_TRUE(sounds->Load("0001", Audio::Voice, false, true));
+        sounds->AddGainListener("0001", box.get());
+        sounds->Play("0001", false);
+    };
+    auto runOut = [&] {
+        for (int i = 0; i < 40; ++i) {
+            TextTesting::g_now += 50;
+            sounds->Pump();
+            sounds->NotifyGainListeners();
+        }
+    };
+    playVoice();
+    uint32_t endedAt = 0;
+    for (int i = 0; i < 40 && box->voiceEnded == 0; ++i) {
+        TextTesting::g_now += 50;
+        sounds->Pump();
+        sounds->NotifyGainListeners();
+        endedAt = TextTesting::g_now;
+    }
+    EXPECT_EQ(box->voiceEnded, 1);
+    EXPECT_EQ(source.waitStart, endedAt);
+
+    // Reset and Finalize take the box off the listeners.
+    for (int leave = 0; leave < 2; ++leave) {
+        box->Reset();
+        source.waitStart = 0;
+        playVoice();
+        if (leave == 0)
+            box->Reset();
+        else
+            box->Finalize();
+        runOut();
+        EXPECT_EQ(box->voiceEnded, 0) << leave;
+        EXPECT_EQ(source.waitStart, 0u) << leave;
+    }
 }
 
 TEST_F(TextBoxTest, LinkAreasAnswerOnlyForReleasedLettersWhileShown)
