@@ -318,14 +318,17 @@ void TextBox::FadeOutStep()
         state = TextBoxHidden;
 }
 
+std::vector<Object*> TextBox::FaceLayerObjects(int faceLayer) const
+{
+    std::vector<Object*> found;
+    if (ObjectManager* objects = source != nullptr ? source->GetObjectManager() : nullptr)
+        objects->GetLayerObjects(faceLayer, found);
+    return found;
+}
+
 void TextBox::SetFacesFade(int step, int faceLayer, int faceState)
 {
-    ObjectManager* objects = source != nullptr ? source->GetObjectManager() : nullptr;
-    if (objects == nullptr)
-        return;
-    std::vector<Object*> found;
-    objects->GetLayerObjects(faceLayer, found);
-    for (Object* object : found) {
+    for (Object* object : FaceLayerObjects(faceLayer)) {
         if (auto* face = dynamic_cast<Character*>(object)) {
             if (face->state != Character::Leaving) {
                 face->state = faceState;
@@ -342,12 +345,7 @@ void TextBox::SetFacesFade(int step, int faceLayer, int faceState)
 
 void TextBox::SetFacesShown(int faceLayer, int faceState, int faceAlpha)
 {
-    ObjectManager* objects = source != nullptr ? source->GetObjectManager() : nullptr;
-    if (objects == nullptr)
-        return;
-    std::vector<Object*> found;
-    objects->GetLayerObjects(faceLayer, found);
-    for (Object* object : found) {
+    for (Object* object : FaceLayerObjects(faceLayer)) {
         auto* face = dynamic_cast<Character*>(object);
         if (face != nullptr && face->state != Character::Leaving) {
             face->state = faceState;

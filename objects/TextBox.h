@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "data/SettingBlocks.h"
@@ -139,6 +140,8 @@ protected:
     void BeginClosing();
     // While skipping, outside a choice, the box opens and closes at once.
     bool OpensAtOnce() const;
+    // The objects on a face layer of the owning scene (none without a source).
+    std::vector<Object*> FaceLayerObjects(int faceLayer) const;
     void SetFacesFade(int step, int faceLayer, int faceState);
     void SetFacesShown(int faceLayer, int faceState, int faceAlpha);
     void SetFacesFadeAll(int step, int faceState);

@@ -14,7 +14,7 @@
 #include "objects/Text.h"
 #include "objects/TextBox.h"
 #include "platform/Clock.h"
-#include "tests/controls/ControlFixture.h"
+#include "tests/objects/DialogFixture.h"
 #include "tests/objects/TextFixture.h"
 
 namespace Testing {
@@ -42,13 +42,15 @@ public:
 
 // The compiled "textbox" layouts (a frame, the seven toolbar buttons of 20 x
 // 10 at y 450 from x 10 in steps of 30, the mode indicators, the monologue
-// base; the icon layout), settings with a "dialogue" and a "monologue" item,
-// a preference, an input manager, the hand-driven clock and message speed.
-class TextBoxFixture : public ControlFixture {
+// base; the icon layout; the four alternative icons; a small pair for drawn
+// frames), settings with a "dialogue" and a "monologue" item, the dialog
+// fixture's preference and input manager, the hand-driven clock and message
+// speed.
+class TextBoxFixture : public DialogFixture {
 protected:
     void SetUp() override
     {
-        ControlFixture::SetUp();
+        DialogFixture::SetUp();
         std::filesystem::copy(BinaryDir() / "test-fixtures" / "objects" / "textbox", game.Path() / "Resource",
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
@@ -56,7 +58,6 @@ protected:
         TextTesting::g_speed = 1;
         Platform::SetClockSource(TextTesting::FakeClock);
         Objects::Text::SetMessageSpeedSource(TextTesting::FakeSpeed);
-        settings = std::make_unique<Setting::SettingManager>();
         settings->System.DebugWindow = 1;
         for (const char* type : {"dialogue", "monologue"}) {
             Setting::TextBoxItem item;
@@ -70,19 +71,13 @@ protected:
             item.NamePosition = {100, 385};
             settings->TextBox.TextBox.push_back(item);
         }
-        preference = std::make_unique<Variable::Preference>();
-        input = std::make_unique<Input::InputManager>();
     }
 
     void TearDown() override
     {
-        Objects::LetterCache::Get().Clear();
-        input.reset();
-        preference.reset();
-        settings.reset();
         Platform::SetClockSource(nullptr);
         Objects::Text::SetMessageSpeedSource(nullptr);
-        ControlFixture::TearDown();
+        DialogFixture::TearDown();
     }
 
     // A box of that name built as the scenario scene builds it.
@@ -105,9 +100,6 @@ protected:
     }
 
     TestStateSource source;
-    std::unique_ptr<Setting::SettingManager> settings;
-    std::unique_ptr<Variable::Preference> preference;
-    std::unique_ptr<Input::InputManager> input;
 };
 
 } // namespace Testing
