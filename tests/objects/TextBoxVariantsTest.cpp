@@ -175,3 +175,39 @@ TEST_F(TextBoxVariantsTest, GameBoxPicksTheIconOfTheLargestSoul)
 }
 
 } // namespace
+
+namespace {
+
+// Settings and pages a game may get wrong: a box still opens, shows what it
+// has and closes.
+TEST_F(TextBoxVariantsTest, BadFontsAndLongPagesStillShow)
+{
+    Setting::TextBoxItem& item = settings->TextBox.TextBox[0];
+    item.Font.Size = 0;
+    item.NameFont.Name.clear();
+    auto box = MakeBox("dialogue", 0);
+    EXPECT_FALSE(box->body.fontSpec.empty());
+    box->SetName("灯子");
+    box->ShowImmediately();
+    std::string page;
+    for (int i = 0; i < 10000; ++i)
+        page += i % 2 ? "夜" : "a";
+    WritePage(*box, page);
+    box->tipsKey = "tips_andon";
+    box->AddTipsLetter(9999);
+    box->AddTipsLetter(10000);
+    EXPECT_EQ(box->tipsAreas.size(), 1u);
+    box->body.RevealAll();
+    Frame(*box);
+    EXPECT_EQ(box->body.revealedCount, 10000);
+    BeginFrame(0);
+    box->Draw();
+    EndFrame();
+    box->SetState(Objects::TextBoxClosing);
+    for (int i = 0; i < 16; ++i)
+        Frame(*box);
+    EXPECT_EQ(box->state, Objects::TextBoxHidden);
+    box->Finalize();
+}
+
+} // namespace
