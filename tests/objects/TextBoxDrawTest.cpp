@@ -64,9 +64,7 @@ TEST_F(TextBoxDrawTest, HalfFadedBoxShowsWindowIconAndPlateAtItsAlphaWithoutTheB
 {
     auto box = MakePagedBox();
     box->ShowImmediately();
-    box->body.RevealAll();
-    for (int i = 0; i < 100 && !box->body.IsRevealed(); ++i)
-        Frame(*box, 50);
+    RevealPage(*box);
     box->SetState(Objects::TextBoxClosing);
     for (int i = 0; i < 8; ++i)
         Frame(*box);
@@ -92,9 +90,7 @@ TEST_F(TextBoxDrawTest, ShownBoxDrawsWindowBodyIconAndPlate)
 {
     auto box = MakePagedBox();
     box->ShowImmediately();
-    box->body.RevealAll();
-    for (int i = 0; i < 100 && !box->body.IsRevealed(); ++i)
-        Frame(*box, 50);
+    RevealPage(*box);
     Frame(*box);
     ASSERT_EQ(box->overlayLayout.visible, 1);
 

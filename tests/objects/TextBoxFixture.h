@@ -99,6 +99,14 @@ protected:
         object.Update();
     }
 
+    // Completes the page and lets every letter fade fully in.
+    static void RevealPage(Objects::TextBox& box)
+    {
+        box.body.RevealAll();
+        for (int i = 0; i < 400 && !box.body.IsRevealed(); ++i)
+            Frame(box, 50);
+    }
+
     TestStateSource source;
 };
 

@@ -31,10 +31,13 @@ protected:
                                   box.body.shadowColor, box.body.lineColor);
     }
 
-    static void RevealFully(TextBox& box)
+    // A move, press and release at the point, then the zoom's updates.
+    static void ClickToolbar(TextBox& box, Utility::Point p)
     {
-        for (int i = 0; i < 400 && !box.body.IsRevealed(); ++i)
-            Frame(box, 50);
+        box.OnMouseMove(&p);
+        ClickAt(box, p);
+        for (int i = 0; i < Controls::Button::ZoomUpdates; ++i)
+            Frame(box);
     }
 
     void DrawFrame(TextBox& box)
@@ -300,8 +303,7 @@ TEST_F(TextBoxTest, ToolbarClickSetsThePendingCommandOnlyInTheCurrentScene)
     DrawFrame(*box); // the layout hands its alpha to the buttons, which take clicks only when opaque
     const Utility::Point save{15, 455};
     box->OnMouseMove(&save);
-    box->OnLeftButtonDown(&save);
-    box->OnLeftButtonUp(&save);
+    ClickAt(*box, save);
     EXPECT_EQ(source.pendingCommand, "_diciding_");
     for (int i = 0; i < Controls::Button::ZoomUpdates; ++i)
         Frame(*box);
@@ -309,21 +311,13 @@ TEST_F(TextBoxTest, ToolbarClickSetsThePendingCommandOnlyInTheCurrentScene)
 
     // A command still pending is not overwritten.
     const Utility::Point load{45, 455};
-    box->OnMouseMove(&load);
-    box->OnLeftButtonDown(&load);
-    box->OnLeftButtonUp(&load);
-    for (int i = 0; i < Controls::Button::ZoomUpdates; ++i)
-        Frame(*box);
+    ClickToolbar(*box, load);
     EXPECT_EQ(source.pendingCommand, "tbD_SAVE");
 
     // While another scene is current the buttons do nothing.
     source.pendingCommand.clear();
     source.current = false;
-    box->OnMouseMove(&load);
-    box->OnLeftButtonDown(&load);
-    box->OnLeftButtonUp(&load);
-    for (int i = 0; i < Controls::Button::ZoomUpdates; ++i)
-        Frame(*box);
+    ClickToolbar(*box, load);
     EXPECT_EQ(source.pendingCommand, "");
     box->Finalize();
 }
@@ -364,9 +358,8 @@ TEST_F(TextBoxTest, PageEndIconOnlyForAFullyRevealedPage)
     WritePage(*box, "夜の行灯");
     Frame(*box);
     EXPECT_EQ(box->overlayLayout.visible, 0);
-    box->body.RevealAll();
+    RevealPage(*box);
     EXPECT_GT(box->body.revealedCount, 0);
-    RevealFully(*box);
     Frame(*box);
     EXPECT_EQ(box->overlayLayout.visible, 1);
     box->Reset();

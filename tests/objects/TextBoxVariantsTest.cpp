@@ -144,9 +144,7 @@ TEST_F(TextBoxVariantsTest, GameBoxPicksTheIconOfTheLargestSoul)
         EXPECT_EQ(icon.visible, 0);
     EXPECT_EQ(box.overlayLayout.visible, 0) << "no icon for an empty page";
     WritePage(box, "行灯");
-    box.body.RevealAll();
-    for (int i = 0; i < 100 && !box.body.IsRevealed(); ++i)
-        Frame(box, 50);
+    RevealPage(box);
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.icon);
@@ -167,8 +165,7 @@ TEST_F(TextBoxVariantsTest, GameBoxPicksTheIconOfTheLargestSoul)
     lone.Create("textbox", "textbox_icon");
     lone.ShowImmediately();
     WritePage(lone, "夜");
-    for (int i = 0; i < 100 && !lone.body.IsRevealed(); ++i)
-        Frame(lone, 50);
+    RevealPage(lone);
     Frame(lone);
     EXPECT_EQ(lone.overlayLayout.visible, 1);
     lone.Finalize();
