@@ -26,33 +26,9 @@ using Input::MouseDecorater;
 uint32_t g_now = 0;
 uint32_t FakeClock() { return g_now; }
 
-// Every pixel of a texture, ARGB.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> argb;
-    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
-    uint32_t Rgb(int x, int y) const { return At(x, y) & 0x00FFFFFFu; }
-};
+using Pixels = Testing::Picture;
 
-Pixels Read(const Platform::TexturePtr& texture)
-{
-    Pixels out;
-    if (texture == nullptr)
-        return out;
-    Platform::LockedRect rect;
-    if (texture->LockRect(rect, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
-        return out;
-    out.width = texture->Width();
-    out.height = texture->Height();
-    out.argb.resize(static_cast<size_t>(out.width) * out.height);
-    for (int y = 0; y < out.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rect.bits) + static_cast<size_t>(y) * rect.pitch);
-        std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
-    }
-    texture->UnlockRect();
-    return out;
-}
+Pixels Read(const Platform::TexturePtr& texture) { return Testing::ReadPicture(texture); }
 
 // The top-left corner of a picture holds the red scene's rectangle on black
 // and nothing else: no cursor drawn over it.

@@ -23,12 +23,7 @@ namespace {
 uint32_t g_now = 0;
 uint32_t FakeClock() { return g_now; }
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> argb;
-    uint32_t Rgb(int x, int y) const { return argb[static_cast<size_t>(y) * width + x] & 0x00FFFFFFu; }
-};
+using Testing::Picture;
 
 // The demo game started in-process on an off-screen device, its clock the
 // test's: three seconds of frames take no time.
@@ -77,24 +72,9 @@ protected:
             view.Tick();
         }
     }
-    Picture Screen() const
+    static Picture Screen()
     {
-        Picture out;
-        const Platform::TexturePtr& texture = Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget();
-        Platform::LockedRect rect;
-        if (texture == nullptr ||
-            texture->LockRect(rect, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
-            return out;
-        out.width = texture->Width();
-        out.height = texture->Height();
-        out.argb.resize(static_cast<size_t>(out.width) * out.height);
-        for (int y = 0; y < out.height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rect.bits) +
-                                                                static_cast<size_t>(y) * rect.pitch);
-            std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
-        }
-        texture->UnlockRect();
-        return out;
+        return Testing::ReadPicture(Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget());
     }
     // Draws the current state again without advancing it.
     Picture Redraw()

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -92,6 +93,23 @@ std::string ReadFile(const std::filesystem::path& path)
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+Picture ReadPicture(const Platform::TexturePtr& texture)
+{
+    Picture out;
+    Platform::LockedRect rect;
+    if (texture == nullptr || texture->LockRect(rect, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
+        return out;
+    out.width = texture->Width();
+    out.height = texture->Height();
+    out.argb.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rect.bits) + static_cast<size_t>(y) * rect.pitch);
+        std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+    }
+    texture->UnlockRect();
+    return out;
 }
 
 } // namespace Testing

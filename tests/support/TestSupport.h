@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "debug/DebugManager.h"
+#include "platform/RasterTexture.h"
 
 namespace Testing {
 
@@ -53,5 +54,15 @@ std::filesystem::path SourceDir();
 std::filesystem::path BinaryDir();
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+
+// Every pixel of a texture, ARGB, row by row; empty when it cannot be read.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+    uint32_t Rgb(int x, int y) const { return At(x, y) & 0x00FFFFFFu; }
+};
+Picture ReadPicture(const Platform::TexturePtr& texture);
 
 } // namespace Testing
