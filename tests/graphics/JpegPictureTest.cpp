@@ -17,10 +17,11 @@ protected:
     {
         const uint32_t colours[4] = {0xFF00007Fu, 0xFFE03010u, 0xFF20C040u, 0xFFF0F0F0u};
         const uint32_t greys[4] = {0xFF202020u, 0xFF606060u, 0xFFA0A0A0u, 0xFFF0F0F0u};
+        const uint32_t* palette = grey ? greys : colours;
         std::vector<uint32_t> px(kSize * kSize);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
-                px[y * kSize + x] = (grey ? greys : colours)[(y / 8) * 2 + x / 8];
+                px[y * kSize + x] = palette[(y / 8) * 2 + x / 8];
         return px;
     }
 
