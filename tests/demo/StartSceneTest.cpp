@@ -40,6 +40,9 @@ protected:
         ASSERT_TRUE(view.StartUp(nullptr));
         scenes = view.GetSceneManager();
         ASSERT_NE(scenes, nullptr);
+        // The first frame resets the device into its mode and draws nothing.
+        g_now += 17;
+        view.Tick();
         Platform::InputDevice::Get().SetFocused(true);
     }
     void TearDown() override
@@ -65,11 +68,15 @@ protected:
         device.OnButton(0, false);
         RunFor(100);
     }
+    // Frames of the engine, each a step of the clock, input and update; only
+    // the state the test looks at is drawn (Redraw), which keeps the test
+    // quick on the software rasterizer.
     void RunFor(uint32_t ms)
     {
         for (const uint32_t end = g_now + ms; g_now < end;) {
             g_now += 17;
-            view.Tick();
+            Input::InputManager::GetInstance()->Update();
+            scenes->Update();
         }
     }
     static Picture Screen()
@@ -175,7 +182,7 @@ TEST_F(StartSceneTest, TheTitleShowsItsNameAndTheWayBack)
     Tap(Input::DIK_RETURN);
     ASSERT_NE(scenes->GetCurrentScene(), start);
     RunFor(3000);
-    const Picture title = Screen();
+    const Picture title = Redraw();
     EXPECT_GT(Lit(title, 96, 200, 700, 260), 500) << "no name";
     EXPECT_GT(Lit(title, 96, 300, 400, 336), 200) << "no way back shown";
     Tap(Input::DIK_ESCAPE);
