@@ -47,11 +47,6 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        // A save folder of the test's own: the preference changed here is
-        // stored at shutdown and must not reach other tests.
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        previousHome = previous != nullptr ? previous : "";
-        setenv("XDG_DATA_HOME", home.Str().c_str(), 1);
         Platform::SetClockSource(&FakeClock);
         g_now = 1000;
         view.SetGameFolder(Testing::GameDir().string());
@@ -72,7 +67,6 @@ protected:
         Platform::SetClockSource(nullptr);
         SDL_ShowCursor(SDL_ENABLE);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
     }
     void Frame()
     {
@@ -83,8 +77,8 @@ protected:
     static bool SystemCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
     MouseDecorater* Decorater() const { return MouseDecorater::GetInstance(); }
 
-    Testing::TempDir home;
-    std::string previousHome;
+    // The preference changed here is stored at shutdown in a home of its own.
+    Testing::DataHome home;
     CChildView view;
     Scenes::SceneManager* scenes = nullptr;
     Drawing::DirectXGraphics* graphics = nullptr;

@@ -31,9 +31,6 @@ class StartSceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        previousHome = previous != nullptr ? previous : "";
-        setenv("XDG_DATA_HOME", home.Str().c_str(), 1);
         Platform::SetClockSource(&FakeClock);
         g_now = 1000;
         view.SetGameFolder(Testing::GameDir().string());
@@ -50,7 +47,6 @@ protected:
         Platform::InputDevice::Get().SetFocused(false);
         view.ShutDown();
         Platform::SetClockSource(nullptr);
-        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
     }
     // A key or a click as the window layer reports it: pressed and released
     // between two frames.
@@ -111,8 +107,7 @@ protected:
         return n;
     }
 
-    Testing::TempDir home;
-    std::string previousHome;
+    Testing::DataHome home;
     CChildView view;
     Scenes::SceneManager* scenes = nullptr;
 };

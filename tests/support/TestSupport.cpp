@@ -95,6 +95,23 @@ std::string ReadFile(const std::filesystem::path& path)
     return ss.str();
 }
 
+DataHome::DataHome()
+{
+    if (const char* previous = std::getenv("XDG_DATA_HOME")) {
+        m_previous = previous;
+        m_wasSet = true;
+    }
+    setenv("XDG_DATA_HOME", m_dir.Str().c_str(), 1);
+}
+
+DataHome::~DataHome()
+{
+    if (m_wasSet)
+        setenv("XDG_DATA_HOME", m_previous.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
 Picture ReadPicture(const Platform::TexturePtr& texture)
 {
     Picture out;

@@ -29,6 +29,24 @@ private:
     std::filesystem::path m_path;
 };
 
+// A save folder of the test's own while it lives: $XDG_DATA_HOME points into
+// a fresh temporary folder, so that what the engine stores at shutdown never
+// reaches other tests; the previous value comes back afterwards.
+class DataHome {
+public:
+    DataHome();
+    ~DataHome();
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_previous;
+    bool m_wasSet = false;
+};
+
 // Collects every message logged while it lives.
 class LogCapture : public Debug::ILogSink {
 public:
