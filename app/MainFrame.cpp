@@ -232,6 +232,13 @@ void CMainFrame::OnClose()
         scenes->GetCurrentScene()->AskQuitGame(nullptr);
 }
 
+void CMainFrame::LeaveScreen()
+{
+    m_window.Hide();
+    if (m_onLeaveScreen)
+        m_onLeaveScreen();
+}
+
 void CMainFrame::OnQuitRequest()
 {
     if (!m_alive)

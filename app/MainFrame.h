@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -56,7 +57,11 @@ public:
     void SetClosing(int closing) override { m_closing = closing; }
     int GetClosing() const override { return m_closing; }
     void PostClose() override;
+    void LeaveScreen() override;
     Utility::Point GetScreenTopRight() const override;
+    // Run by LeaveScreen once the window is hidden (the application gives up
+    // its single-instance lock there).
+    void SetLeaveScreenHandler(std::function<void()> handler) { m_onLeaveScreen = std::move(handler); }
 
     // Called by the view's start-up once the settings are read.
     void OnSettingsRead(const std::string& title, Utility::Size gameSize);
@@ -86,6 +91,7 @@ private:
     std::map<uint32_t, std::vector<IMessageListener*>> m_listeners;
     int m_closing = 0;
     bool m_alive = false;
+    std::function<void()> m_onLeaveScreen;
     CompositionState m_composition;
     Utility::Size m_gameSize = InitialClientSize;
     std::set<uint32_t> m_focusedWindows;

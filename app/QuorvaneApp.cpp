@@ -30,6 +30,12 @@ bool CQuorvaneApp::InitInstance()
     }
 
     m_frame = std::make_unique<CMainFrame>();
+    // A new start during the exit voice runs instead of knocking on a game
+    // that is going away.
+    m_frame->SetLeaveScreenHandler([this] {
+        if (m_instance != nullptr)
+            m_instance->Release();
+    });
     if (!m_frame->Create(m_gameFolder)) {
         // The reason has been shown or logged by the part that failed.
         m_frame.reset();

@@ -86,7 +86,8 @@ bool Sound::OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool 
     if (const IO::FileManager* files = IO::FileManager::GetInstance())
         resolved = files->ResolvePath(path);
     if (resolved.empty() || !m_decoder.OpenFile(resolved)) {
-        Debug::DebugManager::LogF("Sound: open failed.(%s)\n", path.c_str());
+        Debug::DebugManager::LogF("Sound: open failed.(%s: %s)\n", path.c_str(),
+                                  resolved.empty() ? "name refused" : m_decoder.GetOpenError().c_str());
         return false;
     }
     return OpenDecoded(mixer, ignoreLoopPoints, path);
@@ -98,7 +99,7 @@ bool Sound::OpenMemory(Platform::AudioMixer& mixer, std::unique_ptr<OggMemoryFil
     if (IsOpen() || !source)
         return false;
     if (!m_decoder.OpenSource(std::move(source))) {
-        Debug::DebugManager::LogF("Sound: open failed.(%s)\n", name.c_str());
+        Debug::DebugManager::LogF("Sound: open failed.(%s: %s)\n", name.c_str(), m_decoder.GetOpenError().c_str());
         return false;
     }
     return OpenDecoded(mixer, ignoreLoopPoints, name);

@@ -53,14 +53,18 @@ bool Texture::CreateFromBytes(const std::string& bytes, const std::string& path)
 {
     Platform::RasterDevice* device = DirectXGraphics::GetInstance()->GetDevice();
     Platform::ImageCodec::Info info;
-    if (!Platform::ImageCodec::Probe(bytes.data(), bytes.size(), info)) {
-        Debug::DebugManager::LogF("ファイルが見つかりません。(%s)", FileNameOnly(path).c_str());
+    std::string why;
+    // A file that is there but is no picture says so, with what was wrong;
+    // "not found" is kept for files that are missing.
+    if (!Platform::ImageCodec::Probe(bytes.data(), bytes.size(), info, &why)) {
+        Debug::DebugManager::LogF("Texture: not a picture.(%s: %s)\n", FileNameOnly(path).c_str(), why.c_str());
         return false;
     }
     Release();
     // A header that claims a huge picture is refused here, before the device
     // takes any memory for it.
-    if (static_cast<int64_t>(info.width) * info.height > Platform::ImageCodec::kMaxPixels) {
+    if (why = Platform::ImageCodec::CheckSize(info); !why.empty()) {
+        Debug::DebugManager::LogF("Texture: picture refused.(%s: %s)\n", FileNameOnly(path).c_str(), why.c_str());
         LogCreateFailure("Texture", Platform::GfxResult::InvalidCall);
         return false;
     }
@@ -72,7 +76,8 @@ bool Texture::CreateFromBytes(const std::string& bytes, const std::string& path)
         LogCreateFailure("Texture", r);
         return false;
     }
-    if (!Platform::ImageCodec::Decode(bytes.data(), bytes.size(), *texture)) {
+    if (!Platform::ImageCodec::Decode(bytes.data(), bytes.size(), *texture, &why)) {
+        Debug::DebugManager::LogF("Texture: decode failed.(%s: %s)\n", FileNameOnly(path).c_str(), why.c_str());
         LogCreateFailure("Texture", Platform::GfxResult::InvalidCall);
         return false;
     }

@@ -60,6 +60,10 @@ public:
     virtual int GetClosing() const = 0;
     // Queues a close request, handled between frames.
     virtual void PostClose() = 0;
+    // The player confirmed quitting and the exit voice is about to play: the
+    // window leaves the screen at once and a new start of the game no longer
+    // finds this one running, though the process ends only after the voice.
+    virtual void LeaveScreen() = 0;
     // The window's outer top-right corner on the screen (where the debug
     // window is placed).
     virtual Utility::Point GetScreenTopRight() const = 0;

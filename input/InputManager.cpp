@@ -81,24 +81,57 @@ void InputManager::Update()
     DispatchMouseEvents();
 }
 
+namespace {
+
+// Moves the reported state of one key or button one change towards what the
+// device saw. Changes the device counted since the last poll queue up, and
+// each poll reports at most one of them, so that a press and a release
+// inside one frame come out as a press in this frame and a release in the
+// next. `actual` is null when the device could not be read: the queue still
+// drains, but nothing new is learnt.
+void Advance(uint8_t& reported, int& pending, const uint8_t* actual, uint8_t changes)
+{
+    if (actual != nullptr) {
+        pending += changes;
+        // Whatever the count, the reported state must end where the device
+        // is (a key released while the window had no focus, a saturated count).
+        const bool differs = ((reported ^ *actual) & 0x80) != 0;
+        if (((pending & 1) != 0) != differs)
+            ++pending;
+        if (pending > InputManager::MaxPendingChanges)
+            pending -= 2;
+    }
+    if (pending > 0) {
+        reported = (reported & 0x80) != 0 ? 0 : 0x80;
+        --pending;
+    }
+}
+
+} // namespace
+
 void InputManager::Poll()
 {
     Platform::InputDevice& device = Platform::InputDevice::Get();
 
+    // Without focus the device is not read; previous := current, so an edge
+    // found in the last successful poll is never delivered twice.
     uint8_t keys[256] = {};
+    uint8_t keyChanges[256] = {};
     std::memcpy(m_previousKeys, m_currentKeys, sizeof m_currentKeys);
-    if (device.ReadKeyboard(keys))
-        std::memcpy(m_currentKeys, keys, sizeof keys);
-    // Without focus the state stays as it was and previous := current, so
-    // an edge found in the last successful poll is never delivered twice.
+    const bool keyboardRead = device.ReadKeyboard(keys, keyChanges);
+    for (int key = 0; key < 256; ++key)
+        Advance(m_currentKeys[key], m_pendingKeyChanges[key], keyboardRead ? &keys[key] : nullptr, keyChanges[key]);
 
     uint8_t buttons[3] = {};
+    uint8_t buttonChanges[3] = {};
     int wheel = 0;
     std::memcpy(m_previousButtons, m_currentButtons, sizeof m_currentButtons);
     m_previousCursor = m_currentCursor;
-    if (device.ReadMouse(buttons, wheel)) {
-        std::memset(m_currentButtons, 0, sizeof m_currentButtons);
-        std::memcpy(m_currentButtons, buttons, sizeof buttons);
+    const bool mouseRead = device.ReadMouse(buttons, buttonChanges, wheel);
+    for (int button = 0; button < 3; ++button)
+        Advance(m_currentButtons[button], m_pendingButtonChanges[button], mouseRead ? &buttons[button] : nullptr,
+                buttonChanges[button]);
+    if (mouseRead) {
         m_wheelDelta = wheel;
         m_currentCursor = GetCursorPosition();
     } else {

@@ -32,7 +32,10 @@ struct ScreenPlacement {
 // with the previous frame's and calls the listeners synchronously for every
 // change: keys and buttons that went down or up, a cursor that moved, a wheel
 // that turned. Listeners are called in registration order, keyboard events
-// before mouse events.
+// before mouse events. Presses and releases are latched from the window
+// layer's events, not sampled: a key or button reports at most one edge a
+// frame, and edges that came faster wait for the next frames, so a quick
+// click is a press in one frame and a release in the next.
 class InputManager : public Utility::Singleton<InputManager> {
 public:
     InputManager();
@@ -63,6 +66,11 @@ public:
     // or key tests and clears it, so that one input is acted on once.
     int inputAvailable = 1;
 
+    // The most edges of one key or button that wait for later frames; a
+    // longer burst (keys mashed through a long stall) loses whole press and
+    // release pairs, never the state it ends in.
+    static constexpr int MaxPendingChanges = 8;
+
     // The window state the cursor mapping needs. The frame keeps it current
     // (tests set it directly).
     void SetViewState(bool fullscreen, Utility::Size backBuffer, Utility::Size game);
@@ -88,6 +96,9 @@ private:
     uint8_t m_currentKeys[256] = {};
     uint8_t m_previousButtons[4] = {};
     uint8_t m_currentButtons[4] = {};
+    // Edges seen by the device that are still to be reported, one a frame.
+    int m_pendingKeyChanges[256] = {};
+    int m_pendingButtonChanges[3] = {};
     std::vector<IMouseListener*> m_mouseListeners;
     std::vector<IKeyboardListener*> m_keyboardListeners;
     // Depth of dispatch walks in progress; removal during one only empties

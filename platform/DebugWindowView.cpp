@@ -109,6 +109,10 @@ bool DebugWindowView::Create(const std::string& title, Utility::Point topLeft)
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr; // nothing is written beside the game
     io.LogFilename = nullptr;
+    // The pointer belongs to the game: the designed cursor, the hand and the
+    // I-beam. Left to itself the UI library would show the arrow again on
+    // every one of its frames.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     const std::string font = FindJapaneseFont();
     if (font.empty() || io.Fonts->AddFontFromFileTTF(font.c_str(), 15.0f, nullptr,
                                                      io.Fonts->GetGlyphRangesJapanese()) == nullptr)

@@ -1,5 +1,6 @@
 #include "platform/ImageCodec.h"
 
+#include <climits>
 #include <cstring>
 
 #include <csetjmp>
@@ -8,6 +9,8 @@
 #include <SDL.h>
 #include <png.h>
 #include <SDL_image.h>
+
+#include "platform/JpegDecoder.h"
 
 namespace Platform {
 namespace {
@@ -54,28 +57,38 @@ bool ProbeJpeg(const uint8_t* d, size_t n, ImageCodec::Info& out)
 
 } // namespace
 
-bool ImageCodec::Probe(const void* data, size_t size, Info& out)
+bool ImageCodec::Probe(const void* data, size_t size, Info& out, std::string* why)
 {
     out = Info();
+    std::string ignored;
+    std::string& reason = why != nullptr ? *why : ignored;
     const auto* d = static_cast<const uint8_t*>(data);
-    if (d == nullptr)
+    if (d == nullptr || size == 0) {
+        reason = "empty file";
         return false;
+    }
     if (size >= 24 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
         const uint32_t w = Be32(d + 16);
         const uint32_t h = Be32(d + 20);
-        if (w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+        if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) {
+            reason = "bad size in the PNG header";
             return false;
+        }
         out.width = static_cast<int>(w);
         out.height = static_cast<int>(h);
         out.format = "png";
     } else if (size >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
-        if (!ProbeJpeg(d, size, out))
+        if (!ProbeJpeg(d, size, out)) {
+            reason = "JPEG without a readable frame header";
             return false;
+        }
     } else if (size >= 26 && d[0] == 'B' && d[1] == 'M') {
         const int32_t w = Le32(d + 18);
         int32_t h = Le32(d + 22);
-        if (h == INT32_MIN)
+        if (h == INT32_MIN) {
+            reason = "bad size in the BMP header";
             return false;
+        }
         if (h < 0)
             h = -h; // rows stored top-down
         out.width = w;
@@ -91,29 +104,69 @@ bool ImageCodec::Probe(const void* data, size_t size, Info& out)
         out.height = Le16(d + 14);
         out.format = "tga";
     } else {
+        reason = size >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0 ? "PNG header truncated"
+                                                                          : "no known picture header";
         return false;
     }
-    return out.width > 0 && out.height > 0;
+    if (out.width <= 0 || out.height <= 0) {
+        reason = "bad size " + std::to_string(out.width) + "x" + std::to_string(out.height) + " in the " +
+                 out.format + " header";
+        return false;
+    }
+    return true;
 }
 
-bool ImageCodec::Decode(const void* data, size_t size, RasterTexture& target)
+std::string ImageCodec::CheckSize(const Info& info)
 {
+    if (static_cast<int64_t>(info.width) * info.height <= kMaxPixels)
+        return {};
+    return std::to_string(info.width) + "x" + std::to_string(info.height) + " is past the limit of " +
+           std::to_string(kMaxPixels) + " pixels";
+}
+
+bool ImageCodec::Decode(const void* data, size_t size, RasterTexture& target, std::string* why)
+{
+    std::string ignored;
+    std::string& reason = why != nullptr ? *why : ignored;
     Info info;
-    if (!Probe(data, size, info) || static_cast<int64_t>(info.width) * info.height > kMaxPixels)
+    if (!Probe(data, size, info, &reason))
         return false;
-    if (info.width != target.Width() || info.height != target.Height() || target.Pixels() == nullptr)
+    if (reason = CheckSize(info); !reason.empty())
         return false;
+    if (info.width != target.Width() || info.height != target.Height() || target.Pixels() == nullptr) {
+        reason = "the texture does not have the picture's size";
+        return false;
+    }
+    if (info.format == "jpg") {
+        // Our own path: SDL2_image hands CMYK over as raw inks in the colour
+        // channels.
+        if (!JpegDecoder::Decode(data, size, target.Pixels(), info.width, info.height, reason))
+            return false;
+        target.NoteDrawn();
+        target.MarkDamageAll();
+        return true;
+    }
+    if (size > static_cast<size_t>(INT_MAX)) {
+        reason = "file too large";
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (rw == nullptr)
+    if (rw == nullptr) {
+        reason = SDL_GetError();
         return false;
+    }
     SDL_Surface* loaded = info.format == "tga" ? IMG_LoadTGA_RW(rw) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
-    if (loaded == nullptr)
+    if (loaded == nullptr) {
+        reason = IMG_GetError();
         return false;
+    }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (argb == nullptr)
+    if (argb == nullptr) {
+        reason = SDL_GetError();
         return false;
+    }
     bool ok = argb->w == target.Width() && argb->h == target.Height();
     if (ok) {
         SDL_LockSurface(argb);
@@ -123,6 +176,8 @@ bool ImageCodec::Decode(const void* data, size_t size, RasterTexture& target)
         SDL_UnlockSurface(argb);
         target.NoteDrawn();
         target.MarkDamageAll();
+    } else {
+        reason = "decoded size differs from the header";
     }
     SDL_FreeSurface(argb);
     return ok;

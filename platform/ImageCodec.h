@@ -18,11 +18,15 @@ public:
     };
 
     // Reads the size from the file's header without decoding it. False for
-    // bytes that are no picture SDL2_image can read.
-    static bool Probe(const void* data, size_t size, Info& out);
+    // bytes that are no picture we can read, with the reason in `why`.
+    static bool Probe(const void* data, size_t size, Info& out, std::string* why = nullptr);
     // Decodes into the texture, which must have the picture's size; the
-    // pixels become A8R8G8B8. False for a corrupt or truncated picture.
-    static bool Decode(const void* data, size_t size, RasterTexture& target);
+    // pixels become A8R8G8B8. False for a corrupt or truncated picture, one
+    // past kMaxPixels or one whose colours cannot be converted, with the
+    // decoder's reason in `why`.
+    static bool Decode(const void* data, size_t size, RasterTexture& target, std::string* why = nullptr);
+    // The reason a picture of this size is refused; empty when it is accepted.
+    static std::string CheckSize(const Info& info);
     // Writes 32-bit pixels (0xAARRGGBB) as a PNG file with alpha.
     static bool SavePng(const std::string& path, const uint32_t* pixels, int width, int height, int pitchBytes);
     // The same PNG, encoded into bytes in memory (no file anywhere). False

@@ -4,7 +4,9 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace Platform {
 
@@ -12,9 +14,23 @@ struct VorbisDecoder::State {
     OggVorbis_File file{};
     bool open = false;
     std::unique_ptr<IOggSource> source;
+    std::string error;
 };
 
 namespace {
+
+// The library's error code by name, with what it means.
+std::string OpenErrorText(int code)
+{
+    switch (code) {
+    case OV_EREAD: return "OV_EREAD, the file could not be read";
+    case OV_ENOTVORBIS: return "OV_ENOTVORBIS, no complete Vorbis headers found";
+    case OV_EVERSION: return "OV_EVERSION, a Vorbis version this library does not know";
+    case OV_EBADHEADER: return "OV_EBADHEADER, broken Vorbis headers";
+    case OV_EFAULT: return "OV_EFAULT, the decoder's state is corrupt";
+    default: return "error " + std::to_string(code);
+    }
+}
 
 size_t ReadSource(void* destination, size_t size, size_t count, void* source)
 {
@@ -31,6 +47,26 @@ long TellSource(void* source)
     return static_cast<IOggSource*>(source)->Tell();
 }
 
+size_t ReadFile(void* destination, size_t size, size_t count, void* file)
+{
+    return std::fread(destination, size, count, static_cast<FILE*>(file));
+}
+
+int SeekFile(void* file, ogg_int64_t offset, int origin)
+{
+    return fseeko(static_cast<FILE*>(file), static_cast<off_t>(offset), origin);
+}
+
+int CloseFile(void* file)
+{
+    return std::fclose(static_cast<FILE*>(file));
+}
+
+long TellFile(void* file)
+{
+    return static_cast<long>(ftello(static_cast<FILE*>(file)));
+}
+
 } // namespace
 
 VorbisDecoder::VorbisDecoder() : m_state(std::make_unique<State>()) {}
@@ -43,8 +79,21 @@ VorbisDecoder::~VorbisDecoder()
 bool VorbisDecoder::OpenFile(const std::string& path)
 {
     Clear();
-    if (ov_fopen(path.c_str(), &m_state->file) != 0)
+    // Opened here rather than by ov_fopen, so that a missing or unreadable
+    // file says so instead of passing for a broken stream.
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        m_state->error = std::strerror(errno);
         return false;
+    }
+    // The library closes the file when the stream is cleared, not when it
+    // refuses to open it.
+    const ov_callbacks callbacks{&ReadFile, &SeekFile, &CloseFile, &TellFile};
+    if (const int result = ov_open_callbacks(file, &m_state->file, nullptr, 0, callbacks); result != 0) {
+        std::fclose(file);
+        m_state->error = OpenErrorText(result);
+        return false;
+    }
     m_state->open = true;
     return true;
 }
@@ -56,8 +105,10 @@ bool VorbisDecoder::OpenSource(std::unique_ptr<IOggSource> source)
         return false;
     // The source's lifetime is ours, so libvorbisfile gets no close callback.
     ov_callbacks callbacks{&ReadSource, &SeekSource, nullptr, &TellSource};
-    if (ov_open_callbacks(source.get(), &m_state->file, nullptr, 0, callbacks) < 0)
+    if (const int result = ov_open_callbacks(source.get(), &m_state->file, nullptr, 0, callbacks); result < 0) {
+        m_state->error = OpenErrorText(result);
         return false;
+    }
     m_state->source = std::move(source);
     m_state->open = true;
     return true;
@@ -69,11 +120,17 @@ void VorbisDecoder::Clear()
         ov_clear(&m_state->file);
     m_state->open = false;
     m_state->source.reset();
+    m_state->error.clear();
 }
 
 bool VorbisDecoder::IsOpen() const
 {
     return m_state->open;
+}
+
+const std::string& VorbisDecoder::GetOpenError() const
+{
+    return m_state->error;
 }
 
 int VorbisDecoder::Channels() const

@@ -18,7 +18,8 @@ public:
     VorbisDecoder(const VorbisDecoder&) = delete;
     VorbisDecoder& operator=(const VorbisDecoder&) = delete;
 
-    // ov_fopen; false when the file is missing or not Vorbis.
+    // ov_open_callbacks over the file; false when the file is missing or not
+    // Vorbis, with the reason in GetOpenError.
     bool OpenFile(const std::string& path);
     // ov_open_callbacks over the source, which the decoder then owns; false
     // (and the source deleted) when it is not Vorbis.
@@ -26,6 +27,9 @@ public:
     // ov_clear; also deletes the source.
     void Clear();
     bool IsOpen() const;
+    // Why the last open failed: the system's reason for a file that could
+    // not be opened, else the library's error code by name and its meaning.
+    const std::string& GetOpenError() const;
 
     int Channels() const;
     long SampleRate() const;

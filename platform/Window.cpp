@@ -163,6 +163,11 @@ bool Window::IsMinimized() const
     return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool Window::IsShown() const
+{
+    return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0;
+}
+
 bool Window::SetFullscreen(bool on)
 {
     if (m_window == nullptr)

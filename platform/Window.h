@@ -63,6 +63,8 @@ public:
     // The drawable in pixels (larger than the client size on HiDPI screens).
     Utility::Size GetDrawableSize() const;
     bool IsMinimized() const;
+    // On the screen: shown and not hidden again.
+    bool IsShown() const;
 
     // Desktop full screen on the display that holds the window, or back to
     // the window. False when the switch failed.

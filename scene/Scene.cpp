@@ -118,6 +118,9 @@ void Scene::OnDialogResult(const std::string& name, int result)
         if (Scene* title = manager->CreateScene(SceneManager::TitleSceneName))
             manager->SwitchScene(title, this);
     } else if (name == "GameEnd") {
+        // The window goes at once; the process stays until the voice ends.
+        if (Input::IMainWindow* frame = Input::IMainWindow::GetMain())
+            frame->LeaveScreen();
         PlayExitVoice();
         if (Input::IMainWindow* frame = Input::IMainWindow::GetMain()) {
             frame->SetClosing(1);

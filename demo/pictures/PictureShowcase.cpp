@@ -50,7 +50,8 @@ public:
     {
         if (Drawing::TextureBoard* window = Make(1000, 200, "UI/window.png", 12, 368))
             window->quad->alpha = 230;
-        m_button = Make(200, 48, "UI/button.png", 800, 300);
+        // Below the glossary list, clear of the controls panel and the character.
+        m_button = Make(200, 48, "UI/button.png", 290, 318);
     }
     void Update() override
     {

@@ -18,6 +18,7 @@
 #include "debug/DebugManager.h"
 #include "objects/BoardObject.h"
 #include "objects/LayoutObject.h"
+#include "objects/Text.h"
 
 namespace Demo {
 
@@ -34,6 +35,35 @@ T* Find(Objects::LayoutObject& layout, const char* name)
     return child;
 }
 
+// What each control does, on the line above it.
+struct Label {
+    int x;
+    int y;
+    const char* text;
+};
+constexpr Label kLabels[] = {
+    {36, 76, "色を送る"},
+    {22, 142, "星の停止"},
+    {92, 142, "色を選ぶ"},
+    {190, 142, "見本"},
+    {36, 210, "見本の濃さ（ホイールでも）"},
+    {36, 260, "音楽の音量"},
+    {36, 304, "星：クリックで向きを反転"},
+};
+
+void AddLabels(Objects::LayoutObject& layout)
+{
+    for (const Label& label : kLabels) {
+        auto* text = new Objects::Text();
+        text->Initialize();
+        text->name = std::string("demo_label_") + label.text;
+        text->x = static_cast<float>(label.x);
+        text->y = static_cast<float>(label.y);
+        text->SetText(label.text, ControlsPanel::LabelFont, 0xFFFFFFFFu, 1, 0, 0xFFE8ECF8u, 0xFF000000u, 0xFF000000u);
+        layout.AddChild(text);
+    }
+}
+
 } // namespace
 
 ControlsPanel* ControlsPanel::Attach(Objects::LayoutObject& layout)
@@ -41,6 +71,7 @@ ControlsPanel* ControlsPanel::Attach(Objects::LayoutObject& layout)
     auto* panel = new ControlsPanel;
     panel->name = "demo_panel_wiring";
     layout.AddChild(panel);
+    AddLabels(layout);
 
     if (auto* zoom = Find<Controls::Button>(layout, "demo_zoom"))
         zoom->SetEventHandler(Controls::Click, Controls::Bind(panel, &ControlsPanel::OnZoomClick));

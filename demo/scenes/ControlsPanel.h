@@ -29,11 +29,13 @@ namespace Demo {
 class ControlsPanel : public Controls::Control {
 public:
     static constexpr const char* LayoutName = "demo_controls";
+    static constexpr const char* LabelFont = "メイリオ14";
     static constexpr int ColorCount = 3;
     static const uint32_t Colors[ColorCount];
 
     // Builds the radio group and level bar over the layout's buttons, binds
-    // every handler and adds the panel (and the two groups) to the layout.
+    // every handler and adds the panel, the two groups and a label for each
+    // control to the layout.
     // Missing children are logged and left out; the rest still works.
     static ControlsPanel* Attach(Objects::LayoutObject& layout);
 

@@ -107,8 +107,10 @@ void DemoScene::DrawScene()
 {
     ApplyCamera(&GetCamera());
     GetObjectManager().Draw();
-    // The controls screen lies over the showcase's layers.
+    // The controls screen lies over the showcase's layers, in an area of its
+    // own; an open glossary popup lies over everything.
     GetLayout().Draw();
+    DrawGlossaryPopup();
 }
 
 void DemoScene::OnKeyUp(int key)

@@ -11,6 +11,7 @@ class TextEdit;
 namespace Demo {
 
 class ChoiceShowcase;
+class GlossaryShowcase;
 
 // The demo game's start scene: a showcase of what the engine can do so far.
 // Each area of the engine adds its part in a function of its own below, so
@@ -49,8 +50,10 @@ private:
     // The controls screen: the scene's layout, wired by a ControlsPanel.
     void AddControlsShowcase();
 
-    // The glossary word list (G unlocks the next word) and its popup.
+    // The glossary word list (F4 unlocks the next word) and its popup.
     void AddGlossaryShowcase();
+    // The popup goes over everything else, the controls panel included.
+    void DrawGlossaryPopup();
     // The yes/no question and the line that shows its answer.
     void AskDemoQuestion();
     bool ShowDemoAnswer(const std::string& name, int result);
@@ -64,6 +67,7 @@ private:
 
     int m_frames = 0;
     ChoiceShowcase* m_choices = nullptr;
+    GlossaryShowcase* m_glossary = nullptr;
     Controls::TextEdit* m_nameEntry = nullptr;
 };
 

@@ -23,7 +23,8 @@ namespace Demo {
 // screen, polls it and reads the chosen index once it has finished.
 class ChoiceShowcase : public InputShowcase {
 public:
-    static constexpr int FirstQuestionFrame = 180;
+    // Late enough that a new player sees the scene before the first question.
+    static constexpr int FirstQuestionFrame = 360;
     static constexpr int PauseFrames = 600;
     static constexpr int AnswerFrames = 240;
 

@@ -1,13 +1,17 @@
-// The glossary's part of the demo's start scene: a short word list at the
-// right, locked words shown as question marks. F4 unlocks the next word as if
-// the story had met it (it gets the new mark); clicking an unlocked word
-// selects it and opens its glossary popup, the next click closes the popup.
+// The glossary's part of the demo's start scene: a short word list on a
+// paper-coloured card in the middle, locked words shown as question marks.
+// F4 unlocks the next word as if the story had met it (it gets the new mark);
+// clicking an unlocked word selects it and opens its glossary popup above
+// the list, the next click closes the popup.
 #include <memory>
 #include <vector>
 
 #include "controls/WordItem.h"
+#include "data/FileManager.h"
 #include "data/TipsManager.h"
 #include "debug/DebugManager.h"
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
 #include "demo/scenes/DemoScene.h"
 #include "demo/scenes/InputShowcase.h"
 #include "input/InputManager.h"
@@ -21,12 +25,27 @@ namespace Demo {
 
 class GlossaryShowcase : public InputShowcase {
 public:
-    static constexpr float ListX = 744.0f;
-    static constexpr float ListY = 296.0f;
-    static constexpr float RowPitch = 40.0f;
+    // The card the list stands on, and the rows on it: the selected row's
+    // cursor picture is exactly one row high.
+    static constexpr int CardX = 272;
+    static constexpr int CardY = 212;
+    static constexpr float ListX = 280.0f;
+    static constexpr float ListY = 220.0f;
+    static constexpr float RowPitch = 32.0f;
 
     explicit GlossaryShowcase(Scenes::Scene* scene) : InputShowcase(scene)
     {
+        // Black question marks need a light card under them.
+        Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
+        const IO::FileManager* files = IO::FileManager::GetInstance();
+        if (boards != nullptr && files != nullptr) {
+            m_card = boards->CreateBoardFromFile(280, 104, files->GetPath(IO::FolderKind::Texture) + "UI/word_list.png");
+            if (m_card != nullptr) {
+                m_card->x = CardX;
+                m_card->y = CardY;
+                m_card->SetSourcePosition(0, 0);
+            }
+        }
         const auto* glossary = GameData::TipsManager::GetInstance();
         if (glossary != nullptr) {
             for (const auto& [variable, tip] : glossary->GetTips()) {
@@ -50,6 +69,8 @@ public:
         for (auto& item : m_items)
             item->Finalize();
         m_popup.Finalize();
+        if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
+            boards->ReleaseBoard(m_card);
     }
 
     void Update() override
@@ -61,10 +82,13 @@ public:
 
     void Draw() override
     {
+        if (m_card != nullptr)
+            m_card->Draw();
         for (auto& item : m_items)
             item->Draw();
-        m_popup.Draw();
     }
+
+    void DrawPopup() { m_popup.Draw(); }
 
     void OnKeyUp(int key) override
     {
@@ -135,11 +159,19 @@ private:
 
     std::vector<std::unique_ptr<Controls::WordItem>> m_items;
     Objects::TipsBox m_popup;
+    Drawing::TextureBoard* m_card = nullptr;
 };
 
 void DemoScene::AddGlossaryShowcase()
 {
-    GetObjectManager().Add(new GlossaryShowcase(this), Objects::ObjectManager::LayerIndex("UI"));
+    m_glossary = new GlossaryShowcase(this);
+    GetObjectManager().Add(m_glossary, Objects::ObjectManager::LayerIndex("UI"));
+}
+
+void DemoScene::DrawGlossaryPopup()
+{
+    if (m_glossary != nullptr)
+        m_glossary->DrawPopup();
 }
 
 } // namespace Demo

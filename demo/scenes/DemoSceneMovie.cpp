@@ -72,8 +72,9 @@ void DemoScene::AddMovieShowcase()
     const int sparkleLayer = Objects::ObjectManager::LayerIndex(kSparkleLayer);
     const Objects::LayerPosition sparkleOrigin = Objects::ObjectManager::GetLayerPosition(sparkleLayer);
     auto* sparkle = new Objects::MovieBoard;
-    sparkle->x = static_cast<float>(sparkleOrigin.x) + 96.0f;
-    sparkle->y = static_cast<float>(sparkleOrigin.y) + 300.0f;
+    // Beside the glossary list, clear of the controls panel.
+    sparkle->x = static_cast<float>(sparkleOrigin.x) + 552.0f;
+    sparkle->y = static_cast<float>(sparkleOrigin.y) + 212.0f;
     sparkle->Open(MoviePath("sparkle"), true);
     if (sparkle->GetBoard() == nullptr) {
         Debug::DebugManager::Log("DemoScene: the alpha movie could not be shown.\n");

@@ -26,33 +26,9 @@ using Input::MouseDecorater;
 uint32_t g_now = 0;
 uint32_t FakeClock() { return g_now; }
 
-// Every pixel of a texture, ARGB.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> argb;
-    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
-    uint32_t Rgb(int x, int y) const { return At(x, y) & 0x00FFFFFFu; }
-};
+using Pixels = Testing::Picture;
 
-Pixels Read(const Platform::TexturePtr& texture)
-{
-    Pixels out;
-    if (texture == nullptr)
-        return out;
-    Platform::LockedRect rect;
-    if (texture->LockRect(rect, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
-        return out;
-    out.width = texture->Width();
-    out.height = texture->Height();
-    out.argb.resize(static_cast<size_t>(out.width) * out.height);
-    for (int y = 0; y < out.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rect.bits) + static_cast<size_t>(y) * rect.pitch);
-        std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
-    }
-    texture->UnlockRect();
-    return out;
-}
+Pixels Read(const Platform::TexturePtr& texture) { return Testing::ReadPicture(texture); }
 
 // The top-left corner of a picture holds the red scene's rectangle on black
 // and nothing else: no cursor drawn over it.
@@ -71,11 +47,6 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        // A save folder of the test's own: the preference changed here is
-        // stored at shutdown and must not reach other tests.
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        previousHome = previous != nullptr ? previous : "";
-        setenv("XDG_DATA_HOME", home.Str().c_str(), 1);
         Platform::SetClockSource(&FakeClock);
         g_now = 1000;
         view.SetGameFolder(Testing::GameDir().string());
@@ -96,7 +67,6 @@ protected:
         Platform::SetClockSource(nullptr);
         SDL_ShowCursor(SDL_ENABLE);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
     }
     void Frame()
     {
@@ -107,8 +77,8 @@ protected:
     static bool SystemCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
     MouseDecorater* Decorater() const { return MouseDecorater::GetInstance(); }
 
-    Testing::TempDir home;
-    std::string previousHome;
+    // The preference changed here is stored at shutdown in a home of its own.
+    Testing::DataHome home;
     CChildView view;
     Scenes::SceneManager* scenes = nullptr;
     Drawing::DirectXGraphics* graphics = nullptr;

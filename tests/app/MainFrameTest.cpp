@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/MainFrame.h"
+#include "audio/SoundManager.h"
 #include "data/FileManager.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
@@ -242,8 +243,19 @@ TEST_F(CreatedFrame, CloseAsksTheSceneUntilTheQuitIsConfirmed)
     EXPECT_EQ(g_quitAsked, 1);
     EXPECT_TRUE(frame.IsAlive());
 
-    // The player said yes: the scene sets the flag and posts the close again.
+    // The player said yes: the window leaves the screen before the exit
+    // voice, then the scene sets the flag and posts the close again.
+    int left = 0;
+    frame.SetLeaveScreenHandler([&] {
+        ++left;
+        EXPECT_FALSE(frame.GetWindow().IsShown());
+        EXPECT_FALSE(Audio::SoundManager::GetInstance()->Exists("sys_exit")); // not yet started
+    });
+    frame.GetWindow().Show();
+    ASSERT_TRUE(frame.GetWindow().IsShown());
     scenes->GetCurrentScene()->Scenes::Scene::OnDialogResult("GameEnd", 2);
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(frame.GetWindow().IsShown());
     EXPECT_EQ(frame.GetClosing(), 1);
     Platform::Event event;
     bool closed = false;

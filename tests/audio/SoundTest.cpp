@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <ogg/ogg.h>
+
 #include "audio/OggMemoryFileMediator.h"
 #include "audio/Sound.h"
 #include "platform/AudioMixer.h"
@@ -205,34 +207,67 @@ TEST_F(SoundTest, LoopBufferThatCannotBeMadeLeavesTheIntroPlayingOnce)
     EXPECT_TRUE(sound.IsStopped());
 }
 
-TEST_F(SoundTest, BadFilesFailToOpenWithALoggedError)
+// An Ogg stream whose first packet is an Opus header: a valid Ogg file with
+// no Vorbis in it.
+std::string OpusInOgg()
+{
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1234);
+    std::string head("OpusHead\x01\x02\x38\x01\x80\xBB\x00\x00\x00\x00\x00", 19);
+    ogg_packet packet{};
+    packet.packet = reinterpret_cast<unsigned char*>(head.data());
+    packet.bytes = static_cast<long>(head.size());
+    packet.b_o_s = 1;
+    ogg_stream_packetin(&stream, &packet);
+    std::string bytes;
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) {
+        bytes.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+        bytes.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    }
+    ogg_stream_clear(&stream);
+    return bytes;
+}
+
+// Each file that cannot be opened logs one line with its name and the
+// reason: the system's for a missing file, the library's error code by name
+// for a broken one.
+TEST_F(SoundTest, BadFilesFailToOpenWithALoggedReason)
 {
     const auto good = MakeOgg(2, kRate, 10000);
     struct Case {
         const char* name;
         std::string bytes;
+        const char* reason;
     };
     const Case cases[] = {
-        {"empty.ogg", ""},
-        {"text.ogg", "this is not an Ogg Vorbis file at all, only some text"},
-        {"header-only.ogg", AudioTest::AsString(good).substr(0, 100)},
-        {"wave.ogg", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + std::string(200, '\x01')},
+        {"empty.ogg", "", "OV_ENOTVORBIS, no complete Vorbis headers found"},
+        {"text.ogg", "this is not an Ogg Vorbis file at all, only some text", "OV_ENOTVORBIS, no complete Vorbis headers found"},
+        // Cut inside the headers.
+        {"truncated.ogg", AudioTest::AsString(good).substr(0, 1000), "OV_ENOTVORBIS, no complete Vorbis headers found"},
+        {"opus.ogg", OpusInOgg(), "OV_ENOTVORBIS, no complete Vorbis headers found"},
+        {"missing.ogg", {}, "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Testing::LogCapture log;
-        const auto path = m_dir.Write(c.name, c.bytes).string();
+        const std::string path = std::string(c.name) == "missing.ogg" ? (m_dir.Path() / c.name).string()
+                                                                      : m_dir.Write(c.name, c.bytes).string();
         Sound sound(Audio::Se);
         EXPECT_FALSE(sound.OpenFile(m_mixer, path, false));
-        EXPECT_TRUE(log.Contains("Sound: open failed."));
+        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Sound: open failed.(" + path + ": " + c.reason + ")\n"});
         EXPECT_FALSE(sound.HasDecoderThread());
         EXPECT_FALSE(sound.HasLoopThread());
         EXPECT_EQ(sound.GetState(), Sound::Closed);
     }
+    // From memory the same reasons.
     Testing::LogCapture log;
-    Sound missing(Audio::Se);
-    EXPECT_FALSE(missing.OpenFile(m_mixer, (m_dir.Path() / "missing.ogg").string(), false));
-    EXPECT_TRUE(log.Contains("missing.ogg"));
+    Sound fromMemory(Audio::Se);
+    const std::string text = "plain text";
+    EXPECT_FALSE(fromMemory.OpenMemory(m_mixer, std::make_unique<Audio::OggMemoryFileMediator>(
+                                                    std::vector<uint8_t>(text.begin(), text.end())),
+                                       false, "text.ogg"));
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Sound: open failed.(text.ogg: OV_ENOTVORBIS, no complete Vorbis headers found)\n"});
 }
 
 // A file cut short has no last page to tell its length: it is refused, with

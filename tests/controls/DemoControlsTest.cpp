@@ -108,9 +108,9 @@ TEST_F(DemoControlsTest, EveryControlIsBuiltFromTheCompiledScreen)
 
 TEST_F(DemoControlsTest, TheZoomButtonStepsTheColourOnlyWhenItsZoomEnds)
 {
-    Move(60, 50);
+    Move(60, 114);
     EXPECT_EQ(decorater->GetRequestedKind(), Input::MouseDecorater::Hand);
-    Click(60, 50);
+    Click(60, 114);
     Frames(Controls::Button::ZoomUpdates - 1);
     EXPECT_EQ(SwatchColor(), ControlsPanel::Colors[0]);
     Frames(1);
@@ -120,11 +120,11 @@ TEST_F(DemoControlsTest, TheZoomButtonStepsTheColourOnlyWhenItsZoomEnds)
 
 TEST_F(DemoControlsTest, RadioGroupPicksTheSwatchColour)
 {
-    Click(152 + 14, 90 + 14);
+    Click(152 + 14, 168 + 14);
     EXPECT_EQ(panel->GetColorGroup()->GetSelectedIndex(), 2);
     EXPECT_EQ(SwatchColor(), ControlsPanel::Colors[2]);
     EXPECT_EQ(Child<Controls::Button>("demo_radio0")->checked, 0);
-    Click(88 + 14, 90 + 14);
+    Click(88 + 14, 168 + 14);
     EXPECT_EQ(SwatchColor(), ControlsPanel::Colors[0]);
 }
 
@@ -133,8 +133,8 @@ TEST_F(DemoControlsTest, ScrollBarDragAndWheelSetTheSwatchOpacity)
     auto* bar = Child<Controls::Scrollbar>("demo_scroll");
     ASSERT_EQ(bar->knobX, 184);
     // Drag the knob (at 36 + 184 along the bar) a hundred pixels to the left.
-    const Utility::Point grab{228, 150};
-    const Utility::Point drop{128, 150};
+    const Utility::Point grab{228, 236};
+    const Utility::Point drop{128, 236};
     layout->OnMouseMove(&grab);
     layout->OnLeftButtonDown(&grab);
     layout->OnMouseMove(&drop);
@@ -143,9 +143,9 @@ TEST_F(DemoControlsTest, ScrollBarDragAndWheelSetTheSwatchOpacity)
     EXPECT_EQ(panel->GetSwatch()->alpha, 48 + static_cast<int>(std::lround(207.0 * 84.0 / 184.0)));
     // Past the travel's start the knob stops at 0.
     layout->OnMouseMove(&grab);
-    const Utility::Point onKnob{36 + 84 + 4, 150};
+    const Utility::Point onKnob{36 + 84 + 4, 236};
     layout->OnLeftButtonDown(&onKnob);
-    const Utility::Point farLeft{-300, 150};
+    const Utility::Point farLeft{-300, 236};
     layout->OnMouseMove(&farLeft);
     layout->OnLeftButtonUp(&farLeft);
     EXPECT_EQ(bar->knobX, 0);
@@ -164,7 +164,7 @@ TEST_F(DemoControlsTest, ScrollBarDragAndWheelSetTheSwatchOpacity)
 TEST_F(DemoControlsTest, LevelBarLightsUpToTheClickedStep)
 {
     EXPECT_EQ(panel->GetLevelBar()->level, 6); // no preference: full volume
-    Click(84 + 10, 186 + 14);
+    Click(84 + 10, 280 + 14);
     EXPECT_EQ(panel->GetLevelBar()->level, 2);
     for (int i = 0; i < Controls::VolumeSlider::Steps; ++i)
         EXPECT_EQ(panel->GetLevelBar()->GetButton(i)->checked, i <= 2 ? 1 : 0) << i;
@@ -177,22 +177,22 @@ TEST_F(DemoControlsTest, DiamondStopsTheStarWhoseJumpTargetTurnsItRound)
     Frames(2);
     EXPECT_FLOAT_EQ(star->x, 39.0f);
     // A corner of the diamond's cell is outside its polygon: nothing happens.
-    Click(38, 86);
+    Click(38, 164);
     Frames(1);
     EXPECT_FLOAT_EQ(star->x, 40.5f);
-    Click(56, 104);
+    Click(56, 182);
     Frames(1);
     EXPECT_FLOAT_EQ(star->x, 40.5f);
 
     // A click on the star follows its jump target: once started again it
     // drifts the other way, and wraps at the left edge back to the right.
     Testing::LogCapture log;
-    Move(50, 265);
+    Move(50, 337);
     EXPECT_EQ(decorater->GetRequestedKind(), Input::MouseDecorater::Hand);
-    Click(50, 265);
+    Click(50, 337);
     EXPECT_EQ(panel->GetStarJumps(), 1);
     EXPECT_TRUE(log.Contains("ControlsPanel: the star jumps to demo/turn_round.\n"));
-    Click(56, 104);
+    Click(56, 182);
     Frames(1);
     EXPECT_FLOAT_EQ(star->x, 39.0f);
     Frames(60);

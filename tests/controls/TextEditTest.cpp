@@ -42,6 +42,7 @@ public:
     void SetClosing(int) override {}
     int GetClosing() const override { return 0; }
     void PostClose() override {}
+    void LeaveScreen() override {}
     Utility::Point GetScreenTopRight() const override { return {}; }
 
     void Send(uint32_t message, uintptr_t wParam, intptr_t lParam = 0)

@@ -118,7 +118,7 @@ TEST_F(SettingFile, DemoGameReadsAllFourteenBlocks)
         {"Select/Font/Size", "22"},
         {"Tips/Object", "tips_box"},
         {"Tips/ExplainFont/WithShadow", "0"},
-        {"Tips/ExplainPoint/Y", "52"},
+        {"Tips/ExplainPoint/Y", "116"},
         {"Tips/TextBoxColor", "ff80c0ff"},
         {"Dialog/Position/X", "40"},
         {"Dialog/Messages/End", "ゲームを終了しますか？"},

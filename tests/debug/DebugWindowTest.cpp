@@ -82,6 +82,21 @@ TEST_F(DebugWindowTest, OnShowsEveryMessageInCallOrderWithOneLineBreak)
     EXPECT_EQ(window->GetScriptLine(), "42");
 }
 
+TEST_F(DebugWindowTest, TheWindowLeavesTheCursorToTheGame)
+{
+    Open(1);
+    ASSERT_NE(manager.GetWindow(), nullptr);
+    // The game hides the system cursor to draw its own; the debug window's
+    // frames must not bring the arrow back.
+    SDL_ShowCursor(SDL_DISABLE);
+    for (int i = 0; i < 3; ++i) {
+        g_now += 400;
+        manager.Tick();
+    }
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
 TEST_F(DebugWindowTest, ClosedWindowIsReachedByNothing)
 {
     Open(1);

@@ -59,36 +59,52 @@ TEST_F(TextureBoardManagerTest, ResourceNamesMatchWithoutRegardToCase)
     EXPECT_NE(manager->CreateBoardFromImage((dir.Path() / "face.png").string()), nullptr);
 }
 
+// Each broken file says once which file it is and why it failed, beside the
+// engine's own lines; a file that is there is never reported missing.
 TEST_F(TextureBoardManagerTest, BadPicturesGiveANullBoardAndALoggedReason)
 {
     const std::string good = WritePng("good.png", 16, 16, 0xFF00FF00u);
     const std::string bytes = Testing::ReadFile(good);
     // Truncated in the middle of its data.
     const std::string truncated = dir.Write("truncated.png", bytes.substr(0, bytes.size() / 2)).string();
-    // Not a picture at all.
-    const std::string garbage = dir.Write("garbage.png", "this is no picture").string();
-    // A header that claims 100000 x 100000 pixels.
+    const std::string text = dir.Write("text.png", "this is no picture").string();
+    const std::string empty = dir.Write("empty.png", "").string();
+    // A header that claims 65536 x 65536 pixels.
     std::string huge = bytes.substr(0, 33);
-    huge[16] = 0; huge[17] = 1; huge[18] = static_cast<char>(0x86); huge[19] = static_cast<char>(0xA0);
-    huge[20] = 0; huge[21] = 1; huge[22] = static_cast<char>(0x86); huge[23] = static_cast<char>(0xA0);
+    huge[16] = 0; huge[17] = 1; huge[18] = 0; huge[19] = 0;
+    huge[20] = 0; huge[21] = 1; huge[22] = 0; huge[23] = 0;
     const std::string hugePath = dir.Write("huge.png", huge).string();
+    const std::string created = "Texture: create texture failed.(D3DERR_INVALIDCALL)\n";
 
     struct Case {
         std::string path;
-        std::string firstLine;
+        std::vector<std::string> lines; // before the exception line; a trailing "*" matches any reason
     } cases[] = {
-        {(dir.Path() / "missing.png").string(), "ファイルが見つかりません。(missing.png)"},
-        {garbage, "ファイルが見つかりません。(garbage.png)"},
-        {truncated, "Texture: create texture failed.(D3DERR_INVALIDCALL)\n"},
-        {hugePath, "Texture: create texture failed.(D3DERR_INVALIDCALL)\n"},
+        {(dir.Path() / "missing.png").string(), {"ファイルが見つかりません。(missing.png)"}},
+        {text, {"Texture: not a picture.(text.png: no known picture header)\n"}},
+        {empty, {"Texture: not a picture.(empty.png: empty file)\n"}},
+        {truncated, {"Texture: decode failed.(truncated.png: *", created}},
+        {hugePath, {"Texture: picture refused.(huge.png: 65536x65536 is past the limit of 67108864 pixels)\n", created}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         log.Clear();
-        EXPECT_EQ(manager->CreateBoardFromImage(c.path), nullptr) << c.path;
+        EXPECT_EQ(manager->CreateBoardFromImage(c.path), nullptr);
         const auto lines = log.Messages();
-        ASSERT_EQ(lines.size(), 2u) << log.All();
-        EXPECT_EQ(lines[0], c.firstLine);
-        EXPECT_EQ(lines[1], "TextureException: load texture failed.(" + c.path + ")\n");
+        ASSERT_EQ(lines.size(), c.lines.size() + 1) << log.All();
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            const std::string& want = c.lines[i];
+            if (want.back() == '*') {
+                const std::string head = want.substr(0, want.size() - 1);
+                EXPECT_EQ(lines[i].substr(0, head.size()), head);
+                // The decoder's own words follow, then the closing bracket.
+                EXPECT_GT(lines[i].size(), head.size() + 3) << lines[i];
+                EXPECT_EQ(lines[i].substr(lines[i].size() - 2), ")\n");
+            } else {
+                EXPECT_EQ(lines[i], want);
+            }
+        }
+        EXPECT_EQ(lines.back(), "TextureException: load texture failed.(" + c.path + ")\n");
     }
     EXPECT_EQ(manager->GetBoardCount(), 0u);
 }

@@ -134,12 +134,139 @@ TEST_F(InputTest, KeyEdgesOncePerPressWithoutRepeat)
     Frame();
     Key(SDL_SCANCODE_RETURN, false);
     Frame();
-    // Pressed and released between two polls: never seen.
-    Key(SDL_SCANCODE_SPACE, true);
-    Key(SDL_SCANCODE_SPACE, false);
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"down 28", "up 28"}));
     EXPECT_EQ(Input::DIK_RETURN, 28);
+}
+
+// Presses and releases that come faster than the frames are latched from the
+// events: each frame reports at most one edge of a key or button, and the
+// rest follow in the next frames, so no press is lost or merged away.
+TEST_F(InputTest, EdgesInsideOneFrameAreLatched)
+{
+    Recorder r(log);
+    input.AddKeyboardListener(&r);
+    input.AddMouseListener(&r);
+    Move(5, 6);
+    Frame();
+    struct Case {
+        const char* name;
+        bool startDown;              // held before the frame
+        std::vector<bool> events;    // within one frame
+        std::vector<std::string> perFrame; // what each following frame reports
+    };
+    const Case cases[] = {
+        {"press+release", false, {true, false}, {"D", "U", ""}},
+        {"release+press", true, {false, true}, {"U", "D", ""}},
+        {"press+release+press", false, {true, false, true}, {"D", "U", "D", ""}},
+        {"three clicks in a stalled frame", false, {true, false, true, false, true, false},
+         {"D", "U", "D", "U", "D", "U", ""}},
+    };
+    for (const bool mouse : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mouse ? "left button " : "key ") + c.name);
+            auto send = [&](bool down) {
+                if (mouse)
+                    Button(SDL_BUTTON_LEFT, down, 5, 6);
+                else
+                    Key(SDL_SCANCODE_SPACE, down);
+            };
+            if (c.startDown) {
+                send(true);
+                Frame();
+            }
+            log.clear();
+            for (const bool down : c.events)
+                send(down);
+            std::vector<std::string> seen;
+            for (size_t i = 0; i < c.perFrame.size(); ++i) {
+                Frame();
+                std::string frame;
+                for (const std::string& line : log)
+                    frame += line == (mouse ? "ldown 5,6" : "down 57") ? "D" : line == (mouse ? "lup 5,6" : "up 57") ? "U" : "?";
+                seen.push_back(frame);
+                log.clear();
+            }
+            EXPECT_EQ(seen, c.perFrame);
+            // Leave the key or button up for the next case.
+            if (mouse ? input.IsButtonDown(0) : input.IsKeyDown(Input::DIK_SPACE)) {
+                send(false);
+                Frame();
+            }
+        }
+    }
+}
+
+TEST_F(InputTest, AStalledFrameWithThreeClicksActsOnEachClick)
+{
+    // A listener that acts on a click as the scenes do: once per frame, when
+    // the input is still available.
+    struct Clicker : Input::IMouseListener {
+        Input::InputManager* input = nullptr;
+        int clicks = 0;
+        void OnLeftButtonUp(const Utility::Point*) override
+        {
+            if (input->inputAvailable == 0)
+                return;
+            input->inputAvailable = 0;
+            ++clicks;
+        }
+    } clicker;
+    clicker.input = &input;
+    input.AddMouseListener(&clicker);
+    Frame();
+    // The frame stalls for 200 ms while the player clicks three times.
+    Uint32 t = 1000;
+    for (int i = 0; i < 3; ++i) {
+        for (const bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = window.GetId();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.timestamp = t;
+            e.button.x = 40;
+            e.button.y = 50;
+            t += 33;
+            Push(e);
+        }
+    }
+    for (int frame = 0; frame < 8; ++frame) {
+        input.inputAvailable = 1; // what the scene manager does each frame
+        Frame();
+    }
+    EXPECT_EQ(clicker.clicks, 3);
+    EXPECT_FALSE(input.IsButtonDown(0));
+    input.RemoveMouseListener(&clicker);
+}
+
+TEST_F(InputTest, AKeyReleasedWithoutFocusComesUpAndMashingKeepsTheFinalState)
+{
+    Recorder r(log);
+    input.AddKeyboardListener(&r);
+    Key(SDL_SCANCODE_A, true);
+    Frame();
+    // Focus goes while the key is held: its release is never seen as an
+    // event, yet the key comes up once the window is read again.
+    Focus(false);
+    Frame();
+    Focus(true);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"down 30", "up 30"}));
+    EXPECT_FALSE(input.IsKeyDown(Input::DIK_A));
+
+    // A burst far past the queue's bound still ends up, with whole pairs.
+    log.clear();
+    for (int i = 0; i < 100; ++i) {
+        Key(SDL_SCANCODE_A, true);
+        Key(SDL_SCANCODE_A, false);
+    }
+    for (int frame = 0; frame < Input::InputManager::MaxPendingChanges + 4; ++frame)
+        Frame();
+    EXPECT_FALSE(input.IsKeyDown(Input::DIK_A));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.size() % 2, 0u);
+    EXPECT_EQ(log.front(), "down 30");
+    EXPECT_EQ(log.back(), "up 30");
 }
 
 TEST_F(InputTest, KeysMapToScanCodes)

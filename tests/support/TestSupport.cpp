@@ -1,12 +1,13 @@
 #include "tests/support/TestSupport.h"
 
-#include "audio/SoundManager.h"
-
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "audio/SoundManager.h"
 
 namespace Testing {
 
@@ -103,6 +104,40 @@ std::unique_ptr<Audio::SoundManager> MakeManualSoundManager()
     auto sound = std::make_unique<Audio::SoundManager>();
     sound->Initialize(options);
     return sound;
+}
+
+DataHome::DataHome()
+{
+    if (const char* previous = std::getenv("XDG_DATA_HOME")) {
+        m_previous = previous;
+        m_wasSet = true;
+    }
+    setenv("XDG_DATA_HOME", m_dir.Str().c_str(), 1);
+}
+
+DataHome::~DataHome()
+{
+    if (m_wasSet)
+        setenv("XDG_DATA_HOME", m_previous.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+Picture ReadPicture(const Platform::TexturePtr& texture)
+{
+    Picture out;
+    Platform::LockedRect rect;
+    if (texture == nullptr || texture->LockRect(rect, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
+        return out;
+    out.width = texture->Width();
+    out.height = texture->Height();
+    out.argb.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rect.bits) + static_cast<size_t>(y) * rect.pitch);
+        std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+    }
+    texture->UnlockRect();
+    return out;
 }
 
 } // namespace Testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "debug/DebugManager.h"
+#include "platform/RasterTexture.h"
 
 namespace Audio {
 class SoundManager;
@@ -31,6 +32,24 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// A save folder of the test's own while it lives: $XDG_DATA_HOME points into
+// a fresh temporary folder, so that what the engine stores at shutdown never
+// reaches other tests; the previous value comes back afterwards.
+class DataHome {
+public:
+    DataHome();
+    ~DataHome();
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_previous;
+    bool m_wasSet = false;
 };
 
 // Collects every message logged while it lives.
@@ -61,5 +80,15 @@ std::string ReadFile(const std::filesystem::path& path);
 // An initialised sound manager whose sound time follows the engine clock and
 // advances only when Pump is called.
 std::unique_ptr<Audio::SoundManager> MakeManualSoundManager();
+
+// Every pixel of a texture, ARGB, row by row; empty when it cannot be read.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+    uint32_t Rgb(int x, int y) const { return At(x, y) & 0x00FFFFFFu; }
+};
+Picture ReadPicture(const Platform::TexturePtr& texture);
 
 } // namespace Testing

@@ -150,10 +150,11 @@ void LevelLook(Canvas& k, int x0, int y0, int look)
 Canvas ControlsAtlas()
 {
     Canvas k(640, 320);
-    // The panel behind the controls.
-    k.RoundRect(0, 0, 239, 309, 14, 0x101828, 0.82);
+    // The panel behind the controls, short enough to stand between the
+    // place plate and the message window.
+    k.RoundRect(0, 0, 239, 297, 14, 0x101828, 0.82);
     k.RoundRect(6, 6, 233, 8, 1, 0xa0b0e0, 0.6);
-    k.RoundRect(6, 301, 233, 303, 1, 0xa0b0e0, 0.6);
+    k.RoundRect(6, 289, 233, 291, 1, 0xa0b0e0, 0.6);
     for (int look = 0; look < 4; ++look) {
         WideButton(k, 240, look * 40, look);
         DiamondButton(k, 440, look * 40, look);
