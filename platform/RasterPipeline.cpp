@@ -135,7 +135,7 @@ void RasterPipeline::ForgetHistory()
     }
 }
 
-void RasterPipeline::DamageOf(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
+void RasterPipeline::DamageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
                               int width, int height, std::vector<Rect>& out)
 {
     out.clear();
@@ -223,6 +223,23 @@ bool RasterPipeline::ShortestEdit(const DrawCommand* a, int n, const DrawCommand
     return true;
 }
 
+void RasterPipeline::ExecuteWithin(const TexturePtr& target, const std::vector<DrawCommand>& list,
+                                   const std::vector<Rect>& regions)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ExecuteLocked();
+    std::unique_lock<std::recursive_mutex> pixels(*m_pixels);
+    Execute(*target, list, regions);
+    if (!regions.empty()) {
+        target->NoteDrawn();
+        for (const Rect& r : regions)
+            target->MarkDamage(r);
+    }
+    // The kept frame no longer describes the target.
+    if (auto it = m_history.find(target->Serial()); it != m_history.end())
+        it->second.valid = false;
+}
+
 void RasterPipeline::ExecuteLocked()
 {
     if (m_pending.empty() || m_target == nullptr) {
@@ -250,7 +267,7 @@ void RasterPipeline::ExecuteLocked()
     const bool fullClear = IsFullClear(list, target);
     std::vector<Rect> regions;
     if (fullClear && fresh) {
-        DamageOf(history.list, list, target.Width(), target.Height(), regions);
+        DamageBetween(history.list, list, target.Width(), target.Height(), regions);
     } else {
         Rect all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (const DrawCommand& c : list) {

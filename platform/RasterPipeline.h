@@ -38,6 +38,13 @@ public:
     // The pending draws of the target, removed without being executed (the
     // presenter shows them itself when it can).
     bool TakePending(const RasterTexture* target, std::vector<DrawCommand>& out);
+    // Executes the list on the target within the regions only (disjoint
+    // rectangles), for a caller that worked out itself what changed.
+    void ExecuteWithin(const TexturePtr& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
+    // The disjoint rectangles where two lists of draws on a target of the size
+    // given can give different pixels.
+    void DamageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width,
+                       int height, std::vector<Rect>& out);
     // Forgets the kept frame of every target (after a device reset).
     void ForgetHistory();
 
@@ -61,8 +68,6 @@ private:
     void ExecuteLocked();
     void ReleaseUses(const std::vector<DrawCommand>& list);
     void Execute(RasterTexture& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
-    void DamageOf(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width,
-                  int height, std::vector<Rect>& out);
     // Calls edit(inBefore, index) for every draw of a or b left out of a
     // longest order-keeping pairing of equal draws; false when more than
     // kMaxEdits edits would be needed.

@@ -410,8 +410,10 @@ int SceneManager::Draw()
     if (screen != nullptr)
         screen->EndDraw(device);
 
-    if (!graphics->IsWindowed()) {
-        // The present works in back-buffer pixels.
+    if (!graphics->IsWindowed() || graphics->GetBackBufferWidth() != graphics->GetGameWidth() ||
+        graphics->GetBackBufferHeight() != graphics->GetGameHeight()) {
+        // The present works in back-buffer pixels (full screen, or a window
+        // on a HiDPI screen).
         m_currentScene->ResetCameraToBackBuffer();
         m_currentScene->ApplyCamera(&m_currentScene->GetCamera());
     }

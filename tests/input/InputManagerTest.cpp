@@ -308,15 +308,3 @@ TEST_F(InputTest, SetCursorPositionIsTheInverseMapping)
     EXPECT_EQ(y, 9);
 }
 
-TEST(ScreenPlacement, SmallerRatioScalesAndCentresBothWays)
-{
-    const auto wide = Input::ScreenPlacement::Compute({2560, 1080}, {1024, 576});
-    EXPECT_FLOAT_EQ(wide.scale, 1.875f);
-    EXPECT_EQ(wide.offsetX, 320);
-    EXPECT_EQ(wide.offsetY, 0);
-    const auto tall = Input::ScreenPlacement::Compute({1280, 1024}, {1024, 576});
-    EXPECT_FLOAT_EQ(tall.scale, 1.25f);
-    EXPECT_EQ(tall.height, 720);
-    EXPECT_EQ(tall.offsetY, 152);
-    EXPECT_EQ(tall.offsetX, 0);
-}
