@@ -351,24 +351,28 @@ void RasterDevice::ComposeBackBuffer(std::vector<DrawCommand>& list)
         region.AddAll();
     } else {
         const DrawCommand& c = list[1];
-        auto add = [&](const Rect& t) {
-            Rect r;
-            PixelSpan(c.u.c0, c.u.cx, t.left, t.right, r.left, r.right);
-            PixelSpan(c.v.c0, c.v.cy, t.top, t.bottom, r.top, r.bottom);
-            region.Add(r);
-        };
         const int tw = picture.Width(), th = picture.Height();
         for (const Rect& t : rects) {
-            add(t);
-            // The sampler wraps: a pixel at one edge also reads the other.
+            // The sampler wraps: a pixel at one edge also reads the other, so
+            // a change touching an edge shows at the opposite one (and in
+            // the opposite corner) too.
+            std::pair<int, int> xs[3] = {{t.left, t.right}}, ys[3] = {{t.top, t.bottom}};
+            int nx = 1, ny = 1;
             if (t.left <= 0)
-                add(Rect{tw - 1, t.top, tw, t.bottom});
+                xs[nx++] = {tw - 1, tw};
             if (t.right >= tw)
-                add(Rect{0, t.top, 1, t.bottom});
+                xs[nx++] = {0, 1};
             if (t.top <= 0)
-                add(Rect{t.left, th - 1, t.right, th});
+                ys[ny++] = {th - 1, th};
             if (t.bottom >= th)
-                add(Rect{t.left, 0, t.right, 1});
+                ys[ny++] = {0, 1};
+            for (int i = 0; i < nx; ++i)
+                for (int j = 0; j < ny; ++j) {
+                    Rect r;
+                    PixelSpan(c.u.c0, c.u.cx, xs[i].first, xs[i].second, r.left, r.right);
+                    PixelSpan(c.v.c0, c.v.cy, ys[j].first, ys[j].second, r.top, r.bottom);
+                    region.Add(r);
+                }
         }
         std::vector<DrawCommand>& before = m_states->overBefore;
         std::vector<DrawCommand>& after = m_states->overAfter;

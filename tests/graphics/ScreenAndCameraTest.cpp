@@ -1,4 +1,5 @@
 #include "graphics/MovableCamera.h"
+#include "platform/Display.h"
 #include "tests/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,6 +42,23 @@ TEST(ScreenPlacement, ScalesByTheSmallerRatioAndCentresBothWays)
 }
 
 class ScreenTest : public GraphicsFixture {};
+
+// Full screen is checked against the display that holds the window, not the
+// first display: here the first is too small, the window's is large enough.
+TEST_F(ScreenTest, FullScreenReadsTheDisplayThatHoldsTheWindow)
+{
+    Platform::Displays::Override({.displayOf = [](SDL_Window*) { return 1; },
+                                  .desktop = [](int display, Platform::DisplayMode& out) {
+                                      out = display == 1 ? Platform::DisplayMode{1920, 1080, 32}
+                                                         : Platform::DisplayMode{40, 30, 32};
+                                      return true;
+                                  }});
+    const bool accepted = graphics->SetFullscreenParameters();
+    Platform::Displays::Override({});
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(graphics->GetBackBufferWidth(), 1920);
+    EXPECT_EQ(graphics->GetBackBufferHeight(), 1080);
+}
 
 TEST_F(ScreenTest, FullScreenIsOfferedOnlyOnADesktopAtLeastTheGameSize)
 {

@@ -10,6 +10,7 @@
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
 #include "platform/Events.h"
+#include "platform/Display.h"
 #include "platform/InputDevice.h"
 #include "platform/Window.h"
 
@@ -289,6 +290,29 @@ TEST_F(InputTest, CursorInGameCoordinatesWindowedAndFullScreen)
         else
             EXPECT_LT(game.y, 0); // a point on the band maps outside 0..G
     }
+}
+
+// A window of the game size on a 2x screen: the drawable, and so the back
+// buffer, has twice its pixels, and the pointer (in the window's logical
+// units) still lands on the game point under it, both ways.
+TEST_F(InputTest, CursorMapsThroughAHiDpiBackBuffer)
+{
+    Platform::Displays::Override({.pixelSize = [](SDL_Window*, int& w, int& h) {
+        w = 2048;
+        h = 1152;
+        return true;
+    }});
+    EXPECT_FLOAT_EQ(Platform::InputDevice::Get().GetPixelRatio(), 2.0f);
+    input.SetViewState(false, {2048, 1152}, {1024, 576});
+    Move(300, 200);
+    Frame();
+    EXPECT_EQ(input.GetCursorPosition(), (Utility::Point{300, 200}));
+    input.SetCursorPosition({512, 288});
+    int x = 0, y = 0;
+    Platform::InputDevice::Get().GetPointer(x, y);
+    EXPECT_EQ(x, 512);
+    EXPECT_EQ(y, 288);
+    Platform::Displays::Override({});
 }
 
 TEST_F(InputTest, SetCursorPositionIsTheInverseMapping)
