@@ -1,6 +1,6 @@
 // The drawing hot path: composing frames into the off-screen screen at the
-// game size. Figures: frame.typical.ms (one thread), frame.heavy4.ms (four
-// threads), frame.still.ms (the typical frame again with nothing changed),
+// game size. Figures: frame.heavy4.ms (four threads; the typical and still
+// frames through the present are in FrameBench.cpp),
 // blend.alpha_over.ratio_vs_pixman (our speed over pixman's on the same
 // axis-aligned alpha-over composite; higher is better).
 #include <benchmark/benchmark.h>
@@ -147,24 +147,6 @@ Scenes& Shared()
     return scenes;
 }
 
-int64_t TypicalPixels()
-{
-    return int64_t{kW} * kH + 3 * 400 * 576 + 1000 * 200 + 200 * 24 * 24;
-}
-
-void FrameTypical(benchmark::State& state)
-{
-    Scenes& s = Shared();
-    s.graphics->GetDevice()->SetThreadCount(1);
-    for (auto _ : state) {
-        s.graphics->GetDevice()->ForgetFrames(); // every frame composed in full
-        s.Typical();
-    }
-    state.counters["frame.typical.mpx_s|Mpx/s"] =
-        benchmark::Counter(static_cast<double>(TypicalPixels()) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
-}
-BENCHMARK(FrameTypical)->Name("frame.typical.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void FrameHeavy4(benchmark::State& state)
 {
     Scenes& s = Shared();
@@ -179,16 +161,6 @@ void FrameHeavy4(benchmark::State& state)
     s.graphics->GetDevice()->SetThreadCount(1);
 }
 BENCHMARK(FrameHeavy4)->Name("frame.heavy4.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void FrameStill(benchmark::State& state)
-{
-    Scenes& s = Shared();
-    s.graphics->GetDevice()->SetThreadCount(1);
-    s.Typical();
-    for (auto _ : state)
-        s.Typical(); // nothing changed: nothing recomposed
-}
-BENCHMARK(FrameStill)->Name("frame.still.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The axis-aligned alpha-over composite (background, three characters, the
 // window) by our device and by pixman, timed in the same run.
