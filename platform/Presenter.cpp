@@ -68,6 +68,12 @@ Presenter::Presenter(SDL_Window* window, Path path) : m_window(window), m_path(p
     } else {
         LogPathOnce(m_path, std::getenv("QUORVANE_PRESENT") != nullptr ? "asked" : "no GPU");
     }
+    if (m_path == Path::WindowSurface) {
+        // Left to itself, SDL decides how to back a window surface by
+        // creating an OpenGL context to look at the driver, which loads the
+        // whole GL stack: a plain shared-memory surface is what we want.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_AddEventWatch(&Presenter::WatchEvents, this);
 }
 

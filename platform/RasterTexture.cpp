@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "platform/RasterQueue.h"
 
 namespace Platform {
@@ -20,7 +22,16 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
       m_serial(g_nextSerial.fetch_add(1)), m_queue(std::move(queue))
 {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (bytes > 0) {
+    if (bytes >= kMappedBytes) {
+        // Large pictures take fresh pages from the kernel: already zeroed
+        // and page-aligned, and only the pages drawn into become resident,
+        // which spares start-up from clearing megabytes nobody reads.
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
+            m_pixels = static_cast<uint32_t*>(p);
+            m_mappedBytes = bytes;
+        }
+    } else if (bytes > 0) {
         // 64-byte rows starts for the vector kernels; zeroed (transparent black).
         const size_t rounded = (bytes + 63) & ~size_t{63};
         m_pixels = static_cast<uint32_t*>(std::aligned_alloc(64, rounded));
@@ -35,7 +46,13 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
     m_damage.AddAll();
 }
 
-RasterTexture::~RasterTexture() { std::free(m_pixels); }
+RasterTexture::~RasterTexture()
+{
+    if (m_mappedBytes > 0)
+        munmap(m_pixels, m_mappedBytes);
+    else
+        std::free(m_pixels);
+}
 
 GfxResult RasterTexture::LockRect(LockedRect& out, const Rect* rect, unsigned flags)
 {

@@ -84,6 +84,8 @@ private:
     uint32_t m_usage;
     Pool m_pool;
     uint32_t* m_pixels = nullptr;
+    size_t m_mappedBytes = 0; // pixels from mmap, 0 when from the heap
+    static constexpr size_t kMappedBytes = 256 * 1024;
     uint64_t m_serial;
     std::atomic<uint64_t> m_changes{0};
     std::atomic<int> m_pendingUses{0};

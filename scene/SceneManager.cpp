@@ -376,10 +376,11 @@ int SceneManager::Draw()
     if (device == nullptr)
         return 0;
     if (m_deviceReady != 1) {
-        // Nothing is drawn in the frame that resets the device.
-        if (graphics->Reset())
-            m_deviceReady = 1;
-        return 1;
+        // A frame whose reset succeeds goes on to draw: the first picture
+        // comes a frame sooner, and a frame of nothing is never shown.
+        if (!graphics->Reset())
+            return 1;
+        m_deviceReady = 1;
     }
 
     if (device->Clear(0) != Platform::GfxResult::Ok) {
