@@ -12,10 +12,10 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "bench/BenchPictures.h"
 #include "bench/BenchReport.h"
 #include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
@@ -27,14 +27,6 @@ namespace {
 
 constexpr int kW = 1024;
 constexpr int kH = 576;
-
-uint32_t Mix(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    return x;
-}
 
 struct PresentedScene {
     SDL_Window* window = nullptr;
@@ -48,14 +40,7 @@ struct PresentedScene {
     template <class F>
     Drawing::TextureBoard* Textured(int w, int h, F f)
     {
-        Drawing::TextureBoard* b = boards->CreateBoardWithBlankTexture(w, h, w, h);
-        Platform::LockedRect r;
-        b->texture->GetDeviceTexture()->LockRect(r);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] = f(x, y);
-        b->texture->GetDeviceTexture()->UnlockRect();
-        return b;
+        return Bench::Textured(*boards, w, h, f);
     }
 
     PresentedScene()
@@ -69,38 +54,28 @@ struct PresentedScene {
         graphics->GetDevice()->SetThreadCount(1);
         boards = std::make_unique<Drawing::TextureBoardManager>();
         camera.SetScreen(kW, kH);
-        first = Textured(64, 64, [](int x, int y) { return 0xFF000000u | Mix(static_cast<uint32_t>(x * 64 + y)); });
+        first = Textured(64, 64, [](int x, int y) { return 0xFF000000u | Bench::Hash(static_cast<uint32_t>(x * 64 + y)); });
         first->x = 20;
         first->y = 20;
         list.push_back(first);
-        list.push_back(Textured(kW, kH, [](int x, int y) { return 0xFF000000u | (Mix(static_cast<uint32_t>(x * 7 + y)) & 0xFFFFFF); }));
+        list.push_back(Textured(kW, kH, Bench::BackgroundPixel));
         for (int i = 0; i < 3; ++i) {
-            auto* c = Textured(400, 576, [](int x, int y) {
-                const double dx = (x - 200) / 150.0, dy = (y - 330) / 260.0;
-                const double d = std::sqrt(dx * dx + dy * dy);
-                const int a = d < 0.95 ? 255 : d > 1.05 ? 0 : static_cast<int>((1.05 - d) * 2550);
-                return static_cast<uint32_t>(a) << 24 | (Mix(static_cast<uint32_t>(x + y * 400)) & 0xFFFFFF);
-            });
+            auto* c = Textured(400, 576, Bench::CharacterPixel);
             c->x = static_cast<float>(12 + i * 306);
             list.push_back(c);
         }
-        auto* window = Textured(1000, 200, [](int x, int y) { return 0xC0000000u | static_cast<uint32_t>(x ^ y) * 0x010101u; });
-        window->x = 12;
-        window->y = 370;
-        list.push_back(window);
+        auto* box = Textured(1000, 200, Bench::WindowPixel);
+        box->x = 12;
+        box->y = 370;
+        list.push_back(box);
         // 200 letters in the engine's letter cells, 28 to a line.
-        auto glyph = [](int x, int y) {
-            const int stroke = (x * 3 + y * 5) % 11;
-            const uint32_t a = stroke < 3 ? 255 : stroke < 5 ? 128 : 0;
-            return a << 24 | 0xFFFFFF;
-        };
         for (int i = 0; i < 200; ++i) {
-            auto* l = Textured(34, 48, glyph);
+            auto* l = Textured(34, 48, Bench::GlyphPixel);
             l->x = static_cast<float>(36 + (i % 28) * 34);
             l->y = static_cast<float>(100 + (i / 28) * 56);
             list.push_back(l);
         }
-        last = Textured(64, 64, [](int x, int y) { return 0xFF000000u | Mix(static_cast<uint32_t>(y * 64 + x + 7)); });
+        last = Textured(64, 64, [](int x, int y) { return 0xFF000000u | Bench::Hash(static_cast<uint32_t>(y * 64 + x + 7)); });
         last->x = 930;
         last->y = 490;
         list.push_back(last);

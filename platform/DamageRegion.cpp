@@ -7,18 +7,6 @@ namespace {
 
 long long Area(const Rect& r) { return r.Empty() ? 0 : static_cast<long long>(r.Width()) * r.Height(); }
 
-Rect Box(const Rect& a, const Rect& b)
-{
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-bool Inside(const Rect& outer, const Rect& inner)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 } // namespace
 
 void DamageRegion::SetBounds(int width, int height)
@@ -36,8 +24,7 @@ void DamageRegion::AddAll()
 
 void DamageRegion::Add(const Rect& r)
 {
-    const Rect c{std::max(r.left, m_bounds.left), std::max(r.top, m_bounds.top), std::min(r.right, m_bounds.right),
-                 std::min(r.bottom, m_bounds.bottom)};
+    const Rect c = Rect::Overlap(r, m_bounds);
     if (!c.Empty())
         Insert(c);
 }
@@ -50,9 +37,9 @@ void DamageRegion::Insert(Rect r)
         joined = false;
         for (size_t i = 0; i < m_rects.size(); ++i) {
             const Rect& o = m_rects[i];
-            if (Inside(o, r))
+            if (o.Contains(r))
                 return;
-            const Rect box = Box(o, r);
+            const Rect box = Rect::Box(o, r);
             if (Area(box) <= Area(o) + Area(r) + kRectCost) {
                 r = box;
                 m_rects[i] = m_rects.back();
@@ -69,13 +56,13 @@ void DamageRegion::Insert(Rect r)
     size_t best = 0;
     long long bestGrowth = -1;
     for (size_t i = 0; i < m_rects.size(); ++i) {
-        const long long growth = Area(Box(m_rects[i], r)) - Area(m_rects[i]);
+        const long long growth = Area(Rect::Box(m_rects[i], r)) - Area(m_rects[i]);
         if (bestGrowth < 0 || growth < bestGrowth) {
             bestGrowth = growth;
             best = i;
         }
     }
-    const Rect box = Box(m_rects[best], r);
+    const Rect box = Rect::Box(m_rects[best], r);
     m_rects[best] = m_rects.back();
     m_rects.pop_back();
     Insert(box);

@@ -40,12 +40,6 @@ Matrix4 Identity()
 
 RasterPipeline& Pipeline(const std::shared_ptr<RasterQueue>& q) { return static_cast<RasterPipeline&>(*q); }
 
-bool IsFullClear(const DrawCommand& c, const RasterTexture& target)
-{
-    return c.kind == DrawCommand::Kind::Clear && c.bounds.left <= 0 && c.bounds.top <= 0 &&
-           c.bounds.right >= target.Width() && c.bounds.bottom >= target.Height();
-}
-
 } // namespace
 
 RasterDevice::RasterDevice(SDL_Window* window, const PresentParameters& params)
@@ -124,7 +118,7 @@ GfxResult RasterDevice::SetRenderTarget(const TexturePtr& target)
             // repaint the whole back buffer every frame.
             std::vector<DrawCommand>& pending = m_states->scratch;
             if (pipeline.TakePending(m_backBuffer.get(), pending)) {
-                if (pending.size() == 1 && IsFullClear(pending[0], *m_backBuffer))
+                if (pending.size() == 1 && pending[0].ClearsAll(*m_backBuffer))
                     m_states->deferred.swap(pending);
                 else if (!pending.empty())
                     RecordOnBackBuffer(pending);
@@ -238,7 +232,7 @@ void RasterDevice::RecordOnBackBuffer(std::vector<DrawCommand>& commands)
     std::vector<DrawCommand>& deferred = m_states->deferred;
     if (!deferred.empty()) {
         // A new full clear makes the one held back pointless.
-        if (!(commands.size() > 0 && IsFullClear(commands[0], *m_backBuffer)))
+        if (!(commands.size() > 0 && commands[0].ClearsAll(*m_backBuffer)))
             Pipeline(m_queue).Record(m_backBuffer, deferred);
         deferred.clear();
     }
@@ -331,7 +325,7 @@ void RasterDevice::ComposeBackBuffer(std::vector<DrawCommand>& list)
     RasterPipeline& pipeline = Pipeline(m_queue);
     States::Kept& kept = m_states->kept;
     const int w = m_backBuffer->Width(), h = m_backBuffer->Height();
-    const bool shape = list.size() >= 2 && IsFullClear(list[0], *m_backBuffer) && IsPlacedPicture(list[1]);
+    const bool shape = list.size() >= 2 && list[0].ClearsAll(*m_backBuffer) && IsPlacedPicture(list[1]);
     if (!shape) {
         // Anything else is the pipeline's general case.
         kept.valid = false;

@@ -8,24 +8,9 @@
 namespace Platform {
 namespace {
 
-Rect Intersect(const Rect& a, const Rect& b)
-{
-    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-bool Contains(const Rect& outer, const Rect& inner)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 bool IsFullClear(const std::vector<DrawCommand>& list, const RasterTexture& target)
 {
-    if (list.empty() || list.front().kind != DrawCommand::Kind::Clear)
-        return false;
-    const Rect& b = list.front().bounds;
-    return b.left <= 0 && b.top <= 0 && b.right >= target.Width() && b.bottom >= target.Height();
+    return !list.empty() && list.front().ClearsAll(target);
 }
 
 } // namespace
@@ -276,7 +261,7 @@ void RasterPipeline::ExecuteLocked()
             all.right = std::max(all.right, c.bounds.right);
             all.bottom = std::max(all.bottom, c.bounds.bottom);
         }
-        all = Intersect(all, Rect{0, 0, target.Width(), target.Height()});
+        all = Rect::Overlap(all, Rect{0, 0, target.Width(), target.Height()});
         if (!all.Empty())
             regions.push_back(all);
     }
@@ -346,18 +331,18 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
         // Start at the last draw that covers the whole band opaquely.
         size_t first = 0;
         for (auto it = opaque.rbegin(); it != opaque.rend(); ++it)
-            if (Contains(list[*it].opaqueRect, band)) {
+            if (list[*it].opaqueRect.Contains(band)) {
                 first = *it;
                 break;
             }
         for (size_t i = first; i < list.size(); ++i) {
             const DrawCommand& c = list[i];
-            const Rect part = Intersect(c.bounds, band);
+            const Rect part = Rect::Overlap(c.bounds, band);
             if (part.Empty())
                 continue;
             bool hidden = false;
             for (auto it = std::upper_bound(opaque.begin(), opaque.end(), i); it != opaque.end() && !hidden; ++it)
-                hidden = Contains(list[*it].opaqueRect, part);
+                hidden = list[*it].opaqueRect.Contains(part);
             if (!hidden)
                 RasterExecutor::Execute(c, target, band, kernels);
         }
