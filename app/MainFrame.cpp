@@ -99,10 +99,13 @@ void CMainFrame::OnSettingsRead(const std::string& title, Utility::Size gameSize
 
 void CMainFrame::Center()
 {
-    const Utility::Size display = m_window.GetDisplaySize();
+    // On the display that holds the window, which need not start at the
+    // desktop's origin.
+    const Platform::DisplayArea display = m_window.GetDisplayArea();
     const Utility::Size outer = m_window.GetOuterSize();
     if (display.width > 0 && display.height > 0)
-        m_window.SetPosition({(display.width - outer.width) / 2, (display.height - outer.height) / 2});
+        m_window.SetPosition(
+            {display.x + (display.width - outer.width) / 2, display.y + (display.height - outer.height) / 2});
 }
 
 void CMainFrame::HandleEvent(const Platform::Event& event)

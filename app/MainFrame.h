@@ -71,8 +71,10 @@ public:
     size_t ListenerCount(uint32_t message) const;
     bool HasMessage(uint32_t message) const { return m_listeners.count(message) != 0; }
 
-private:
+    // Centres the window on the display that holds it.
     void Center();
+
+private:
     void OnTextInput(const std::string& text);
     void OnTextEditing(const Platform::Event& event);
     // Tells the listeners that the composition ended, with what was committed.

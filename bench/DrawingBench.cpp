@@ -1,6 +1,6 @@
 // The drawing hot path: composing frames into the off-screen screen at the
-// game size. Figures: frame.typical.ms (one thread), frame.heavy4.ms (four
-// threads), frame.still.ms (the typical frame again with nothing changed),
+// game size. Figures: frame.heavy4.ms (four threads; the typical and still
+// frames through the present are in FrameBench.cpp),
 // blend.alpha_over.ratio_vs_pixman (our speed over pixman's on the same
 // axis-aligned alpha-over composite; higher is better).
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchPictures.h"
 #include "bench/BenchReport.h"
 #include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
@@ -23,14 +24,6 @@ namespace {
 
 constexpr int kW = 1024;
 constexpr int kH = 576;
-
-uint32_t Hash(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    return x;
-}
 
 // The scenes of the figures, with pictures like a game's: an opaque
 // background, characters that are opaque inside and clear outside with a
@@ -49,14 +42,7 @@ struct Scenes {
     template <class F>
     Drawing::TextureBoard* Textured(int w, int h, F f)
     {
-        Drawing::TextureBoard* b = manager->CreateBoardWithBlankTexture(w, h, w, h);
-        Platform::LockedRect r;
-        b->texture->GetDeviceTexture()->LockRect(r);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] = f(x, y);
-        b->texture->GetDeviceTexture()->UnlockRect();
-        return b;
+        return Bench::Textured(*manager, w, h, f);
     }
 
     Scenes()
@@ -65,40 +51,30 @@ struct Scenes {
         graphics->Initialize(nullptr, kW, kH);
         manager = std::make_unique<Drawing::TextureBoardManager>();
         camera.SetScreen(kW, kH);
-        background = Textured(kW, kH, [](int x, int y) { return 0xFF000000u | (Hash(static_cast<uint32_t>(x * 7 + y)) & 0xFFFFFF); });
+        background = Textured(kW, kH, Bench::BackgroundPixel);
         for (int i = 0; i < 3; ++i) {
-            auto* c = Textured(400, 576, [](int x, int y) {
-                const double dx = (x - 200) / 150.0, dy = (y - 330) / 260.0;
-                const double d = std::sqrt(dx * dx + dy * dy);
-                const int a = d < 0.95 ? 255 : d > 1.05 ? 0 : static_cast<int>((1.05 - d) * 2550);
-                return static_cast<uint32_t>(a) << 24 | (Hash(static_cast<uint32_t>(x + y * 400)) & 0xFFFFFF);
-            });
+            auto* c = Textured(400, 576, Bench::CharacterPixel);
             c->x = 12 + i * 306;
             characters.push_back(c);
         }
-        window = Textured(1000, 200, [](int x, int y) { return 0xC0000000u | static_cast<uint32_t>(x ^ y) * 0x010101u; });
+        window = Textured(1000, 200, Bench::WindowPixel);
         window->x = 12;
         window->y = 370;
-        auto glyph = [](int x, int y) {
-            const int stroke = (x * 3 + y * 5) % 11;
-            const uint32_t a = stroke < 3 ? 255 : stroke < 5 ? 128 : 0;
-            return a << 24 | 0xFFFFFF;
-        };
         for (int i = 0; i < 200; ++i) {
-            auto* l = Textured(24, 24, glyph);
+            auto* l = Textured(24, 24, Bench::GlyphPixel);
             l->x = 40 + (i % 40) * 24;
             l->y = 390 + (i / 40) * 34;
             letters.push_back(l);
         }
         for (int i = 0; i < 4; ++i) {
             auto* layer = Textured(kW, kH, [i](int x, int y) {
-                return (Hash(static_cast<uint32_t>(x + y * kW + i)) & 0x7F000000u) | (0x203040u << i);
+                return (Bench::Hash(static_cast<uint32_t>(x + y * kW + i)) & 0x7F000000u) | (0x203040u << i);
             });
             layer->blendMode = i < 3 ? 1 : 2;
             layers.push_back(layer);
         }
         for (int i = 0; i < 4; ++i) {
-            auto* s = Textured(256, 256, [](int x, int y) { return 0xC0000000u | (Hash(static_cast<uint32_t>(x * 256 + y)) & 0xFFFFFF); });
+            auto* s = Textured(256, 256, [](int x, int y) { return 0xC0000000u | (Bench::Hash(static_cast<uint32_t>(x * 256 + y)) & 0xFFFFFF); });
             s->x = 100 + i * 220;
             s->y = 150;
             s->rotationZ = 0.3f + i * 0.4f;
@@ -147,24 +123,6 @@ Scenes& Shared()
     return scenes;
 }
 
-int64_t TypicalPixels()
-{
-    return int64_t{kW} * kH + 3 * 400 * 576 + 1000 * 200 + 200 * 24 * 24;
-}
-
-void FrameTypical(benchmark::State& state)
-{
-    Scenes& s = Shared();
-    s.graphics->GetDevice()->SetThreadCount(1);
-    for (auto _ : state) {
-        s.graphics->GetDevice()->ForgetFrames(); // every frame composed in full
-        s.Typical();
-    }
-    state.counters["frame.typical.mpx_s|Mpx/s"] =
-        benchmark::Counter(static_cast<double>(TypicalPixels()) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
-}
-BENCHMARK(FrameTypical)->Name("frame.typical.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void HeavyFrames(benchmark::State& state, int threads)
 {
     Scenes& s = Shared();
@@ -190,16 +148,6 @@ BENCHMARK(FrameHeavy4)->Name("frame.heavy4.ms")->Unit(benchmark::kMillisecond)->
 // count from the machine.
 void FrameHeavy(benchmark::State& state) { HeavyFrames(state, 1); }
 BENCHMARK(FrameHeavy)->Name("frame.heavy.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void FrameStill(benchmark::State& state)
-{
-    Scenes& s = Shared();
-    s.graphics->GetDevice()->SetThreadCount(1);
-    s.Typical();
-    for (auto _ : state)
-        s.Typical(); // nothing changed: nothing recomposed
-}
-BENCHMARK(FrameStill)->Name("frame.still.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The axis-aligned alpha-over composite (background, three characters, the
 // window) by our device and by pixman, timed in the same run.

@@ -78,9 +78,12 @@ struct PageRig {
         camera.Apply();
         body.Draw();
         graphics.GetScreen()->EndDraw(device);
-        // Reading a pixel waits for the queued drawing to finish.
+        // Reading a pixel waits for the queued drawing to finish; read-only,
+        // so the lock does not count as a change of the picture (which would
+        // make every frame a full redraw).
         Platform::LockedRect r;
-        if (graphics.GetScreen()->GetRenderTarget()->LockRect(r) == Platform::GfxResult::Ok)
+        if (graphics.GetScreen()->GetRenderTarget()->LockRect(r, nullptr, Platform::RasterTexture::LockReadOnly) ==
+            Platform::GfxResult::Ok)
             graphics.GetScreen()->GetRenderTarget()->UnlockRect();
     }
 

@@ -21,7 +21,7 @@ Platform::DisplayMode DirectXGraphics::Desktop() const
 {
     if (m_hasDesktopOverride)
         return m_desktopOverride;
-    Platform::DisplayMode mode = Platform::RasterDevice::DesktopMode();
+    Platform::DisplayMode mode = Platform::RasterDevice::DesktopMode(m_window);
     if (mode.width <= 0 || mode.height <= 0) {
         mode.width = m_gameWidth;
         mode.height = m_gameHeight;

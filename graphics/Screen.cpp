@@ -1,5 +1,7 @@
 #include "graphics/Screen.h"
 
+#include <algorithm>
+
 #include "debug/DebugManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/GraphicsLog.h"
@@ -81,20 +83,35 @@ void Screen::EndDraw(Platform::RasterDevice* device)
     device->BeginScene();
 }
 
-Screen::Placement Screen::ComputePlacement(bool fullscreen, int gameWidth, int gameHeight, int backWidth,
-                                           int backHeight)
+ScreenPlacement ScreenPlacement::Compute(Utility::Size backBuffer, Utility::Size game)
 {
-    if (!fullscreen || gameWidth <= 0 || gameHeight <= 0)
-        return {0, 0, gameWidth, gameHeight};
-    // Scale by the smaller of the two ratios and centre both ways, so the
-    // whole picture stays on a display of any shape (letterboxed or
-    // pillarboxed) instead of running off its top and bottom edges.
-    const float fx = static_cast<float>(backWidth) / static_cast<float>(gameWidth);
-    const float fy = static_cast<float>(backHeight) / static_cast<float>(gameHeight);
-    const float factor = fx < fy ? fx : fy;
-    const int w = static_cast<int>(static_cast<float>(gameWidth) * factor);
-    const int h = static_cast<int>(factor * static_cast<float>(gameHeight));
-    return {(backWidth - w) / 2, (backHeight - h) / 2, w, h};
+    ScreenPlacement p;
+    if (game.width <= 0 || game.height <= 0 || backBuffer.width <= 0 || backBuffer.height <= 0) {
+        p.width = game.width;
+        p.height = game.height;
+        return p;
+    }
+    const float sx = static_cast<float>(backBuffer.width) / static_cast<float>(game.width);
+    const float sy = static_cast<float>(backBuffer.height) / static_cast<float>(game.height);
+    p.scale = std::min(sx, sy);
+    p.width = static_cast<int32_t>(static_cast<float>(game.width) * p.scale);
+    p.height = static_cast<int32_t>(static_cast<float>(game.height) * p.scale);
+    p.offsetX = (backBuffer.width - p.width) / 2;
+    p.offsetY = (backBuffer.height - p.height) / 2;
+    return p;
+}
+
+Utility::Point ScreenPlacement::ToGame(Utility::Point screen) const
+{
+    const float inv = 1.0f / scale;
+    return {static_cast<int32_t>(static_cast<float>(screen.x - offsetX) * inv),
+            static_cast<int32_t>(static_cast<float>(screen.y - offsetY) * inv)};
+}
+
+Utility::Point ScreenPlacement::ToScreen(Utility::Point game) const
+{
+    return {static_cast<int32_t>(scale * static_cast<float>(game.x) + static_cast<float>(offsetX)),
+            static_cast<int32_t>(scale * static_cast<float>(game.y) + static_cast<float>(offsetY))};
 }
 
 void Screen::Present(Platform::RasterDevice* device)
@@ -102,14 +119,14 @@ void Screen::Present(Platform::RasterDevice* device)
     DirectXGraphics* graphics = DirectXGraphics::GetInstance();
     if (device == nullptr || m_quad == nullptr || m_renderTarget == nullptr || graphics == nullptr)
         return;
-    const Placement p = ComputePlacement(graphics->GetFullscreenPreference(), graphics->GetGameWidth(),
-                                         graphics->GetGameHeight(), graphics->GetBackBufferWidth(),
-                                         graphics->GetBackBufferHeight());
+    const ScreenPlacement p =
+        ScreenPlacement::Compute({graphics->GetBackBufferWidth(), graphics->GetBackBufferHeight()},
+                                 {graphics->GetGameWidth(), graphics->GetGameHeight()});
     m_quad->width = p.width;
     m_quad->height = p.height;
     m_quad->Refill();
     device->SetTransform(Platform::TransformKind::World,
-                         MatrixTranslation(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f));
+                         MatrixTranslation(static_cast<float>(p.offsetX), static_cast<float>(p.offsetY), 0.0f));
     device->SetSamplerFilter(Platform::TextureFilter::Linear, Platform::TextureFilter::Linear);
     device->SetAlphaBlendEnable(true);
     device->SetBlendOp(Platform::BlendOp::Add);

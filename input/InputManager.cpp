@@ -18,6 +18,7 @@
 #include "graphics/TextureBoardManager.h"
 #include "platform/ImageCodec.h"
 #include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
 #include "platform/InputDevice.h"
 
 namespace Input {
@@ -30,37 +31,6 @@ bool DebugWindowEnabled()
 }
 
 } // namespace
-
-ScreenPlacement ScreenPlacement::Compute(Utility::Size backBuffer, Utility::Size game)
-{
-    ScreenPlacement p;
-    if (game.width <= 0 || game.height <= 0 || backBuffer.width <= 0 || backBuffer.height <= 0) {
-        p.width = game.width;
-        p.height = game.height;
-        return p;
-    }
-    const float sx = static_cast<float>(backBuffer.width) / static_cast<float>(game.width);
-    const float sy = static_cast<float>(backBuffer.height) / static_cast<float>(game.height);
-    p.scale = std::min(sx, sy);
-    p.width = static_cast<int32_t>(static_cast<float>(game.width) * p.scale);
-    p.height = static_cast<int32_t>(static_cast<float>(game.height) * p.scale);
-    p.offsetX = (backBuffer.width - p.width) / 2;
-    p.offsetY = (backBuffer.height - p.height) / 2;
-    return p;
-}
-
-Utility::Point ScreenPlacement::ToGame(Utility::Point screen) const
-{
-    const float inv = 1.0f / scale;
-    return {static_cast<int32_t>(static_cast<float>(screen.x - offsetX) * inv),
-            static_cast<int32_t>(static_cast<float>(screen.y - offsetY) * inv)};
-}
-
-Utility::Point ScreenPlacement::ToScreen(Utility::Point game) const
-{
-    return {static_cast<int32_t>(scale * static_cast<float>(game.x) + static_cast<float>(offsetX)),
-            static_cast<int32_t>(scale * static_cast<float>(game.y) + static_cast<float>(offsetY))};
-}
 
 InputManager::InputManager() = default;
 
@@ -262,15 +232,12 @@ Utility::Point InputManager::GetCursorPosition() const
     bool fullscreen = false;
     Utility::Size backBuffer, game;
     CurrentView(fullscreen, backBuffer, game);
-    // In a window the client area has the game size: window coordinates are
-    // game coordinates (also on a HiDPI screen, in logical units).
-    if (!fullscreen)
-        return {x, y};
-    // The back buffer is in pixels, the pointer in logical units.
+    // The back buffer is in pixels, the pointer in logical units: on a HiDPI
+    // screen a window of the game size has a back buffer twice as large.
     const float ratio = device.GetPixelRatio();
     const Utility::Point pixels{static_cast<int32_t>(static_cast<float>(x) * ratio),
                                 static_cast<int32_t>(static_cast<float>(y) * ratio)};
-    return ScreenPlacement::Compute(backBuffer, game).ToGame(pixels);
+    return Drawing::ScreenPlacement::Compute(backBuffer, game).ToGame(pixels);
 }
 
 void InputManager::SetCursorPosition(Utility::Point game)
@@ -279,11 +246,7 @@ void InputManager::SetCursorPosition(Utility::Point game)
     Utility::Size backBuffer, gameSize;
     CurrentView(fullscreen, backBuffer, gameSize);
     Platform::InputDevice& device = Platform::InputDevice::Get();
-    if (!fullscreen) {
-        device.WarpPointer(game.x, game.y);
-        return;
-    }
-    const Utility::Point pixels = ScreenPlacement::Compute(backBuffer, gameSize).ToScreen(game);
+    const Utility::Point pixels = Drawing::ScreenPlacement::Compute(backBuffer, gameSize).ToScreen(game);
     const float ratio = device.GetPixelRatio();
     device.WarpPointer(static_cast<int>(static_cast<float>(pixels.x) / ratio),
                        static_cast<int>(static_cast<float>(pixels.y) / ratio));

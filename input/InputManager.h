@@ -12,22 +12,6 @@ namespace Input {
 class IMouseListener;
 class IKeyboardListener;
 
-// How the game picture sits in the window: 1:1 in a window; in full screen
-// scaled by the smaller of the width and height ratios and centred both ways,
-// so that no part of the picture leaves a display wider or taller than the
-// game. The present step and the cursor mappings share these numbers.
-struct ScreenPlacement {
-    float scale = 1.0f;
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-    int32_t width = 0;  // the scaled picture
-    int32_t height = 0;
-
-    static ScreenPlacement Compute(Utility::Size backBuffer, Utility::Size game);
-    Utility::Point ToGame(Utility::Point screen) const;
-    Utility::Point ToScreen(Utility::Point game) const;
-};
-
 // Reads the keyboard and the mouse once per frame, compares the new state
 // with the previous frame's and calls the listeners synchronously for every
 // change: keys and buttons that went down or up, a cursor that moved, a wheel

@@ -5,6 +5,7 @@
 #include "data/SettingManager.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
+#include "platform/InputDevice.h"
 #include "platform/SystemCursor.h"
 
 namespace Input {
@@ -101,10 +102,13 @@ void MouseDecorater::Update()
     int px = 0;
     int py = 0;
     const bool inside = Platform::SystemCursor::GetWindowPosition(px, py);
+    // The picture is drawn in back-buffer pixels, the pointer is in the
+    // window's logical units: they differ on a HiDPI screen.
+    const float ratio = Platform::InputDevice::Get().GetPixelRatio();
     for (Drawing::OwnedBoard& board : m_images) {
         if (board != nullptr) {
-            board->x = px;
-            board->y = py;
+            board->x = static_cast<float>(px) * ratio;
+            board->y = static_cast<float>(py) * ratio;
         }
     }
 

@@ -1,5 +1,7 @@
 #include "platform/InputDevice.h"
 
+#include "platform/Display.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -56,16 +58,7 @@ void InputDevice::GetPointer(int& x, int& y) const
     y = m_y;
 }
 
-float InputDevice::GetPixelRatio() const
-{
-    SDL_Window* window = SDL_GetWindowFromID(m_mainWindowId);
-    if (window == nullptr)
-        return 1.0f;
-    int logical = 0, pixels = 0, h = 0;
-    SDL_GetWindowSize(window, &logical, &h);
-    SDL_GetWindowSizeInPixels(window, &pixels, &h);
-    return logical > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(logical) : 1.0f;
-}
+float InputDevice::GetPixelRatio() const { return Displays::PixelRatio(SDL_GetWindowFromID(m_mainWindowId)); }
 
 void InputDevice::WarpPointer(int x, int y)
 {

@@ -55,6 +55,12 @@ struct DrawCommand {
 
     // Same pixels? (The texture by identity and change count.)
     bool SameAs(const DrawCommand& o) const;
+    // A clear of the whole target.
+    bool ClearsAll(const RasterTexture& target) const
+    {
+        return kind == Kind::Clear && bounds.left <= 0 && bounds.top <= 0 && bounds.right >= target.Width() &&
+               bounds.bottom >= target.Height();
+    }
 };
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "platform/DamageRegion.h"
 #include "platform/Presenter.h"
 #include "platform/RasterPipeline.h"
 #include "platform/RasterSetup.h"
@@ -15,6 +16,16 @@ namespace Platform {
 struct RasterDevice::States {
     PipelineState pipeline;
     std::vector<DrawCommand> scratch;
+    // The back buffer's last composed list, to compare the next one with.
+    struct Kept {
+        bool valid = false;
+        std::vector<DrawCommand> list;
+    } kept;
+    std::vector<DrawCommand> presentList, overBefore, overAfter;
+    // The back buffer's full clear, held until the present.
+    std::vector<DrawCommand> deferred;
+    std::vector<Rect> rects;
+    DamageRegion region;
 };
 
 namespace {
@@ -53,15 +64,11 @@ RasterDevice::~RasterDevice()
     Pipeline(m_queue).FlushAll();
 }
 
-DisplayMode RasterDevice::DesktopMode()
+DisplayMode RasterDevice::DesktopMode(SDL_Window* window)
 {
     DisplayMode mode;
-    SDL_DisplayMode sdl;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDesktopDisplayMode(0, &sdl) == 0) {
-        mode.width = sdl.w;
-        mode.height = sdl.h;
-        mode.bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(sdl.format));
-    }
+    if (!Displays::Desktop(Displays::DisplayOf(window), mode))
+        mode = DisplayMode{0, 0, 32};
     return mode;
 }
 
@@ -103,8 +110,22 @@ GfxResult RasterDevice::SetRenderTarget(const TexturePtr& target)
     const TexturePtr& t = target != nullptr ? target : m_backBuffer;
     if (t == nullptr || !t->IsRenderTarget())
         return GfxResult::InvalidCall;
-    if (t != m_renderTarget)
-        Pipeline(m_queue).FlushAll();
+    if (t != m_renderTarget) {
+        RasterPipeline& pipeline = Pipeline(m_queue);
+        if (m_renderTarget == m_backBuffer && m_backBuffer != nullptr) {
+            // The frame's clear of the back buffer waits for the present,
+            // which redraws only what changed: executed now it would
+            // repaint the whole back buffer every frame.
+            std::vector<DrawCommand>& pending = m_states->scratch;
+            if (pipeline.TakePending(m_backBuffer.get(), pending)) {
+                if (pending.size() == 1 && pending[0].ClearsAll(*m_backBuffer))
+                    m_states->deferred.swap(pending);
+                else if (!pending.empty())
+                    RecordOnBackBuffer(pending);
+            }
+        }
+        pipeline.FlushAll();
+    }
     m_renderTarget = t;
     m_states->pipeline.viewport = {0, 0, static_cast<uint32_t>(t->Width()), static_cast<uint32_t>(t->Height()), 0.0f,
                                    1.0f};
@@ -194,8 +215,28 @@ GfxResult RasterDevice::RecordStrip(const RasterVertex* vertices, int vertexCoun
     RasterSetup::BuildStrip(m_states->pipeline, m_renderTarget->Width(), m_renderTarget->Height(), vertices,
                             vertexCount, commands);
     if (!commands.empty())
-        Pipeline(m_queue).Record(m_renderTarget, commands);
+        Record(commands);
     return GfxResult::Ok;
+}
+
+void RasterDevice::Record(std::vector<DrawCommand>& commands)
+{
+    if (m_renderTarget == m_backBuffer && m_backBuffer != nullptr)
+        RecordOnBackBuffer(commands);
+    else
+        Pipeline(m_queue).Record(m_renderTarget, commands);
+}
+
+void RasterDevice::RecordOnBackBuffer(std::vector<DrawCommand>& commands)
+{
+    std::vector<DrawCommand>& deferred = m_states->deferred;
+    if (!deferred.empty()) {
+        // A new full clear makes the one held back pointless.
+        if (!(commands.size() > 0 && commands[0].ClearsAll(*m_backBuffer)))
+            Pipeline(m_queue).Record(m_backBuffer, deferred);
+        deferred.clear();
+    }
+    Pipeline(m_queue).Record(m_backBuffer, commands);
 }
 
 GfxResult RasterDevice::DrawPrimitive(int startVertex, int primitiveCount)
@@ -231,7 +272,7 @@ GfxResult RasterDevice::Clear(uint32_t color)
     std::vector<DrawCommand>& commands = m_states->scratch;
     commands.clear();
     commands.push_back(std::move(c));
-    Pipeline(m_queue).Record(m_renderTarget, commands);
+    Record(commands);
     return GfxResult::Ok;
 }
 
@@ -247,48 +288,126 @@ GfxResult RasterDevice::EndScene()
     return GfxResult::Ok;
 }
 
+namespace {
+
+// The one picture the usual frame puts onto the cleared back buffer: the
+// screen, an axis-aligned quad sampling a whole texture.
+bool IsPlacedPicture(const DrawCommand& c)
+{
+    return c.kind == DrawCommand::Kind::Polygon && c.textured && c.texture != nullptr && c.axisAligned &&
+           !c.gradient && c.u.cy == 0 && c.v.cx == 0 && c.u.cx > 0 && c.v.cy > 0;
+}
+
+// The same draw but for its texture's content.
+bool SamePlacement(const DrawCommand& a, const DrawCommand& b)
+{
+    DrawCommand copy = b;
+    copy.textureChange = a.textureChange;
+    copy.texture.reset();
+    return a.textureSerial == b.textureSerial && a.SameAs(copy);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Pixels of the target that sample texels [from, to) of one axis, given the
+// plane texel(x) x 65536 = c0 + c x: a pixel reaches one texel either side
+// (linear filtering), and one more pixel of margin absorbs rounding.
+void PixelSpan(int64_t c0, int64_t c, int from, int to, int& first, int& last)
+{
+    first = static_cast<int>(FloorDiv((static_cast<int64_t>(from) - 1) * 65536 - c0, c)) - 1;
+    last = static_cast<int>(FloorDiv((static_cast<int64_t>(to) + 1) * 65536 - c0 + c - 1, c)) + 1;
+}
+
+} // namespace
+
+void RasterDevice::ComposeBackBuffer(std::vector<DrawCommand>& list)
+{
+    RasterPipeline& pipeline = Pipeline(m_queue);
+    States::Kept& kept = m_states->kept;
+    const int w = m_backBuffer->Width(), h = m_backBuffer->Height();
+    const bool shape = list.size() >= 2 && list[0].ClearsAll(*m_backBuffer) && IsPlacedPicture(list[1]);
+    if (!shape) {
+        // Anything else is the pipeline's general case.
+        kept.valid = false;
+        pipeline.Record(m_backBuffer, list);
+        pipeline.FlushAll();
+        return;
+    }
+    // What changed: the placed picture's own damage carried through its
+    // placement, and the draws over it (the designed cursor) by their lists.
+    RasterTexture& picture = *list[1].texture;
+    std::vector<Rect>& rects = m_states->rects;
+    picture.TakeDamage(rects);
+    DamageRegion& region = m_states->region;
+    region.SetBounds(w, h);
+    if (!kept.valid || kept.list.size() < 2 || kept.list[0].color != list[0].color ||
+        !SamePlacement(kept.list[1], list[1])) {
+        region.AddAll();
+    } else {
+        const DrawCommand& c = list[1];
+        const int tw = picture.Width(), th = picture.Height();
+        for (const Rect& t : rects) {
+            // The sampler wraps: a pixel at one edge also reads the other, so
+            // a change touching an edge shows at the opposite one (and in
+            // the opposite corner) too.
+            std::pair<int, int> xs[3] = {{t.left, t.right}}, ys[3] = {{t.top, t.bottom}};
+            int nx = 1, ny = 1;
+            if (t.left <= 0)
+                xs[nx++] = {tw - 1, tw};
+            if (t.right >= tw)
+                xs[nx++] = {0, 1};
+            if (t.top <= 0)
+                ys[ny++] = {th - 1, th};
+            if (t.bottom >= th)
+                ys[ny++] = {0, 1};
+            for (int i = 0; i < nx; ++i)
+                for (int j = 0; j < ny; ++j) {
+                    Rect r;
+                    PixelSpan(c.u.c0, c.u.cx, xs[i].first, xs[i].second, r.left, r.right);
+                    PixelSpan(c.v.c0, c.v.cy, ys[j].first, ys[j].second, r.top, r.bottom);
+                    region.Add(r);
+                }
+        }
+        std::vector<DrawCommand>& before = m_states->overBefore;
+        std::vector<DrawCommand>& after = m_states->overAfter;
+        before.assign(kept.list.begin() + 2, kept.list.end());
+        after.assign(list.begin() + 2, list.end());
+        pipeline.DamageBetween(before, after, w, h, rects);
+        for (const Rect& r : rects)
+            region.Add(r);
+    }
+    region.Take(rects);
+    pipeline.ExecuteWithin(m_backBuffer, list, rects);
+    kept.list.swap(list);
+    kept.valid = true;
+}
+
 GfxResult RasterDevice::Present()
 {
     if (m_lost)
         return GfxResult::DeviceLost;
     RasterPipeline& pipeline = Pipeline(m_queue);
-    if (m_presenter == nullptr || m_backBuffer == nullptr) {
-        // Off screen: the back buffer is drawn like any target, so that it
-        // can be read back.
+    if (m_backBuffer == nullptr) {
         pipeline.FlushAll();
         return GfxResult::Ok;
     }
-    // The usual frame puts one opaque picture (the screen) onto the cleared
-    // back buffer: the presenter scales it itself, uploading only what
-    // changed. Anything else is drawn in software and shown 1:1.
-    std::vector<DrawCommand> list;
-    if (pipeline.TakePending(m_backBuffer.get(), list)) {
-        uint32_t clearColor = 0;
-        size_t i = 0;
-        if (i < list.size() && list[i].kind == DrawCommand::Kind::Clear)
-            clearColor = list[i++].color;
-        const bool single = list.size() == i + 1 && list[i].kind == DrawCommand::Kind::Polygon && list[i].opaque &&
-                            list[i].textured && list[i].texture != nullptr && !list[i].gradient &&
-                            list[i].color == 0xFFFFFFFFu;
-        if (single) {
-            const DrawCommand& c = list[i];
-            // The rectangle the quad covers, unclipped.
-            int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
-            for (int v = 0; v < c.vertexCount; ++v) {
-                minX = std::min(minX, c.vx[v]);
-                maxX = std::max(maxX, c.vx[v]);
-                minY = std::min(minY, c.vy[v]);
-                maxY = std::max(maxY, c.vy[v]);
-            }
-            const Rect dest{static_cast<int>((minX + 255) / 256), static_cast<int>((minY + 255) / 256),
-                            static_cast<int>((maxX + 255) / 256), static_cast<int>((maxY + 255) / 256)};
-            return m_presenter->Show(*c.texture, dest, clearColor);
-        }
-        std::vector<DrawCommand> again(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
-        pipeline.Record(m_backBuffer, again);
-    }
-    pipeline.FlushAll();
-    return m_presenter->Show(*m_backBuffer, Rect{0, 0, m_backBuffer->Width(), m_backBuffer->Height()}, 0);
+    // The back buffer is composed here, redrawing only what changed, and the
+    // presenter shows only what was redrawn.
+    std::vector<DrawCommand>& list = m_states->presentList;
+    list.clear();
+    list.swap(m_states->deferred);
+    std::vector<DrawCommand>& pending = m_states->scratch;
+    if (pipeline.TakePending(m_backBuffer.get(), pending))
+        list.insert(list.end(), std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+    pending.clear();
+    if (!list.empty())
+        ComposeBackBuffer(list);
+    else
+        pipeline.FlushAll();
+    list.clear();
+    if (m_presenter == nullptr)
+        return GfxResult::Ok;
+    return m_presenter->Show(*m_backBuffer);
 }
 
 GfxResult RasterDevice::TestCooperativeLevel() const
@@ -302,7 +421,7 @@ GfxResult RasterDevice::Reset(const PresentParameters& params)
 {
     RasterPipeline& pipeline = Pipeline(m_queue);
     pipeline.FlushAll();
-    pipeline.ForgetHistory();
+    ForgetFrames();
     m_params = params;
     if (m_presenter != nullptr) {
         m_presenter->SetFullscreen(!params.windowed, params.backBufferWidth, params.backBufferHeight);
@@ -336,12 +455,28 @@ void RasterDevice::NotifyDeviceLost()
         m_presenter->Invalidate();
 }
 
-void RasterDevice::Flush() { Pipeline(m_queue).FlushAll(); }
-void RasterDevice::ForgetFrames() { Pipeline(m_queue).ForgetHistory(); }
+void RasterDevice::Flush()
+{
+    if (!m_states->deferred.empty()) {
+        Pipeline(m_queue).Record(m_backBuffer, m_states->deferred);
+        m_states->deferred.clear();
+    }
+    Pipeline(m_queue).FlushAll();
+}
+
+void RasterDevice::ForgetFrames()
+{
+    Pipeline(m_queue).ForgetHistory();
+    m_states->kept.valid = false;
+    m_states->kept.list.clear();
+    m_states->deferred.clear();
+}
 int64_t RasterDevice::LastRecomposedPixels() const { return Pipeline(m_queue).LastRecomposedPixels(); }
 
 void RasterDevice::SetThreadCount(int count) { Pipeline(m_queue).SetThreadCount(count); }
 int RasterDevice::GetThreadCount() const { return Pipeline(m_queue).GetThreadCount(); }
+
+int64_t RasterDevice::PresentCount() const { return m_presenter != nullptr ? m_presenter->PresentCount() : 0; }
 
 bool RasterDevice::GetOutputSize(int& width, int& height) const
 {

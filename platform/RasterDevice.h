@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Display.h"
 #include "platform/RasterTexture.h"
 #include "platform/RasterTypes.h"
 #include "platform/RasterVertexBuffer.h"
@@ -14,17 +15,12 @@ namespace Platform {
 
 class RasterQueue;
 class Presenter;
+struct DrawCommand;
 
 struct PresentParameters {
     int backBufferWidth = 0;
     int backBufferHeight = 0;
     bool windowed = true;
-};
-
-struct DisplayMode {
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 32;
 };
 
 // The drawing device: a software rasterizer with the behaviour of the
@@ -51,8 +47,9 @@ public:
     RasterDevice(const RasterDevice&) = delete;
     RasterDevice& operator=(const RasterDevice&) = delete;
 
-    // The desktop's display mode (the game size when there is no display).
-    static DisplayMode DesktopMode();
+    // The desktop mode of the display that holds the window (display 0
+    // without one; zero sizes when there is no display at all).
+    static DisplayMode DesktopMode(SDL_Window* window = nullptr);
 
     // Resources. A texture creation with a size of 0 or less, or larger than
     // the device's limit, fails with InvalidCall; an allocation failure gives
@@ -93,7 +90,8 @@ public:
     GfxResult BeginScene();
     GfxResult EndScene();
 
-    // Shows the back buffer (waiting for vertical sync when a window exists).
+    // Composes the back buffer where its draws changed and shows what changed
+    // (nothing when nothing did).
     GfxResult Present();
     // DeviceLost while the display is unavailable, DeviceNotReset after it came
     // back and until Reset, Ok otherwise.
@@ -116,12 +114,17 @@ public:
     void SetThreadCount(int count);
     int GetThreadCount() const;
 
-    // The renderer's output size (the back-buffer size in full screen).
+    // The window's drawable size in pixels (the back buffer's size).
     bool GetOutputSize(int& width, int& height) const;
+    // Presents made so far (0 without a window).
+    int64_t PresentCount() const;
 
 private:
     struct States;
     GfxResult RecordStrip(const RasterVertex* vertices, int vertexCount);
+    void ComposeBackBuffer(std::vector<DrawCommand>& list);
+    void Record(std::vector<DrawCommand>& commands);
+    void RecordOnBackBuffer(std::vector<DrawCommand>& commands);
 
     std::shared_ptr<RasterQueue> m_queue;
     std::unique_ptr<States> m_states;

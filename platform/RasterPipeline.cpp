@@ -2,31 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/DamageRegion.h"
 #include "platform/RasterExecutor.h"
 
 namespace Platform {
 namespace {
 
-constexpr int kTile = 32;
-
-Rect Intersect(const Rect& a, const Rect& b)
-{
-    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-bool Contains(const Rect& outer, const Rect& inner)
-{
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 bool IsFullClear(const std::vector<DrawCommand>& list, const RasterTexture& target)
 {
-    if (list.empty() || list.front().kind != DrawCommand::Kind::Clear)
-        return false;
-    const Rect& b = list.front().bounds;
-    return b.left <= 0 && b.top <= 0 && b.right >= target.Width() && b.bottom >= target.Height();
+    return !list.empty() && list.front().ClearsAll(target);
 }
 
 } // namespace
@@ -136,7 +120,7 @@ void RasterPipeline::ForgetHistory()
     }
 }
 
-void RasterPipeline::DamageOf(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
+void RasterPipeline::DamageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
                               int width, int height, std::vector<Rect>& out)
 {
     out.clear();
@@ -149,45 +133,96 @@ void RasterPipeline::DamageOf(const std::vector<DrawCommand>& before, const std:
         ++suffix;
     if (prefix == before.size() && prefix == after.size())
         return;
-    const int tilesX = (width + kTile - 1) / kTile, tilesY = (height + kTile - 1) / kTile;
-    std::vector<uint8_t> tiles(static_cast<size_t>(tilesX) * tilesY, 0);
-    auto mark = [&](const Rect& r) {
-        const Rect c = Intersect(r, Rect{0, 0, width, height});
-        if (c.Empty())
-            return;
-        for (int ty = c.top / kTile; ty < (c.bottom + kTile - 1) / kTile; ++ty)
-            for (int tx = c.left / kTile; tx < (c.right + kTile - 1) / kTile; ++tx)
-                tiles[static_cast<size_t>(ty) * tilesX + tx] = 1;
-    };
-    for (size_t i = prefix; i < before.size() - suffix; ++i)
-        mark(before[i].bounds);
-    for (size_t i = prefix; i < after.size() - suffix; ++i)
-        mark(after[i].bounds);
-    // Row runs of changed tiles, joined downwards when the columns match:
-    // disjoint rectangles, so no pixel is blended twice.
-    for (int ty = 0; ty < tilesY; ++ty) {
-        int tx = 0;
-        while (tx < tilesX) {
-            if (!tiles[static_cast<size_t>(ty) * tilesX + tx]) {
-                ++tx;
+    DamageRegion region;
+    region.SetBounds(width, height);
+    const DrawCommand* a = before.data() + prefix;
+    const DrawCommand* b = after.data() + prefix;
+    const int n = static_cast<int>(before.size() - prefix - suffix);
+    const int m = static_cast<int>(after.size() - prefix - suffix);
+    // A pixel's colour depends only on the draws that cover it, in order. So
+    // when the draws both lists keep are paired in order (a common
+    // subsequence), only the bounds of the draws left unpaired can differ:
+    // those of draws removed, added, or changed in any way.
+    if (!ShortestEdit(a, n, b, m, [&](bool inBefore, int index) {
+            region.Add(inBefore ? a[index].bounds : b[index].bounds);
+        })) {
+        // Too many edits to search for the best pairing: pair by position.
+        for (int i = 0; i < std::max(n, m); ++i) {
+            if (i < n && i < m && a[i].SameAs(b[i]))
                 continue;
-            }
-            const int start = tx;
-            while (tx < tilesX && tiles[static_cast<size_t>(ty) * tilesX + tx])
-                ++tx;
-            Rect r{start * kTile, ty * kTile, std::min(tx * kTile, width), std::min((ty + 1) * kTile, height)};
-            bool joined = false;
-            for (Rect& o : out) {
-                if (o.left == r.left && o.right == r.right && o.bottom == r.top) {
-                    o.bottom = r.bottom;
-                    joined = true;
-                    break;
-                }
-            }
-            if (!joined)
-                out.push_back(r);
+            if (i < n)
+                region.Add(a[i].bounds);
+            if (i < m)
+                region.Add(b[i].bounds);
         }
     }
+    region.Take(out);
+}
+
+template <class Edit>
+bool RasterPipeline::ShortestEdit(const DrawCommand* a, int n, const DrawCommand* b, int m, Edit&& edit)
+{
+    // Myers' greedy search: on diagonal k (x - y = k) the furthest x reached
+    // with d edits. Each round's row is kept so the path can be walked back.
+    const int limit = std::min(n + m, kMaxEdits);
+    const int span = 2 * limit + 3;
+    std::vector<int>& trace = m_editTrace;
+    trace.assign(static_cast<size_t>(span) * static_cast<size_t>(limit + 1), 0);
+    std::vector<int> v(static_cast<size_t>(span), 0);
+    const int offset = limit + 1;
+    int found = -1;
+    for (int d = 0; d <= limit && found < 0; ++d) {
+        std::copy(v.begin(), v.end(), trace.begin() + static_cast<ptrdiff_t>(d) * span);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) ? v[offset + k + 1]
+                                                                                 : v[offset + k - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && a[x].SameAs(b[y])) {
+                ++x;
+                ++y;
+            }
+            v[offset + k] = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+    }
+    if (found < 0)
+        return false;
+    int x = n, y = m;
+    for (int d = found; d > 0; --d) {
+        const int* row = trace.data() + static_cast<ptrdiff_t>(d) * span;
+        const int k = x - y;
+        const bool down = k == -d || (k != d && row[offset + k - 1] < row[offset + k + 1]);
+        const int previousK = down ? k + 1 : k - 1;
+        const int previousX = row[offset + previousK];
+        const int previousY = previousX - previousK;
+        if (down)
+            edit(false, previousY); // after[previousY] has no partner
+        else
+            edit(true, previousX); // before[previousX] has no partner
+        x = previousX;
+        y = previousY;
+    }
+    return true;
+}
+
+void RasterPipeline::ExecuteWithin(const TexturePtr& target, const std::vector<DrawCommand>& list,
+                                   const std::vector<Rect>& regions)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ExecuteLocked();
+    std::unique_lock<std::recursive_mutex> pixels(*m_pixels);
+    Execute(*target, list, regions);
+    if (!regions.empty()) {
+        target->NoteDrawn();
+        for (const Rect& r : regions)
+            target->MarkDamage(r);
+    }
+    // The kept frame no longer describes the target.
+    if (auto it = m_history.find(target->Serial()); it != m_history.end())
+        it->second.valid = false;
 }
 
 void RasterPipeline::ExecuteLocked()
@@ -217,7 +252,7 @@ void RasterPipeline::ExecuteLocked()
     const bool fullClear = IsFullClear(list, target);
     std::vector<Rect> regions;
     if (fullClear && fresh) {
-        DamageOf(history.list, list, target.Width(), target.Height(), regions);
+        DamageBetween(history.list, list, target.Width(), target.Height(), regions);
     } else {
         Rect all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (const DrawCommand& c : list) {
@@ -226,7 +261,7 @@ void RasterPipeline::ExecuteLocked()
             all.right = std::max(all.right, c.bounds.right);
             all.bottom = std::max(all.bottom, c.bounds.bottom);
         }
-        all = Intersect(all, Rect{0, 0, target.Width(), target.Height()});
+        all = Rect::Overlap(all, Rect{0, 0, target.Width(), target.Height()});
         if (!all.Empty())
             regions.push_back(all);
     }
@@ -303,18 +338,18 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
         // Start at the last draw that covers the whole band opaquely.
         size_t first = 0;
         for (auto it = opaque.rbegin(); it != opaque.rend(); ++it)
-            if (Contains(list[*it].opaqueRect, band)) {
+            if (list[*it].opaqueRect.Contains(band)) {
                 first = *it;
                 break;
             }
         for (size_t i = first; i < list.size(); ++i) {
             const DrawCommand& c = list[i];
-            const Rect part = Intersect(c.bounds, band);
+            const Rect part = Rect::Overlap(c.bounds, band);
             if (part.Empty())
                 continue;
             bool hidden = false;
             for (auto it = std::upper_bound(opaque.begin(), opaque.end(), i); it != opaque.end() && !hidden; ++it)
-                hidden = Contains(list[*it].opaqueRect, part);
+                hidden = list[*it].opaqueRect.Contains(part);
             if (!hidden)
                 RasterExecutor::Execute(c, target, band, kernels);
         }

@@ -16,8 +16,8 @@ namespace Platform {
 // A still screen costs almost nothing: for each render target the list of
 // draws that composed its last frame is kept (each draw with its texture's
 // change count). A new list that starts with a full clear, on a target that
-// nothing else changed since, is compared with it; only the tiles where the
-// lists differ are recomposed. Within what is recomposed, draws that lie
+// nothing else changed since, is compared with it; only the old and new
+// bounds of the draws added, removed or changed are recomposed. Within what is recomposed, draws that lie
 // under a later opaque rectangle are skipped. The picture is exactly what a
 // full redraw gives, because a pixel depends only on the draws covering it.
 //
@@ -38,6 +38,13 @@ public:
     // The pending draws of the target, removed without being executed (the
     // presenter shows them itself when it can).
     bool TakePending(const RasterTexture* target, std::vector<DrawCommand>& out);
+    // Executes the list on the target within the regions only (disjoint
+    // rectangles), for a caller that worked out itself what changed.
+    void ExecuteWithin(const TexturePtr& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
+    // The disjoint rectangles where two lists of draws on a target of the size
+    // given can give different pixels.
+    void DamageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width,
+                       int height, std::vector<Rect>& out);
     // Forgets the kept frame of every target (after a device reset).
     void ForgetHistory();
 
@@ -63,8 +70,12 @@ private:
     void ExecuteLocked();
     void ReleaseUses(const std::vector<DrawCommand>& list);
     void Execute(RasterTexture& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
-    static void DamageOf(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
-                         int width, int height, std::vector<Rect>& out);
+    // Calls edit(inBefore, index) for every draw of a or b left out of a
+    // longest order-keeping pairing of equal draws; false when more than
+    // kMaxEdits edits would be needed.
+    template <class Edit>
+    bool ShortestEdit(const DrawCommand* a, int n, const DrawCommand* b, int m, Edit&& edit);
+    static constexpr int kMaxEdits = 256;
 
     mutable std::mutex m_mutex;
     TexturePtr m_target;
@@ -74,6 +85,7 @@ private:
     std::unordered_map<uint64_t, History> m_history;
     RasterThreadPool m_pool;
     int64_t m_lastRecomposed = 0;
+    std::vector<int> m_editTrace;
 };
 
 } // namespace Platform

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "platform/RasterQueue.h"
 
 namespace Platform {
@@ -20,7 +22,16 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
       m_serial(g_nextSerial.fetch_add(1)), m_queue(std::move(queue))
 {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (bytes > 0) {
+    if (bytes >= kMappedBytes) {
+        // Large pictures take fresh pages from the kernel: already zeroed
+        // and page-aligned, and only the pages drawn into become resident,
+        // which spares start-up from clearing megabytes nobody reads.
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
+            m_pixels = static_cast<uint32_t*>(p);
+            m_mappedBytes = bytes;
+        }
+    } else if (bytes > 0) {
         // 64-byte rows starts for the vector kernels; zeroed (transparent black).
         const size_t rounded = (bytes + 63) & ~size_t{63};
         m_pixels = static_cast<uint32_t*>(std::aligned_alloc(64, rounded));
@@ -31,12 +42,17 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
         m_mutex = q->PixelMutex();
     if (m_mutex == nullptr)
         m_mutex = std::make_shared<std::recursive_mutex>();
-    m_tilesX = (width + kDamageTile - 1) / kDamageTile;
-    m_tilesY = (height + kDamageTile - 1) / kDamageTile;
-    m_damage.assign(static_cast<size_t>(m_tilesX) * static_cast<size_t>(m_tilesY), 1);
+    m_damage.SetBounds(width, height);
+    m_damage.AddAll();
 }
 
-RasterTexture::~RasterTexture() { std::free(m_pixels); }
+RasterTexture::~RasterTexture()
+{
+    if (m_mappedBytes > 0)
+        munmap(m_pixels, m_mappedBytes);
+    else
+        std::free(m_pixels);
+}
 
 GfxResult RasterTexture::LockRect(LockedRect& out, const Rect* rect, unsigned flags)
 {
@@ -100,44 +116,19 @@ bool RasterTexture::IsOpaque()
 void RasterTexture::MarkDamage(const Rect& r)
 {
     std::lock_guard<std::mutex> guard(m_damageMutex);
-    const int x0 = std::max(r.left, 0) / kDamageTile;
-    const int y0 = std::max(r.top, 0) / kDamageTile;
-    const int x1 = std::min((std::min(r.right, m_width) + kDamageTile - 1) / kDamageTile, m_tilesX);
-    const int y1 = std::min((std::min(r.bottom, m_height) + kDamageTile - 1) / kDamageTile, m_tilesY);
-    for (int ty = y0; ty < y1; ++ty)
-        for (int tx = x0; tx < x1; ++tx)
-            m_damage[static_cast<size_t>(ty) * m_tilesX + tx] = 1;
+    m_damage.Add(r);
 }
 
 void RasterTexture::MarkDamageAll()
 {
     std::lock_guard<std::mutex> guard(m_damageMutex);
-    std::fill(m_damage.begin(), m_damage.end(), 1);
+    m_damage.AddAll();
 }
 
 void RasterTexture::TakeDamage(std::vector<Rect>& out)
 {
-    out.clear();
     std::lock_guard<std::mutex> guard(m_damageMutex);
-    for (int ty = 0; ty < m_tilesY; ++ty) {
-        int tx = 0;
-        while (tx < m_tilesX) {
-            if (!m_damage[static_cast<size_t>(ty) * m_tilesX + tx]) {
-                ++tx;
-                continue;
-            }
-            const int start = tx;
-            while (tx < m_tilesX && m_damage[static_cast<size_t>(ty) * m_tilesX + tx])
-                m_damage[static_cast<size_t>(ty) * m_tilesX + tx++] = 0;
-            Rect r{start * kDamageTile, ty * kDamageTile, std::min(tx * kDamageTile, m_width),
-                   std::min((ty + 1) * kDamageTile, m_height)};
-            // Join with the run of the row above when it has the same columns.
-            if (!out.empty() && out.back().left == r.left && out.back().right == r.right && out.back().bottom == r.top)
-                out.back().bottom = r.bottom;
-            else
-                out.push_back(r);
-        }
-    }
+    m_damage.Take(out);
 }
 
 } // namespace Platform

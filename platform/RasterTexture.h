@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/DamageRegion.h"
 #include "platform/RasterTypes.h"
 
 namespace Platform {
@@ -60,14 +61,12 @@ public:
     // drawing holds one lock however many textures it reads.
     std::recursive_mutex& Mutex() { return *m_mutex; }
 
-    // Changed areas since the last call of TakeDamage, in tiles of
-    // kDamageTile x kDamageTile pixels. Drawing marks the tiles it touched;
-    // a lock marks the rectangle it gave.
-    static constexpr int kDamageTile = 32;
+    // Changed areas since the last call of TakeDamage. Drawing marks the
+    // rectangles it recomposed; a lock marks the rectangle it gave.
     void MarkDamage(const Rect& r);
     void MarkDamageAll();
-    // Fills the rectangles changed since the last take (merged row runs of
-    // tiles, clipped to the texture) and clears the record.
+    // Fills the rectangles changed since the last take (disjoint, clipped to
+    // the texture) and clears the record.
     void TakeDamage(std::vector<Rect>& out);
     // Called by the device after it drew into the texture.
     void NoteDrawn() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
@@ -85,6 +84,8 @@ private:
     uint32_t m_usage;
     Pool m_pool;
     uint32_t* m_pixels = nullptr;
+    size_t m_mappedBytes = 0; // pixels from mmap, 0 when from the heap
+    static constexpr size_t kMappedBytes = 256 * 1024;
     uint64_t m_serial;
     std::atomic<uint64_t> m_changes{0};
     std::atomic<int> m_pendingUses{0};
@@ -99,8 +100,7 @@ private:
     bool m_opaque = false;
 
     std::mutex m_damageMutex;
-    int m_tilesX = 0, m_tilesY = 0;
-    std::vector<uint8_t> m_damage;
+    DamageRegion m_damage;
 };
 
 using TexturePtr = std::shared_ptr<RasterTexture>;

@@ -49,6 +49,21 @@ struct Rect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool Empty() const { return right <= left || bottom <= top; }
+    bool Contains(const Rect& inner) const
+    {
+        return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
+    }
+    // The overlap (empty when none), and the smallest rectangle around both.
+    static Rect Overlap(const Rect& a, const Rect& b)
+    {
+        return Rect{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+                    a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    }
+    static Rect Box(const Rect& a, const Rect& b)
+    {
+        return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                    a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+    }
 };
 
 struct LockedRect {

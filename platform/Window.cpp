@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Display.h"
+
 #include <SDL.h>
 
 #include "platform/TextInput.h"
@@ -180,16 +182,12 @@ bool Window::IsFullscreen() const
     return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-Utility::Size Window::GetDisplaySize() const
+DisplayArea Window::GetDisplayArea() const
 {
-    Utility::Size s;
-    const int display = m_window != nullptr ? SDL_GetWindowDisplayIndex(m_window) : 0;
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
-        s.width = bounds.w;
-        s.height = bounds.h;
-    }
-    return s;
+    DisplayArea area;
+    if (!Displays::Bounds(Displays::DisplayOf(m_window), area))
+        area = {};
+    return area;
 }
 
 } // namespace Platform

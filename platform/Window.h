@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Display.h"
+
 #include "util/Point.h"
 
 struct SDL_Window;
@@ -70,8 +72,8 @@ public:
     // the window. False when the switch failed.
     bool SetFullscreen(bool on);
     bool IsFullscreen() const;
-    // The size of the display that holds the window.
-    Utility::Size GetDisplaySize() const;
+    // The desktop area of the display that holds the window.
+    DisplayArea GetDisplayArea() const;
 
 private:
     SDL_Window* m_window = nullptr;

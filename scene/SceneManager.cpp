@@ -437,10 +437,11 @@ int SceneManager::Draw()
     if (device == nullptr)
         return 0;
     if (m_deviceReady != 1) {
-        // Nothing is drawn in the frame that resets the device.
-        if (graphics->Reset())
-            m_deviceReady = 1;
-        return 1;
+        // A frame whose reset succeeds goes on to draw: the first picture
+        // comes a frame sooner, and a frame of nothing is never shown.
+        if (!graphics->Reset())
+            return 1;
+        m_deviceReady = 1;
     }
 
     if (device->Clear(0) != Platform::GfxResult::Ok) {
@@ -471,8 +472,10 @@ int SceneManager::Draw()
     if (screen != nullptr)
         screen->EndDraw(device);
 
-    if (!graphics->IsWindowed()) {
-        // The present works in back-buffer pixels.
+    if (!graphics->IsWindowed() || graphics->GetBackBufferWidth() != graphics->GetGameWidth() ||
+        graphics->GetBackBufferHeight() != graphics->GetGameHeight()) {
+        // The present works in back-buffer pixels (full screen, or a window
+        // on a HiDPI screen).
         m_currentScene->ResetCameraToBackBuffer();
         m_currentScene->ApplyCamera(&m_currentScene->GetCamera());
     }

@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "data/FileManager.h"
 #include "data/Preference.h"
+#include "platform/Display.h"
 #include "data/SettingManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "input/IMainWindow.h"
@@ -128,6 +129,24 @@ protected:
     CMainFrame frame;
     uint32_t id = 0;
 };
+
+// The window is centred on the display that holds it, which need not start
+// at the desktop's origin (a second monitor to the right).
+TEST_F(CreatedFrame, CentresOnTheDisplayThatHoldsTheWindow)
+{
+    Platform::Displays::Override({.displayOf = [](SDL_Window*) { return 1; },
+                                  .bounds = [](int display, Platform::DisplayArea& out) {
+                                      out = display == 1 ? Platform::DisplayArea{1920, 0, 2560, 1440}
+                                                         : Platform::DisplayArea{0, 0, 1920, 1080};
+                                      return true;
+                                  }});
+    frame.Center();
+    const Utility::Size outer = frame.GetWindow().GetOuterSize();
+    const Utility::Point at = frame.GetWindow().GetPosition();
+    Platform::Displays::Override({});
+    EXPECT_EQ(at.x, 1920 + (2560 - outer.width) / 2);
+    EXPECT_EQ(at.y, (1440 - outer.height) / 2);
+}
 
 // What a listener sees, one short line a message: "c:<code point>" typed,
 // "comp:<text>" composition, "end:<committed>" end, "key:<code>[r]" key-down.

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
 #include "graphics/TextureBoardManager.h"
+#include "platform/DamageRegion.h"
 #include "platform/RasterKernels.h"
 #include "platform/RasterThreadPool.h"
 
@@ -88,19 +90,23 @@ protected:
 
     std::vector<uint32_t> Draw()
     {
+        std::vector<Drawing::TextureBoard*> list = {background};
+        list.insert(list.end(), characters.begin(), characters.end());
+        list.insert(list.end(), {glow, shade, spinner, window});
+        list.insert(list.end(), letters.begin(), letters.end());
+        return Draw(list, true);
+    }
+
+    // The boards of `list` in order, then, when asked, the sampled quads.
+    std::vector<uint32_t> Draw(const std::vector<Drawing::TextureBoard*>& list, bool sampled = false)
+    {
         Platform::RasterDevice* device = graphics->GetDevice();
         graphics->GetScreen()->BeginDraw(device);
         camera.Apply();
-        background->Draw();
-        for (auto* c : characters)
-            c->Draw();
-        glow->Draw();
-        shade->Draw();
-        spinner->Draw();
-        window->Draw();
-        for (auto* l : letters)
-            l->Draw();
-        DrawSampledQuads();
+        for (auto* b : list)
+            b->Draw();
+        if (sampled)
+            DrawSampledQuads();
         graphics->GetScreen()->EndDraw(device);
         const Platform::TexturePtr& t = graphics->GetScreen()->GetRenderTarget();
         Platform::LockedRect r;
@@ -272,6 +278,59 @@ TEST_F(FrameTest, RecomposingOnlyTheChangesGivesTheFullPicture)
         } else {
             EXPECT_EQ(recomposed, 0);
         }
+    }
+}
+
+// Changes at the two ends and in the middle of a long list of draws redraw
+// the old and new bounds of the changed draws only, never the span between
+// them, and give the picture of a full redraw.
+TEST_F(FrameTest, ChangesAnywhereInTheListRedrawOnlyTheirOwnBounds)
+{
+    Platform::RasterDevice* device = graphics->GetDevice();
+    auto tile = [&](int i) {
+        auto* t = Textured(64, 64, [i](int x, int y) { return (x + y + i) % 3 == 0 ? 0x80FF0000u : 0xFF0000FFu | static_cast<uint32_t>(i) << 8; });
+        t->x = static_cast<float>(8 + (i % 14) * 72);
+        t->y = static_cast<float>(8 + (i / 14) * 72);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<Drawing::TextureBoard*>&)> change;
+        int64_t most; // pixels the change may redraw
+    };
+    const int64_t one = 64 * 64;
+    const std::vector<Case> cases = {
+        {"first and last fade", [](auto& l) { l[1]->quad->alpha = 100; l.back()->quad->alpha = 90; }, 2 * one},
+        {"first and last move", [](auto& l) { l[1]->x += 20; l.back()->y += 30; }, 4 * one},
+        {"middle picture changes", [](auto& l) {
+             Platform::LockedRect r;
+             l[40]->texture->GetDeviceTexture()->LockRect(r);
+             static_cast<uint32_t*>(r.bits)[0] = 0xFF00FF00u;
+             l[40]->texture->GetDeviceTexture()->UnlockRect();
+         }, one},
+        {"middle removed", [](auto& l) { l.erase(l.begin() + 30); }, one},
+        {"added at both ends and in the middle", [&](auto& l) {
+             l.insert(l.begin() + 1, tile(70));
+             l.insert(l.begin() + 35, tile(71));
+             l.push_back(tile(72));
+         }, 3 * one},
+        {"two swapped in the middle", [](auto& l) { std::swap(l[20], l[21]); }, 2 * one},
+    };
+    for (const Case& c : cases) {
+        std::vector<Drawing::TextureBoard*> list = {background};
+        for (int i = 0; i < 60; ++i)
+            list.push_back(tile(i));
+        device->ForgetFrames();
+        Draw(list);
+        Draw(list);
+        ASSERT_EQ(device->LastRecomposedPixels(), 0) << c.name;
+        c.change(list);
+        const auto partial = Draw(list);
+        const int64_t recomposed = device->LastRecomposedPixels();
+        device->ForgetFrames();
+        EXPECT_EQ(partial, Draw(list)) << c.name;
+        EXPECT_GT(recomposed, 0) << c.name;
+        EXPECT_LE(recomposed, c.most + Platform::DamageRegion::kRectCost) << c.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "graphics/MovableCamera.h"
+#include "platform/Display.h"
 #include "tests/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -6,31 +7,58 @@ namespace {
 
 using Testing::GraphicsFixture;
 
-TEST(ScreenPlacement, WindowIsOneToOneAndFullScreenKeepsTheWholePictureCentred)
+// One placement for the present, the cursor mappings and the designed
+// cursor: a back buffer of the game size is 1:1, a HiDPI window's (twice the
+// size) is doubled, full screen keeps the whole picture centred.
+TEST(ScreenPlacement, ScalesByTheSmallerRatioAndCentresBothWays)
 {
     struct Case {
-        bool fullscreen;
         int backW, backH;
-        Drawing::Screen::Placement want;
+        float scale;
+        int x, y, width, height;
     } cases[] = {
-        {false, 1024, 576, {0, 0, 1024, 576}},
-        {true, 1280, 1024, {0, 152, 1280, 720}},
-        {true, 1366, 768, {0, 0, 1365, 768}}, // 768 / 576 is the smaller ratio
-        {true, 1920, 1080, {0, 0, 1920, 1080}},
+        {1024, 576, 1.0f, 0, 0, 1024, 576},
+        {2048, 1152, 2.0f, 0, 0, 2048, 1152}, // a window on a 2x screen
+        {1280, 1024, 1.25f, 0, 152, 1280, 720},
+        {1366, 768, 768.0f / 576.0f, 0, 0, 1365, 768}, // 768 / 576 is the smaller ratio
+        {1920, 1080, 1.875f, 0, 0, 1920, 1080},
         // Wider than the game: scaled by the height and centred sideways,
         // instead of losing rows above and below.
-        {true, 2560, 1080, {320, 0, 1920, 1080}},
+        {2560, 1080, 1.875f, 320, 0, 1920, 1080},
     };
     for (const Case& c : cases) {
-        const auto p = Drawing::Screen::ComputePlacement(c.fullscreen, 1024, 576, c.backW, c.backH);
-        EXPECT_EQ(p.x, c.want.x) << c.backW;
-        EXPECT_EQ(p.y, c.want.y) << c.backW;
-        EXPECT_EQ(p.width, c.want.width) << c.backW;
-        EXPECT_EQ(p.height, c.want.height) << c.backW;
+        const auto p = Drawing::ScreenPlacement::Compute({c.backW, c.backH}, {1024, 576});
+        EXPECT_FLOAT_EQ(p.scale, c.scale) << c.backW;
+        EXPECT_EQ(p.offsetX, c.x) << c.backW;
+        EXPECT_EQ(p.offsetY, c.y) << c.backW;
+        EXPECT_EQ(p.width, c.width) << c.backW;
+        EXPECT_EQ(p.height, c.height) << c.backW;
+        // Back-buffer pixels and game coordinates map into each other.
+        const Utility::Point corner = p.ToScreen({512, 288});
+        const Utility::Point back = p.ToGame(corner);
+        EXPECT_NEAR(back.x, 512, 1) << c.backW;
+        EXPECT_NEAR(back.y, 288, 1) << c.backW;
     }
 }
 
 class ScreenTest : public GraphicsFixture {};
+
+// Full screen is checked against the display that holds the window, not the
+// first display: here the first is too small, the window's is large enough.
+TEST_F(ScreenTest, FullScreenReadsTheDisplayThatHoldsTheWindow)
+{
+    Platform::Displays::Override({.displayOf = [](SDL_Window*) { return 1; },
+                                  .desktop = [](int display, Platform::DisplayMode& out) {
+                                      out = display == 1 ? Platform::DisplayMode{1920, 1080, 32}
+                                                         : Platform::DisplayMode{40, 30, 32};
+                                      return true;
+                                  }});
+    const bool accepted = graphics->SetFullscreenParameters();
+    Platform::Displays::Override({});
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(graphics->GetBackBufferWidth(), 1920);
+    EXPECT_EQ(graphics->GetBackBufferHeight(), 1080);
+}
 
 TEST_F(ScreenTest, FullScreenIsOfferedOnlyOnADesktopAtLeastTheGameSize)
 {

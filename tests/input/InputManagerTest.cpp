@@ -10,6 +10,7 @@
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
 #include "platform/Events.h"
+#include "platform/Display.h"
 #include "platform/InputDevice.h"
 #include "platform/Window.h"
 
@@ -418,6 +419,29 @@ TEST_F(InputTest, CursorInGameCoordinatesWindowedAndFullScreen)
     }
 }
 
+// A window of the game size on a 2x screen: the drawable, and so the back
+// buffer, has twice its pixels, and the pointer (in the window's logical
+// units) still lands on the game point under it, both ways.
+TEST_F(InputTest, CursorMapsThroughAHiDpiBackBuffer)
+{
+    Platform::Displays::Override({.pixelSize = [](SDL_Window*, int& w, int& h) {
+        w = 2048;
+        h = 1152;
+        return true;
+    }});
+    EXPECT_FLOAT_EQ(Platform::InputDevice::Get().GetPixelRatio(), 2.0f);
+    input.SetViewState(false, {2048, 1152}, {1024, 576});
+    Move(300, 200);
+    Frame();
+    EXPECT_EQ(input.GetCursorPosition(), (Utility::Point{300, 200}));
+    input.SetCursorPosition({512, 288});
+    int x = 0, y = 0;
+    Platform::InputDevice::Get().GetPointer(x, y);
+    EXPECT_EQ(x, 512);
+    EXPECT_EQ(y, 288);
+    Platform::Displays::Override({});
+}
+
 TEST_F(InputTest, SetCursorPositionIsTheInverseMapping)
 {
     input.SetViewState(true, {2560, 1080}, {1024, 576});
@@ -435,15 +459,3 @@ TEST_F(InputTest, SetCursorPositionIsTheInverseMapping)
     EXPECT_EQ(y, 9);
 }
 
-TEST(ScreenPlacement, SmallerRatioScalesAndCentresBothWays)
-{
-    const auto wide = Input::ScreenPlacement::Compute({2560, 1080}, {1024, 576});
-    EXPECT_FLOAT_EQ(wide.scale, 1.875f);
-    EXPECT_EQ(wide.offsetX, 320);
-    EXPECT_EQ(wide.offsetY, 0);
-    const auto tall = Input::ScreenPlacement::Compute({1280, 1024}, {1024, 576});
-    EXPECT_FLOAT_EQ(tall.scale, 1.25f);
-    EXPECT_EQ(tall.height, 720);
-    EXPECT_EQ(tall.offsetY, 152);
-    EXPECT_EQ(tall.offsetX, 0);
-}
