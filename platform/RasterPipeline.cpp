@@ -312,7 +312,7 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
     int64_t work = 0;
     for (size_t i = 0; i < list.size() && threads > 1 && work < kParallelWork; ++i)
         for (const Rect& r : regions) {
-            const Rect part = Intersect(list[i].bounds, r);
+            const Rect part = Rect::Overlap(list[i].bounds, r);
             if (!part.Empty())
                 work += static_cast<int64_t>(part.Width()) * part.Height();
         }
