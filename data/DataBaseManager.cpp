@@ -11,6 +11,7 @@
 #include "debug/DebugManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/SystemFolders.h"
+#include "util/StringUtility.h"
 
 namespace IO {
 namespace {
@@ -29,12 +30,6 @@ constexpr const char* kSaveTables[] = {
     "waitingcommand", "systemdata", "charactervoicedata", "systemvariable", "keyvalue", "alreadyreaddata",
 };
 
-std::string JoinPath(const std::string& folder, const char* name)
-{
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
-}
 
 // A file that does not even start like a database is refused before it is
 // published or opened: otherwise the next start would take it for a save.
@@ -87,7 +82,7 @@ DataBaseManager::~DataBaseManager() { CloseAll(); }
 
 std::string DataBaseManager::GetSaveDataBasePath() const
 {
-    return JoinPath(m_config.saveFolder, m_config.saveDataCrypt ? kSaveDataCryptName : kSaveDataName);
+    return Utility::JoinPath(m_config.saveFolder, m_config.saveDataCrypt ? kSaveDataCryptName : kSaveDataName);
 }
 
 void DataBaseManager::OpenGameDataBase()
@@ -96,7 +91,7 @@ void DataBaseManager::OpenGameDataBase()
     if (m_config.gameDataCrypt) {
         // Decoded in memory and opened from there: no plain copy of the game
         // database ever reaches the shared temporary folder.
-        const std::string path = JoinPath(m_config.gameFolder, kGameDataCryptName);
+        const std::string path = Utility::JoinPath(m_config.gameFolder, kGameDataCryptName);
         std::string bytes;
         std::string error;
         if (!Platform::ReadWholeFile(path, bytes, error)) {
@@ -108,7 +103,7 @@ void DataBaseManager::OpenGameDataBase()
     } else {
         // Read-only: the engine never writes the game database, and an
         // install in a folder the player cannot write must still start.
-        opened = m_game.Open(JoinPath(m_config.gameFolder, kGameDataName), SQLite::Connection::OpenMode::ReadOnly);
+        opened = m_game.Open(Utility::JoinPath(m_config.gameFolder, kGameDataName), SQLite::Connection::OpenMode::ReadOnly);
     }
     if (!opened) {
         Debug::DebugManager::Log("open game db error");
@@ -149,7 +144,7 @@ void DataBaseManager::OpenHistoryDataBase()
 bool DataBaseManager::ReadTemplate(std::string& bytes) const
 {
     const std::string path =
-        JoinPath(m_config.gameFolder, m_config.saveDataCrypt ? kSaveDataCryptName : kSaveDataName);
+        Utility::JoinPath(m_config.gameFolder, m_config.saveDataCrypt ? kSaveDataCryptName : kSaveDataName);
     std::string error;
     if (!Platform::ReadWholeFile(path, bytes, error)) {
         Debug::DebugManager::LogF("create save db error(%s): %s", path.c_str(), error.c_str());

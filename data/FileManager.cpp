@@ -8,6 +8,7 @@
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "platform/SystemFolders.h"
+#include "util/StringUtility.h"
 
 namespace IO {
 namespace {
@@ -19,13 +20,6 @@ constexpr std::string_view kResourceFolderTable[12] = {
     "Resource/Sound", "Resource/Texture", "", "", "", "Resource/Layout",
 };
 
-std::string WithOneSlash(std::string path)
-{
-    while (!path.empty() && path.back() == '/')
-        path.pop_back();
-    path += '/';
-    return path;
-}
 
 bool Exists(const std::string& path)
 {
@@ -42,7 +36,7 @@ FileManager::FileManager(std::string gameFolder) : m_folderIndex(std::make_uniqu
     for (char& c : gameFolder)
         if (c == '\\')
             c = '/';
-    m_baseFolder = gameFolder.empty() ? std::string("./") : WithOneSlash(std::move(gameFolder));
+    m_baseFolder = gameFolder.empty() ? std::string("./") : Utility::WithOneSlash(std::move(gameFolder));
 }
 
 FileManager::~FileManager() = default;
@@ -100,7 +94,7 @@ std::string FileManager::GetPath(FolderKind kind) const
     default:
         if (index < 0 || index > 11)
             throw std::invalid_argument("FileManager::GetPath: folder kind out of range");
-        return WithOneSlash(m_baseFolder + std::string(kResourceFolderTable[index]));
+        return Utility::WithOneSlash(m_baseFolder + std::string(kResourceFolderTable[index]));
     }
 }
 

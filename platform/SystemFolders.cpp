@@ -1,4 +1,5 @@
 #include "platform/SystemFolders.h"
+#include "util/StringUtility.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,15 +10,6 @@
 
 namespace Platform {
 namespace {
-
-std::string WithOneSlash(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
 
 std::string AbsoluteEnv(const char* name)
 {
@@ -41,7 +33,7 @@ std::string ExecutableFolder()
             const size_t slash = path.rfind('/');
             if (slash == std::string::npos)
                 return {};
-            return WithOneSlash(path.substr(0, slash + 1));
+            return Utility::WithOneSlash(path.substr(0, slash + 1));
         }
         buffer.resize(buffer.size() * 2);
     }
@@ -51,7 +43,7 @@ std::string UserDataFolder()
 {
     std::string data = AbsoluteEnv("XDG_DATA_HOME");
     if (!data.empty())
-        return WithOneSlash(data);
+        return Utility::WithOneSlash(data);
     std::string home = AbsoluteEnv("HOME");
     if (home.empty()) {
         // No fallback below a shared folder such as /tmp: anyone could
@@ -61,7 +53,7 @@ std::string UserDataFolder()
             return {};
         home = pw->pw_dir;
     }
-    return WithOneSlash(home) + ".local/share/";
+    return Utility::WithOneSlash(home) + ".local/share/";
 }
 
 std::string TemporaryFolder()
@@ -69,7 +61,7 @@ std::string TemporaryFolder()
     std::string tmp = AbsoluteEnv("TMPDIR");
     if (tmp.empty())
         tmp = "/tmp";
-    return WithOneSlash(tmp);
+    return Utility::WithOneSlash(tmp);
 }
 
 bool MakeFolder(const std::string& path)

@@ -126,4 +126,19 @@ std::string FormatNumbered(std::string_view pattern, int number)
     return text;
 }
 
+std::string WithOneSlash(std::string folder)
+{
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    folder += '/';
+    return folder;
+}
+
+std::string JoinPath(const std::string& folder, std::string_view name)
+{
+    if (folder.empty())
+        return std::string(name);
+    return WithOneSlash(folder) + std::string(name);
+}
+
 } // namespace Utility

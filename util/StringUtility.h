@@ -46,5 +46,9 @@ std::string LowerAscii(std::string_view text);
 // A name pattern with its first "%d" replaced by the number ("adv_select%d",
 // 3 -> "adv_select3"); a pattern without one is returned as it is.
 std::string FormatNumbered(std::string_view pattern, int number);
+// A folder with exactly one "/" at its end ("a//" -> "a/"; "" and "/" -> "/").
+std::string WithOneSlash(std::string folder);
+// `name` inside `folder`; an empty folder is the current one ("" -> name).
+std::string JoinPath(const std::string& folder, std::string_view name);
 
 } // namespace Utility

@@ -35,6 +35,20 @@ TEST(StringUtilityTest, StripTrailingNumber)
         EXPECT_EQ(Utility::StripTrailingNumber(c.in), c.out) << c.in;
 }
 
+TEST(StringUtilityTest, FolderJoins)
+{
+    const struct {
+        const char* folder;
+        const char* slashed;
+        const char* joined;
+    } cases[] = {{"a", "a/", "a/f"},       {"a/", "a/", "a/f"},   {"a//", "a/", "a/f"},
+                 {"/", "/", "/f"},         {"", "/", "f"},        {"/x/y", "/x/y/", "/x/y/f"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utility::WithOneSlash(c.folder), c.slashed) << c.folder;
+        EXPECT_EQ(Utility::JoinPath(c.folder, "f"), c.joined) << c.folder;
+    }
+}
+
 TEST(StringUtilityTest, PhotoSystemVariableName)
 {
     EXPECT_EQ(Utility::MakePhotoSystemVariableName("フォト3"), "フォトS3");
