@@ -1,12 +1,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "bench/BenchPictures.h"
 #include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
@@ -78,14 +79,7 @@ protected:
     template <class F>
     Drawing::TextureBoard* Textured(int w, int h, F f)
     {
-        Drawing::TextureBoard* b = manager->CreateBoardWithBlankTexture(w, h, w, h);
-        Platform::LockedRect r;
-        b->texture->GetDeviceTexture()->LockRect(r);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] = f(x, y);
-        b->texture->GetDeviceTexture()->UnlockRect();
-        return b;
+        return Bench::Textured(*manager, w, h, f);
     }
 
     std::vector<uint32_t> Draw()
