@@ -24,11 +24,11 @@ struct DisplayArea {
 class Displays {
 public:
     struct Answers {
-        std::function<int(SDL_Window*)> displayOf;
-        std::function<bool(int display, DisplayArea&)> bounds;
-        std::function<bool(int display, DisplayMode&)> desktop;
+        std::function<int(SDL_Window*)> displayOf = {};
+        std::function<bool(int display, DisplayArea&)> bounds = {};
+        std::function<bool(int display, DisplayMode&)> desktop = {};
         // The drawable's size in pixels (twice the window size on a 2x screen).
-        std::function<bool(SDL_Window*, int& width, int& height)> pixelSize;
+        std::function<bool(SDL_Window*, int& width, int& height)> pixelSize = {};
     };
 
     // The display holding most of the window; 0 when unknown.

@@ -55,8 +55,9 @@ TEST_P(BgmManagerTest, RequestsReachTheSoundManager)
         const bool expected = c.playing == music;
         EXPECT_EQ(Sounds().Exists(music) && !Sounds().IsStopped(music), expected) << music;
     }
-    if (std::string(c.title) == "PathRefused")
+    if (std::string(c.title) == "PathRefused") {
         EXPECT_TRUE(log.Contains("music name refused")) << log.All();
+    }
 }
 
 const MusicCase kCases[] = {

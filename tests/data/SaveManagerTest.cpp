@@ -423,8 +423,9 @@ TEST_F(SaveManagerTest, ExistsOnlyAnswers)
         SQLite::Connection& db = c.id >= 500 ? History() : Save();
         ASSERT_TRUE(saves->DeletePlayData(db, c.id));
         std::filesystem::remove(saves->GetThumbnailPath(c.id));
-        if (c.row)
+        if (c.row) {
             ASSERT_TRUE(db.Execute("INSERT INTO playdata (id) VALUES (" + std::to_string(c.id) + ")"));
+        }
         if (c.thumbnail)
             folder.Write("save/" + std::filesystem::path(saves->GetThumbnailPath(c.id)).filename().string(), "png");
         EXPECT_EQ(saves->Exists(c.id, db), c.exists);

@@ -215,8 +215,9 @@ TEST_F(PresentTest, ScaledPlacementsFillTheDrawableAndRedrawOnlyWhatChanged)
         const uint32_t red = first[static_cast<size_t>(corner.y) * c.w + corner.x];
         EXPECT_GT(red >> 16, 0xC0u) << c.w;
         EXPECT_LT(red & 0xFFu, 0x40u) << c.w;
-        if (p.offsetX > 0)
+        if (p.offsetX > 0) {
             EXPECT_EQ(first[static_cast<size_t>(c.h - 1) * c.w], 0u) << c.w; // the band beside the picture
+        }
         for (int step = 0; step < 4; ++step) {
             board->x = static_cast<float>(5 + step * 9);
             board->y = static_cast<float>(step * 7);

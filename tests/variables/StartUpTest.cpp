@@ -114,10 +114,12 @@ TEST_P(DamagedTableTest, IsNotWrittenBackAtShutdown)
     manager->Finalize();
     EXPECT_EQ(Testing::DumpFile(SavePath(), damaged.dump), before);
     // The tables that were read whole are stored all the same.
-    if (table != "systemdata")
+    if (table != "systemdata") {
         EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT messagespeed FROM systemdata WHERE id = 0"), 4);
-    if (table != "systemvariable")
+    }
+    if (table != "systemvariable") {
         EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT value FROM systemvariable WHERE name = 'tips_andon'"), 1);
+    }
 }
 
 // abs() of the smallest integer is an overflow error at the row it reaches.
