@@ -18,7 +18,7 @@ namespace {
 
 // Every owner that builds a font string from a settings font, with the
 // demo's glossary for the popup.
-class FontSpecOwnersTest : public Testing::DialogFixture {
+class FontSizeOwnersTest : public Testing::DialogFixture {
 protected:
     void SetUp() override
     {
@@ -47,7 +47,7 @@ protected:
 
 } // namespace
 
-TEST_F(FontSpecOwnersTest, EveryOwnerDrawsItsLettersInTheSettingsFaceAndSize)
+TEST_F(FontSizeOwnersTest, EveryOwnerDrawsItsLettersInTheSettingsFaceAndSize)
 {
     struct Owner {
         const char* name;
@@ -119,7 +119,7 @@ TEST_F(FontSpecOwnersTest, EveryOwnerDrawsItsLettersInTheSettingsFaceAndSize)
     }
 }
 
-TEST(FontSpec, EveryBuiltStringReadsBackAsItsFaceAndSize)
+TEST(FontString, EveryBuiltStringReadsBackAsItsFaceAndSize)
 {
     // The reading rule itself stays as it is: a one-digit size written
     // without its leading zero is read with the face's last character.
