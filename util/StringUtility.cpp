@@ -1,6 +1,8 @@
 #include "util/StringUtility.h"
 
 #include <boost/regex.hpp>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "util/Cp932.h"
@@ -139,6 +141,31 @@ std::string JoinPath(const std::string& folder, std::string_view name)
     if (folder.empty())
         return std::string(name);
     return WithOneSlash(folder) + std::string(name);
+}
+
+int ReadInt(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && IsSpace(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    std::int64_t value = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        value = value * 10 + (s[i] - '0');
+        if (value > std::int64_t{INT_MAX} + 1)
+            value = std::int64_t{INT_MAX} + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
 }
 
 } // namespace Utility

@@ -51,4 +51,10 @@ std::string WithOneSlash(std::string folder);
 // `name` inside `folder`; an empty folder is the current one ("" -> name).
 std::string JoinPath(const std::string& folder, std::string_view name);
 
+// What sscanf("%d") reads, without its undefined behaviour on overflow:
+// leading white space, an optional sign, the digits up to the first other
+// character; 0 when there are none, INT_MAX / INT_MIN past the int range.
+// The one reader of numbers written in scripts, settings and saves.
+int ReadInt(std::string_view text);
+
 } // namespace Utility

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "util/StringUtility.h"
 
 namespace {
@@ -47,6 +49,20 @@ TEST(StringUtilityTest, FolderJoins)
         EXPECT_EQ(Utility::WithOneSlash(c.folder), c.slashed) << c.folder;
         EXPECT_EQ(Utility::JoinPath(c.folder, "f"), c.joined) << c.folder;
     }
+}
+
+TEST(StringUtilityTest, ReadIntSaturates)
+{
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {{"42", 42},           {"  -7x", -7},          {"+3", 3},
+                 {"abc", 0},           {"", 0},                {"-", 0},
+                 {"\t\n12 34", 12},    {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
+                 {"99999999999", INT_MAX}, {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN},
+                 {"0x10", 0},          {"1.5", 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utility::ReadInt(c.text), c.value) << c.text;
 }
 
 TEST(StringUtilityTest, PhotoSystemVariableName)
