@@ -51,6 +51,10 @@ public:
 
     // True once the manager may remove the effect.
     virtual bool IsFinished() const = 0;
+    // True once the effect has been told to go and is on its way out (a
+    // fade-out after "off"): a save taken then leaves it out, so a load does
+    // not bring back what the player saw leaving.
+    virtual bool IsEnding() const { return false; }
     // The layer 0..24 that holds the effect; NoLayer (25) places it nowhere.
     virtual int GetLayer() const { return 0; }
 
