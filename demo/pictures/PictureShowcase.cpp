@@ -48,8 +48,6 @@ class Interface : public PictureHolder {
 public:
     Interface()
     {
-        if (Drawing::TextureBoard* window = Make(1000, 200, "UI/window.png", 12, 368))
-            window->quad->alpha = 230;
         // Below the glossary list, clear of the controls panel and the character.
         m_button = Make(200, 48, "UI/button.png", 290, 318);
     }
@@ -70,7 +68,7 @@ private:
 
 void PictureShowcase::AddTo(Objects::ObjectManager& layers)
 {
-    // Under the "UI" layer, where the text sits.
+    // Under the "UI" layer, where the message window sits.
     layers.Add(new Interface, Objects::ObjectManager::LayerIndex("エフェクト上"));
 }
 

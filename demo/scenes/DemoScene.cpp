@@ -10,10 +10,8 @@
 #include "objects/ColorBoard.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
-#include "objects/DecorativeText.h"
 #include "objects/ObjectManager.h"
 #include "objects/Place.h"
-#include "objects/TextMarkup.h"
 #include "scene/SceneManager.h"
 #include "util/FactoryRegistrar.h"
 
@@ -34,6 +32,7 @@ void DemoScene::Initialize()
     AddWindowAndInputShowcase();
     AddObjectShowcase();
     AddTextShowcase();
+    AddTextBoxShowcase();
     AddPictureShowcase();
     AddCharacterShowcase();
     AddSoundShowcase();
@@ -54,38 +53,6 @@ void DemoScene::AddWindowAndInputShowcase()
 
 void DemoScene::AddTextShowcase()
 {
-    // A line of body text as the scenario writes it: letters revealed at the
-    // message speed, a reading over "未来", and colours pushed and popped.
-    auto* body = new Objects::DecorativeText();
-    body->Initialize();
-    body->name = "demo_text";
-    body->x = 64;
-    body->y = 440;
-    const uint32_t shadow = 0xFF000000u;
-    const uint32_t line = 0xFF203048u;
-    body->PushColor(0xFFFFFFFFu);
-    auto write = [&](const char* text) {
-        for (const std::string& c : Objects::SplitCharacters(text))
-            body->AppendLetter(c, body->fontSpec, body->CurrentColor(), 1, 1, body->CurrentColor(), shadow, line);
-    };
-    write("「");
-    auto ruby = std::make_unique<Objects::Ruby>();
-    ruby->readingCharacters = Objects::SplitCharacters("みらい");
-    ruby->baseCharacters = Objects::SplitCharacters("未来");
-    ruby->firstBaseIndex = static_cast<int>(body->GetLetterCount());
-    body->AddRuby(std::move(ruby));
-    body->EndScenarioRuby(body->fontSpec, body->CurrentColor(), shadow, line);
-    write("は、");
-    body->PushColor(0xFFFF9090u);
-    write("自分");
-    body->PopColor();
-    write("の手で");
-    body->PushColor(0xFF90C8FFu);
-    write("描");
-    body->PopColor();
-    write("くものだ。」");
-    GetObjectManager().Add(body, Objects::ObjectManager::LayerIndex("UI"));
-
     // The place plate, when the demo has its picture.
     IO::FileManager* files = IO::FileManager::GetInstance();
     if (files != nullptr && !files->FindResource(IO::FolderKind::Texture, "UI/adv_00.png").empty()) {

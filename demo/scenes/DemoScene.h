@@ -36,7 +36,11 @@ private:
     void AddBackdrop();
     // Background, event picture and animations from definition files.
     void AddObjectShowcase();
+    // The place plate.
     void AddTextShowcase();
+    // The message window with a page (DemoSceneTextBox.cpp); the right
+    // button closes and opens it.
+    void AddTextBoxShowcase();
     void AddPictureShowcase();
     // A standing character from its definition file, blinking and speaking.
     void AddCharacterShowcase();

@@ -9,10 +9,17 @@
 
 namespace Demo {
 
+// Whether the scene is in front with no question open: the input manager
+// calls every listener whatever scene is current, so the demo's parts act
+// only then.
+inline bool InFront(const Scenes::Scene* scene)
+{
+    const Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();
+    return scenes != nullptr && scenes->GetCurrentScene() == scene && scenes->GetDialog() == nullptr;
+}
+
 // A part of the start scene that takes the keyboard and the mouse itself,
-// for its whole life. The input manager calls every listener whatever scene
-// is current, so a part acts only while its scene is in front and no
-// question is open.
+// for its whole life, acting only while its scene is in front.
 class InputShowcase : public Objects::Object, public Input::IKeyboardListener, public Input::IMouseListener {
 public:
     explicit InputShowcase(Scenes::Scene* scene) : m_scene(scene)
@@ -35,11 +42,7 @@ public:
     InputShowcase& operator=(const InputShowcase&) = delete;
 
 protected:
-    bool SceneInFront() const
-    {
-        const Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();
-        return scenes != nullptr && scenes->GetCurrentScene() == m_scene && scenes->GetDialog() == nullptr;
-    }
+    bool SceneInFront() const { return InFront(m_scene); }
 
     Scenes::Scene* m_scene;
 };

@@ -131,13 +131,15 @@ TEST_F(SettingFile, DemoGameReadsAllFourteenBlocks)
         {"Bgm/Bgm/count", "3"},
         {"Bgm/Bgm/1/Name", "bgm_daily"},
         {"Bgm/Bgm/1/LoopEnd", "1323000"},
-        {"TextBox/TextBox/count", "3"},
+        {"TextBox/TextBox/count", "4"},
         {"TextBox/TextBox/0/Type", "dialogue"},
         {"TextBox/TextBox/0/NameFont/ForeColor", "ffffe0a0"},
         {"TextBox/TextBox/0/Object", "textbox_dialogue"},
         {"TextBox/TextBox/0/IsSlide", "1"},
         {"TextBox/TextBox/2/Type", "history"},
         {"TextBox/TextBox/2/IsNameCentering", "1"},
+        {"TextBox/TextBox/3/Type", "book_dialogue"},
+        {"TextBox/TextBox/3/Object", "textbox_book"},
         {"Place/Font/WithLine", "1"},
         {"Place/Object15", "place_plate15"},
         {"History/WordLineHeight", "32"},
@@ -331,7 +333,7 @@ TEST_F(SettingFile, EmptyListsAreRead)
                  "\t\t<item_version>0</item_version>\n\t</Bgm>\n</Bgm>\n");
     ASSERT_TRUE(LoadText(text)) << settings.GetLoadErrorMessage();
     EXPECT_TRUE(settings.Bgm.Bgm.empty());
-    EXPECT_EQ(settings.TextBox.TextBox.size(), 3u);
+    EXPECT_EQ(settings.TextBox.TextBox.size(), 4u);
     EXPECT_EQ(settings.TextEdit.BaseSize.Width, 320);
 }
 

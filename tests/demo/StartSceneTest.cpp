@@ -11,7 +11,10 @@
 #include "graphics/Screen.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
+#include "input/MouseDecorater.h"
 #include "objects/LayoutObject.h"
+#include "objects/ObjectManager.h"
+#include "objects/TextBox.h"
 #include "platform/Clock.h"
 #include "platform/InputDevice.h"
 #include "scene/Scene.h"
@@ -74,6 +77,24 @@ protected:
             Input::InputManager::GetInstance()->Update();
             scenes->Update();
         }
+    }
+    void RightClick()
+    {
+        Platform::InputDevice& device = Platform::InputDevice::Get();
+        device.OnButton(1, true);
+        device.OnButton(1, false);
+        RunFor(100);
+    }
+    // The start scene's message window.
+    Objects::TextBox* FindTextBox()
+    {
+        std::vector<Objects::Object*> objects;
+        scenes->GetCurrentScene()->GetObjectManager().GetLayerObjects(Objects::ObjectManager::LayerIndex("UI"),
+                                                                      objects);
+        for (Objects::Object* object : objects)
+            if (auto* box = dynamic_cast<Objects::TextBox*>(object); box != nullptr && box->name == "dialogue")
+                return box;
+        return nullptr;
     }
     static Picture Screen()
     {
@@ -183,4 +204,86 @@ TEST_F(StartSceneTest, TheTitleShowsItsNameAndTheWayBack)
     Tap(Input::DIK_ESCAPE);
     RunFor(500);
     EXPECT_EQ(scenes->GetCurrentScene(), start);
+}
+
+// The start scene's message window: it slides open, reveals its page with the
+// speaker's name and the page-end mark and hands the page on for the
+// backlog; the glossary word asks for the hand; a toolbar button zooms and
+// then gives the scene its name; the right button closes and opens the box.
+TEST_F(StartSceneTest, TheMessageWindowShowsAPageAndTheRightButtonClosesAndOpensIt)
+{
+    Testing::LogCapture log;
+    Objects::TextBox* box = FindTextBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->state, Objects::TextBoxOpening);
+    EXPECT_GT(box->y, 0.0f);
+    RunFor(400);
+    EXPECT_EQ(box->state, Objects::TextBoxShown);
+    EXPECT_EQ(box->y, 0.0f);
+    EXPECT_FALSE(box->body.IsRevealed()) << "the page is revealed at the message speed, not at once";
+
+    for (int i = 0; i < 300 && !box->body.IsRevealed(); ++i)
+        RunFor(17);
+    ASSERT_TRUE(box->body.IsRevealed());
+    EXPECT_EQ(box->namePlate.text, "葵");
+    EXPECT_EQ(box->overlayLayout.visible, 1) << "no page-end mark";
+    EXPECT_TRUE(log.Contains("DemoScene: page for the backlog (葵%あおい): 「行灯の下で思った。未来は、"))
+        << log.All();
+
+    // Drawn: the window, the name plate and the mark at its place.
+    const Picture shown = Redraw();
+    box->overlayLayout.visible = 0;
+    const Picture noMark = Redraw();
+    box->visible = 0;
+    const Picture noBox = Redraw();
+    box->visible = 1;
+    box->overlayLayout.visible = 1;
+    EXPECT_FALSE(SameIn(shown, noMark, 972, 500, 996, 524)) << "the mark is not drawn";
+    EXPECT_TRUE(SameIn(shown, noMark, 0, 400, 960, 576)) << "the mark is drawn elsewhere";
+    EXPECT_FALSE(SameIn(shown, noBox, 188, 404, 408, 440)) << "no name plate";
+    EXPECT_FALSE(SameIn(shown, noBox, 200, 456, 600, 490)) << "no page";
+
+    // The glossary word's letters carry its link; the pointer over them asks
+    // for the hand.
+    ASSERT_FALSE(box->tipsAreas.empty());
+    const Objects::TipsArea& link = box->tipsAreas.begin()->second;
+    EXPECT_EQ(link.key, "tips_andon");
+    Input::MouseDecorater* cursor = Input::MouseDecorater::GetInstance();
+    ASSERT_NE(cursor, nullptr);
+    // The frame's end puts the request back to the arrow, so the box's own
+    // update is looked at, with the pointer where the input manager has it.
+    const int linkX = (link.left + link.right) / 2, linkY = (link.top + link.bottom) / 2;
+    Platform::InputDevice::Get().OnPointer(linkX, linkY - 40);
+    RunFor(17);
+    box->Update();
+    EXPECT_NE(cursor->GetRequestedKind(), Input::MouseDecorater::Hand);
+    Platform::InputDevice::Get().OnPointer(linkX, linkY);
+    RunFor(17);
+    box->Update();
+    EXPECT_EQ(cursor->GetRequestedKind(), Input::MouseDecorater::Hand);
+    Click(linkX, linkY);
+    EXPECT_TRUE(log.Contains("DemoScene: glossary link tips_andon")) << log.All();
+
+    // A toolbar click: the button zooms, then the scene gets its name.
+    Click(668, 548);
+    RunFor(400);
+    EXPECT_TRUE(log.Contains("DemoScene: toolbar tbD_SAVE")) << log.All();
+
+    RightClick();
+    EXPECT_EQ(box->state, Objects::TextBoxClosing);
+    RunFor(400);
+    EXPECT_EQ(box->state, Objects::TextBoxHidden);
+    EXPECT_EQ(box->y, 250.0f);
+    // Slid out below the screen: nothing of it is drawn where it stood (the
+    // movies above play on between two draws).
+    const Picture closed = Redraw();
+    box->visible = 0;
+    const Picture closedNoBox = Redraw();
+    box->visible = 1;
+    EXPECT_TRUE(SameIn(closed, closedNoBox, 0, 400, 1024, 576));
+
+    RightClick();
+    RunFor(400);
+    EXPECT_EQ(box->state, Objects::TextBoxShown);
+    EXPECT_EQ(box->y, 0.0f);
 }

@@ -1,9 +1,12 @@
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "objects/BookTextBox.h"
 #include "objects/TextBox.h"
 #include "objects/TextMarkup.h"
 #include "tests/objects/TextBoxFixture.h"
@@ -38,6 +41,17 @@ protected:
         for (uint32_t px : frame)
             drawn += (px & 0x00FFFFFFu) != kBackground ? 1 : 0;
         return drawn;
+    }
+
+    // The pixels that differ from the background: left, top, right, bottom.
+    static std::array<int, 4> Extent(const std::vector<uint32_t>& frame)
+    {
+        std::array<int, 4> e = {kWidth, kHeight, 0, 0};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((frame[static_cast<size_t>(y) * kWidth + x] & 0x00FFFFFFu) != kBackground)
+                    e = {std::min(e[0], x), std::min(e[1], y), std::max(e[2], x + 1), std::max(e[3], y + 1)};
+        return e;
     }
 
     std::unique_ptr<Objects::TextBox> MakePagedBox()
@@ -113,6 +127,66 @@ TEST_F(TextBoxDrawTest, ShownBoxDrawsWindowBodyIconAndPlate)
         << "the frame board moves down by the box's y";
     EXPECT_EQ(frame[static_cast<size_t>(5) * kWidth + 5] & 0x00FFFFFFu, kGrey);
     box->Finalize();
+}
+
+// The book box's page: two columns written top to bottom, the second to the
+// left of the first, the name plate upright beside them, drawn in the box's
+// order.
+TEST_F(TextBoxDrawTest, BookBoxDrawsItsVerticalPage)
+{
+    Setting::TextBoxItem item = settings->TextBox.TextBox[0];
+    item.Type = "book_dialogue";
+    item.Font.Size = 10;
+    item.NameFont.Size = 10;
+    item.TextPosition = {36, 4};
+    item.NamePosition = {52, 4};
+    settings->TextBox.TextBox.push_back(item);
+    Objects::BookTextBox box;
+    box.name = "dialogue";
+    box.source = &source;
+    box.Create("textbox_small", "textbox_small_icon");
+    box.SetName("灯子");
+    const auto write = [&](const char* text) {
+        for (const std::string& letter : Objects::SplitCharacters(text))
+            box.body.AppendLetter(letter, box.body.fontSpec, 0xFFFFFFFFu, 1, 1, 0xFFFFFFFFu, 0xFF000000u,
+                                  0xFF000000u);
+    };
+    write("夜の行灯");
+    box.body.NewLine();
+    write("春の風");
+    box.ShowImmediately();
+    RevealPage(box);
+    Frame(box);
+    ASSERT_EQ(box.overlayLayout.visible, 1);
+
+    const std::vector<uint32_t> frame = Render([&] { box.Draw(); });
+    const std::vector<uint32_t> expected = Render([&] {
+        box.windowLayout.DrawWithTransform(nullptr);
+        box.body.DrawWithTransform(nullptr);
+        box.overlayLayout.DrawWithTransform(nullptr);
+        box.namePlate.DrawWithTransform(nullptr);
+    });
+    EXPECT_EQ(Differences(frame, expected), 0);
+
+    // The page itself: each column a narrow strip far taller than wide, the
+    // first one starting at the text position, the second one left of it.
+    // Letters outside the column are made transparent for the drawing.
+    const auto column = [&](size_t from, size_t to) {
+        for (size_t i = 0; i < box.body.GetLetterCount(); ++i)
+            box.body.letters[i]->SetAlpha(i >= from && i < to ? 255 : 0);
+        const std::array<int, 4> e = Extent(Render([&] { box.body.DrawWithTransform(nullptr); }));
+        for (auto& letter : box.body.letters)
+            letter->SetAlpha(255);
+        return e;
+    };
+    const std::array<int, 4> first = column(0, 4);
+    const std::array<int, 4> second = column(4, box.body.GetLetterCount());
+    EXPECT_GT(first[3] - first[1], 2 * (first[2] - first[0]));
+    EXPECT_NEAR(first[1], 4, 3);
+    EXPECT_NEAR(first[0], 36, 3);
+    EXPECT_LT(second[2], first[0] + 4) << "the second column is not left of the first";
+    EXPECT_NEAR(second[1], first[1], 4) << "each column starts at the top";
+    box.Finalize();
 }
 
 } // namespace

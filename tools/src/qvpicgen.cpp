@@ -208,6 +208,69 @@ void ChoiceBar(Canvas& k, const std::vector<uint32_t>& c)
     }
 }
 
+// The message window's toolbar: seven buttons side by side, each cell
+// four looks stacked (normal, hover, pressed, disabled) with a mark of its
+// own: save (a filled square), load (an open square), quick save (a disc),
+// quick load (a ring), auto (a triangle), skip (two triangles), jump (a
+// triangle against a bar). Colours: plate, hover plate, mark.
+void Toolbar(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const int cellW = k.w / 7, cellH = k.h / 4;
+    const uint32_t plate = Col(c, 0, 0x304870), lit = Col(c, 1, 0x5078b0), mark = Col(c, 2, 0xf0f0f0);
+    const uint32_t fills[4] = {plate, lit, Mix(plate, 0, 0.35), Mix(plate, 0x808080, 0.7)};
+    auto triangle = [&](double x0, double cy, double size, double alpha) {
+        for (int y = static_cast<int>(cy - size); y <= static_cast<int>(cy + size); ++y)
+            for (int x = static_cast<int>(x0); x <= static_cast<int>(x0 + size); ++x) {
+                const double half = size * (1.0 - (x + 0.5 - x0) / size);
+                k.Blend(x, y, mark, alpha * std::clamp(half - std::abs(y + 0.5 - cy) + 0.5, 0.0, 1.0));
+            }
+    };
+    for (int button = 0; button < 7; ++button) {
+        for (int s = 0; s < 4; ++s) {
+            const double left = button * cellW, top = s * cellH;
+            k.RoundRect(left + 2, top + 2, left + cellW - 3, top + cellH - 3, cellH / 3.0, fills[s], 0.92);
+            const double cx = left + cellW / 2.0, cy = top + cellH / 2.0, r = cellH * 0.26;
+            const double a = s == 3 ? 0.45 : 1.0;
+            switch (button) {
+            case 0: k.RoundRect(cx - r, cy - r, cx + r, cy + r, 1, mark, a); break;
+            case 1:
+                k.RoundRect(cx - r, cy - r, cx + r, cy + r, 1, mark, a);
+                k.RoundRect(cx - r + 2, cy - r + 2, cx + r - 2, cy + r - 2, 1, fills[s], 1.0);
+                break;
+            case 2: k.Ellipse(cx, cy, r, r, mark, a); break;
+            case 3:
+                k.Ellipse(cx, cy, r, r, mark, a);
+                k.Ellipse(cx, cy, r - 2, r - 2, fills[s], 1.0);
+                break;
+            case 4: triangle(cx - r / 2, cy, r * 1.2, a); break;
+            case 5:
+                triangle(cx - r * 1.2, cy, r * 1.1, a);
+                triangle(cx, cy, r * 1.1, a);
+                break;
+            default:
+                triangle(cx - r, cy, r * 1.2, a);
+                k.RoundRect(cx + r * 0.4, cy - r, cx + r * 0.4 + 2, cy + r, 0.5, mark, a);
+                break;
+            }
+        }
+    }
+}
+
+// The page-end mark: a drop-shaped jewel with a highlight. Colour: the jewel.
+void PageIcon(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t jewel = Col(c, 0, 0xf0e0a0);
+    const double cx = k.w / 2.0, cy = k.h * 0.42, r = k.w * 0.32;
+    k.Ellipse(cx, cy, r, r, Mix(jewel, 0, 0.35));
+    k.Ellipse(cx, cy, r - 1.5, r - 1.5, jewel);
+    for (int y = static_cast<int>(cy); y < k.h; ++y) {
+        const double half = r * (1.0 - (y - cy) / (k.h - 1 - cy));
+        for (int x = 0; x < k.w; ++x)
+            k.Blend(x, y, jewel, std::clamp(half - std::abs(x + 0.5 - cx) + 0.5, 0.0, 1.0));
+    }
+    k.Ellipse(cx - r * 0.35, cy - r * 0.35, r * 0.3, r * 0.25, 0xffffff, 0.8);
+}
+
 void Cursor(Canvas& k, const std::vector<uint32_t>& c)
 {
     for (int y = 0; y < k.h; ++y)
@@ -322,6 +385,8 @@ int main(int argc, char** argv)
         else if (kind == "field") Field(k, colours);
         else if (kind == "button") Button(k, colours);
         else if (kind == "cursor") Cursor(k, colours);
+        else if (kind == "toolbar") Toolbar(k, colours);
+        else if (kind == "pageicon") PageIcon(k, colours);
         else if (kind == "answer_yes") AnswerButton(k, colours, false);
         else if (kind == "answer_no") AnswerButton(k, colours, true);
         else if (kind == "choicebar") ChoiceBar(k, colours);
