@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/ChildView.h"
 #include "data/Preference.h"
+#include "data/SettingManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
 #include "input/InputManager.h"
@@ -14,7 +16,10 @@
 #include "input/MouseDecorater.h"
 #include "objects/LayoutObject.h"
 #include "objects/ObjectManager.h"
+#include "objects/BookTextBox.h"
+#include "objects/HistoryTextBox.h"
 #include "objects/TextBox.h"
+#include "objects/VessaneTextBox.h"
 #include "platform/Clock.h"
 #include "platform/InputDevice.h"
 #include "scene/Scene.h"
@@ -286,4 +291,66 @@ TEST_F(StartSceneTest, TheMessageWindowShowsAPageAndTheRightButtonClosesAndOpens
     RunFor(400);
     EXPECT_EQ(box->state, Objects::TextBoxShown);
     EXPECT_EQ(box->y, 0.0f);
+}
+
+// Every message window the demo's settings name is built from the game's own
+// files: its item is found, its window and its page-end mark load, the
+// toolbar and mode marks are there where the window has them, the book box
+// writes vertically, and the four alternative marks load.
+TEST_F(StartSceneTest, EveryMessageWindowOfTheSettingsIsBuiltFromTheGamesFiles)
+{
+    const auto* settings = Setting::SettingManager::GetInstance();
+    ASSERT_NE(settings, nullptr);
+    const auto itemOf = [&](const std::string& type) -> const Setting::TextBoxItem* {
+        for (const Setting::TextBoxItem& item : settings->TextBox.TextBox)
+            if (item.Type == type)
+                return &item;
+        return nullptr;
+    };
+    struct Case {
+        const char* type;
+        bool toolbar;
+        bool mark;
+        bool monologueBase;
+    } cases[] = {
+        {"dialogue", true, true, false},
+        {"monologue", true, true, true},
+        {"history", false, false, false},
+        {"book_dialogue", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const Setting::TextBoxItem* item = itemOf(c.type);
+        ASSERT_NE(item, nullptr);
+        std::unique_ptr<Objects::TextBox> box;
+        const std::string type = c.type;
+        if (type == "history")
+            box = std::make_unique<Objects::HistoryTextBox>();
+        else if (type == "book_dialogue")
+            box = std::make_unique<Objects::BookTextBox>();
+        else
+            box = std::make_unique<Objects::TextBox>();
+        box->name = type;
+        box->slideMode = item->IsSlide;
+        Testing::LogCapture log;
+        box->Create(item->Object, item->IconFile);
+        EXPECT_FALSE(log.Contains("initialize error")) << log.All();
+        EXPECT_NE(box->GetSetting(), nullptr);
+        EXPECT_FALSE(box->windowLayout.GetChildren().empty());
+        EXPECT_EQ(box->overlayLayout.GetChildren().empty(), !c.mark);
+        for (const char* button : {"tbD_SAVE", "tbD_LOAD", "tbU_QSAVE", "tbU_QLOAD", "tbU_AUTO", "tbU_SKIP", "tbU_JUMP"})
+            EXPECT_EQ(box->FindButton(button) != nullptr, c.toolbar) << button;
+        for (const char* mode : {"mode_normal", "mode_skip", "mode_auto"})
+            EXPECT_EQ(box->windowLayout.FindChild(mode) != nullptr, c.toolbar) << mode;
+        EXPECT_EQ(box->windowLayout.FindChild("monologue_base") != nullptr, c.monologueBase);
+        EXPECT_EQ(box->body.vertical, type == "book_dialogue" ? 1 : 0);
+        box->Finalize();
+    }
+
+    Objects::VessaneTextBox game;
+    game.name = "dialogue";
+    game.Create(itemOf("dialogue")->Object, itemOf("dialogue")->IconFile);
+    for (const Objects::LayoutObject& icon : game.icons)
+        EXPECT_EQ(icon.GetChildren().size(), 1u);
+    game.Finalize();
 }
