@@ -65,6 +65,12 @@ protected:
         scenes.Update();
     }
 
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Step();
+    }
+
     // One frame drawn over a flat background; its pixels.
     Testing::Picture DrawnFrame(uint32_t background)
     {

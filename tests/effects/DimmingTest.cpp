@@ -22,11 +22,6 @@ protected:
     {
         return static_cast<DimEffect*>(Place(DimEffect::RegisteredName, argument));
     }
-    void Steps(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            Step();
-    }
     int Alpha(const DimEffect* dim) const { return dim->GetBoard()->quad->alpha; }
     size_t DimsOnLayer() const
     {
@@ -326,8 +321,7 @@ TEST_F(OpeningEyeTest, TheLidsFadeInBlinkRestAndSlideOut)
 TEST_F(OpeningEyeTest, AtTheWidestTheLidsCoverOnlyTheTopAndBottom)
 {
     ASSERT_NE(Eyes(), nullptr);
-    for (int update = 1; update < 134; ++update)
-        Step();
+    Steps(133);
     const uint32_t background = 0xFFC0D0E0u;
     const Testing::Picture frame = DrawnFrame(background); // update 134: lids at -199 and 199
     const uint32_t lid = static_cast<uint32_t>(Over(Red(kLid), Red(background), 248)) << 16 |
@@ -357,15 +351,13 @@ TEST_F(OpeningEyeTest, EachLidRunsOnItsOwnWhenTheOtherIsMissing)
         const bool upperMissing = std::string(missing) == "mewohirakuTop.png";
         EXPECT_EQ(eyes->GetUpperLid() == nullptr, upperMissing);
         EXPECT_EQ(eyes->GetLowerLid() == nullptr, !upperMissing);
-        for (int update = 1; update < 134; ++update)
-            Step();
+        Steps(133);
         const Testing::Picture frame = DrawnFrame(0xFFFFFFFFu);
         EXPECT_EQ(frame.Rgb(512, 0) == 0xFFFFFFu, upperMissing);
         EXPECT_EQ(frame.Rgb(512, 575) == 0xFFFFFFu, !upperMissing);
         const Drawing::TextureBoard* present = upperMissing ? eyes->GetLowerLid() : eyes->GetUpperLid();
         EXPECT_EQ(std::abs(present->y), 199);
-        for (int update = 135; update < 313; ++update)
-            Step();
+        Steps(178);
         EXPECT_TRUE(OnLayer16(eyes));
         Step();
         EXPECT_FALSE(OnLayer16(eyes));
@@ -379,8 +371,7 @@ TEST_F(OpeningEyeTest, WithoutItsSceneItDrawsNothingAndStaysUntilCleared)
     Effects::Effect* eyes = effects.CreateEffect(OpeningEyeEffect::RegisteredName, "", "", nullptr);
     ASSERT_TRUE(Effects::Effect::AddToLayer(eyes));
     EXPECT_EQ(manager->GetBoardCount(), before);
-    for (int update = 1; update <= 400; ++update)
-        Step();
+    Steps(400);
     EXPECT_TRUE(OnLayer16(eyes));
     const Testing::Picture frame = DrawOnly(0xFF102030u);
     EXPECT_EQ(frame.Rgb(512, 0), 0x102030u);

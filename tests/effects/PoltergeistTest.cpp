@@ -119,8 +119,7 @@ TEST_F(PoltergeistTest, SpritesDrawTheirStartFromTheGeneratorInOrder)
     EXPECT_EQ(manager->GetBoardCount(), before + 6);
 
     // The first sprite appears in update 89, placed where it stands.
-    for (int update = 1; update <= 89; ++update)
-        Step();
+    Steps(89);
     const Sprite& first = *effect->GetSprites()[0];
     EXPECT_EQ(first.state, PoltergeistEffect::Moving);
     EXPECT_EQ(first.particleAlpha, 255.0f);
@@ -202,8 +201,7 @@ TEST_F(PoltergeistTest, ASpriteLeavingTheTopRestartsLowerAfterSixtyHiddenUpdates
     // this sprite only.
     for (size_t i = 1; i < effect->GetSprites().size(); ++i)
         effect->GetSprites()[i]->counter = 1000000;
-    for (int move = 1; move < 294; ++move)
-        Step();
+    Steps(293);
     EXPECT_EQ(sprite.particleY, 1);
     EXPECT_EQ(sprite.state, PoltergeistEffect::Moving);
     // Draws of the crossing update: the flash's first (when it turns dark

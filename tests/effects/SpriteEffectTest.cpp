@@ -303,8 +303,7 @@ TEST_F(SpriteEffectTest, TheDoubleStrikeStartsItsSecondSlashByTheClock)
 
     // Slow frames: the first strike has long ended; the effect waits for
     // the second and goes in the frame of its 27th update.
-    for (int update = 2; update < 27; ++update)
-        Step();
+    Steps(25);
     EXPECT_TRUE(OnLayer16(effect));
     const size_t boardsWhileRunning = manager->GetBoardCount();
     Step();
