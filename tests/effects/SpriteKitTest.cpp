@@ -25,6 +25,7 @@ struct Seen {
     float scale;
     int alpha;
     bool drawn;
+    float rotation = 0.0f;
 };
 
 struct KitCase {
@@ -106,6 +107,14 @@ TEST_F(SpriteKitTest, FramesFollowTheirScheduleUpdateByUpdate)
              g.Add(MakeFrame(p, 255, 255, 0, SpriteAnimationFrame::Endless));
          },
          {{1, R, 10, 20, 1.0f, 155, true}, {3, R, 10, 20, 1.0f, 0, true}, {1000, R, 10, 20, 1.0f, 0, true}}},
+        {"turns by its spin each running update",
+         [](SpriteAnimationGroup& g, const std::string& p) {
+             g.Add(std::make_unique<SpriteAnimationFrame>(p, 10, 20, 1.0f, 1.0f, 0.25f, 0.5f, 255, 255, 1, 2));
+         },
+         {{1, W, 10, 20, 1.0f, 255, false, 0.25f},
+          {2, R, 10, 20, 1.0f, 255, true, 0.75f},
+          {3, R, 10, 20, 1.0f, 255, true, 1.25f},
+          {4, E, 10, 20, 1.0f, 0, false, 1.75f}}},
         {"duration 0 runs one update, never drawn",
          [](SpriteAnimationGroup& g, const std::string& p) { g.Add(MakeFrame(p, 0, 250, 2, 0)); },
          {{2, W, 10, 20, 1.0f, 0, false}, {3, E, 10, 20, 1.0f, 0, false}}},
@@ -133,6 +142,7 @@ TEST_F(SpriteKitTest, FramesFollowTheirScheduleUpdateByUpdate)
             EXPECT_FLOAT_EQ(frame.board->scale, want.scale);
             EXPECT_EQ(frame.board->quad->alpha, want.alpha);
             EXPECT_EQ(frame.IsRunning(), want.drawn);
+            EXPECT_FLOAT_EQ(frame.board->rotationZ, want.rotation);
             ++next;
         }
         group.Stop();
