@@ -378,3 +378,28 @@ TEST_F(OpeningEyeTest, WithoutItsSceneItDrawsNothingAndStaysUntilCleared)
     effects.ClearAll();
     EXPECT_FALSE(OnLayer16(eyes));
 }
+
+TEST_F(DimmingTest, WithoutItsBoardTheDimmingStillRunsItsPhases)
+{
+    // No board manager: the overlay cannot be made.
+    manager.reset();
+    DimEffect dim;
+    dim.name = DimEffect::RegisteredName;
+    dim.SetOwningScene(scene);
+    dim.Initialize();
+    EXPECT_EQ(dim.GetBoard(), nullptr);
+    EXPECT_EQ(dim.GetPhase(), DimEffect::FadingIn);
+    for (int update = 0; update < 40; ++update) {
+        dim.Update();
+        dim.Draw();
+    }
+    EXPECT_EQ(dim.GetPhase(), DimEffect::Holding);
+    dim.FadeOut();
+    for (int update = 0; update < 40; ++update)
+        dim.Update();
+    EXPECT_FALSE(dim.IsFinished());
+    dim.Update();
+    EXPECT_TRUE(dim.IsFinished());
+    dim.Finalize();
+    manager = std::make_unique<Drawing::TextureBoardManager>();
+}
