@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,8 +59,19 @@ public:
     uint32_t frameStartTime = 0;
     int32_t flipV = 0;
     int32_t flipH = 0;
-    // Motion state of the effects that drive the animation; never touched here.
-    std::array<int32_t, 8> userData{};
+    // Particle state of the effects that drive the animation as a sprite;
+    // never touched here. Kept apart from the object's x and y, which stay 0
+    // so that the parent translation of a draw adds nothing.
+    int32_t particleX = 0;
+    int32_t particleY = 0;
+    // Step per update.
+    float velocityX = 0.0f;
+    float velocityY = 0.0f;
+    float spare = 0.0f;
+    // 0..255, written to the board by the effect.
+    float particleAlpha = 0.0f;
+    int32_t counter = 0;
+    int32_t state = 0;
 
 private:
     // The sizes of a table read whole: each positive, and every frame's

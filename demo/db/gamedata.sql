@@ -27,6 +27,20 @@ INSERT INTO effect VALUES ('トランジション', 0, 1, 1);
 INSERT INTO effect VALUES ('雨', 1, 0, 0);
 INSERT INTO effect VALUES ('背景行灯', 1, 0, 0);
 INSERT INTO effect VALUES ('デモ光', 1, 0, 0);
+-- Presences that stay until cleared are saved; flip-books that end by
+-- themselves are left out while skipping.
+INSERT INTO effect VALUES ('ポルターガイスト', 1, 0, 0);
+INSERT INTO effect VALUES ('鉄格子', 1, 0, 0);
+INSERT INTO effect VALUES ('薄暗く', 1, 0, 0);
+INSERT INTO effect VALUES ('一閃', 0, 0, 1);
+INSERT INTO effect VALUES ('斬撃', 0, 0, 1);
+INSERT INTO effect VALUES ('二連斬撃', 0, 0, 1);
+INSERT INTO effect VALUES ('刀', 0, 0, 1);
+INSERT INTO effect VALUES ('血しぶき', 0, 0, 1);
+INSERT INTO effect VALUES ('忍者', 0, 0, 1);
+INSERT INTO effect VALUES ('妖精出現', 0, 0, 1);
+INSERT INTO effect VALUES ('電撃', 0, 0, 1);
+INSERT INTO effect VALUES ('目を開く', 0, 0, 1);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

@@ -257,6 +257,9 @@ int main(int argc, char** argv)
     ok &= Write(se / "se_tips_open.ogg", MakeTone(0.25, 44100, [](double t) { return 600.0 + 2400.0 * t; }, 0.4, 5.0),
                 1.0);
     ok &= Write(se / "se_letter.ogg", MakeTone(0.03, 44100, [](double) { return 2400.0; }, 0.25, 90.0), 1.0);
+    // The poltergeist's knock: a low, wavering groan.
+    ok &= Write(se / "se_03_011.ogg",
+                MakeTone(0.9, 44100, [](double t) { return 90.0 + 25.0 * std::sin(t * 23.0); }, 0.6, 2.5), 1.0);
     {
         const Pcm rain = MakeRain(3.0);
         ok &= Write(se / "se_rain.ogg", rain, 1.0, LoopComments(0, rain.Frames()));

@@ -346,6 +346,8 @@ bool Save(const Canvas& k, const std::filesystem::path& path)
 
 } // namespace
 
+#include "EffectPictures.h"
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -393,6 +395,7 @@ int main(int argc, char** argv)
         else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);
         else if (kind == "rule_circle") Rule(k, true);
+        else if (EffectPicture(kind, k, colours)) {}
         else {
             std::fprintf(stderr, "qvpicgen: unknown generator %s\n", kind.c_str());
             return 1;

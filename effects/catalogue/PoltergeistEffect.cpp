@@ -1,0 +1,169 @@
+#include "effects/catalogue/PoltergeistEffect.h"
+
+#include "audio/SoundManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "platform/Clock.h"
+#include "util/FactoryRegistrar.h"
+#include "util/Random.h"
+
+namespace Effects {
+namespace {
+
+const Utility::FactoryRegistrar<Effect> s_register(PoltergeistEffect::RegisteredName,
+                                                   &Utility::CreateInstance<Effect, PoltergeistEffect>);
+
+constexpr uint32_t kFlashColour = 0xFFFF0000u;
+
+int R(int n)
+{
+    return Utility::Random() % n;
+}
+
+void PlaceBoard(const Objects::StopMotionAnimation& sprite, int32_t x, int32_t y)
+{
+    if (Drawing::TextureBoard* board = sprite.GetBoard()) {
+        board->x = x;
+        board->y = y;
+    }
+}
+
+void SetBoardAlpha(const Objects::StopMotionAnimation& sprite, int32_t alpha)
+{
+    Drawing::TextureBoard* board = sprite.GetBoard();
+    if (board != nullptr && board->quad)
+        board->quad->alpha = static_cast<uint8_t>(alpha);
+}
+
+} // namespace
+
+void PoltergeistEffect::Initialize()
+{
+    // The draws come in a fixed order, sprite by sprite, so a seed replays
+    // the same presence. A sprite whose sheet did not load keeps its counts
+    // and its draws, and only its board is left alone.
+    for (int i = 0; i < SpriteCount; ++i) {
+        auto sprite = std::make_unique<Objects::StopMotionAnimation>();
+        sprite->Initialize();
+        sprite->Load(FrameTable);
+        int vx = R(3);
+        if (vx < 1)
+            vx = 1;
+        int vy = -R(3);
+        if (vy > -1)
+            vy = -1;
+        sprite->velocityX = static_cast<float>(vx);
+        sprite->velocityY = static_cast<float>(vy);
+        sprite->particleX = R(1024) - 128;
+        sprite->particleY = R(300) + 288;
+        sprite->counter = R(90);
+        sprite->particleAlpha = 0.0f;
+        sprite->state = Waiting;
+        if (Drawing::TextureBoard* board = sprite->GetBoard()) {
+            SetBoardAlpha(*sprite, 0);
+            board->scale = 1.0f;
+        }
+        PlaceBoard(*sprite, sprite->particleX, sprite->particleY);
+        sprite->mode = Objects::StopMotionAnimation::Stopped;
+        sprite->frameIndex = 0;
+        sprite->frameStartTime = 0;
+        m_sprites.push_back(std::move(sprite));
+    }
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
+    if (graphics != nullptr && boards != nullptr)
+        m_flash.Reset(boards->CreateBoard(graphics->GetGameWidth(), graphics->GetGameHeight(), 0));
+    m_flash.SetAlpha(0);
+    m_flash.SetVertexColors(kFlashColour, kFlashColour, kFlashColour, kFlashColour, false);
+    m_flashState = FlashStart;
+}
+
+void PoltergeistEffect::Finalize()
+{
+    for (const std::unique_ptr<Objects::StopMotionAnimation>& sprite : m_sprites)
+        sprite->Finalize();
+    m_sprites.clear(); // each sprite gives its board back
+    m_flash.Reset();
+    // The sound is left to play out; it deletes itself when it stops.
+    Effect::Finalize();
+}
+
+void PoltergeistEffect::UpdateFlash()
+{
+    // One case an update: lit for 11 updates, dark for 12 to 111, the sound
+    // in the last dark one.
+    switch (m_flashState) {
+    case FlashStart:
+        m_flash.SetAlpha(FlashAlpha);
+        m_flashCounter = 10;
+        m_flashState = FlashLit;
+        break;
+    case FlashLit:
+        if (--m_flashCounter < 0) {
+            m_flash.SetAlpha(0);
+            m_flashState = FlashDark;
+            m_flashCounter = 10 + R(100);
+        }
+        break;
+    case FlashDark:
+        if (--m_flashCounter < 0) {
+            m_flashState = FlashStart;
+            // Loaded again at every flash; a sound that cannot be loaded
+            // only means silence.
+            if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance()) {
+                if (sounds->Load(SoundName, 1, false, true))
+                    sounds->Play(SoundName, false);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PoltergeistEffect::UpdateSprite(Objects::StopMotionAnimation& sprite)
+{
+    if (sprite.state == Waiting) {
+        if (--sprite.counter > 0)
+            return;
+        sprite.particleAlpha = 255.0f;
+        SetBoardAlpha(sprite, 255);
+        // Shown where it now stands, not one frame at its old point.
+        PlaceBoard(sprite, sprite.particleX - HalfSize, sprite.particleY - HalfSize);
+        sprite.mode = Objects::StopMotionAnimation::Looping;
+        sprite.frameIndex = 0;
+        sprite.frameStartTime = Platform::TimeGetTime();
+        sprite.state = Moving;
+        return;
+    }
+    if (sprite.state != Moving)
+        return;
+    sprite.particleX = static_cast<int32_t>(static_cast<float>(sprite.particleX) + sprite.velocityX);
+    sprite.particleY = static_cast<int32_t>(static_cast<float>(sprite.particleY) + sprite.velocityY);
+    PlaceBoard(sprite, sprite.particleX - HalfSize, sprite.particleY - HalfSize);
+    sprite.Update();
+    if (sprite.particleY < 0) {
+        sprite.particleX = R(1024) - 256;
+        sprite.particleY = 576 - R(300);
+        SetBoardAlpha(sprite, 0);
+        sprite.counter = 60;
+        sprite.state = Waiting;
+    }
+}
+
+void PoltergeistEffect::Update()
+{
+    UpdateFlash();
+    for (const std::unique_ptr<Objects::StopMotionAnimation>& sprite : m_sprites)
+        UpdateSprite(*sprite);
+}
+
+void PoltergeistEffect::Draw()
+{
+    m_flash.Draw();
+    for (const std::unique_ptr<Objects::StopMotionAnimation>& sprite : m_sprites)
+        sprite->Draw();
+}
+
+} // namespace Effects

@@ -1,0 +1,35 @@
+#include "effects/catalogue/SlashEffect.h"
+
+#include <string>
+#include <string_view>
+
+#include "effects/EffectArgument.h"
+#include "effects/LayerPoint.h"
+#include "util/FactoryRegistrar.h"
+
+namespace Effects {
+namespace {
+
+const Utility::FactoryRegistrar<Effect> s_register(SlashEffect::RegisteredName,
+                                                   &Utility::CreateInstance<Effect, SlashEffect>);
+
+} // namespace
+
+void SlashEffect::Initialize()
+{
+    const std::string& argument = GetArgument();
+    const int word = MatchWord(argument, {"右", "左"});
+    if (word < 0)
+        ReportBadArgument("向きは「右」か「左」で指定してください。");
+    if (word == 1)
+        group.mirrorVertically = 1;
+    group.blendMode = 1;
+    const int32_t x = LayerPoint(GetPosition()).x - 256;
+    constexpr std::string_view folder = "Effect/刀/";
+    constexpr std::string_view picture = "EffectSword03.png";
+    AddFrame(folder, picture, x, 70, 1.0f, 1.0f, 0.0f, 0, 250, 0, 5);
+    AddFrame(folder, picture, x, 70, 1.0f, 1.0f, 0.0f, 250, 250, 5, 2);
+    AddFrame(folder, picture, x, 70, 1.0f, 1.0f, 0.0f, 250, 0, 7, 6);
+}
+
+} // namespace Effects

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/SettingManager.h"
+#include "effects/Effect.h"
+#include "graphics/TextureBoard.h"
+#include "objects/ObjectManager.h"
+#include "platform/Clock.h"
+#include "tests/effects/EffectTestKit.h"
+#include "tests/objects/ObjectFixture.h"
+#include "util/Random.h"
+
+namespace EffectTests {
+
+inline uint32_t g_catalogueNow = 1000;
+inline uint32_t CatalogueClock() { return g_catalogueNow; }
+
+// The catalogue effects at the game size, over a game folder of the test's
+// own: settings for the layers' default points, a sound manager on a manual
+// clock, a hand-driven millisecond clock and the real effect and scene
+// managers. A frame is the scene manager's update (effects, then the removal
+// of the finished ones); a drawn frame also draws the scene into the screen.
+class CatalogueFixture : public Testing::ObjectFixture, public EffectFixtureBase {
+protected:
+    static constexpr int kGameWidth = 1024;
+    static constexpr int kGameHeight = 576;
+
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        // The effects size their overlays by the game, so the device is the
+        // game's size rather than the small one of the drawing tests.
+        manager.reset();
+        graphics.reset();
+        graphics = std::make_unique<Drawing::DirectXGraphics>();
+        ASSERT_TRUE(graphics->Initialize(nullptr, kGameWidth, kGameHeight));
+        manager = std::make_unique<Drawing::TextureBoardManager>();
+        camera.SetScreen(kGameWidth, kGameHeight);
+        settings = std::make_unique<Setting::SettingManager>();
+        sounds = StartSounds();
+        g_catalogueNow = 1000;
+        Platform::SetClockSource(&CatalogueClock);
+        Utility::SeedRandom(1);
+        scene = Start();
+    }
+
+    void TearDown() override
+    {
+        // Scenes and their effects go while the board manager still exists.
+        scenes.Finalize();
+        Platform::SetClockSource(nullptr);
+        sounds.reset();
+        settings.reset();
+        ObjectFixture::TearDown();
+    }
+
+    // One frame without drawing; the clock moves on by 16 ms.
+    void Step()
+    {
+        g_catalogueNow += 16;
+        scenes.Update();
+    }
+
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Step();
+    }
+
+    // One frame drawn over a flat background; its pixels.
+    Testing::Picture DrawnFrame(uint32_t background)
+    {
+        Step();
+        return DrawOnly(background);
+    }
+
+    // The scene drawn again without an update.
+    Testing::Picture DrawOnly(uint32_t background)
+    {
+        BeginFrame(background);
+        scenes.GetCurrentScene()->GetObjectManager().Draw();
+        Testing::Picture picture;
+        picture.width = kGameWidth;
+        picture.height = kGameHeight;
+        picture.argb = EndFrame();
+        return picture;
+    }
+
+    bool OnLayer16(const Objects::Object* object) const
+    {
+        std::vector<Objects::Object*> layer;
+        scene->GetObjectManager().GetLayerObjects(16, layer);
+        for (const Objects::Object* o : layer)
+            if (o == object)
+                return true;
+        return false;
+    }
+
+    // A w x h picture of one colour below the texture folder.
+    std::string Solid(const std::string& relative, int w, int h, uint32_t argb)
+    {
+        return WritePicture(relative, w, h, [argb](int, int) { return argb; });
+    }
+
+    std::unique_ptr<Setting::SettingManager> settings;
+    std::unique_ptr<Audio::SoundManager> sounds;
+    FrameScene* scene = nullptr;
+};
+
+// One 8-bit product as the rasterizer rounds it.
+inline int Mul(int x, int y)
+{
+    return (x * y + 127) / 255;
+}
+
+// A colour channel of an alpha blend, and of an additive one.
+inline int Over(int s, int d, int a)
+{
+    return (s * a + d * (255 - a) + 127) / 255;
+}
+inline int Add(int s, int d, int a)
+{
+    const int v = d + Mul(s, a);
+    return v > 255 ? 255 : v;
+}
+
+inline int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+inline int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+
+} // namespace EffectTests

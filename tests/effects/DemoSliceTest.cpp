@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/PackedFileManager.h"
+#include "data/SQLiteConnection.h"
+#include "effects/SpriteEffect.h"
+#include "effects/catalogue/DoubleAttackSlashEffect.h"
+#include "effects/catalogue/OpeningEyeEffect.h"
+#include "effects/catalogue/PoltergeistEffect.h"
+#include "tests/effects/CatalogueFixture.h"
+
+using namespace EffectTests;
+
+namespace {
+
+const std::vector<std::string> kSprites = {"一閃", "斬撃", "刀", "血しぶき", "鉄格子", "忍者", "妖精出現", "電撃"};
+
+// The demo game's own pictures, tables and sounds, loose and packed.
+class DemoSliceTest : public CatalogueFixture {
+protected:
+    void UseGame(const std::filesystem::path& folder)
+    {
+        files.reset();
+        files = std::make_unique<IO::FileManager>(folder.string() + "/");
+    }
+
+    // Every picture, sheet and sound of the slice loads.
+    void ExpectEverythingLoads()
+    {
+        Testing::LogCapture log;
+        for (const std::string& name : kSprites) {
+            SCOPED_TRACE(name);
+            auto* effect = static_cast<Effects::SpriteEffect*>(Place(name, "", "立ち絵中"));
+            ASSERT_NE(effect, nullptr);
+            for (const auto& frame : effect->GetGroup().GetFrames())
+                EXPECT_TRUE(frame->board) << frame->picturePath;
+        }
+        auto* strikes = static_cast<Effects::DoubleAttackSlashEffect*>(Place("二連斬撃", "", "立ち絵中"));
+        ASSERT_NE(strikes, nullptr);
+        EXPECT_TRUE(strikes->GetStrike(1).GetGroup().GetFrames().back()->board);
+        auto* ghost = static_cast<Effects::PoltergeistEffect*>(Place("ポルターガイスト"));
+        ASSERT_NE(ghost, nullptr);
+        for (const auto& sprite : ghost->GetSprites())
+            EXPECT_NE(sprite->GetBoard(), nullptr);
+        EXPECT_TRUE(sounds->Load(Effects::PoltergeistEffect::SoundName, 1, false, true));
+        auto* eyes = static_cast<Effects::OpeningEyeEffect*>(Place("目を開く"));
+        ASSERT_NE(eyes, nullptr);
+        EXPECT_NE(eyes->GetUpperLid(), nullptr);
+        EXPECT_NE(eyes->GetLowerLid(), nullptr);
+        ASSERT_NE(Place("薄暗く", "上下"), nullptr);
+        EXPECT_TRUE(log.Messages().empty()) << log.All();
+        effects.ClearAll();
+    }
+};
+
+} // namespace
+
+TEST_F(DemoSliceTest, TheDemoGameHoldsEveryPictureSheetAndSoundOfTheSlice)
+{
+    UseGame(Testing::GameDir());
+    ExpectEverythingLoads();
+}
+
+TEST_F(DemoSliceTest, ThePackedDemoGameServesThemFromItsArchives)
+{
+    const std::filesystem::path packedGame = Testing::GameDir().parent_path() / "game-packed";
+    UseGame(packedGame);
+    settings->System.Pack = 1;
+    IO::PackedFileManager archives;
+    archives.Initialize(files->GetPath(IO::FolderKind::Resource));
+    ASSERT_GT(archives.ArchiveCount(), 0u);
+    ExpectEverythingLoads();
+}
+
+TEST_F(DemoSliceTest, TheEffectTableNamesEveryEffectAndSavesThoseThatStay)
+{
+    SQLite::Connection game;
+    ASSERT_TRUE(game.Open(":memory:"));
+    ASSERT_TRUE(game.Execute(Testing::ReadFile(Testing::SourceDir() / "demo/db/gamedata.sql")));
+    Effects::EffectManager::GetInstance()->Clear();
+    effects.LoadFlags(game);
+    effects.Initialize();
+    std::vector<std::string> listed;
+    auto rows = game.Prepare("SELECT name FROM effect");
+    ASSERT_NE(rows, nullptr);
+    while (rows->Step())
+        listed.push_back(rows->GetColumnText(0));
+    std::vector<std::string> slice = kSprites;
+    slice.insert(slice.end(), {"二連斬撃", "ポルターガイスト", "薄暗く", "目を開く"});
+    for (const std::string& name : slice) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end());
+        EXPECT_TRUE(effects.HasFactory(name));
+        EXPECT_FALSE(effects.IsExchange(name));
+        const bool stays = name == "ポルターガイスト" || name == "鉄格子" || name == "薄暗く";
+        EXPECT_EQ(effects.IsSave(name), stays);
+    }
+}
