@@ -5,7 +5,6 @@
 
 #include "controls/Accessory.h"
 #include "data/SQLiteConnection.h"
-#include "data/SQLiteTransaction.h"
 #include "debug/DebugManager.h"
 #include "objects/Animation.h"
 #include "objects/ObjectManager.h"
@@ -32,10 +31,7 @@ void AnimationRow::ApplyTo(Objects::Animation& animation) const
 {
     animation.mode = play;
     animation.visible = visible == 1 ? 1 : 0;
-    animation.colorLeftTop = colorLeftTop;
-    animation.colorLeftBottom = colorLeftBottom;
-    animation.colorRightTop = colorRightTop;
-    animation.colorRightBottom = colorRightBottom;
+    colors.ApplyTo(animation);
     animation.frameChanged = 1;
 }
 
@@ -82,26 +78,16 @@ Controls::Accessory* AccessoryCommand::LoadAccessory(AccessoryCommand& command, 
 
 int64_t AccessoryCommand::InsertAnimationData(const AnimationRow& row, SQLite::Connection& connection)
 {
-    int64_t rowId = 0;
-    const bool written = SQLite::WriteInTransaction(connection, "animationdata", [&] {
-        auto insert = connection.Prepare(
-            "INSERT INTO animationdata (playdata_id, layer, name, visible, loop, play, objectdata_id, animindex, upper, "
-            "colorlefttop, colorleftbottom, colorrighttop, colorrightbottom) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        if (insert == nullptr || !insert->BindInt(1, row.playdataId) || !insert->BindInt(2, row.layer) ||
-            !insert->BindText(3, row.name) || !insert->BindInt(4, row.visible) || !insert->BindInt(5, row.loop) ||
-            !insert->BindInt(6, row.play) || !insert->BindInt64(7, row.objectRowId) ||
-            !insert->BindInt(8, row.animIndex) || !insert->BindInt(9, row.upper) ||
-            !insert->BindColor(10, row.colorLeftTop) || !insert->BindColor(11, row.colorLeftBottom) ||
-            !insert->BindColor(12, row.colorRightTop) || !insert->BindColor(13, row.colorRightBottom) ||
-            !insert->Execute())
-            return false;
-        rowId = connection.GetLastInsertRowId();
-        return true;
-    });
-    if (written && rowId > 0)
-        return rowId;
-    Debug::DebugManager::LogF("animationdata serialize error(%d)", row.playdataId);
-    return 0;
+    return InsertPlayStateRow(
+        connection, "animationdata", row.playdataId,
+        "INSERT INTO animationdata (playdata_id, layer, name, visible, loop, play, objectdata_id, animindex, upper, "
+        "colorlefttop, colorleftbottom, colorrighttop, colorrightbottom) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        [&](SQLite::PreparedStatement& insert) {
+            return insert.BindInt(1, row.playdataId) && insert.BindInt(2, row.layer) && insert.BindText(3, row.name) &&
+                   insert.BindInt(4, row.visible) && insert.BindInt(5, row.loop) && insert.BindInt(6, row.play) &&
+                   insert.BindInt64(7, row.objectRowId) && insert.BindInt(8, row.animIndex) &&
+                   insert.BindInt(9, row.upper) && row.colors.Bind(insert, 10);
+        });
 }
 
 bool AccessoryCommand::SerializeAnimations(SQLite::Connection& connection, int id, int layer, int64_t objectRowId,
@@ -120,10 +106,7 @@ bool AccessoryCommand::SerializeAnimations(SQLite::Connection& connection, int i
         row.play = animation.mode;
         row.objectRowId = objectRowId;
         row.upper = upper;
-        row.colorLeftTop = animation.colorLeftTop;
-        row.colorLeftBottom = animation.colorLeftBottom;
-        row.colorRightTop = animation.colorRightTop;
-        row.colorRightBottom = animation.colorRightBottom;
+        row.colors = Scenario::CornerColors(animation);
         if (InsertAnimationData(row, connection) == 0)
             return false;
     }
@@ -135,27 +118,21 @@ bool AccessoryCommand::Serialize(SQLite::Connection& connection, int id, int lay
 {
     if (accessory.fadeMode == Controls::Accessory::FadeOut)
         return true;
-    ObjectRow row;
-    row.TakeFrom(accessory);
-    row.playdataId = id;
-    row.layer = layer;
-    row.type = "accessory";
-    const int64_t rowId = SetCommand::InsertObjectData(row, connection);
+    const int64_t rowId = SetCommand::InsertObjectData(ObjectRow(accessory, id, layer, "accessory"), connection);
     if (rowId == 0)
         return false;
-    const bool written = SQLite::WriteInTransaction(connection, "accessorydata", [&] {
-        auto insert = connection.Prepare("INSERT INTO accessorydata (playdata_id, objectdata_id, jumpfile, jumpblock, "
-                                         "movex, movey, startx, starty) VALUES (?,?,?,?,?,?,?,?)");
-        return insert != nullptr && insert->BindInt(1, id) && insert->BindInt64(2, rowId) &&
-               insert->BindText(3, accessory.jumpFile) && insert->BindText(4, accessory.jumpBlock) &&
-               insert->BindDouble(5, accessory.moveX) && insert->BindDouble(6, accessory.moveY) &&
-               insert->BindInt(7, static_cast<int>(accessory.startX)) &&
-               insert->BindInt(8, static_cast<int>(accessory.startY)) && insert->Execute();
-    });
-    if (!written) {
-        Debug::DebugManager::LogF("accessorydata serialize error(%d)", id);
+    const int64_t accessoryRow = InsertPlayStateRow(
+        connection, "accessorydata", id,
+        "INSERT INTO accessorydata (playdata_id, objectdata_id, jumpfile, jumpblock, movex, movey, startx, starty) "
+        "VALUES (?,?,?,?,?,?,?,?)",
+        [&](SQLite::PreparedStatement& insert) {
+            return insert.BindInt(1, id) && insert.BindInt64(2, rowId) && insert.BindText(3, accessory.jumpFile) &&
+                   insert.BindText(4, accessory.jumpBlock) && insert.BindDouble(5, accessory.moveX) &&
+                   insert.BindDouble(6, accessory.moveY) && insert.BindInt(7, static_cast<int>(accessory.startX)) &&
+                   insert.BindInt(8, static_cast<int>(accessory.startY));
+        });
+    if (accessoryRow == 0)
         return false;
-    }
     return SerializeAnimations(connection, id, layer, rowId, accessory.animations, 0);
 }
 
@@ -181,10 +158,7 @@ bool AccessoryCommand::DeserializeAnimations(SQLite::Connection& connection, int
         row.animIndex = select->GetColumnInt(5);
         row.upper = select->GetColumnInt(6);
         row.objectRowId = objectRowId;
-        row.colorLeftTop = select->GetColumnColor(7);
-        row.colorLeftBottom = select->GetColumnColor(8);
-        row.colorRightTop = select->GetColumnColor(9);
-        row.colorRightBottom = select->GetColumnColor(10);
+        row.colors.Read(*select, 7);
         if (row.play < Objects::Animation::Stopped || row.play > Objects::Animation::Finished) {
             Debug::DebugManager::LogF("animationdata deserialize error(%d): play mode %d", id, row.play);
             continue;
@@ -218,7 +192,7 @@ void AccessoryCommand::Deserialize(SQLite::Connection& connection, int id, Objec
     if (accessory == nullptr)
         return;
     accessory->alpha = std::clamp(row.alpha, 0, 255);
-    row.ApplyColors(*accessory);
+    row.colors.ApplyTo(*accessory);
     std::vector<AnimationRow> animations;
     DeserializeAnimations(connection, id, row.rowId, animations);
     for (const AnimationRow& saved : animations)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "objects/ObjectLoader.h"
+#include "scenario/commands/SetCommand.h"
 
 namespace SQLite { class Connection; }
 namespace Objects {
@@ -15,8 +16,6 @@ class ObjectManager;
 namespace Controls { class Accessory; }
 
 namespace Scenario {
-
-struct ObjectRow;
 
 // One "animationdata" row: a frame animation of a saved character or
 // accessory.
@@ -32,10 +31,7 @@ struct AnimationRow {
     // 1 for a character's front animations, 0 for its back ones and for an
     // accessory's.
     int32_t upper = 0;
-    uint32_t colorLeftTop = 0xFFFFFFFFu;
-    uint32_t colorLeftBottom = 0xFFFFFFFFu;
-    uint32_t colorRightTop = 0xFFFFFFFFu;
-    uint32_t colorRightBottom = 0xFFFFFFFFu;
+    CornerColors colors;
 
     // The saved play mode, visible flag and corner colours back on the
     // animation.

@@ -6,7 +6,10 @@
 
 #include "objects/ObjectLoader.h"
 
-namespace SQLite { class Connection; }
+namespace SQLite {
+class Connection;
+class PreparedStatement;
+} // namespace SQLite
 namespace Scenes { class Scene; }
 namespace Objects {
 class Background;
@@ -19,8 +22,30 @@ namespace Effects { class Effect; }
 
 namespace Scenario {
 
+// The four corner colours of an object or an animation as a row keeps them,
+// zero-extended to 64 bits in the table.
+struct CornerColors {
+    CornerColors() = default;
+    explicit CornerColors(const Objects::Object& object);
+    void ApplyTo(Objects::Object& object) const;
+    // Binds the four to the parameters first to first + 3.
+    bool Bind(SQLite::PreparedStatement& statement, int first) const;
+    // Reads them from the columns first to first + 3 of the current row.
+    void Read(const SQLite::PreparedStatement& statement, int first);
+
+    uint32_t leftTop = 0xFFFFFFFFu;
+    uint32_t leftBottom = 0xFFFFFFFFu;
+    uint32_t rightTop = 0xFFFFFFFFu;
+    uint32_t rightBottom = 0xFFFFFFFFu;
+};
+
 // One "objectdata" row: a picture of a saved play state.
 struct ObjectRow {
+    ObjectRow() = default;
+    // The object's name, alpha, position, offset and corner colours,
+    // positions and offsets truncated toward zero.
+    ObjectRow(const Objects::Object& object, int id, int layer, const char* type);
+
     int32_t playdataId = 0;
     int32_t layer = 0;
     std::string type;
@@ -36,15 +61,7 @@ struct ObjectRow {
     int64_t rowId = 0;
     int32_t offsetX = 0;
     int32_t offsetY = 0;
-    uint32_t colorLeftTop = 0xFFFFFFFFu;
-    uint32_t colorLeftBottom = 0xFFFFFFFFu;
-    uint32_t colorRightTop = 0xFFFFFFFFu;
-    uint32_t colorRightBottom = 0xFFFFFFFFu;
-
-    // Takes the object's name, alpha, position, offset and corner colours,
-    // positions and offsets truncated toward zero.
-    void TakeFrom(const Objects::Object& object);
-    void ApplyColors(Objects::Object& object) const;
+    CornerColors colors;
 };
 
 // The picture tag's loaders, and the rows through which a save writes the

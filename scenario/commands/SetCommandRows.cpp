@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/SQLiteConnection.h"
-#include "data/SQLiteTransaction.h"
 #include "debug/DebugManager.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
@@ -12,6 +11,7 @@
 #include "objects/EventImage.h"
 #include "objects/ObjectManager.h"
 #include "scenario/commands/AccessoryCommand.h"
+#include "scenario/commands/LoaderSupport.h"
 #include "scenario/commands/SetCommand.h"
 #include "scene/Scene.h"
 
@@ -23,52 +23,56 @@ bool IsFaceLayer(int layer) { return layer == 17 || layer == 18 || layer == 21 |
 
 } // namespace
 
-void ObjectRow::TakeFrom(const Objects::Object& object)
+CornerColors::CornerColors(const Objects::Object& object)
+    : leftTop(object.colorLeftTop), leftBottom(object.colorLeftBottom), rightTop(object.colorRightTop),
+      rightBottom(object.colorRightBottom)
 {
-    name = object.name;
-    alpha = object.alpha;
-    x = static_cast<int32_t>(object.x);
-    y = static_cast<int32_t>(object.y);
-    offsetX = static_cast<int32_t>(object.offsetX);
-    offsetY = static_cast<int32_t>(object.offsetY);
-    colorLeftTop = object.colorLeftTop;
-    colorLeftBottom = object.colorLeftBottom;
-    colorRightTop = object.colorRightTop;
-    colorRightBottom = object.colorRightBottom;
 }
 
-void ObjectRow::ApplyColors(Objects::Object& object) const
+void CornerColors::ApplyTo(Objects::Object& object) const
 {
-    object.colorLeftTop = colorLeftTop;
-    object.colorLeftBottom = colorLeftBottom;
-    object.colorRightTop = colorRightTop;
-    object.colorRightBottom = colorRightBottom;
+    object.colorLeftTop = leftTop;
+    object.colorLeftBottom = leftBottom;
+    object.colorRightTop = rightTop;
+    object.colorRightBottom = rightBottom;
+}
+
+bool CornerColors::Bind(SQLite::PreparedStatement& statement, int first) const
+{
+    return statement.BindColor(first, leftTop) && statement.BindColor(first + 1, leftBottom) &&
+           statement.BindColor(first + 2, rightTop) && statement.BindColor(first + 3, rightBottom);
+}
+
+void CornerColors::Read(const SQLite::PreparedStatement& statement, int first)
+{
+    leftTop = statement.GetColumnColor(first);
+    leftBottom = statement.GetColumnColor(first + 1);
+    rightTop = statement.GetColumnColor(first + 2);
+    rightBottom = statement.GetColumnColor(first + 3);
+}
+
+ObjectRow::ObjectRow(const Objects::Object& object, int id, int layer_, const char* type_)
+    : playdataId(id), layer(layer_), type(type_), name(object.name), alpha(object.alpha),
+      x(static_cast<int32_t>(object.x)), y(static_cast<int32_t>(object.y)),
+      offsetX(static_cast<int32_t>(object.offsetX)), offsetY(static_cast<int32_t>(object.offsetY)),
+      colors(object)
+{
 }
 
 int64_t SetCommand::InsertObjectData(const ObjectRow& row, SQLite::Connection& connection)
 {
-    int64_t rowId = 0;
-    const bool written = SQLite::WriteInTransaction(connection, "objectdata", [&] {
-        auto insert = connection.Prepare(
-            "INSERT INTO objectdata (playdata_id, layer, type, name, alpha, x, y, faceindex, cheekindex, cheekvisible, "
-            "offsetx, offsety, colorlefttop, colorleftbottom, colorrighttop, colorrightbottom) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        if (insert == nullptr || !insert->BindInt(1, row.playdataId) || !insert->BindInt(2, row.layer) ||
-            !insert->BindText(3, row.type) || !insert->BindText(4, row.name) || !insert->BindInt(5, row.alpha) ||
-            !insert->BindInt(6, row.x) || !insert->BindInt(7, row.y) || !insert->BindInt(8, row.faceIndex) ||
-            !insert->BindInt(9, row.cheekIndex) || !insert->BindInt(10, row.cheekVisible) ||
-            !insert->BindInt(11, row.offsetX) || !insert->BindInt(12, row.offsetY) ||
-            !insert->BindColor(13, row.colorLeftTop) || !insert->BindColor(14, row.colorLeftBottom) ||
-            !insert->BindColor(15, row.colorRightTop) || !insert->BindColor(16, row.colorRightBottom) ||
-            !insert->Execute())
-            return false;
-        rowId = connection.GetLastInsertRowId();
-        return true;
-    });
-    if (written && rowId > 0)
-        return rowId;
-    Debug::DebugManager::LogF("objectdata serialize error(%d)", row.playdataId);
-    return 0;
+    return InsertPlayStateRow(
+        connection, "objectdata", row.playdataId,
+        "INSERT INTO objectdata (playdata_id, layer, type, name, alpha, x, y, faceindex, cheekindex, cheekvisible, "
+        "offsetx, offsety, colorlefttop, colorleftbottom, colorrighttop, colorrightbottom) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        [&](SQLite::PreparedStatement& insert) {
+            return insert.BindInt(1, row.playdataId) && insert.BindInt(2, row.layer) && insert.BindText(3, row.type) &&
+                   insert.BindText(4, row.name) && insert.BindInt(5, row.alpha) && insert.BindInt(6, row.x) &&
+                   insert.BindInt(7, row.y) && insert.BindInt(8, row.faceIndex) && insert.BindInt(9, row.cheekIndex) &&
+                   insert.BindInt(10, row.cheekVisible) && insert.BindInt(11, row.offsetX) &&
+                   insert.BindInt(12, row.offsetY) && row.colors.Bind(insert, 13);
+        });
 }
 
 bool SetCommand::SerializeCharacter(const Objects::Character& character, SQLite::Connection& connection, int id,
@@ -76,11 +80,7 @@ bool SetCommand::SerializeCharacter(const Objects::Character& character, SQLite:
 {
     if (character.state == Objects::Character::Leaving)
         return true;
-    ObjectRow row;
-    row.TakeFrom(character);
-    row.playdataId = id;
-    row.layer = layer;
-    row.type = "character";
+    ObjectRow row(character, id, layer, "character");
     // A character still fading in is meant to be there in full.
     if (character.state == Objects::Character::FadingIn)
         row.alpha = 255;
@@ -106,11 +106,7 @@ bool SetCommand::SerializeBackground(const Objects::Background& background, SQLi
 {
     if (background.fadeState == Objects::Background::FadeOut)
         return true;
-    ObjectRow row;
-    row.TakeFrom(background);
-    row.playdataId = id;
-    row.layer = layer;
-    row.type = "background";
+    ObjectRow row(background, id, layer, "background");
     // In the middle of a move it is saved where the move ends.
     if (background.moveStepsLeft > 0) {
         row.x = static_cast<int32_t>(background.moveTargetX);
@@ -124,22 +120,12 @@ bool SetCommand::SerializeEventImage(const Objects::EventImage& image, SQLite::C
 {
     if (image.fadeState == Objects::EventImage::FadeOut)
         return true;
-    ObjectRow row;
-    row.TakeFrom(image);
-    row.playdataId = id;
-    row.layer = layer;
-    row.type = "eventimage";
-    return InsertObjectData(row, connection) != 0;
+    return InsertObjectData(ObjectRow(image, id, layer, "eventimage"), connection) != 0;
 }
 
 bool SetCommand::SerializeObject(const Objects::Object& object, SQLite::Connection& connection, int id, int layer)
 {
-    ObjectRow row;
-    row.TakeFrom(object);
-    row.playdataId = id;
-    row.layer = layer;
-    row.type = "background";
-    return InsertObjectData(row, connection) != 0;
+    return InsertObjectData(ObjectRow(object, id, layer, "background"), connection) != 0;
 }
 
 bool SetCommand::SerializeEffect(SQLite::Connection& connection, int id, const Effects::Effect& effect)
@@ -150,15 +136,12 @@ bool SetCommand::SerializeEffect(SQLite::Connection& connection, int id, const E
     if (effect.name.empty() || effects == nullptr || !effects->IsSave(effect.name) || effect.IsEnding() ||
         effect.IsFinished())
         return true;
-    const bool written = SQLite::WriteInTransaction(connection, "effectdata", [&] {
-        auto insert =
-            connection.Prepare("INSERT INTO effectdata (playdata_id, position, classname, argument) VALUES (?,?,?,?)");
-        return insert != nullptr && insert->BindInt(1, id) && insert->BindText(2, effect.GetPosition()) &&
-               insert->BindText(3, effect.name) && insert->BindText(4, effect.GetArgument()) && insert->Execute();
-    });
-    if (!written)
-        Debug::DebugManager::LogF("effectdata serialize error(%d)", id);
-    return written;
+    return InsertPlayStateRow(connection, "effectdata", id,
+                              "INSERT INTO effectdata (playdata_id, position, classname, argument) VALUES (?,?,?,?)",
+                              [&](SQLite::PreparedStatement& insert) {
+                                  return insert.BindInt(1, id) && insert.BindText(2, effect.GetPosition()) &&
+                                         insert.BindText(3, effect.name) && insert.BindText(4, effect.GetArgument());
+                              }) != 0;
 }
 
 void SetCommand::SelectObjectData(SQLite::Connection& connection, int id, std::vector<ObjectRow>& rows)
@@ -186,10 +169,7 @@ void SetCommand::SelectObjectData(SQLite::Connection& connection, int id, std::v
         row.rowId = select->GetColumnInt64(9);
         row.offsetX = select->GetColumnInt(10);
         row.offsetY = select->GetColumnInt(11);
-        row.colorLeftTop = select->GetColumnColor(12);
-        row.colorLeftBottom = select->GetColumnColor(13);
-        row.colorRightTop = select->GetColumnColor(14);
-        row.colorRightBottom = select->GetColumnColor(15);
+        row.colors.Read(*select, 12);
         rows.push_back(std::move(row));
     }
 }
@@ -210,7 +190,7 @@ void SetCommand::DeserializeCharacter(const ObjectRow& row, Objects::ObjectManag
     character->alpha = std::clamp(row.alpha, 0, 255);
     character->x = static_cast<float>(row.x);
     character->y = static_cast<float>(row.y);
-    row.ApplyColors(*character);
+    row.colors.ApplyTo(*character);
     character->SetFace(row.faceIndex);
     character->SetCheek(row.cheekIndex, row.cheekVisible != 0);
     character->targetX = row.x;
@@ -244,7 +224,7 @@ void SetCommand::DeserializeBackground(const ObjectRow& row, Objects::ObjectMana
         return;
     background->x = static_cast<float>(row.x);
     background->y = static_cast<float>(row.y);
-    row.ApplyColors(*background);
+    row.colors.ApplyTo(*background);
 }
 
 void SetCommand::DeserializeEventImage(const ObjectRow& row, Objects::ObjectManager& objects)
