@@ -149,7 +149,11 @@ public:
     {
         return Scenario::PlayStateObjects::SaveObjects(connection, id, m_scene.GetObjectManager());
     }
-    void ClearObjects() override { m_scene.GetObjectManager().Clear(); }
+    void ClearObjects() override
+    {
+        m_hold.Take(m_scene.GetObjectManager());
+        m_scene.GetObjectManager().Clear();
+    }
     void LoadObjects(SQLite::Connection& connection, int id) override
     {
         Scenario::PlayStateObjects::LoadObjects(connection, id, m_scene.GetObjectManager());
@@ -158,9 +162,11 @@ public:
     {
         Scenario::SetCommand::DeserializeEffects(connection, id, m_scene);
     }
+    void ResumeFromPlayData() override { m_hold.Release(); }
 
 private:
     Scenes::Scene& m_scene;
+    Scenario::PictureHold m_hold;
 };
 
 class BenchScene : public Scenes::Scene {};

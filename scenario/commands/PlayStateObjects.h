@@ -1,7 +1,13 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "graphics/OwnedBoard.h"
+
 namespace SQLite { class Connection; }
 namespace Objects { class ObjectManager; }
+namespace Drawing { class TextureBoard; }
 
 namespace Scenario {
 
@@ -20,6 +26,31 @@ public:
     // skipped; the others still come back. The effects come with
     // SetCommand::DeserializeEffects.
     static void LoadObjects(SQLite::Connection& connection, int id, Objects::ObjectManager& objects);
+};
+
+// Keeps the pictures of a scene's objects loaded from just before a load
+// clears the scene until it has rebuilt it: a load over the same page (a
+// quick load, the backlog's return) then shares the pictures that come back
+// instead of decoding them again. The pictures go when the hold is released
+// or destroyed.
+class PictureHold {
+public:
+    PictureHold() = default;
+    ~PictureHold() { Release(); }
+    PictureHold(const PictureHold&) = delete;
+    PictureHold& operator=(const PictureHold&) = delete;
+
+    // Holds every picture the characters, accessories, backgrounds and event
+    // pictures of the layers show (their sheets and animations included).
+    void Take(const Objects::ObjectManager& objects);
+    void Release();
+    size_t Count() const { return m_boards.size(); }
+
+private:
+    void Hold(const Drawing::TextureBoard* board);
+
+    std::vector<Drawing::OwnedBoard> m_boards;
+    std::vector<std::string> m_files;
 };
 
 } // namespace Scenario

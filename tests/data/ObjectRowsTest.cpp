@@ -18,6 +18,8 @@
 #include "data/SettingManager.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
+#include "graphics/Texture.h"
+#include "graphics/TextureBoard.h"
 #include "objects/Background.h"
 #include "objects/BoardObject.h"
 #include "objects/Character.h"
@@ -78,7 +80,12 @@ public:
     }
     std::string GetCurrentTextBoxName() const override { return ""; }
     void PrepareLoad() override {}
-    void ClearObjects() override { m_scene.GetObjectManager().Clear(); }
+    void ClearObjects() override
+    {
+        if (holdPictures)
+            hold.Take(m_scene.GetObjectManager());
+        m_scene.GetObjectManager().Clear();
+    }
     void LoadDelayedCommands(SQLite::Connection&, int) override {}
     void LoadObjects(SQLite::Connection& connection, int id) override
     {
@@ -88,8 +95,11 @@ public:
     {
         SetCommand::DeserializeEffects(connection, id, m_scene);
     }
-    void ResumeFromPlayData() override {}
+    void ResumeFromPlayData() override { hold.Release(); }
     void ClearBacklog() override {}
+
+    bool holdPictures = false;
+    Scenario::PictureHold hold;
 
 private:
     Scenes::Scene& m_scene;
@@ -358,6 +368,41 @@ TEST_F(ObjectRowsTest, ALoadRebuildsThePicturesThroughTheLoaders)
     };
     ASSERT_TRUE(saves->SaveToSlot(4));
     EXPECT_EQ(rowsOf(4), rowsOf(3));
+}
+
+// A load over the same page shares the pictures the page already showed
+// instead of decoding them again, and lets them go once it is done.
+TEST_F(ObjectRowsTest, ALoadOverTheSamePageDecodesNoPictureAgain)
+{
+    BuildScene();
+    ASSERT_TRUE(saves->SaveToSlot(3));
+    const auto textureOf = [&](int layer) -> std::shared_ptr<Drawing::Texture> {
+        if (auto backgrounds = OnLayer<Objects::Background>(layer); !backgrounds.empty())
+            return backgrounds[0]->GetBoard()->texture;
+        if (auto characters = OnLayer<Character>(layer); !characters.empty())
+            return characters[0]->GetSheetBoard()->texture;
+        if (auto petals = OnLayer<Controls::Accessory>(layer); !petals.empty())
+            return petals[0]->GetPicture()->texture;
+        return OnLayer<Objects::EventImage>(layer)[0]->GetBoard()->texture;
+    };
+    for (bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "held" : "not held");
+        participant->holdPictures = hold;
+        std::vector<std::shared_ptr<Drawing::Texture>> before;
+        for (int layer : {kBackLower, kLeft, kEvent, kEffectUpper})
+            before.push_back(textureOf(layer));
+        ASSERT_TRUE(saves->LoadSlot(3));
+        EXPECT_EQ(participant->hold.Count(), 0u);
+        size_t index = 0;
+        for (int layer : {kBackLower, kLeft, kEvent, kEffectUpper}) {
+            const auto after = textureOf(layer);
+            ASSERT_NE(after, nullptr);
+            // Without the hold the old picture, still referenced here, is no
+            // longer shown by any board, so the load decoded a new one.
+            EXPECT_EQ(after == before[index], hold) << layer;
+            ++index;
+        }
+    }
 }
 
 // Each writer's table refuses its insert in turn: the save fails, the slot
