@@ -151,7 +151,8 @@ public:
     }
     void ClearObjects() override
     {
-        m_hold.Take(m_scene.GetObjectManager());
+        if (holdPictures)
+            m_hold.Take(m_scene.GetObjectManager());
         m_scene.GetObjectManager().Clear();
     }
     void LoadObjects(SQLite::Connection& connection, int id) override
@@ -163,6 +164,10 @@ public:
         Scenario::SetCommand::DeserializeEffects(connection, id, m_scene);
     }
     void ResumeFromPlayData() override { m_hold.Release(); }
+
+    // Off: every load decodes its pictures anew, as one from the title
+    // screen onto an empty scene does.
+    bool holdPictures = true;
 
 private:
     Scenes::Scene& m_scene;
@@ -221,18 +226,27 @@ struct LoadWorld {
     }
 };
 
-void LoadSlot(benchmark::State& state)
+void RunLoadSlot(benchmark::State& state, bool holdPictures)
 {
     LoadWorld load;
     if (!load.ready) {
         state.SkipWithError("the typical state could not be saved");
         return;
     }
+    load.scenario.holdPictures = holdPictures;
     for (auto _ : state)
         if (!load.world.saves->LoadSlot(7))
             state.SkipWithError("load failed");
 }
+
+// A load over the page on screen (the save screen over the scenario, a quick
+// load): the pictures that come back are shared.
+void LoadSlot(benchmark::State& state) { RunLoadSlot(state, true); }
 BENCHMARK(LoadSlot)->Name("load.slot.ms")->Unit(benchmark::kMillisecond);
+
+// The same state with every picture decoded anew.
+void LoadSlotFresh(benchmark::State& state) { RunLoadSlot(state, false); }
+BENCHMARK(LoadSlotFresh)->Name("load.slot.fresh.ms")->Unit(benchmark::kMillisecond);
 
 void SaveHistory(benchmark::State& state)
 {
