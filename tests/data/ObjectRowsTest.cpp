@@ -225,6 +225,12 @@ protected:
         plain->offsetX = 1024.0f;
         Objects().Add(plain, kBackUpper);
 
+        // Marked to go after this frame: not part of the picture any more.
+        auto* going = new Objects::BoardObject;
+        going->name = "going.png";
+        Objects().Add(going, kBackUpper);
+        Objects().RemoveLater(going);
+
         ASSERT_NE(SetCommand::LoadEventImage("ev01a.png", kEvent, 0, &Objects()), nullptr);
 
         // An accessory that drifted from where it was put.
