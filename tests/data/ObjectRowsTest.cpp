@@ -376,6 +376,81 @@ TEST_F(ObjectRowsTest, ALoadRebuildsThePicturesThroughTheLoaders)
     EXPECT_EQ(rowsOf(4), rowsOf(3));
 }
 
+// The loaders the rows are rebuilt through, as the play mode places them.
+TEST_F(ObjectRowsTest, LoadersPlaceAsThePlayModeSays)
+{
+    struct Case {
+        int playMode;
+        bool atOnce;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}, Case{4, true}}) {
+        SCOPED_TRACE(c.playMode);
+        Objects().Clear();
+        SetCommand command;
+        Character* first = SetCommand::LoadCharacter(&Objects(), "girl", command, kLeft, c.playMode, false);
+        ASSERT_NE(first, nullptr);
+        first->state = Character::Shown;
+        first->alpha = 255;
+        Character* second = SetCommand::LoadCharacter(&Objects(), "animated", command, kLeft, c.playMode, false);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->state, c.atOnce ? Character::Shown : Character::FadingIn);
+        EXPECT_EQ(second->alpha, c.atOnce ? 255 : 0);
+        if (!c.atOnce) {
+            EXPECT_EQ(second->fadeStep, 34);
+            EXPECT_EQ(first->state, Character::Leaving);
+            EXPECT_EQ(first->fadeStep, 10);
+        }
+        // Gone at once, or still there leaving.
+        EXPECT_EQ(OnLayer<Character>(kLeft).size(), c.atOnce ? 1u : 2u);
+
+        Objects::EventImage* image = SetCommand::LoadEventImage("ev01a.png", kEvent, c.playMode, &Objects());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->fadeState, c.atOnce ? Objects::EventImage::FadeNone : Objects::EventImage::FadeIn);
+        EXPECT_EQ(image->GetBoard()->quad->alpha, c.atOnce ? 255 : 0);
+
+        AccessoryCommand accessories;
+        Controls::Accessory* petal = AccessoryCommand::LoadAccessory(accessories, &Objects(), c.playMode, "petal",
+                                                                     kEffectUpper, false, 0, true, 33, 0, 0, "", "");
+        ASSERT_NE(petal, nullptr);
+        EXPECT_EQ(petal->fadeMode, Controls::Accessory::FadeIn);
+        EXPECT_EQ(petal->fadeStep, c.atOnce ? 255 : 16);
+        EXPECT_EQ(petal->y, 33.0f);
+        EXPECT_EQ(petal->startY, 33.0f);
+    }
+}
+
+TEST_F(ObjectRowsTest, LoadersReportWhatTheyCannotPlace)
+{
+    SetCommand command;
+    AccessoryCommand accessories;
+    Testing::LogCapture log;
+    EXPECT_EQ(SetCommand::LoadCharacter(&Objects(), "nobody", command, kLeft, 0, true), nullptr);
+    EXPECT_TRUE(log.Contains("<set>：読み込みに失敗しました。(nobody)")) << log.All();
+    EXPECT_EQ(SetCommand::LoadCharacter(&Objects(), "girl", command, kBackLower, 0, true), nullptr);
+    EXPECT_TRUE(log.Contains("<set>：キャラクターは立ち絵レイヤーのみ配置可能です。(girl)")) << log.All();
+    EXPECT_EQ(AccessoryCommand::LoadAccessory(accessories, &Objects(), 0, "nothing", 16, false, 0, false, 0, 0, 0, "",
+                                              ""),
+              nullptr);
+    EXPECT_TRUE(log.Contains("<accessory>：読み込みに失敗しました(")) << log.All();
+    // A character file is no accessory.
+    std::filesystem::copy_file(game.Path() / "Resource/Object/Character/girl.qvobj",
+                               game.Path() / "Resource/Object/Accessory/girl.qvobj");
+    EXPECT_EQ(AccessoryCommand::LoadAccessory(accessories, &Objects(), 0, "girl", 16, false, 0, false, 0, 0, 0, "", ""),
+              nullptr);
+    EXPECT_TRUE(log.Contains("<accessory>：アクセサリーではないオブジェクトが指定されています。(girl)")) << log.All();
+    EXPECT_EQ(SetCommand::LoadBackground("missing.png", kBackLower, 0, 0, &Objects(), 255), nullptr);
+    EXPECT_EQ(SetCommand::LoadEventImage("missing.png", kEvent, 0, &Objects()), nullptr);
+
+    // A background replaces the one at its own section only, after the pass.
+    Objects::Object* left = SetCommand::LoadBackground("demo_bg.png", kBackLower, -1024, 0, &Objects(), 255);
+    Objects::Object* centre = SetCommand::LoadBackground("demo_bg.png", kBackLower, 0, 0, &Objects(), 255);
+    ASSERT_NE(SetCommand::LoadBackground("bg_demo.png", kBackLower, 0, 0, &Objects(), 255), nullptr);
+    EXPECT_FALSE(Objects().IsPendingDeletion(left));
+    EXPECT_TRUE(Objects().IsPendingDeletion(centre));
+    Objects().ProcessDeletions();
+    EXPECT_EQ(OnLayer<Objects::Background>(kBackLower).size(), 2u);
+}
+
 // A load over the same page shares the pictures the page already showed
 // instead of decoding them again, and lets them go once it is done.
 TEST_F(ObjectRowsTest, ALoadOverTheSamePageDecodesNoPictureAgain)
