@@ -16,8 +16,18 @@
 #include "data/SaveManager.h"
 #include "data/SettingManager.h"
 #include "data/VariableManager.h"
+#include "effects/Effect.h"
+#include "effects/EffectManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/TextureBoardManager.h"
+#include "objects/ObjectManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/ImageCodec.h"
+#include "scenario/commands/AccessoryCommand.h"
+#include "scenario/commands/PlayStateObjects.h"
+#include "scenario/commands/SetCommand.h"
+#include "scene/Scene.h"
+#include "util/FactoryRegistrar.h"
 
 namespace {
 
@@ -47,7 +57,7 @@ public:
     void ResumeFromPlayData() override {}
     void ClearBacklog() override {}
 
-private:
+protected:
     static bool Insert(SQLite::Connection& connection, const char* sql, int id, int count)
     {
         return SQLite::WriteInTransaction(connection, "bench rows", [&] {
@@ -116,6 +126,127 @@ struct SaveWorld {
         std::filesystem::remove_all(folder, ec);
     }
 };
+
+// A saved effect that runs for as long as it is shown.
+class BenchEffect : public Effects::Effect {
+public:
+    void Initialize() override {}
+    void Update() override {}
+    void Draw() override {}
+    bool IsFinished() const override { return false; }
+    int GetLayer() const override { return 2; }
+};
+constexpr const char* kBenchEffect = "ベンチ効果";
+const Utility::FactoryRegistrar<Effects::Effect> kRegisterBenchEffect(kBenchEffect,
+                                                                      [] () -> Effects::Effect* { return new BenchEffect; });
+
+// The delayed commands of the typical state, and its pictures as real object
+// rows of a scene of the bench's own, rebuilt through the picture loaders.
+class PictureScenario : public TypicalScenario {
+public:
+    explicit PictureScenario(Scenes::Scene& scene) : m_scene(scene) {}
+    bool SaveObjects(SQLite::Connection& connection, int id) override
+    {
+        return Scenario::PlayStateObjects::SaveObjects(connection, id, m_scene.GetObjectManager());
+    }
+    void ClearObjects() override
+    {
+        if (holdPictures)
+            m_hold.Take(m_scene.GetObjectManager());
+        m_scene.GetObjectManager().Clear();
+    }
+    void LoadObjects(SQLite::Connection& connection, int id) override
+    {
+        Scenario::PlayStateObjects::LoadObjects(connection, id, m_scene.GetObjectManager());
+    }
+    void LoadEffects(SQLite::Connection& connection, int id) override
+    {
+        Scenario::SetCommand::DeserializeEffects(connection, id, m_scene);
+    }
+    void ResumeFromPlayData() override { m_hold.Release(); }
+
+    // Off: every load decodes its pictures anew, as one from the title
+    // screen onto an empty scene does.
+    bool holdPictures = true;
+
+private:
+    Scenes::Scene& m_scene;
+    Scenario::PictureHold m_hold;
+};
+
+class BenchScene : public Scenes::Scene {};
+
+// The typical state on screen: 10 objects with 6 animations (two
+// backgrounds, an event picture, a character, six drifting petals), 2
+// effects, 3 sounds, 200 play variables and 5 delayed commands, pictures from
+// the demo, saved into slot 7.
+struct LoadWorld {
+    std::unique_ptr<Drawing::DirectXGraphics> graphics = std::make_unique<Drawing::DirectXGraphics>();
+    std::unique_ptr<Drawing::TextureBoardManager> boards;
+    Effects::EffectManager effects;
+    SaveWorld world;
+    BenchScene scene;
+    PictureScenario scenario{scene};
+    bool ready = false;
+
+    LoadWorld()
+    {
+        if (!graphics->Initialize(nullptr, 1024, 576))
+            return;
+        boards = std::make_unique<Drawing::TextureBoardManager>();
+        effects.Initialize();
+        SQLite::Connection game;
+        if (!game.Open(":memory:") ||
+            !game.Execute(std::string("CREATE TABLE effect (name TEXT, issave INTEGER, isexchange INTEGER, isskip "
+                                      "INTEGER); INSERT INTO effect VALUES ('") +
+                          kBenchEffect + "', 1, 0, 0);"))
+            return;
+        effects.LoadFlags(game);
+        world.saves->SetParticipant(&scenario);
+
+        Objects::ObjectManager& objects = scene.GetObjectManager();
+        Scenario::SetCommand set;
+        Scenario::AccessoryCommand accessories;
+        bool placed = Scenario::SetCommand::LoadBackground("demo_bg.png", 0, 0, 0, &objects, 255) != nullptr &&
+                      Scenario::SetCommand::LoadBackground("bg_night.jpg", 1, 1024, 0, &objects, 255) != nullptr &&
+                      Scenario::SetCommand::LoadEventImage("ev01a.png", 14, 0, &objects) != nullptr &&
+                      Scenario::SetCommand::LoadCharacter(&objects, "girl", set, 9, 0, true) != nullptr;
+        for (int i = 0; i < 6; ++i)
+            placed = placed && Scenario::AccessoryCommand::LoadAccessory(accessories, &objects, 0, "petal", 16, true,
+                                                                         100 * i, true, 40, 1.0f, 0.5f, "", "") !=
+                                   nullptr;
+        for (const char* argument : {"a", "b"})
+            objects.Add(effects.CreateEffect(kBenchEffect, "", argument, &scene), 2);
+        ready = placed && world.saves->SaveToSlot(7);
+    }
+    ~LoadWorld()
+    {
+        world.saves->SetParticipant(nullptr);
+        scene.GetObjectManager().Clear();
+    }
+};
+
+void RunLoadSlot(benchmark::State& state, bool holdPictures)
+{
+    LoadWorld load;
+    if (!load.ready) {
+        state.SkipWithError("the typical state could not be saved");
+        return;
+    }
+    load.scenario.holdPictures = holdPictures;
+    for (auto _ : state)
+        if (!load.world.saves->LoadSlot(7))
+            state.SkipWithError("load failed");
+}
+
+// A load over the page on screen (the save screen over the scenario, a quick
+// load): the pictures that come back are shared.
+void LoadSlot(benchmark::State& state) { RunLoadSlot(state, true); }
+BENCHMARK(LoadSlot)->Name("load.slot.ms")->Unit(benchmark::kMillisecond);
+
+// The same state with every picture decoded anew.
+void LoadSlotFresh(benchmark::State& state) { RunLoadSlot(state, false); }
+BENCHMARK(LoadSlotFresh)->Name("load.slot.fresh.ms")->Unit(benchmark::kMillisecond);
 
 void SaveHistory(benchmark::State& state)
 {

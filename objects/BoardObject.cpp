@@ -29,6 +29,18 @@ void BoardObject::Initialize()
         m_board->SetSourcePosition(rect.u, rect.v);
 }
 
+bool BoardObject::AttachPicture(const std::string& path)
+{
+    ReleaseBoard();
+    auto* boards = Drawing::TextureBoardManager::GetInstance();
+    if (boards != nullptr)
+        m_board.Reset(boards->CreateBoardFromImage(path));
+    if (m_board == nullptr)
+        return false;
+    rect = {0, 0, m_board->GetWidth(), m_board->GetHeight()};
+    return true;
+}
+
 void BoardObject::DrawWithTransform(const glm::mat4* parent)
 {
     if (m_board == nullptr)

@@ -24,6 +24,10 @@ public:
     // Creates the board from the picture. A missing picture leaves it null
     // (the board manager has logged why) and the object draws nothing.
     void Initialize() override;
+    // Takes the whole picture at a full path as the board, the rectangle
+    // becoming its size. False when it cannot be opened (the board manager
+    // has logged why); the object then has no board.
+    bool AttachPicture(const std::string& path);
     void DrawWithTransform(const glm::mat4* parent) override;
     void Draw() override { DrawWithTransform(nullptr); }
 

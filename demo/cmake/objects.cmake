@@ -33,7 +33,11 @@ qv_compile_definitions(${CMAKE_SOURCE_DIR}/demo/objects ${QV_GAME_DIR}/Resource 
 qv_compile_definitions(${CMAKE_SOURCE_DIR}/tests/objects/fixtures ${CMAKE_BINARY_DIR}/test-fixtures/objects
   QV_OBJECTS_TEST_FILES)
 
-set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${QV_OBJECTS_DEMO_FILES} ${QV_OBJECTS_TEST_FILES})
+# The data tests' compiled fixtures (objects of saved play states).
+qv_compile_definitions(${CMAKE_SOURCE_DIR}/tests/data/fixtures ${CMAKE_BINARY_DIR}/test-fixtures/data
+  QV_DATA_TEST_FILES)
+
+set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${QV_OBJECTS_DEMO_FILES} ${QV_OBJECTS_TEST_FILES} ${QV_DATA_TEST_FILES})
 
 # The pictures the demo's objects show.
 set(QV_OBJECTS_PICTURES
