@@ -1,5 +1,6 @@
 #include "scene/EngineServices.h"
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <string>
