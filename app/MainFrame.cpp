@@ -231,8 +231,14 @@ void CMainFrame::OnClose()
         return;
     }
     Scenes::SceneManager* scenes = m_view.GetSceneManager();
-    if (scenes != nullptr && scenes->GetCurrentScene() != nullptr)
+    if (scenes != nullptr && scenes->GetCurrentScene() != nullptr) {
         scenes->GetCurrentScene()->AskQuitGame(nullptr);
+        return;
+    }
+    // No scene to ask (a game whose start scene is missing): the window
+    // closes at once, and the shutdown stores the player's state as usual.
+    m_closing = 1;
+    Destroy();
 }
 
 void CMainFrame::LeaveScreen()

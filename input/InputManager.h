@@ -39,6 +39,10 @@ public:
     // is ignored), so owners and tests can see who still listens.
     size_t MouseListenerCount(const IMouseListener* listener) const;
     size_t KeyboardListenerCount(const IKeyboardListener* listener) const;
+    // The listeners in the order they are called (a slot emptied during a
+    // walk reads null until the walk ends).
+    const std::vector<IMouseListener*>& GetMouseListeners() const { return m_mouseListeners; }
+    const std::vector<IKeyboardListener*>& GetKeyboardListeners() const { return m_keyboardListeners; }
 
     // The pointer in game coordinates (a point on a letterbox border maps
     // outside the game area).

@@ -150,8 +150,12 @@ void AlreadyReadTextManager::Load(SQLite::Connection& connection)
         // Only the low byte of the stored value counts, and only 1 is read.
         SetReadFlag(file, lineIndex, (value & 0xFF) == 1);
     }
-    if (statement->HasFailed())
-        Debug::DebugManager::Log("alreadyreaddata deserialize error: reading stopped early\n");
+    if (statement->HasFailed()) {
+        // The rows after the failure were never seen: writing the table back
+        // would lose them.
+        Debug::DebugManager::Log("alreadyreaddata deserialize error: reading stopped early; it is left as it is\n");
+        m_loaded = false;
+    }
 }
 
 bool AlreadyReadTextManager::Save(SQLite::Connection& connection)

@@ -1,29 +1,16 @@
 #include "scene/SceneManager.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
-
-#include <filesystem>
 
 #include "audio/BgmManager.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
-#include "data/AchievementManager.h"
 #include "data/DataBaseManager.h"
-#include "data/EventGraphicManager.h"
-#include "data/FileManager.h"
-#include "data/PackedFileManager.h"
-#include "data/SaveManager.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
-#include "data/SystemVariableManager.h"
-#include "data/TipsManager.h"
-#include "data/VariableManager.h"
 #include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
-#include "graphics/TextureBoardManager.h"
 #include "platform/Clock.h"
 #include "scene/SnapshotObject.h"
 #include "debug/DebugManager.h"
@@ -32,12 +19,7 @@
 #include "input/MouseDecorater.h"
 #include "objects/Dialog.h"
 #include "objects/Object.h"
-#include "objects/SystemVariables.h"
-#include "scenario/AlreadyReadTextManager.h"
-#include "scenario/CommandManager.h"
 #include "scene/Scene.h"
-#include "util/FactoryRegistrar.h"
-#include "util/Random.h"
 
 namespace Scenes {
 namespace {
@@ -62,6 +44,12 @@ SceneManager::~SceneManager()
         delete scene;
     }
     m_scenes.clear();
+    m_pendingInitialization.clear();
+    m_pendingDeletion.clear();
+    m_currentScene = nullptr;
+    // The services go in the shutdown order, the player's state untouched.
+    m_services.SetStepObserver(nullptr);
+    m_services.ShutDown(*this, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -132,200 +120,16 @@ void SceneManager::OnKeyUp(int key)
 
 void SceneManager::Initialize()
 {
-    Utility::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    m_deviceReady = 1;
-
-    // The scene classes registered themselves by name during static
-    // initialisation; the first creator of a name wins.
-    std::vector<Utility::FactoryRegistry<Scene>::Record> records;
-    Utility::FactoryRegistry<Scene>::ReadAll(records);
-    for (const auto& record : records)
-        AddSceneCreator(record.name, record.creator);
-
-    // One command per registered tag, made at once.
-    m_commands = std::make_unique<Scenario::CommandManager>();
-    m_commands->Initialize();
-
-    // The drawing device asks for a reset through the device-ready flag.
-    if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
-        graphics->SetDeviceReadyClearer([this] { m_deviceReady = 0; });
-
-    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-
-    // The databases: the first run is the one that finds no save database.
-    IO::DataBaseManager::Config config;
-    if (const IO::FileManager* files = IO::FileManager::GetInstance()) {
-        config.gameFolder = files->GetPath(IO::FolderKind::Base);
-        config.saveFolder = files->GetPath(IO::FolderKind::SaveData);
-    }
-    if (settings != nullptr) {
-        config.gameDataCrypt = settings->System.GameDataCrypt != 0;
-        config.saveDataCrypt = settings->System.SaveDataCrypt != 0;
-    }
-    m_dataBase = std::make_unique<IO::DataBaseManager>(config);
-    m_firstRun = false;
-    if (!config.saveFolder.empty()) {
-        std::error_code error;
-        const std::filesystem::path path = std::filesystem::absolute(m_dataBase->GetSaveDataBasePath(), error);
-        const bool exists = !error && std::filesystem::exists(path, error);
-        if (error)
-            Debug::DebugManager::LogF("first run check error(%s): %s", path.c_str(), error.message().c_str());
-        // When the answer is unknown this is not taken for a first run: the
-        // seeding would overwrite the player's system variables.
-        m_firstRun = !error && !exists;
-    }
-    m_dataBase->OpenGameDataBase();
-    m_dataBase->OpenSaveDataBase();
-    m_dataBase->OpenHistoryDataBase();
-    m_saveManager = std::make_unique<IO::SaveManager>();
-    // A game that cannot keep saves does not start: the caller tells the
-    // player and ends.
-    m_canSave = m_dataBase->IsSaveWritable();
-    if (!m_canSave) {
-        Debug::DebugManager::LogF("save db not writable(%s)", config.saveFolder.c_str());
-        return;
-    }
-
-    m_preference = std::make_unique<Variable::Preference>();
-
-    if (settings != nullptr && settings->System.Pack != 0) {
-        m_packedFiles = std::make_unique<IO::PackedFileManager>();
-        if (const IO::FileManager* files = IO::FileManager::GetInstance())
-            m_packedFiles->Initialize(files->GetPath(IO::FolderKind::Resource));
-    }
-
-    m_sound = std::make_unique<Audio::SoundManager>();
-    m_sound->Initialize();
-    m_sound->SetVoiceSwitchSource(m_preference.get());
-    // Music that has been heard is a system variable of its name (the music
-    // room offers only those).
-    m_sound->SetMusicHeardHook([](const std::string& name) {
-        if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
-            system->SetValue(name, 1);
-    });
-
-    m_bgm = std::make_unique<Audio::BgmManager>();
-    m_bgm->Load(m_dataBase->GetGameDataBase());
-
-    m_boards = std::make_unique<Drawing::TextureBoardManager>();
-
-    // The system variables are seeded from the game database on the first run
-    // only, written, and always read back from the save database.
-    m_systemVariables = std::make_unique<Variable::SystemVariableManager>();
-    if (m_firstRun) {
-        m_systemVariables->Initialize(m_dataBase->GetGameDataBase());
-        m_systemVariables->Serialize(m_dataBase->GetSaveDataBase());
-    }
-    m_systemVariables->Deserialize(m_dataBase->GetSaveDataBase());
-    m_variables = std::make_unique<Variable::VariableManager>();
-    m_variables->Initialize(m_dataBase->GetGameDataBase());
-    Objects::SetSystemVariableHooks(Objects::SystemVariableHooks{
-        [](std::string_view name, int32_t& value) {
-            const Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
-            if (system == nullptr || !system->Contains(std::string(name)))
-                return false;
-            value = system->GetValue(std::string(name));
-            return true;
-        },
-        [](std::string_view name, int32_t value) {
-            if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
-                system->SetValue(std::string(name), value);
-        }});
-
-    // The debug window lists the variables, so it opens after them. Its
-    // watches read the system variables and the play variables of this run.
-    m_debugManager = std::make_unique<Debug::DebugManager>();
-    m_debugManager->SetVariableSources(
-        [] {
-            std::vector<std::pair<std::string, int>> list;
-            if (const Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
-                list.assign(system->GetValues().GetAll().begin(), system->GetValues().GetAll().end());
-            return list;
-        },
-        [] {
-            std::vector<std::pair<std::string, int>> list;
-            if (const Variable::VariableManager* play = Variable::VariableManager::GetInstance())
-                list.assign(play->GetValues().GetAll().begin(), play->GetValues().GetAll().end());
-            return list;
-        });
-    m_debugManager->Initialize();
-
-    m_readMarks = std::make_unique<Scenario::AlreadyReadTextManager>();
-    if (settings != nullptr)
-        m_readMarks->SetTextTags(settings->System.AlreadyReadTextDelimiter);
-    else
-        m_readMarks->SetTextTags("");
-
-    m_preference->Deserialize(m_dataBase->GetSaveDataBase());
-    m_preference->DeserializeCharacterVoices(m_dataBase->GetSaveDataBase());
-    m_readMarks->Load(m_dataBase->GetSaveDataBase());
-    if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
-        graphics->SetFullscreenPreference(m_preference->fullscreen != 0);
-
-    // The pointer's looks read the designed-cursor choice from the
-    // preference, so they come after it; the constructor loads the pictures.
-    m_decorater = std::make_unique<Input::MouseDecorater>();
-
-    m_achievements = std::make_unique<GameData::AchievementManager>();
-    // The effect classes registered themselves by name; their flags come
-    // from the game database.
-    m_effects = std::make_unique<Effects::EffectManager>();
-    m_effects->Initialize();
-    m_tips = std::make_unique<GameData::TipsManager>();
-    m_tips->Load(m_dataBase->GetGameDataBase());
-    m_eventGraphics = std::make_unique<GameData::EventGraphicManager>();
-
-    // The first scene becomes current directly: no OnActivate, no snapshot.
-    // It is initialised by the first update.
-    if (settings != nullptr)
-        m_currentScene = CreateScene(settings->System.StartSceneName);
-
-    if (Input::InputManager* input = Input::InputManager::GetInstance()) {
-        input->AddMouseListener(this);
-        input->AddKeyboardListener(this);
-    }
-
-    m_sound->SetChannelGain(Audio::Bgm, Variable::VolumeGain(m_preference->bgmvolume));
-    m_sound->SetChannelGain(Audio::Se, Variable::VolumeGain(m_preference->sevolume));
-    m_sound->SetChannelGain(Audio::Voice, Variable::VolumeGain(m_preference->voicevolume));
-
-    // The first frame resets the device into the stored window or full-screen mode.
-    m_deviceReady = 0;
-    LoadParrySe();
+    m_services.StartUp(*this);
 }
 
 void SceneManager::Finalize()
 {
-    // The player's state first, while every database is open. A table that
-    // could not be read at start-up is not written back: its defaults would
-    // overwrite what the player saved with less.
-    if (m_dataBase != nullptr && m_canSave) {
-        SQLite::Connection& save = m_dataBase->GetSaveDataBase();
-        // Quick saves do not outlive the run.
-        if (m_saveManager != nullptr)
-            m_saveManager->DeleteQuickSaves(save);
-        if (m_preference != nullptr) {
-            m_preference->lastquicksaveid = 0;
-            if (m_preference->IsLoaded())
-                m_preference->Serialize(save);
-            if (m_preference->AreVoicesLoaded())
-                m_preference->SerializeCharacterVoices(save);
-        }
-        // Refuses by itself when its table could not be read.
-        if (m_readMarks != nullptr)
-            m_readMarks->Save(save);
-        // Leaves alone each table it could not read whole.
-        if (m_systemVariables != nullptr)
-            m_systemVariables->Serialize(save);
-    }
-    m_canSave = false;
+    m_services.ShutDown(*this, true);
+}
 
-    if (Input::InputManager* input = Input::InputManager::GetInstance()) {
-        input->RemoveMouseListener(this);
-        input->RemoveKeyboardListener(this);
-    }
-    CloseDialog();
-    m_overlay.ReleaseAll();
+void SceneManager::DeleteAllScenes()
+{
     for (Scene* scene : m_scenes) {
         scene->OnDeactivate();
         scene->Finalize();
@@ -335,45 +139,6 @@ void SceneManager::Finalize()
     m_pendingInitialization.clear();
     m_pendingDeletion.clear();
     m_currentScene = nullptr;
-
-    m_achievements.reset();
-    // The pictures go; the pointer is left as it is.
-    if (m_decorater != nullptr) {
-        m_decorater->Release();
-        m_decorater.reset();
-    }
-    m_eventGraphics.reset();
-    m_tips.reset();
-    // Every scene, with its effects, is gone by now.
-    if (m_effects != nullptr) {
-        m_effects->Clear();
-        m_effects.reset();
-    }
-    m_readMarks.reset();
-    m_variables.reset();
-    Objects::SetSystemVariableHooks({});
-    m_systemVariables.reset();
-    if (m_commands != nullptr) {
-        m_commands->Clear();
-        m_commands.reset();
-    }
-    m_boards.reset();
-    m_bgm.reset();
-    if (m_sound != nullptr) {
-        m_sound->ReleaseAll();
-        m_sound.reset();
-    }
-    // The debug window goes with the main window.
-    m_debugManager.reset();
-    m_packedFiles.reset();
-    m_preference.reset();
-    m_saveManager.reset();
-    if (m_dataBase != nullptr) {
-        m_dataBase->CloseAll();
-        m_dataBase.reset();
-    }
-    if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
-        graphics->SetDeviceReadyClearer(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -399,8 +164,8 @@ int SceneManager::Update()
             if (m_dialog != nullptr && m_dialog->GetDialogName() == name)
                 CloseDialog();
         }
-        if (m_decorater != nullptr)
-            m_decorater->Update();
+        if (GetMouseDecorater() != nullptr)
+            GetMouseDecorater()->Update();
         return 0;
     }
 
@@ -413,8 +178,8 @@ int SceneManager::Update()
     if (Effects::EffectManager* effects = Effects::EffectManager::GetInstance())
         effects->RemoveFinished();
     m_overlay.Update();
-    if (m_decorater != nullptr)
-        m_decorater->Update();
+    if (GetMouseDecorater() != nullptr)
+        GetMouseDecorater()->Update();
 
     // The lip-sync levels, at most every 51 ms of the clock.
     const uint32_t now = Platform::TimeGetTime();
@@ -576,14 +341,15 @@ void SceneManager::ActivateScene(Scene* newScene, Scene* oldScene)
         newScene->OnActivate();
     m_currentScene = newScene;
     // Back to the arrow, unless a hand or I-beam was asked for this frame.
-    if (m_decorater != nullptr)
-        m_decorater->SetCursorKind(Input::MouseDecorater::Arrow);
+    if (GetMouseDecorater() != nullptr)
+        GetMouseDecorater()->SetCursorKind(Input::MouseDecorater::Arrow);
 }
 
 void SceneManager::DrawDesignedCursor()
 {
     const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
-    if (m_decorater == nullptr || m_decorater->GetCurrentImageKind() < 0 || graphics == nullptr)
+    Input::MouseDecorater* decorater = GetMouseDecorater();
+    if (decorater == nullptr || decorater->GetCurrentImageKind() < 0 || graphics == nullptr)
         return;
     // Drawn over the presented picture in back-buffer pixels, whatever camera
     // the scene left behind, so the picture keeps its size in full screen and
@@ -591,7 +357,7 @@ void SceneManager::DrawDesignedCursor()
     Drawing::Camera camera;
     camera.SetScreen(graphics->GetBackBufferWidth(), graphics->GetBackBufferHeight());
     camera.Apply();
-    m_decorater->Draw();
+    decorater->Draw();
 }
 
 int SceneManager::GetScreenFade() const

@@ -10,18 +10,10 @@
 #include "input/IKeyboardListener.h"
 #include "input/IMouseListener.h"
 #include "objects/ObjectManager.h"
+#include "scene/EngineServices.h"
 #include "util/Singleton.h"
 
 namespace Objects { class Object; class Dialog; }
-namespace Debug { class DebugManager; }
-namespace IO { class DataBaseManager; class PackedFileManager; class SaveManager; }
-namespace Audio { class SoundManager; class BgmManager; }
-namespace Variable { class Preference; class SystemVariableManager; class VariableManager; }
-namespace GameData { class AchievementManager; class TipsManager; class EventGraphicManager; }
-namespace Drawing { class TextureBoardManager; }
-namespace Input { class MouseDecorater; }
-namespace Scenario { class CommandManager; class AlreadyReadTextManager; }
-namespace Effects { class EffectManager; }
 
 namespace Scenes {
 
@@ -31,7 +23,8 @@ class Scene;
 // keeps the current one, hands over between scenes (switch, call, return)
 // with an optional cross-fade, runs the one modal question, forwards input
 // to the question or the current scene, and performs the per-frame update
-// and draw. It also sequences the engine's start-up and shutdown.
+// and draw. Its Initialize and Finalize run the engine's start-up and
+// shutdown tables (EngineServices).
 class SceneManager : public Input::IMouseListener,
                      public Input::IKeyboardListener,
                      public Utility::Singleton<SceneManager> {
@@ -58,7 +51,8 @@ public:
     void OnKeyDown(int key) override;
     void OnKeyUp(int key) override;
 
-    // Creates the services and the first scene; stores and releases them.
+    // Creates the services and the first scene; stores the player's state
+    // and deletes them.
     virtual void Initialize();
     virtual void Finalize();
     // One frame; both always return normally and the caller ignores the result.
@@ -113,16 +107,23 @@ public:
     void SetScreenFade(int on) { m_screenFade = on; }
     int GetScreenFade() const;
     // True when this run created the save database.
-    bool IsFirstRun() const { return m_firstRun; }
+    bool IsFirstRun() const { return m_services.IsFirstRun(); }
     // False when Initialize found no save database it can write (no save
     // folder, or a file that cannot be opened read-write); start-up then
     // stopped after the databases and the game must not be played.
-    bool CanSave() const { return m_canSave; }
+    bool CanSave() const { return m_services.CanSave(); }
     // The pointer's looks, created by Initialize and released by Finalize.
-    Input::MouseDecorater* GetMouseDecorater() const { return m_decorater.get(); }
+    Input::MouseDecorater* GetMouseDecorater() const { return m_services.GetMouseDecorater(); }
+    // The start-up and shutdown tables and the services they made.
+    EngineServices& GetServices() { return m_services; }
 
 private:
+    // The shutdown table closes the question and deletes the scenes.
+    friend class EngineServices;
+
     void CloseDialog();
+    // Every scene, each told it is no longer current, finalised and deleted.
+    void DeleteAllScenes();
     // The designed cursor picture, after the present and before the frame is shown.
     void DrawDesignedCursor();
 
@@ -137,30 +138,10 @@ private:
     uint32_t m_lastGainFeed = 0;
     std::vector<std::string> m_parrySe;
 
-    // The services start-up creates, deleted by Finalize in the fixed order.
-    std::unique_ptr<Scenario::CommandManager> m_commands;
-    std::unique_ptr<Scenario::AlreadyReadTextManager> m_readMarks;
-    std::unique_ptr<IO::DataBaseManager> m_dataBase;
-    std::unique_ptr<IO::SaveManager> m_saveManager;
-    std::unique_ptr<IO::PackedFileManager> m_packedFiles;
-    std::unique_ptr<Audio::SoundManager> m_sound;
-    std::unique_ptr<Drawing::TextureBoardManager> m_boards;
-    std::unique_ptr<Debug::DebugManager> m_debugManager;
-    std::unique_ptr<Variable::Preference> m_preference;
-    std::unique_ptr<Audio::BgmManager> m_bgm;
-    std::unique_ptr<Variable::SystemVariableManager> m_systemVariables;
-    std::unique_ptr<Variable::VariableManager> m_variables;
-    std::unique_ptr<Input::MouseDecorater> m_decorater;
-    std::unique_ptr<GameData::AchievementManager> m_achievements;
-    std::unique_ptr<Effects::EffectManager> m_effects;
-    std::unique_ptr<GameData::TipsManager> m_tips;
-    std::unique_ptr<GameData::EventGraphicManager> m_eventGraphics;
-    bool m_firstRun = false;
-    bool m_canSave = false;
-
     DialogFactory m_dialogFactory;
     SnapshotCapture m_snapshotCapture;
     int m_screenFade = 1;
+    EngineServices m_services;
 };
 
 } // namespace Scenes

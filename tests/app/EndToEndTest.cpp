@@ -135,14 +135,19 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
     }
     const std::filesystem::path save = SaveDataBase(home);
     {
-        // Between the runs: a changed preference, quick saves with the ring's
-        // id, a player slot, and the start scene's music not yet heard.
+        // Between the runs: a changed preference and voice switch, a read
+        // mark, quick saves with the ring's id, a player slot, and the start
+        // scene's music not yet heard.
         SQLite::Connection file;
         ASSERT_TRUE(file.Open(save.string()));
         ASSERT_TRUE(file.Execute("UPDATE systemdata SET messagespeed = 5, lastquicksaveid = 105;"
+                                 "UPDATE charactervoicedata SET play = 0 WHERE name = '澪';"
+                                 "DELETE FROM alreadyreaddata WHERE scriptfile = 'demo_01' AND scriptline = 17;"
+                                 "INSERT INTO alreadyreaddata VALUES ('demo_01', 17, 1);"
                                  "INSERT INTO playdata (id) VALUES (3), (100), (104);"
                                  "INSERT INTO playvariable VALUES (3, 'a', 1), (104, 'a', 1);"
                                  "UPDATE systemvariable SET value = 0 WHERE name = 'BGM_DAILY';"));
+        ASSERT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM alreadyreaddata WHERE value = 1"), 1);
     }
     Program second(home, bySignal ? "" : "30");
     ASSERT_TRUE(second.Started());
@@ -160,7 +165,13 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
     EXPECT_EQ(Testing::DumpFile(save, "SELECT id FROM playdata ORDER BY id"), "3|\n");
     EXPECT_EQ(Testing::DumpFile(save, "SELECT playdata_id FROM playvariable ORDER BY 1"), "3|\n");
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'BGM_DAILY'"), 1);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT play FROM charactervoicedata WHERE name = '澪'"), 0);
+    EXPECT_EQ(Testing::DumpFile(save, "SELECT scriptfile, scriptline FROM alreadyreaddata WHERE value = 1"),
+              "demo_01|17|\n");
     EXPECT_EQ(Testing::DumpFile(save, "PRAGMA integrity_check"), "ok|\n");
+    // In the sanitizer build the run ends under LeakSanitizer: a service or
+    // scene left undeleted would be reported here (and fail the status).
+    EXPECT_EQ(second.ErrorOutput().find("LeakSanitizer"), std::string::npos) << second.ErrorOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndToEndQuit, ::testing::Values(false, true),

@@ -250,10 +250,6 @@ TEST_F(CreatedFrame, TypedTextCompositionsAndKeysReachTheListeners)
 TEST_F(CreatedFrame, CloseAsksTheSceneUntilTheQuitIsConfirmed)
 {
     EXPECT_EQ(frame.GetWindow().GetTitle(), Setting::SettingManager::GetInstance()->System.Window.Title);
-    // No current scene: the close box does nothing.
-    frame.HandleEvent(Make(Platform::EventType::WindowClose));
-    EXPECT_TRUE(frame.IsAlive());
-
     Scenes::SceneManager* scenes = frame.GetView().GetSceneManager();
     scenes->AddSceneCreator("Quit", &Utility::CreateInstance<Scenes::Scene, QuitScene>);
     scenes->SetCurrentScene(scenes->CreateScene("Quit"));
@@ -353,4 +349,41 @@ TEST_F(CreatedFrame, SwitchingAwayFromFullScreenIsTheChoiceStoredAtShutdown)
     EXPECT_FALSE(Drawing::DirectXGraphics::GetInstance()->GetFullscreenPreference());
     frame.Destroy();
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT fullscreen FROM systemdata WHERE id = 0"), 0);
+}
+
+// A game whose start scene is not registered (the demo's scenes live in the
+// program, not in this test): start-up says so, frames do nothing, and the
+// close box, with no scene to ask, ends the engine at once with the shutdown
+// save.
+TEST(MainFrame, WithoutAStartSceneTheCloseBoxEndsTheGameAndSaves)
+{
+    Testing::DataHome home;
+    Testing::LogCapture log;
+    CMainFrame frame;
+    ASSERT_TRUE(frame.Create(Testing::GameDir().string()));
+    const std::string start = Setting::SettingManager::GetInstance()->System.StartSceneName;
+    EXPECT_TRUE(log.Contains("SceneManager: create start scene failed.(" + start + ")\n")) << log.All();
+    const std::string save = IO::FileManager::GetInstance()->GetPath(IO::FolderKind::SaveData) + "savedata.qved";
+
+    Scenes::SceneManager* scenes = frame.GetView().GetSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    EXPECT_EQ(scenes->GetCurrentScene(), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(scenes->Update(), 0);
+        EXPECT_EQ(scenes->Draw(), 0);
+    }
+    // Nothing was drawn, so the device was never reset.
+    EXPECT_EQ(scenes->GetDeviceReady(), 0);
+    EXPECT_EQ(scenes->GetScenes().size(), 0u);
+
+    Variable::Preference::GetInstance()->messagespeed = 4;
+    Variable::Preference::GetInstance()->lastquicksaveid = 104;
+    Platform::Event close;
+    close.type = Platform::EventType::WindowClose;
+    close.windowId = frame.GetWindow().GetId();
+    frame.HandleEvent(close);
+    EXPECT_FALSE(frame.IsAlive());
+    EXPECT_EQ(Scenes::SceneManager::GetInstance(), nullptr);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT messagespeed FROM systemdata WHERE id = 0"), 4);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT lastquicksaveid FROM systemdata WHERE id = 0"), 0);
 }

@@ -11,6 +11,7 @@
 #include "data/SettingManager.h"
 #include "data/SystemVariableManager.h"
 #include "data/TipsManager.h"
+#include "scenario/AlreadyReadTextManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "tests/data/SQLiteTestSupport.h"
@@ -111,6 +112,9 @@ TEST_P(DamagedTableTest, IsNotWrittenBackAtShutdown)
     Variable::Preference::GetInstance()->messagespeed = 4;
     Variable::SystemVariableManager::GetInstance()->SetValue("tips_andon", 1);
     Variable::SystemVariableManager::GetInstance()->SetString("葵", "lastfirstname");
+    Scenario::AlreadyReadTextManager* marks = Scenario::AlreadyReadTextManager::GetInstance();
+    ASSERT_TRUE(marks->ScanScript("demo_01"));
+    marks->MarkRead("demo_01", 17);
     manager->Finalize();
     EXPECT_EQ(Testing::DumpFile(SavePath(), damaged.dump), before);
     // The tables that were read whole are stored all the same.
@@ -119,6 +123,11 @@ TEST_P(DamagedTableTest, IsNotWrittenBackAtShutdown)
     }
     if (table != "systemvariable") {
         EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT value FROM systemvariable WHERE name = 'tips_andon'"), 1);
+    }
+    if (table != "alreadyreaddata") {
+        EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT value FROM alreadyreaddata WHERE scriptfile = 'demo_01' "
+                                                    "AND scriptline = 17"),
+                  1);
     }
 }
 
@@ -134,7 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "key, CASE WHEN key = 'zz' THEN abs(-9223372036854775808) ELSE value END AS value",
                      "SELECT key, value FROM keyvalue ORDER BY key", "INSERT INTO keyvalue VALUES ('zz', 'x');"},
         DamagedTable{"systemdata", "*, abs(-9223372036854775808) AS broken", "SELECT * FROM systemdata",
-                     "UPDATE systemdata SET messagespeed = 6, lastsaveid = 9;"}),
+                     "UPDATE systemdata SET messagespeed = 6, lastsaveid = 9;"},
+        DamagedTable{"alreadyreaddata",
+                     "scriptfile, scriptline, CASE WHEN scriptfile = 'zz' THEN abs(-9223372036854775808) "
+                     "ELSE value END AS value",
+                     "SELECT scriptfile, scriptline, value FROM alreadyreaddata ORDER BY 1, 2",
+                     "INSERT INTO alreadyreaddata VALUES ('zz', 1, 1), ('demo_01', 21, 1);"}),
     [](const auto& info) { return std::string(info.param.table); });
 
 TEST_F(VariablesStartUpTest, CreatingAScenePlaysTheMusicTheGameAssignsToIt)

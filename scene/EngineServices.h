@@ -1,0 +1,143 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Debug { class DebugManager; }
+namespace IO { class DataBaseManager; class PackedFileManager; class SaveManager; }
+namespace Audio { class SoundManager; class BgmManager; }
+namespace Variable { class Preference; class PlayData; class SystemVariableManager; class VariableManager; }
+namespace GameData { class AchievementManager; class TipsManager; class EventGraphicManager; }
+namespace Drawing { class TextureBoardManager; }
+namespace Input { class MouseDecorater; }
+namespace Scenario { class CommandManager; class AlreadyReadTextManager; }
+namespace Effects { class EffectManager; }
+
+namespace Scenes {
+
+class SceneManager;
+
+// Every service of the engine beyond the five the game view makes, and the
+// two orders in which they come and go. Later services read earlier ones in
+// their constructors and loaders, and the stores at shutdown need the
+// databases that close last, so both orders are tables: one line a step,
+// read (and tested) in one place. SceneManager::Initialize and Finalize run
+// them.
+class EngineServices {
+public:
+    enum class Phase { StartUp, ShutDown };
+
+    struct Step {
+        int number;            // the step's place in its order, from 1
+        const char* service;   // what the step creates, stores or deletes
+        // False ends the start-up after this step.
+        bool (EngineServices::*run)(SceneManager& manager);
+    };
+
+    EngineServices();
+    // The scene manager runs the shutdown first; nothing is left by then.
+    ~EngineServices();
+    EngineServices(const EngineServices&) = delete;
+    EngineServices& operator=(const EngineServices&) = delete;
+
+    static const std::vector<Step>& StartUpSteps();
+    static const std::vector<Step>& ShutDownSteps();
+
+    // Runs the start-up table until a step answers false.
+    void StartUp(SceneManager& manager);
+    // Runs the shutdown table. Without storing, the player's state is left
+    // as the last orderly end wrote it (a manager destroyed without Finalize).
+    void ShutDown(SceneManager& manager, bool store);
+
+    // Tests watch the tables run: called after each step.
+    using StepObserver = std::function<void(Phase phase, const Step& step)>;
+    void SetStepObserver(StepObserver observer) { m_observer = std::move(observer); }
+
+    bool IsFirstRun() const { return m_firstRun; }
+    bool CanSave() const { return m_canSave; }
+    Input::MouseDecorater* GetMouseDecorater() const { return m_decorater.get(); }
+
+private:
+    // Start-up.
+    bool SeedRandom(SceneManager& manager);
+    bool MarkDeviceReady(SceneManager& manager);
+    bool ReadSceneRegistry(SceneManager& manager);
+    bool CreateCommands(SceneManager& manager);
+    bool OpenDataBases(SceneManager& manager);
+    bool CreateSaveManager(SceneManager& manager);
+    bool CreatePreference(SceneManager& manager);
+    bool CreatePlayData(SceneManager& manager);
+    bool CreatePackedFiles(SceneManager& manager);
+    bool CreateSound(SceneManager& manager);
+    bool CreateBgm(SceneManager& manager);
+    bool CreateBoards(SceneManager& manager);
+    bool CreateSystemVariables(SceneManager& manager);
+    bool CreateVariables(SceneManager& manager);
+    bool CreateDebug(SceneManager& manager);
+    bool CreateReadMarks(SceneManager& manager);
+    bool CreateHistory(SceneManager& manager);
+    bool LoadPlayerState(SceneManager& manager);
+    bool CreateMouseDecorater(SceneManager& manager);
+    bool CreateAchievements(SceneManager& manager);
+    bool CreateEffects(SceneManager& manager);
+    bool CreateTips(SceneManager& manager);
+    bool CreateEventGraphics(SceneManager& manager);
+    bool CreateFirstScene(SceneManager& manager);
+    bool ListenToInput(SceneManager& manager);
+    bool SetChannelGains(SceneManager& manager);
+    bool AskForDeviceReset(SceneManager& manager);
+    bool LoadParrySe(SceneManager& manager);
+
+    // Shutdown.
+    bool DeleteQuickSaves(SceneManager& manager);
+    bool StorePreference(SceneManager& manager);
+    bool StoreReadMarks(SceneManager& manager);
+    bool StoreSystemVariables(SceneManager& manager);
+    bool StopListening(SceneManager& manager);
+    bool CloseDialog(SceneManager& manager);
+    bool ReleaseOverlay(SceneManager& manager);
+    bool DeleteScenes(SceneManager& manager);
+    bool DeleteAchievements(SceneManager& manager);
+    bool DeleteMouseDecorater(SceneManager& manager);
+    bool DeleteGameData(SceneManager& manager);
+    bool DeleteEffects(SceneManager& manager);
+    bool DeleteHistory(SceneManager& manager);
+    bool DeleteVariables(SceneManager& manager);
+    bool DeleteCommands(SceneManager& manager);
+    bool DeletePlayDataAndBoards(SceneManager& manager);
+    bool DeleteBgm(SceneManager& manager);
+    bool DeleteSound(SceneManager& manager);
+    bool DeleteDebug(SceneManager& manager);
+    bool DeletePackedFiles(SceneManager& manager);
+    bool DeletePreferenceAndSaves(SceneManager& manager);
+    bool CloseDataBases(SceneManager& manager);
+
+    // True while an orderly end may write the player's state.
+    bool CanStore() const { return m_storing && m_canSave; }
+
+    std::unique_ptr<Scenario::CommandManager> m_commands;
+    std::unique_ptr<IO::DataBaseManager> m_dataBase;
+    std::unique_ptr<IO::SaveManager> m_saveManager;
+    std::unique_ptr<Variable::Preference> m_preference;
+    std::unique_ptr<Variable::PlayData> m_playData;
+    std::unique_ptr<IO::PackedFileManager> m_packedFiles;
+    std::unique_ptr<Audio::SoundManager> m_sound;
+    std::unique_ptr<Audio::BgmManager> m_bgm;
+    std::unique_ptr<Drawing::TextureBoardManager> m_boards;
+    std::unique_ptr<Variable::SystemVariableManager> m_systemVariables;
+    std::unique_ptr<Variable::VariableManager> m_variables;
+    std::unique_ptr<Debug::DebugManager> m_debugManager;
+    std::unique_ptr<Scenario::AlreadyReadTextManager> m_readMarks;
+    std::unique_ptr<Input::MouseDecorater> m_decorater;
+    std::unique_ptr<GameData::AchievementManager> m_achievements;
+    std::unique_ptr<Effects::EffectManager> m_effects;
+    std::unique_ptr<GameData::TipsManager> m_tips;
+    std::unique_ptr<GameData::EventGraphicManager> m_eventGraphics;
+    bool m_firstRun = false;
+    bool m_canSave = false;
+    bool m_storing = false;
+    StepObserver m_observer;
+};
+
+} // namespace Scenes
