@@ -198,8 +198,8 @@ struct Positions8 {
     }
     QV_AVX2 static __m256i Wrap(__m256i p, __m256i period)
     {
-        // p < 2 x period <= 2^31: the signed compare is exact.
-        return _mm256_sub_epi32(p, _mm256_and_si256(_mm256_cmpgt_epi32(p, _mm256_sub_epi32(period, _mm256_set1_epi32(1))), period));
+        // Below the period p - period wraps round to more than p.
+        return _mm256_min_epu32(p, _mm256_sub_epi32(p, period));
     }
     QV_AVX2 void Advance()
     {
@@ -235,63 +235,124 @@ QV_AVX2 void SamplePoint(const SampleSpan& s, uint32_t* out, int count)
     ScalarKernels().samplePoint(p.Rest(s), out + i, count - i);
 }
 
-QV_AVX2 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
+// Two texels side by side, in every 64-bit lane.
+QV_AVX2 inline __m256i BroadcastPair(const uint32_t* p)
 {
-    if (count < 8) {
-        ScalarKernels().sampleLinear(s, out, count);
-        return;
-    }
+    long long q;
+    std::memcpy(&q, p, 8);
+    return _mm256_set1_epi64x(q);
+}
+
+// The fast form of the filter, for eight pixels whose texels all lie inside
+// the texture (no neighbour wraps to the row's or the column's start), so
+// that each pixel's two texels on a row are one 64-bit load and the row below
+// is one texture row further on.
+//
+// Horizontal pass, exact in 16 bits and one maddubs per four pixels: with the
+// texel bytes offset by 128 (signed) and the weights 255 - fx and fx
+// (unsigned bytes),
+//     (255 - fx)(t0 - 128) + fx (t1 - 128) = (256 - fx) t0 + fx t1 - t0 - 32640
+// never saturates (|sum| <= 255 x 128), so h = that + t0 is the reference's
+// horizontal sum less 32640, in [-32640, 32640]. Vertical pass, one madd a
+// channel pair: h0 (256 - fy) + h1 fy + 32640 x 256 + 32768 is the
+// reference's weighted sum plus its rounding, so >> 16 gives its bytes.
+//
+// Pixels go to registers so that no permute is needed: each 128-bit half of
+// "near" holds pixels 0 1 | 4 5 and of "far" 2 3 | 6 7, which the two packs
+// at the end put back in order.
+template <bool kOpaque>
+QV_AVX2 inline __m256i BilinearInside8(const uint32_t* texels, int width, __m256i index, __m256i fx, __m256i fy)
+{
+    alignas(32) uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    const uint32_t* row1 = texels + width;
+    // A 64-bit load broadcast into a register costs no shuffle; blends then
+    // put the four pairs of a register together.
+    auto four = [&](const uint32_t* base, int a, int b, int c, int d) QV_AVX2 {
+        __m256i v = _mm256_blend_epi32(BroadcastPair(base + at[a]), BroadcastPair(base + at[b]), 0x0C);
+        v = _mm256_blend_epi32(v, BroadcastPair(base + at[c]), 0x30);
+        v = _mm256_blend_epi32(v, BroadcastPair(base + at[d]), 0xC0);
+        if (kOpaque)
+            v = _mm256_or_si256(v, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+        // Channel bytes of the two texels side by side.
+        return _mm256_shuffle_epi8(v, _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                                       7, 8, 12, 9, 13, 10, 14, 11, 15));
+    };
+    const __m256i n0 = four(texels, 0, 1, 4, 5), f0 = four(texels, 2, 3, 6, 7);
+    const __m256i n1 = four(row1, 0, 1, 4, 5), f1 = four(row1, 2, 3, 6, 7);
+    // (255 - fx) | fx << 8 = 255 (fx + 1), for each pixel's four channels.
+    const __m256i wx = _mm256_mullo_epi16(_mm256_add_epi32(fx, _mm256_set1_epi32(1)), _mm256_set1_epi32(255));
+    const __m256i wxNear = _mm256_shuffle_epi8(wx, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
+                                                                   1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m256i wxFar = _mm256_shuffle_epi8(wx, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                                                  9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    const __m256i sign = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i low = _mm256_set1_epi16(0xFF);
+    auto across = [&](__m256i t, __m256i w) QV_AVX2 {
+        return _mm256_add_epi16(_mm256_maddubs_epi16(w, _mm256_xor_si256(t, sign)), _mm256_and_si256(t, low));
+    };
+    const __m256i hn0 = across(n0, wxNear), hf0 = across(f0, wxFar);
+    const __m256i hn1 = across(n1, wxNear), hf1 = across(f1, wxFar);
+    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fy), _mm256_slli_epi32(fy, 16));
+    const __m256i bias = _mm256_set1_epi32(1 << 23);
+    auto down = [&](__m256i pairs, __m256i weights) QV_AVX2 {
+        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), bias), 16);
+    };
+    const __m256i p0 = down(_mm256_unpacklo_epi16(hn0, hn1), _mm256_shuffle_epi32(wy, 0x00));
+    const __m256i p1 = down(_mm256_unpackhi_epi16(hn0, hn1), _mm256_shuffle_epi32(wy, 0x55));
+    const __m256i p2 = down(_mm256_unpacklo_epi16(hf0, hf1), _mm256_shuffle_epi32(wy, 0xAA));
+    const __m256i p3 = down(_mm256_unpackhi_epi16(hf0, hf1), _mm256_shuffle_epi32(wy, 0xFF));
+    return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+}
+
+template <bool kOpaque>
+QV_AVX2 void SampleLinearOf(const SampleSpan& s, uint32_t* out, int count)
+{
     Positions8 p(s);
     const __m256i width = _mm256_set1_epi32(s.width), height = _mm256_set1_epi32(s.height);
+    const __m256i lastX = _mm256_set1_epi32(s.width - 1), lastY = _mm256_set1_epi32(s.height - 1);
+    // x + y x width as one madd of the 16-bit pair (x, y) with (1, width).
+    const __m256i rowPair = _mm256_set1_epi32(1 | s.width << 16);
     const __m256i one = _mm256_set1_epi32(1), byte = _mm256_set1_epi32(255);
-    const __m256i alpha = _mm256_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
-    const int* texels = reinterpret_cast<const int*>(s.texels);
+    const __m256i alpha = _mm256_set1_epi32(kOpaque ? static_cast<int>(0xFF000000u) : 0);
+    // Held apart from the span, which the stores to out could alias.
+    const uint32_t* const base = s.texels;
+    const int w = s.width;
+    const int* texels = reinterpret_cast<const int*>(base);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i x0 = _mm256_srli_epi32(p.u, 16), y0 = _mm256_srli_epi32(p.v, 16);
-        __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
-        x1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(x1, width), x1);
-        y1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(y1, height), y1);
-        const __m256i row0 = _mm256_mullo_epi32(y0, width), row1 = _mm256_mullo_epi32(y1, width);
-        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(p.u, 8), byte);
-        __m256i fy = _mm256_and_si256(_mm256_srli_epi32(p.v, 8), byte);
-        __m256i t00, t10, t01, t11;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_setzero_si256())) == 0) {
-            // No pixel wraps to the row's start: each row's two texels lie side
-            // by side and come as one 64-bit load (plain loads beat 64-bit
-            // gathers here). The pairs are split into even and odd texels
-            // within each 128-bit half, which orders the pixels 0 1 4 5 |
-            // 2 3 6 7; the fractions are put in that order too, and the result
-            // back.
-            alignas(32) uint32_t j0[8], j1[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(j0), _mm256_add_epi32(row0, x0));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(j1), _mm256_add_epi32(row1, x0));
-            auto pair = [&](uint32_t k) {
-                long long r;
-                std::memcpy(&r, s.texels + k, 8);
-                return r;
-            };
-            const __m256 a0 = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(j0[0]), pair(j0[1]), pair(j0[2]), pair(j0[3])));
-            const __m256 b0 = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(j0[4]), pair(j0[5]), pair(j0[6]), pair(j0[7])));
-            const __m256 a1 = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(j1[0]), pair(j1[1]), pair(j1[2]), pair(j1[3])));
-            const __m256 b1 = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(j1[4]), pair(j1[5]), pair(j1[6]), pair(j1[7])));
-            t00 = _mm256_or_si256(_mm256_castps_si256(_mm256_shuffle_ps(a0, b0, 0x88)), alpha);
-            t10 = _mm256_or_si256(_mm256_castps_si256(_mm256_shuffle_ps(a0, b0, 0xDD)), alpha);
-            t01 = _mm256_or_si256(_mm256_castps_si256(_mm256_shuffle_ps(a1, b1, 0x88)), alpha);
-            t11 = _mm256_or_si256(_mm256_castps_si256(_mm256_shuffle_ps(a1, b1, 0xDD)), alpha);
-            fx = _mm256_permute4x64_epi64(fx, 0xD8);
-            fy = _mm256_permute4x64_epi64(fy, 0xD8);
-            Store(out + i, _mm256_permute4x64_epi64(Bilinear8(t00, t10, t01, t11, fx, fy), 0xD8));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(p.u, 8), byte);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(p.v, 8), byte);
+        const __m256i edge = _mm256_or_si256(_mm256_cmpeq_epi32(x0, lastX), _mm256_cmpeq_epi32(y0, lastY));
+        if (_mm256_testz_si256(edge, edge)) {
+            const __m256i index = _mm256_madd_epi16(_mm256_blend_epi16(x0, p.v, 0xAA), rowPair);
+            Store(out + i, BilinearInside8<kOpaque>(base, w, index, fx, fy));
         } else {
-            t00 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4), alpha);
-            t10 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4), alpha);
-            t01 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4), alpha);
-            t11 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4), alpha);
+            // A neighbour wraps to the start of its row or column: gather.
+            __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
+            x1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(x1, width), x1);
+            y1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(y1, height), y1);
+            const __m256i row0 = _mm256_mullo_epi32(y0, width), row1 = _mm256_mullo_epi32(y1, width);
+            const __m256i t00 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4), alpha);
+            const __m256i t10 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4), alpha);
+            const __m256i t01 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4), alpha);
+            const __m256i t11 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4), alpha);
             Store(out + i, Bilinear8(t00, t10, t01, t11, fx, fy));
         }
         p.Advance();
     }
     ScalarKernels().sampleLinear(p.Rest(s), out + i, count - i);
+}
+
+QV_AVX2 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
+{
+    if (count < 8)
+        ScalarKernels().sampleLinear(s, out, count);
+    else if (s.opaqueFormat)
+        SampleLinearOf<true>(s, out, count);
+    else
+        SampleLinearOf<false>(s, out, count);
 }
 
 const KernelTable kAvx2 = {
