@@ -5,8 +5,8 @@
 namespace Platform {
 
 // The pixel kernels of the rasterizer. Each exists as a plain scalar
-// reference, which is the definition, and as SSE2 and AVX2 versions chosen
-// at run time; the vector versions give the same bytes for every input.
+// reference, which is the definition, and as SSE2, AVX2 and AVX-512 versions
+// chosen at run time; the vector versions give the same bytes for every input.
 //
 // Pixels are 0xAARRGGBB. All four channels, alpha included, go through the
 // same formula. The one rounding rule for products of two 8-bit values is
@@ -67,7 +67,11 @@ const KernelTable& ScalarKernels();
 // Null when the processor (or the build) lacks the instruction set.
 const KernelTable* Sse2Kernels();
 const KernelTable* Avx2Kernels();
-// The best table for this processor; QV_KERNELS=scalar|sse2|avx2 forces one.
+// AVX2's kernels, but for linear sampling, which takes sixteen pixels at a
+// time (AVX-512 F and BW).
+const KernelTable* Avx512Kernels();
+// The best table for this processor; QV_KERNELS=scalar|sse2|avx2|avx512
+// forces one.
 const KernelTable& ActiveKernels();
 // Makes the device use the table given (null: the processor's best again);
 // tests compare whole frames drawn with each instruction set.
@@ -79,6 +83,15 @@ inline uint32_t StepWrapped(uint32_t p, uint32_t dp, uint32_t period)
 {
     p += dp;
     return p >= period ? p - period : p;
+}
+
+// The step of 2^doublings pixels along a span: dp x 2^doublings modulo the
+// period, by doubling (no division).
+inline uint32_t StepOfRun(uint32_t dp, int doublings, uint32_t period)
+{
+    for (int k = 0; k < doublings; ++k)
+        dp = StepWrapped(dp, dp, period);
+    return dp;
 }
 
 // t modulo the period of n texels in 16.16 fixed point, in [0, n x 65536):

@@ -143,36 +143,6 @@ QV_AVX2 void CopyOpaque(uint32_t* dst, const uint32_t* src, int count)
     ScalarKernels().copyOpaque(dst + i, src + i, count - i);
 }
 
-// Eight filtered pixels; the arithmetic of the SSE2 version, lane by lane
-// (the unpacks and shuffles stay inside each 128-bit half, for the pixels and
-// their weights alike).
-QV_AVX2 inline __m256i Bilinear8(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i fx, __m256i fy)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wx1 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
-    const __m256i wx0 = _mm256_sub_epi16(_mm256_set1_epi16(256), wx1);
-    const __m256i wx0lo = _mm256_unpacklo_epi32(wx0, wx0), wx0hi = _mm256_unpackhi_epi32(wx0, wx0);
-    const __m256i wx1lo = _mm256_unpacklo_epi32(wx1, wx1), wx1hi = _mm256_unpackhi_epi32(wx1, wx1);
-    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
-    auto across = [&](__m256i a, __m256i b, __m256i wa, __m256i wb, bool high) QV_AVX2 {
-        const __m256i a16 = high ? _mm256_unpackhi_epi8(a, zero) : _mm256_unpacklo_epi8(a, zero);
-        const __m256i b16 = high ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
-        return _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(a16, wa), _mm256_mullo_epi16(b16, wb)), flip);
-    };
-    const __m256i h0lo = across(t00, t10, wx0lo, wx1lo, false), h0hi = across(t00, t10, wx0hi, wx1hi, true);
-    const __m256i h1lo = across(t01, t11, wx0lo, wx1lo, false), h1hi = across(t01, t11, wx0hi, wx1hi, true);
-    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fy), _mm256_slli_epi32(fy, 16));
-    const __m256i bias = _mm256_set1_epi32((1 << 23) + 32768);
-    auto down = [&](__m256i pairs, __m256i weights) QV_AVX2 {
-        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), bias), 16);
-    };
-    const __m256i r0 = down(_mm256_unpacklo_epi16(h0lo, h1lo), _mm256_shuffle_epi32(wy, 0x00));
-    const __m256i r1 = down(_mm256_unpackhi_epi16(h0lo, h1lo), _mm256_shuffle_epi32(wy, 0x55));
-    const __m256i r2 = down(_mm256_unpacklo_epi16(h0hi, h1hi), _mm256_shuffle_epi32(wy, 0xAA));
-    const __m256i r3 = down(_mm256_unpackhi_epi16(h0hi, h1hi), _mm256_shuffle_epi32(wy, 0xFF));
-    return _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
-}
-
 // The positions of eight pixels at once: lanes start one step apart and move
 // eight steps a round, each wrapped by one compare and subtract.
 struct Positions8 {
@@ -191,8 +161,8 @@ struct Positions8 {
         }
         u = _mm256_load_si256(reinterpret_cast<const __m256i*>(us));
         v = _mm256_load_si256(reinterpret_cast<const __m256i*>(vs));
-        du8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>((uint64_t{s.du} * 8) % up)));
-        dv8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>((uint64_t{s.dv} * 8) % vp)));
+        du8 = _mm256_set1_epi32(static_cast<int>(StepOfRun(s.du, 3, up)));
+        dv8 = _mm256_set1_epi32(static_cast<int>(StepOfRun(s.dv, 3, vp)));
         uPeriod = _mm256_set1_epi32(static_cast<int>(up));
         vPeriod = _mm256_set1_epi32(static_cast<int>(vp));
     }
@@ -235,18 +205,11 @@ QV_AVX2 void SamplePoint(const SampleSpan& s, uint32_t* out, int count)
     ScalarKernels().samplePoint(p.Rest(s), out + i, count - i);
 }
 
-// Two texels side by side, in every 64-bit lane.
-QV_AVX2 inline __m256i BroadcastPair(const uint32_t* p)
-{
-    long long q;
-    std::memcpy(&q, p, 8);
-    return _mm256_set1_epi64x(q);
-}
-
-// The fast form of the filter, for eight pixels whose texels all lie inside
-// the texture (no neighbour wraps to the row's or the column's start), so
-// that each pixel's two texels on a row are one 64-bit load and the row below
-// is one texture row further on.
+// The bilinear filter of eight pixels, from each pixel's two texels on its
+// row (t0 in the low and t1 in the high half of a 64-bit lane) and the two on
+// the row below. Each 128-bit half of "near" holds pixels 0 1 | 4 5 and of
+// "far" 2 3 | 6 7, which the two packs at the end put back in order: no
+// permute crosses the halves.
 //
 // Horizontal pass, exact in 16 bits and one maddubs per four pixels: with the
 // texel bytes offset by 128 (signed) and the weights 255 - fx and fx
@@ -256,43 +219,28 @@ QV_AVX2 inline __m256i BroadcastPair(const uint32_t* p)
 // horizontal sum less 32640, in [-32640, 32640]. Vertical pass, one madd a
 // channel pair: h0 (256 - fy) + h1 fy + 32640 x 256 + 32768 is the
 // reference's weighted sum plus its rounding, so >> 16 gives its bytes.
-//
-// Pixels go to registers so that no permute is needed: each 128-bit half of
-// "near" holds pixels 0 1 | 4 5 and of "far" 2 3 | 6 7, which the two packs
-// at the end put back in order.
 template <bool kOpaque>
-QV_AVX2 inline __m256i BilinearInside8(const uint32_t* texels, int width, __m256i index, __m256i fx, __m256i fy)
+QV_AVX2 inline __m256i FilterPairs8(__m256i near0, __m256i far0, __m256i near1, __m256i far1, __m256i fx, __m256i fy)
 {
-    alignas(32) uint32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-    const uint32_t* row1 = texels + width;
-    // A 64-bit load broadcast into a register costs no shuffle; blends then
-    // put the four pairs of a register together.
-    auto four = [&](const uint32_t* base, int a, int b, int c, int d) QV_AVX2 {
-        __m256i v = _mm256_blend_epi32(BroadcastPair(base + at[a]), BroadcastPair(base + at[b]), 0x0C);
-        v = _mm256_blend_epi32(v, BroadcastPair(base + at[c]), 0x30);
-        v = _mm256_blend_epi32(v, BroadcastPair(base + at[d]), 0xC0);
-        if (kOpaque)
-            v = _mm256_or_si256(v, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-        // Channel bytes of the two texels side by side.
-        return _mm256_shuffle_epi8(v, _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
-                                                       7, 8, 12, 9, 13, 10, 14, 11, 15));
-    };
-    const __m256i n0 = four(texels, 0, 1, 4, 5), f0 = four(texels, 2, 3, 6, 7);
-    const __m256i n1 = four(row1, 0, 1, 4, 5), f1 = four(row1, 2, 3, 6, 7);
+    // Channel bytes of the two texels side by side, offset to signed.
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8,
+                                                12, 9, 13, 10, 14, 11, 15);
+    const __m256i sign = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i low = _mm256_set1_epi16(0xFF);
     // (255 - fx) | fx << 8 = 255 (fx + 1), for each pixel's four channels.
     const __m256i wx = _mm256_mullo_epi16(_mm256_add_epi32(fx, _mm256_set1_epi32(1)), _mm256_set1_epi32(255));
     const __m256i wxNear = _mm256_shuffle_epi8(wx, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
                                                                    1, 4, 5, 4, 5, 4, 5, 4, 5));
     const __m256i wxFar = _mm256_shuffle_epi8(wx, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
                                                                   9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
-    const __m256i sign = _mm256_set1_epi8(static_cast<char>(0x80));
-    const __m256i low = _mm256_set1_epi16(0xFF);
-    auto across = [&](__m256i t, __m256i w) QV_AVX2 {
+    auto across = [&](__m256i pairs, __m256i w) QV_AVX2 {
+        if (kOpaque)
+            pairs = _mm256_or_si256(pairs, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+        const __m256i t = _mm256_shuffle_epi8(pairs, interleave);
         return _mm256_add_epi16(_mm256_maddubs_epi16(w, _mm256_xor_si256(t, sign)), _mm256_and_si256(t, low));
     };
-    const __m256i hn0 = across(n0, wxNear), hf0 = across(f0, wxFar);
-    const __m256i hn1 = across(n1, wxNear), hf1 = across(f1, wxFar);
+    const __m256i hn0 = across(near0, wxNear), hf0 = across(far0, wxFar);
+    const __m256i hn1 = across(near1, wxNear), hf1 = across(far1, wxFar);
     const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fy), _mm256_slli_epi32(fy, 16));
     const __m256i bias = _mm256_set1_epi32(1 << 23);
     auto down = [&](__m256i pairs, __m256i weights) QV_AVX2 {
@@ -305,6 +253,24 @@ QV_AVX2 inline __m256i BilinearInside8(const uint32_t* texels, int width, __m256
     return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
 }
 
+// Two texels side by side, in every 64-bit lane.
+QV_AVX2 inline __m256i BroadcastPair(const uint32_t* p)
+{
+    long long q;
+    std::memcpy(&q, p, 8);
+    return _mm256_set1_epi64x(q);
+}
+
+// Four pixels' texel pairs (pixels a b | c d), each a 64-bit load at
+// base + at[k]; a load broadcast into a register costs no shuffle, and blends
+// put the four together.
+QV_AVX2 inline __m256i LoadPairs(const uint32_t* base, const uint32_t* at, int a, int b, int c, int d)
+{
+    __m256i v = _mm256_blend_epi32(BroadcastPair(base + at[a]), BroadcastPair(base + at[b]), 0x0C);
+    v = _mm256_blend_epi32(v, BroadcastPair(base + at[c]), 0x30);
+    return _mm256_blend_epi32(v, BroadcastPair(base + at[d]), 0xC0);
+}
+
 template <bool kOpaque>
 QV_AVX2 void SampleLinearOf(const SampleSpan& s, uint32_t* out, int count)
 {
@@ -314,42 +280,59 @@ QV_AVX2 void SampleLinearOf(const SampleSpan& s, uint32_t* out, int count)
     // x + y x width as one madd of the 16-bit pair (x, y) with (1, width).
     const __m256i rowPair = _mm256_set1_epi32(1 | s.width << 16);
     const __m256i one = _mm256_set1_epi32(1), byte = _mm256_set1_epi32(255);
-    const __m256i alpha = _mm256_set1_epi32(kOpaque ? static_cast<int>(0xFF000000u) : 0);
     // Held apart from the span, which the stores to out could alias.
-    const uint32_t* const base = s.texels;
-    const int w = s.width;
-    const int* texels = reinterpret_cast<const int*>(base);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    const uint32_t* const texels = s.texels;
+    const uint32_t* const below = s.texels + s.width;
+    const int* gatherBase = reinterpret_cast<const int*>(texels);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // The last round may have fewer than eight pixels to write; its other
+    // lanes still sample valid positions (every position is in the
+    // texture), so only the store is masked.
+    for (int i = 0; i < count; i += 8) {
         const __m256i x0 = _mm256_srli_epi32(p.u, 16), y0 = _mm256_srli_epi32(p.v, 16);
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(p.u, 8), byte);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(p.v, 8), byte);
         const __m256i edge = _mm256_or_si256(_mm256_cmpeq_epi32(x0, lastX), _mm256_cmpeq_epi32(y0, lastY));
+        __m256i near0, far0, near1, far1;
         if (_mm256_testz_si256(edge, edge)) {
-            const __m256i index = _mm256_madd_epi16(_mm256_blend_epi16(x0, p.v, 0xAA), rowPair);
-            Store(out + i, BilinearInside8<kOpaque>(base, w, index, fx, fy));
+            // Every neighbour inside the texture: a row's two texels lie side
+            // by side, and the row below is one texture row further on.
+            alignas(32) uint32_t at[8];
+            Store(at, _mm256_madd_epi16(_mm256_blend_epi16(x0, p.v, 0xAA), rowPair));
+            near0 = LoadPairs(texels, at, 0, 1, 4, 5);
+            far0 = LoadPairs(texels, at, 2, 3, 6, 7);
+            near1 = LoadPairs(below, at, 0, 1, 4, 5);
+            far1 = LoadPairs(below, at, 2, 3, 6, 7);
         } else {
-            // A neighbour wraps to the start of its row or column: gather.
+            // A neighbour wraps to the start of its row or column: gather
+            // the four texels apart and pair them.
             __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
             x1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(x1, width), x1);
             y1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(y1, height), y1);
             const __m256i row0 = _mm256_mullo_epi32(y0, width), row1 = _mm256_mullo_epi32(y1, width);
-            const __m256i t00 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4), alpha);
-            const __m256i t10 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4), alpha);
-            const __m256i t01 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4), alpha);
-            const __m256i t11 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4), alpha);
-            Store(out + i, Bilinear8(t00, t10, t01, t11, fx, fy));
+            const __m256i t00 = _mm256_i32gather_epi32(gatherBase, _mm256_add_epi32(row0, x0), 4);
+            const __m256i t10 = _mm256_i32gather_epi32(gatherBase, _mm256_add_epi32(row0, x1), 4);
+            const __m256i t01 = _mm256_i32gather_epi32(gatherBase, _mm256_add_epi32(row1, x0), 4);
+            const __m256i t11 = _mm256_i32gather_epi32(gatherBase, _mm256_add_epi32(row1, x1), 4);
+            near0 = _mm256_unpacklo_epi32(t00, t10);
+            far0 = _mm256_unpackhi_epi32(t00, t10);
+            near1 = _mm256_unpacklo_epi32(t01, t11);
+            far1 = _mm256_unpackhi_epi32(t01, t11);
         }
+        const __m256i pixels = FilterPairs8<kOpaque>(near0, far0, near1, far1, fx, fy);
+        if (count - i >= 8)
+            Store(out + i, pixels);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes), pixels);
         p.Advance();
     }
-    ScalarKernels().sampleLinear(p.Rest(s), out + i, count - i);
 }
 
 QV_AVX2 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
 {
-    if (count < 8)
-        ScalarKernels().sampleLinear(s, out, count);
-    else if (s.opaqueFormat)
+    if (count <= 0)
+        return;
+    if (s.opaqueFormat)
         SampleLinearOf<true>(s, out, count);
     else
         SampleLinearOf<false>(s, out, count);

@@ -41,6 +41,8 @@ std::vector<const KernelTable*> VectorTables()
         tables.push_back(Platform::Sse2Kernels());
     if (Platform::Avx2Kernels() != nullptr)
         tables.push_back(Platform::Avx2Kernels());
+    if (Platform::Avx512Kernels() != nullptr)
+        tables.push_back(Platform::Avx512Kernels());
     return tables;
 }
 
