@@ -85,14 +85,32 @@ inline uint32_t StepWrapped(uint32_t p, uint32_t dp, uint32_t period)
     return p >= period ? p - period : p;
 }
 
-// The step of 2^doublings pixels along a span: dp x 2^doublings modulo the
-// period, by doubling (no division).
-inline uint32_t StepOfRun(uint32_t dp, int doublings, uint32_t period)
-{
-    for (int k = 0; k < doublings; ++k)
-        dp = StepWrapped(dp, dp, period);
-    return dp;
-}
+// The start of a span spread over the lanes of a vector: lane k holds pixel
+// k's position, and one round moves every lane on by the step of kLanes
+// pixels (found by doubling the step: no division).
+template <int kLanes>
+struct SpanLanes {
+    alignas(64) uint32_t u[kLanes];
+    alignas(64) uint32_t v[kLanes];
+    uint32_t du, dv; // a round's step
+    uint32_t uPeriod, vPeriod;
+
+    explicit SpanLanes(const SampleSpan& s)
+        : du(s.du), dv(s.dv), uPeriod(static_cast<uint32_t>(s.width) << 16), vPeriod(static_cast<uint32_t>(s.height) << 16)
+    {
+        uint32_t pu = s.u, pv = s.v;
+        for (int k = 0; k < kLanes; ++k) {
+            u[k] = pu;
+            v[k] = pv;
+            pu = StepWrapped(pu, s.du, uPeriod);
+            pv = StepWrapped(pv, s.dv, vPeriod);
+        }
+        for (int n = 1; n < kLanes; n *= 2) {
+            du = StepWrapped(du, du, uPeriod);
+            dv = StepWrapped(dv, dv, vPeriod);
+        }
+    }
+};
 
 // t modulo the period of n texels in 16.16 fixed point, in [0, n x 65536):
 // a repeating texture looks the same from there.

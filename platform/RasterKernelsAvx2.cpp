@@ -148,23 +148,15 @@ QV_AVX2 void CopyOpaque(uint32_t* dst, const uint32_t* src, int count)
 struct Positions8 {
     __m256i u, v, du8, dv8, uPeriod, vPeriod;
 
-    QV_AVX2 Positions8(const SampleSpan& s)
+    QV_AVX2 explicit Positions8(const SampleSpan& s)
     {
-        const uint32_t up = static_cast<uint32_t>(s.width) << 16, vp = static_cast<uint32_t>(s.height) << 16;
-        alignas(32) uint32_t us[8], vs[8];
-        uint32_t pu = s.u, pv = s.v;
-        for (int k = 0; k < 8; ++k) {
-            us[k] = pu;
-            vs[k] = pv;
-            pu = StepWrapped(pu, s.du, up);
-            pv = StepWrapped(pv, s.dv, vp);
-        }
-        u = _mm256_load_si256(reinterpret_cast<const __m256i*>(us));
-        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(vs));
-        du8 = _mm256_set1_epi32(static_cast<int>(StepOfRun(s.du, 3, up)));
-        dv8 = _mm256_set1_epi32(static_cast<int>(StepOfRun(s.dv, 3, vp)));
-        uPeriod = _mm256_set1_epi32(static_cast<int>(up));
-        vPeriod = _mm256_set1_epi32(static_cast<int>(vp));
+        const SpanLanes<8> start(s);
+        u = _mm256_load_si256(reinterpret_cast<const __m256i*>(start.u));
+        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(start.v));
+        du8 = _mm256_set1_epi32(static_cast<int>(start.du));
+        dv8 = _mm256_set1_epi32(static_cast<int>(start.dv));
+        uPeriod = _mm256_set1_epi32(static_cast<int>(start.uPeriod));
+        vPeriod = _mm256_set1_epi32(static_cast<int>(start.vPeriod));
     }
     QV_AVX2 static __m256i Wrap(__m256i p, __m256i period)
     {

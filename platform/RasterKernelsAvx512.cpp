@@ -24,21 +24,13 @@ struct Positions16 {
 
     QV_AVX512 explicit Positions16(const SampleSpan& s)
     {
-        const uint32_t up = static_cast<uint32_t>(s.width) << 16, vp = static_cast<uint32_t>(s.height) << 16;
-        alignas(64) uint32_t us[16], vs[16];
-        uint32_t pu = s.u, pv = s.v;
-        for (int k = 0; k < 16; ++k) {
-            us[k] = pu;
-            vs[k] = pv;
-            pu = StepWrapped(pu, s.du, up);
-            pv = StepWrapped(pv, s.dv, vp);
-        }
-        u = _mm512_load_si512(us);
-        v = _mm512_load_si512(vs);
-        du16 = _mm512_set1_epi32(static_cast<int>(StepOfRun(s.du, 4, up)));
-        dv16 = _mm512_set1_epi32(static_cast<int>(StepOfRun(s.dv, 4, vp)));
-        uPeriod = _mm512_set1_epi32(static_cast<int>(up));
-        vPeriod = _mm512_set1_epi32(static_cast<int>(vp));
+        const SpanLanes<16> start(s);
+        u = _mm512_load_si512(start.u);
+        v = _mm512_load_si512(start.v);
+        du16 = _mm512_set1_epi32(static_cast<int>(start.du));
+        dv16 = _mm512_set1_epi32(static_cast<int>(start.dv));
+        uPeriod = _mm512_set1_epi32(static_cast<int>(start.uPeriod));
+        vPeriod = _mm512_set1_epi32(static_cast<int>(start.vPeriod));
     }
     QV_AVX512 static __m512i Wrap(__m512i p, __m512i period)
     {
