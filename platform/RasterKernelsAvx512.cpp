@@ -5,14 +5,16 @@
 #include "platform/RasterKernels.h"
 
 // The AVX-512 table: the AVX2 kernels, but for linear sampling, which is
-// bound by arithmetic and does sixteen pixels at a time here. Only these
+// bound by the number of instructions and does sixteen pixels at a time here. Only these
 // functions use AVX-512 (a target attribute, not a file-wide option).
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 // GCC 12's AVX-512 headers initialise their "undefined" registers from
 // themselves, which its own warnings then report in every caller.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace Platform {
 namespace {
