@@ -1,7 +1,8 @@
 // The rasterizer's hardest single draws, on the device itself. Figures:
 // raster.rotated.mpx_s (a rotated and scaled 256 x 256 picture, linear
 // filtering; covered pixels per second), raster.rotated_point.mpx_s (the same
-// with point sampling, as boards draw), blend.alpha_over_pure.ratio_vs_pixman
+// with point sampling, as boards draw), raster.sample_linear.mpx_s (its linear
+// sampler alone), blend.alpha_over_pure.ratio_vs_pixman
 // (a full-screen layer whose every pixel needs blending, ours over pixman's).
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "bench/BenchReport.h"
 #include "graphics/MatrixMath.h"
 #include "platform/RasterDevice.h"
+#include "platform/RasterKernels.h"
 
 namespace {
 
@@ -114,6 +116,34 @@ void RasterRotatedPoint(benchmark::State& state)
     Rotated(state, TextureFilter::Point, "raster.rotated_point.mpx_s|Mpx/s");
 }
 BENCHMARK(RasterRotatedPoint)->Name("raster.rotated_point.us")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The linear sampler alone, as the processor's kernels run it on the rows of
+// the rotated picture above: sampled pixels per second, without set-up or
+// blending.
+void SampleLinearKernel(benchmark::State& state)
+{
+    constexpr int kSize = 256, kRows = 370, kLength = 300;
+    std::vector<uint32_t> texels(static_cast<size_t>(kSize) * kSize);
+    std::mt19937 random(17);
+    for (uint32_t& t : texels)
+        t = random();
+    const double angle = 0.5, scale = 1.3;
+    const int64_t du = std::llround(std::cos(angle) / scale * 65536), dv = std::llround(-std::sin(angle) / scale * 65536);
+    std::vector<SampleSpan> rows;
+    for (int y = 0; y < kRows; ++y)
+        rows.push_back(MakeSampleSpan(texels.data(), kSize, kSize, false, true, static_cast<int64_t>(random() % (kSize << 16)),
+                                      static_cast<int64_t>(random() % (kSize << 16)), du, dv));
+    std::vector<uint32_t> out(kLength);
+    const KernelTable& kernels = ActiveKernels();
+    for (auto _ : state) {
+        for (const SampleSpan& row : rows)
+            kernels.sampleLinear(row, out.data(), kLength);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["raster.sample_linear.mpx_s|Mpx/s"] =
+        benchmark::Counter(double{kRows} * kLength * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(SampleLinearKernel)->Name("raster.sample_linear.us")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A full-screen layer whose alpha differs from pixel to pixel and is never 0
 // or 255, so no pixel can be skipped or copied: the blend itself, ours and

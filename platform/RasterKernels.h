@@ -5,8 +5,8 @@
 namespace Platform {
 
 // The pixel kernels of the rasterizer. Each exists as a plain scalar
-// reference, which is the definition, and as SSE2 and AVX2 versions chosen
-// at run time; the vector versions give the same bytes for every input.
+// reference, which is the definition, and as SSE2, AVX2 and AVX-512 versions
+// chosen at run time; the vector versions give the same bytes for every input.
 //
 // Pixels are 0xAARRGGBB. All four channels, alpha included, go through the
 // same formula. The one rounding rule for products of two 8-bit values is
@@ -67,7 +67,11 @@ const KernelTable& ScalarKernels();
 // Null when the processor (or the build) lacks the instruction set.
 const KernelTable* Sse2Kernels();
 const KernelTable* Avx2Kernels();
-// The best table for this processor; QV_KERNELS=scalar|sse2|avx2 forces one.
+// AVX2's kernels, but for linear sampling, which takes sixteen pixels at a
+// time (AVX-512 F and BW).
+const KernelTable* Avx512Kernels();
+// The best table for this processor; QV_KERNELS=scalar|sse2|avx2|avx512
+// forces one.
 const KernelTable& ActiveKernels();
 // Makes the device use the table given (null: the processor's best again);
 // tests compare whole frames drawn with each instruction set.
@@ -80,6 +84,33 @@ inline uint32_t StepWrapped(uint32_t p, uint32_t dp, uint32_t period)
     p += dp;
     return p >= period ? p - period : p;
 }
+
+// The start of a span spread over the lanes of a vector: lane k holds pixel
+// k's position, and one round moves every lane on by the step of kLanes
+// pixels (found by doubling the step: no division).
+template <int kLanes>
+struct SpanLanes {
+    alignas(64) uint32_t u[kLanes];
+    alignas(64) uint32_t v[kLanes];
+    uint32_t du, dv; // a round's step
+    uint32_t uPeriod, vPeriod;
+
+    explicit SpanLanes(const SampleSpan& s)
+        : du(s.du), dv(s.dv), uPeriod(static_cast<uint32_t>(s.width) << 16), vPeriod(static_cast<uint32_t>(s.height) << 16)
+    {
+        uint32_t pu = s.u, pv = s.v;
+        for (int k = 0; k < kLanes; ++k) {
+            u[k] = pu;
+            v[k] = pv;
+            pu = StepWrapped(pu, s.du, uPeriod);
+            pv = StepWrapped(pv, s.dv, vPeriod);
+        }
+        for (int n = 1; n < kLanes; n *= 2) {
+            du = StepWrapped(du, du, uPeriod);
+            dv = StepWrapped(dv, dv, vPeriod);
+        }
+    }
+};
 
 // t modulo the period of n texels in 16.16 fixed point, in [0, n x 65536):
 // a repeating texture looks the same from there.

@@ -143,63 +143,25 @@ QV_AVX2 void CopyOpaque(uint32_t* dst, const uint32_t* src, int count)
     ScalarKernels().copyOpaque(dst + i, src + i, count - i);
 }
 
-// Eight filtered pixels; the arithmetic of the SSE2 version, lane by lane
-// (the unpacks and shuffles stay inside each 128-bit half, for the pixels and
-// their weights alike).
-QV_AVX2 inline __m256i Bilinear8(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i fx, __m256i fy)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wx1 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
-    const __m256i wx0 = _mm256_sub_epi16(_mm256_set1_epi16(256), wx1);
-    const __m256i wx0lo = _mm256_unpacklo_epi32(wx0, wx0), wx0hi = _mm256_unpackhi_epi32(wx0, wx0);
-    const __m256i wx1lo = _mm256_unpacklo_epi32(wx1, wx1), wx1hi = _mm256_unpackhi_epi32(wx1, wx1);
-    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
-    auto across = [&](__m256i a, __m256i b, __m256i wa, __m256i wb, bool high) QV_AVX2 {
-        const __m256i a16 = high ? _mm256_unpackhi_epi8(a, zero) : _mm256_unpacklo_epi8(a, zero);
-        const __m256i b16 = high ? _mm256_unpackhi_epi8(b, zero) : _mm256_unpacklo_epi8(b, zero);
-        return _mm256_xor_si256(_mm256_add_epi16(_mm256_mullo_epi16(a16, wa), _mm256_mullo_epi16(b16, wb)), flip);
-    };
-    const __m256i h0lo = across(t00, t10, wx0lo, wx1lo, false), h0hi = across(t00, t10, wx0hi, wx1hi, true);
-    const __m256i h1lo = across(t01, t11, wx0lo, wx1lo, false), h1hi = across(t01, t11, wx0hi, wx1hi, true);
-    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fy), _mm256_slli_epi32(fy, 16));
-    const __m256i bias = _mm256_set1_epi32((1 << 23) + 32768);
-    auto down = [&](__m256i pairs, __m256i weights) QV_AVX2 {
-        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), bias), 16);
-    };
-    const __m256i r0 = down(_mm256_unpacklo_epi16(h0lo, h1lo), _mm256_shuffle_epi32(wy, 0x00));
-    const __m256i r1 = down(_mm256_unpackhi_epi16(h0lo, h1lo), _mm256_shuffle_epi32(wy, 0x55));
-    const __m256i r2 = down(_mm256_unpacklo_epi16(h0hi, h1hi), _mm256_shuffle_epi32(wy, 0xAA));
-    const __m256i r3 = down(_mm256_unpackhi_epi16(h0hi, h1hi), _mm256_shuffle_epi32(wy, 0xFF));
-    return _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
-}
-
 // The positions of eight pixels at once: lanes start one step apart and move
 // eight steps a round, each wrapped by one compare and subtract.
 struct Positions8 {
     __m256i u, v, du8, dv8, uPeriod, vPeriod;
 
-    QV_AVX2 Positions8(const SampleSpan& s)
+    QV_AVX2 explicit Positions8(const SampleSpan& s)
     {
-        const uint32_t up = static_cast<uint32_t>(s.width) << 16, vp = static_cast<uint32_t>(s.height) << 16;
-        alignas(32) uint32_t us[8], vs[8];
-        uint32_t pu = s.u, pv = s.v;
-        for (int k = 0; k < 8; ++k) {
-            us[k] = pu;
-            vs[k] = pv;
-            pu = StepWrapped(pu, s.du, up);
-            pv = StepWrapped(pv, s.dv, vp);
-        }
-        u = _mm256_load_si256(reinterpret_cast<const __m256i*>(us));
-        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(vs));
-        du8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>((uint64_t{s.du} * 8) % up)));
-        dv8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>((uint64_t{s.dv} * 8) % vp)));
-        uPeriod = _mm256_set1_epi32(static_cast<int>(up));
-        vPeriod = _mm256_set1_epi32(static_cast<int>(vp));
+        const SpanLanes<8> start(s);
+        u = _mm256_load_si256(reinterpret_cast<const __m256i*>(start.u));
+        v = _mm256_load_si256(reinterpret_cast<const __m256i*>(start.v));
+        du8 = _mm256_set1_epi32(static_cast<int>(start.du));
+        dv8 = _mm256_set1_epi32(static_cast<int>(start.dv));
+        uPeriod = _mm256_set1_epi32(static_cast<int>(start.uPeriod));
+        vPeriod = _mm256_set1_epi32(static_cast<int>(start.vPeriod));
     }
     QV_AVX2 static __m256i Wrap(__m256i p, __m256i period)
     {
-        // p < 2 x period <= 2^31: the signed compare is exact.
-        return _mm256_sub_epi32(p, _mm256_and_si256(_mm256_cmpgt_epi32(p, _mm256_sub_epi32(period, _mm256_set1_epi32(1))), period));
+        // Below the period p - period wraps round to more than p.
+        return _mm256_min_epu32(p, _mm256_sub_epi32(p, period));
     }
     QV_AVX2 void Advance()
     {
@@ -235,63 +197,137 @@ QV_AVX2 void SamplePoint(const SampleSpan& s, uint32_t* out, int count)
     ScalarKernels().samplePoint(p.Rest(s), out + i, count - i);
 }
 
-QV_AVX2 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
+// The bilinear filter of eight pixels, from each pixel's two texels on its
+// row (t0 in the low and t1 in the high half of a 64-bit lane) and the two on
+// the row below. Each 128-bit half of "near" holds pixels 0 1 | 4 5 and of
+// "far" 2 3 | 6 7, which the two packs at the end put back in order: no
+// permute crosses the halves.
+//
+// Horizontal pass, exact in 16 bits and one maddubs per four pixels: with the
+// texel bytes offset by 128 (signed) and the weights 255 - fx and fx
+// (unsigned bytes),
+//     (255 - fx)(t0 - 128) + fx (t1 - 128) = (256 - fx) t0 + fx t1 - t0 - 32640
+// never saturates (|sum| <= 255 x 128), so h = that + t0 is the reference's
+// horizontal sum less 32640, in [-32640, 32640]. Vertical pass, one madd a
+// channel pair: h0 (256 - fy) + h1 fy + 32640 x 256 + 32768 is the
+// reference's weighted sum plus its rounding, so >> 16 gives its bytes.
+template <bool kOpaque>
+QV_AVX2 inline __m256i FilterPairs8(__m256i near0, __m256i far0, __m256i near1, __m256i far1, __m256i fx, __m256i fy)
 {
-    if (count < 8) {
-        ScalarKernels().sampleLinear(s, out, count);
-        return;
-    }
+    // Channel bytes of the two texels side by side, offset to signed.
+    const __m256i interleave = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7, 8,
+                                                12, 9, 13, 10, 14, 11, 15);
+    const __m256i sign = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i low = _mm256_set1_epi16(0xFF);
+    // (255 - fx) | fx << 8 = 255 (fx + 1), for each pixel's four channels.
+    const __m256i wx = _mm256_mullo_epi16(_mm256_add_epi32(fx, _mm256_set1_epi32(1)), _mm256_set1_epi32(255));
+    const __m256i wxNear = _mm256_shuffle_epi8(wx, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
+                                                                   1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m256i wxFar = _mm256_shuffle_epi8(wx, _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8,
+                                                                  9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    auto across = [&](__m256i pairs, __m256i w) QV_AVX2 {
+        if (kOpaque)
+            pairs = _mm256_or_si256(pairs, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+        const __m256i t = _mm256_shuffle_epi8(pairs, interleave);
+        return _mm256_add_epi16(_mm256_maddubs_epi16(w, _mm256_xor_si256(t, sign)), _mm256_and_si256(t, low));
+    };
+    const __m256i hn0 = across(near0, wxNear), hf0 = across(far0, wxFar);
+    const __m256i hn1 = across(near1, wxNear), hf1 = across(far1, wxFar);
+    const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fy), _mm256_slli_epi32(fy, 16));
+    const __m256i bias = _mm256_set1_epi32(1 << 23);
+    auto down = [&](__m256i pairs, __m256i weights) QV_AVX2 {
+        return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), bias), 16);
+    };
+    const __m256i p0 = down(_mm256_unpacklo_epi16(hn0, hn1), _mm256_shuffle_epi32(wy, 0x00));
+    const __m256i p1 = down(_mm256_unpackhi_epi16(hn0, hn1), _mm256_shuffle_epi32(wy, 0x55));
+    const __m256i p2 = down(_mm256_unpacklo_epi16(hf0, hf1), _mm256_shuffle_epi32(wy, 0xAA));
+    const __m256i p3 = down(_mm256_unpackhi_epi16(hf0, hf1), _mm256_shuffle_epi32(wy, 0xFF));
+    return _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3));
+}
+
+// Two texels side by side, in every 64-bit lane.
+QV_AVX2 inline __m256i BroadcastPair(const uint32_t* p)
+{
+    long long q;
+    std::memcpy(&q, p, 8);
+    return _mm256_set1_epi64x(q);
+}
+
+// Four pixels' texel pairs (pixels a b | c d), each a 64-bit load at
+// base + at[k]; a load broadcast into a register costs no shuffle, and blends
+// put the four together.
+QV_AVX2 inline __m256i LoadPairs(const uint32_t* base, const uint32_t* at, int a, int b, int c, int d)
+{
+    __m256i v = _mm256_blend_epi32(BroadcastPair(base + at[a]), BroadcastPair(base + at[b]), 0x0C);
+    v = _mm256_blend_epi32(v, BroadcastPair(base + at[c]), 0x30);
+    return _mm256_blend_epi32(v, BroadcastPair(base + at[d]), 0xC0);
+}
+
+template <bool kOpaque>
+QV_AVX2 void SampleLinearOf(const SampleSpan& s, uint32_t* out, int count)
+{
     Positions8 p(s);
     const __m256i width = _mm256_set1_epi32(s.width), height = _mm256_set1_epi32(s.height);
+    const __m256i lastX = _mm256_set1_epi32(s.width - 1), lastY = _mm256_set1_epi32(s.height - 1);
+    // x + y x width as one madd of the 16-bit pair (x, y) with (1, width).
+    const __m256i rowPair = _mm256_set1_epi32(1 | s.width << 16);
     const __m256i one = _mm256_set1_epi32(1), byte = _mm256_set1_epi32(255);
-    const __m256i alpha = _mm256_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
-    const int* texels = reinterpret_cast<const int*>(s.texels);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    // Held apart from the span, which the stores to out could alias.
+    const uint32_t* const texels = s.texels;
+    const uint32_t* const below = s.texels + s.width;
+    const int* gatherBase = reinterpret_cast<const int*>(texels);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // The last round may have fewer than eight pixels to write; its other
+    // lanes still sample valid positions (every position is in the
+    // texture), so only the store is masked.
+    for (int i = 0; i < count; i += 8) {
         const __m256i x0 = _mm256_srli_epi32(p.u, 16), y0 = _mm256_srli_epi32(p.v, 16);
-        __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
-        x1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(x1, width), x1);
-        y1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(y1, height), y1);
-        const __m256i row0 = _mm256_mullo_epi32(y0, width), row1 = _mm256_mullo_epi32(y1, width);
-        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(p.u, 8), byte);
-        __m256i fy = _mm256_and_si256(_mm256_srli_epi32(p.v, 8), byte);
-        __m256i t00, t10, t01, t11;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(x1, _mm256_setzero_si256())) == 0) {
-            // No pixel wraps to the row's start: each row's two texels lie side
-            // by side and come as one 64-bit load (plain loads beat 64-bit
-            // gathers here). The pairs are split into even and odd texels
-            // within each 128-bit half, which orders the pixels 0 1 4 5 |
-            // 2 3 6 7; the fractions are put in that order too, and the result
-            // back.
-            alignas(32) uint32_t j0[8], j1[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(j0), _mm256_add_epi32(row0, x0));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(j1), _mm256_add_epi32(row1, x0));
-            auto pair = [&](uint32_t k) {
-                long long r;
-                std::memcpy(&r, s.texels + k, 8);
-                return r;
-            };
-            const __m256 a0 = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(j0[0]), pair(j0[1]), pair(j0[2]), pair(j0[3])));
-            const __m256 b0 = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(j0[4]), pair(j0[5]), pair(j0[6]), pair(j0[7])));
-            const __m256 a1 = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(j1[0]), pair(j1[1]), pair(j1[2]), pair(j1[3])));
-            const __m256 b1 = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(j1[4]), pair(j1[5]), pair(j1[6]), pair(j1[7])));
-            t00 = _mm256_or_si256(_mm256_castps_si256(_mm256_shuffle_ps(a0, b0, 0x88)), alpha);
-            t10 = _mm256_or_si256(_mm256_castps_si256(_mm256_shuffle_ps(a0, b0, 0xDD)), alpha);
-            t01 = _mm256_or_si256(_mm256_castps_si256(_mm256_shuffle_ps(a1, b1, 0x88)), alpha);
-            t11 = _mm256_or_si256(_mm256_castps_si256(_mm256_shuffle_ps(a1, b1, 0xDD)), alpha);
-            fx = _mm256_permute4x64_epi64(fx, 0xD8);
-            fy = _mm256_permute4x64_epi64(fy, 0xD8);
-            Store(out + i, _mm256_permute4x64_epi64(Bilinear8(t00, t10, t01, t11, fx, fy), 0xD8));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(p.u, 8), byte);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(p.v, 8), byte);
+        const __m256i edge = _mm256_or_si256(_mm256_cmpeq_epi32(x0, lastX), _mm256_cmpeq_epi32(y0, lastY));
+        __m256i near0, far0, near1, far1;
+        if (_mm256_testz_si256(edge, edge)) {
+            // Every neighbour inside the texture: a row's two texels lie side
+            // by side, and the row below is one texture row further on.
+            alignas(32) uint32_t at[8];
+            Store(at, _mm256_madd_epi16(_mm256_blend_epi16(x0, p.v, 0xAA), rowPair));
+            near0 = LoadPairs(texels, at, 0, 1, 4, 5);
+            far0 = LoadPairs(texels, at, 2, 3, 6, 7);
+            near1 = LoadPairs(below, at, 0, 1, 4, 5);
+            far1 = LoadPairs(below, at, 2, 3, 6, 7);
         } else {
-            t00 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4), alpha);
-            t10 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4), alpha);
-            t01 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4), alpha);
-            t11 = _mm256_or_si256(_mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4), alpha);
-            Store(out + i, Bilinear8(t00, t10, t01, t11, fx, fy));
+            // A neighbour wraps to the start of its row or column: gather
+            // the four texels apart and pair them.
+            __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
+            x1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(x1, width), x1);
+            y1 = _mm256_andnot_si256(_mm256_cmpeq_epi32(y1, height), y1);
+            const __m256i row0 = _mm256_mullo_epi32(y0, width), row1 = _mm256_mullo_epi32(y1, width);
+            const __m256i t00 = _mm256_i32gather_epi32(gatherBase, _mm256_add_epi32(row0, x0), 4);
+            const __m256i t10 = _mm256_i32gather_epi32(gatherBase, _mm256_add_epi32(row0, x1), 4);
+            const __m256i t01 = _mm256_i32gather_epi32(gatherBase, _mm256_add_epi32(row1, x0), 4);
+            const __m256i t11 = _mm256_i32gather_epi32(gatherBase, _mm256_add_epi32(row1, x1), 4);
+            near0 = _mm256_unpacklo_epi32(t00, t10);
+            far0 = _mm256_unpackhi_epi32(t00, t10);
+            near1 = _mm256_unpacklo_epi32(t01, t11);
+            far1 = _mm256_unpackhi_epi32(t01, t11);
         }
+        const __m256i pixels = FilterPairs8<kOpaque>(near0, far0, near1, far1, fx, fy);
+        if (count - i >= 8)
+            Store(out + i, pixels);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes), pixels);
         p.Advance();
     }
-    ScalarKernels().sampleLinear(p.Rest(s), out + i, count - i);
+}
+
+QV_AVX2 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
+{
+    if (count <= 0)
+        return;
+    if (s.opaqueFormat)
+        SampleLinearOf<true>(s, out, count);
+    else
+        SampleLinearOf<false>(s, out, count);
 }
 
 const KernelTable kAvx2 = {

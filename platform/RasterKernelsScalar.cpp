@@ -184,6 +184,8 @@ const KernelTable& ActiveKernels()
             return &kScalar;
         if (want == "sse2" && Sse2Kernels() != nullptr)
             return Sse2Kernels();
+        if (want != "sse2" && want != "avx2" && Avx512Kernels() != nullptr)
+            return Avx512Kernels();
         if (want != "sse2" && Avx2Kernels() != nullptr)
             return Avx2Kernels();
         if (Sse2Kernels() != nullptr)

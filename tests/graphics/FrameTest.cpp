@@ -193,6 +193,10 @@ TEST_F(FrameTest, SameBytesWhateverTheThreadsAndInstructionSet)
         configs.push_back({Platform::Avx2Kernels(), 4});
         configs.push_back({Platform::Avx2Kernels(), 7});
     }
+    if (Platform::Avx512Kernels() != nullptr) {
+        configs.push_back({Platform::Avx512Kernels(), 1});
+        configs.push_back({Platform::Avx512Kernels(), 3});
+    }
     for (const Config& c : configs) {
         Platform::OverrideKernels(c.kernels);
         graphics->GetDevice()->SetThreadCount(c.threads);

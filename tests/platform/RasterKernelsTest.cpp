@@ -41,6 +41,8 @@ std::vector<const KernelTable*> VectorTables()
         tables.push_back(Platform::Sse2Kernels());
     if (Platform::Avx2Kernels() != nullptr)
         tables.push_back(Platform::Avx2Kernels());
+    if (Platform::Avx512Kernels() != nullptr)
+        tables.push_back(Platform::Avx512Kernels());
     return tables;
 }
 
@@ -153,6 +155,7 @@ const SpanCase kSpanCases[] = {
     {13, 11, 1ll << 40, -(1ll << 41), 3000000000ll, -5000000000ll}, // far positions, huge steps
     {64, 48, 32640, 32640, 65536, 0},                         // on texel centres, upright
     {2, 9, 0, 0, 32768, 8192},                                // magnified, half and eighth texel steps
+    {20, 300, 3 << 16, 290 << 16, 58982, 9830},               // runs inside the texture between wraps of x and y
 };
 
 // A pixel on its own, from its 64-bit position: the definition that stepping
