@@ -158,18 +158,6 @@ TEST_F(ExchangeTest, ThePlainCaptureFreezesTheScreenReleasingTheScenarioAtOnceUn
     EXPECT_EQ(boards->GetBoardCount(), boardsBefore);
 }
 
-// The blend of the rasterizer: source over destination at the alpha.
-uint32_t Over(uint32_t source, uint32_t destination, int alpha)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int s = static_cast<int>(source >> shift & 0xFF);
-        const int d = static_cast<int>(destination >> shift & 0xFF);
-        out |= static_cast<uint32_t>((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 TEST_F(ExchangeTest, RenderedFramesFollowTheFadesAndTheWipe)
 {
     StartScene();

@@ -41,6 +41,19 @@ protected:
     static constexpr uint32_t kWipePicture = 0xFF203040u;
     static constexpr uint32_t kBackground = 0xFF605040u;
 
+    // The rasterizer's blend: source over destination at the alpha, each
+    // channel rounded once.
+    static uint32_t Over(uint32_t source, uint32_t destination, int alpha)
+    {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int s = static_cast<int>(source >> shift & 0xFF);
+            const int d = static_cast<int>(destination >> shift & 0xFF);
+            out |= static_cast<uint32_t>((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+        }
+        return out;
+    }
+
     void SetUp() override
     {
         graphics = std::make_unique<Drawing::DirectXGraphics>();
