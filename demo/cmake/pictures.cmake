@@ -1,7 +1,7 @@
 # The demo's pictures: drawn from code by qvpicgen after the list in
 # demo/pictures/pictures.txt, into game/Resource/Texture.
 set(QV_PICTURE_LIST ${CMAKE_SOURCE_DIR}/demo/pictures/pictures.txt)
-file(STRINGS ${QV_PICTURE_LIST} _picture_lines REGEX "^[^#].*")
+file(STRINGS ${QV_PICTURE_LIST} _picture_lines ENCODING UTF-8 REGEX "^[^#].*")
 set(QV_PICTURE_FILES)
 foreach(_line ${_picture_lines})
   string(REGEX MATCH "^[^ \t]+" _path "${_line}")
