@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "data/FileManager.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -35,8 +34,7 @@ void TokoyoKaimonEffect::Initialize()
         ReportBadArgument("引数の指定が不正です。");
     if (!noMovie) {
         // Opened only when it will play: nothing would ever show it.
-        const IO::FileManager* files = IO::FileManager::GetInstance();
-        m_movie.Open((files != nullptr ? files->GetPath(IO::FolderKind::Movie) : std::string()) + Movie, true);
+        m_movie.Open(Objects::MovieFolder() + Movie, true);
     }
     const int movieX = kCentreX - m_movie.GetWidth() / 2;
     m_movie.x = static_cast<float>(movieX);

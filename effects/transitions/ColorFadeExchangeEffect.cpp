@@ -1,8 +1,5 @@
 #include "effects/transitions/ColorFadeExchangeEffect.h"
 
-#include "graphics/DirectXGraphics.h"
-#include "graphics/TextureBoard.h"
-#include "graphics/TextureBoardManager.h"
 #include "objects/BoardObject.h"
 #include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
@@ -41,15 +38,7 @@ void ColorFadeExchangeEffect::Initialize()
     if (!valid)
         ReportBadArgument("色の指定が不正です。");
 
-    auto object = std::make_unique<Objects::BoardObject>();
-    auto* boards = Drawing::TextureBoardManager::GetInstance();
-    const auto* graphics = Drawing::DirectXGraphics::GetInstance();
-    if (boards != nullptr && graphics != nullptr)
-        object->AdoptBoard(boards->CreateBoard(graphics->GetGameWidth(), graphics->GetGameHeight(), 0));
-    if (Drawing::TextureBoard* board = object->GetBoard())
-        board->SetVertexColors(colour, colour, colour, colour, false);
-    object->colorLeftTop = object->colorLeftBottom = object->colorRightTop = object->colorRightBottom = colour;
-    object->alpha = StartAlpha();
+    auto object = MakeColorObject(colour, StartAlpha());
     m_colorObject = object.get();
 
     PlaceCapture();

@@ -1,6 +1,7 @@
 #include "effects/transitions/ExchangeEffect.h"
 
 #include "effects/EffectManager.h"
+#include "graphics/DirectXGraphics.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/BoardObject.h"
 #include "objects/ObjectManager.h"
@@ -68,6 +69,19 @@ void ExchangeEffect::Capture()
         capture->AdoptBoard(boards->CreateScreenCapture(true));
     m_captureObject = capture.get();
     m_captureHeld = std::move(capture);
+}
+
+std::unique_ptr<Objects::BoardObject> ExchangeEffect::MakeColorObject(uint32_t colour, int32_t alpha)
+{
+    auto object = std::make_unique<Objects::BoardObject>();
+    auto* boards = Drawing::TextureBoardManager::GetInstance();
+    const auto* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (boards != nullptr && graphics != nullptr)
+        object->AdoptBoard(boards->CreateBoard(graphics->GetGameWidth(), graphics->GetGameHeight(), 0));
+    // The board's colours are the object's: it copies them at every draw.
+    object->colorLeftTop = object->colorLeftBottom = object->colorRightTop = object->colorRightBottom = colour;
+    object->alpha = alpha;
+    return object;
 }
 
 void ExchangeEffect::PlaceCapture()

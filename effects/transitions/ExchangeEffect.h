@@ -63,6 +63,10 @@ protected:
     // over a copy of the last frame; without a device or board manager it
     // holds no board and draws nothing.
     void Capture();
+    // A full-screen board of one colour (no texture) on a new object, its
+    // corners that colour and its alpha as given; the object exists even
+    // when the board cannot be made.
+    static std::unique_ptr<Objects::BoardObject> MakeColorObject(uint32_t colour, int32_t alpha);
     // Puts the capture on layer 24 through PlaceOwned (once).
     void PlaceCapture();
     Objects::BoardObject* GetCaptureObject() const { return m_captureObject; }

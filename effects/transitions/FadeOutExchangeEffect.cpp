@@ -1,8 +1,5 @@
 #include "effects/transitions/FadeOutExchangeEffect.h"
 
-#include "graphics/DirectXGraphics.h"
-#include "graphics/TextureBoard.h"
-#include "graphics/TextureBoardManager.h"
 #include "objects/BoardObject.h"
 #include "util/FactoryRegistrar.h"
 
@@ -21,13 +18,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 void FadeOutExchangeEffect::Initialize()
 {
     Capture();
-    auto black = std::make_unique<Objects::BoardObject>();
-    auto* boards = Drawing::TextureBoardManager::GetInstance();
-    const auto* graphics = Drawing::DirectXGraphics::GetInstance();
-    if (boards != nullptr && graphics != nullptr)
-        black->AdoptBoard(boards->CreateBoard(graphics->GetGameWidth(), graphics->GetGameHeight(), 0));
-    black->colorLeftTop = black->colorLeftBottom = black->colorRightTop = black->colorRightBottom = kBlack;
-    black->alpha = 255;
+    auto black = MakeColorObject(kBlack, 255);
     black->name = "FadeOutBlackBoard";
     m_blackObject = black.get();
     PlaceOwned(black.release(), Layer);

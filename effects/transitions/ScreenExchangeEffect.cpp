@@ -1,7 +1,6 @@
 #include "effects/transitions/ScreenExchangeEffect.h"
 
 #include "audio/SoundManager.h"
-#include "data/FileManager.h"
 #include "data/SettingManager.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -17,12 +16,6 @@ using Registrar = Utility::FactoryRegistrar<Effect>;
 const Registrar s_main(ScreenExchangeEffect::RegisteredName, &Utility::CreateInstance<Effect, ScreenExchangeEffect>);
 const Registrar s_start("場面転換開始", &Utility::CreateInstance<Effect, ScreenExchangeStartEffect>);
 const Registrar s_end("場面転換終了", &Utility::CreateInstance<Effect, ScreenExchangeEndEffect>);
-
-std::string MovieFolder()
-{
-    const IO::FileManager* files = IO::FileManager::GetInstance();
-    return files != nullptr ? files->GetPath(IO::FolderKind::Movie) : std::string();
-}
 
 } // namespace
 
@@ -51,7 +44,7 @@ void ScreenExchangeEffect::Finalize()
 void ScreenExchangeEffect::StartMovie(const char* name)
 {
     m_movie = std::make_unique<Objects::MovieBoard>();
-    m_movie->Open(MovieFolder() + name, true);
+    m_movie->Open(Objects::MovieFolder() + name, true);
     if (m_movie->GetBoard() != nullptr) {
         m_movie->loop = 0;
         m_movie->Renderer().Player().Run();
