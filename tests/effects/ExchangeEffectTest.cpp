@@ -53,8 +53,10 @@ class ExchangeFamilyTest : public TransitionFixture, public ::testing::WithParam
 TEST_P(ExchangeFamilyTest, CoversHoldsAndRevealsThenLeavesNothingBehind)
 {
     const Family& f = GetParam();
-    WriteMovie("bameten01", 64, 36, 4);
-    WriteMovie("bameten02", 64, 36, 4);
+    if (f.cover < 0) {
+        WriteMovie("bameten01", 64, 36, 4);
+        WriteMovie("bameten02", 64, 36, 4);
+    }
     StartScene();
     const size_t boardsBefore = boards->GetBoardCount();
 
