@@ -24,6 +24,7 @@ namespace {
 // tag, the update that releases the scenario, and the updates after the End
 // tag's frame until the main is removed (-1: as long as the movie lasts).
 struct Family {
+    const char* label;
     const char* start;
     const char* end;
     const char* main;
@@ -35,17 +36,17 @@ struct Family {
 };
 
 const Family kFamilies[] = {
-    {"フェードイン開始", "フェードイン終了", "色つきフェードインエフェクト", "ffffff",
+    {"ColourFadeIn", "フェードイン開始", "フェードイン終了", "色つきフェードインエフェクト", "ffffff",
      {"BackBufferBoard", "(colour)", "色つきフェードインエフェクト", "フェードイン開始"}, 26, 0, 1},
-    {"フェードアウト開始", "フェードアウト終了", "色つきフェードアウトエフェクト", "0000ff",
+    {"ColourFadeOut", "フェードアウト開始", "フェードアウト終了", "色つきフェードアウトエフェクト", "0000ff",
      {"BackBufferBoard", "(colour)", "色つきフェードアウトエフェクト", "フェードアウト開始"}, 26, 26, 0},
-    {"ゆっくり暗転", "ゆっくり暗転終了", "ゆっくり暗転エフェクト", "",
+    {"SlowBlackOut", "ゆっくり暗転", "ゆっくり暗転終了", "ゆっくり暗転エフェクト", "",
      {"FadeOutBlackBoard", "BackBufferBoard", "ゆっくり暗転エフェクト", "ゆっくり暗転"}, 52, 52, 0},
-    {"フェード開始左から", "フェード終了左から", "フェード左からエフェクト", "",
+    {"WipeFromTheLeft", "フェード開始左から", "フェード終了左から", "フェード左からエフェクト", "",
      {"LeftFadeOutBlackBoard", "BackBufferBoard", "フェード左からエフェクト", "フェード開始左から"}, 13, 13, 0},
-    {"パネル場面転換開始", "パネル場面転換終了", "パネル場面転換エフェクト", "",
+    {"Panels", "パネル場面転換開始", "パネル場面転換終了", "パネル場面転換エフェクト", "",
      {"パネル場面転換エフェクト", "パネル場面転換開始"}, 51, 51, 0},
-    {"場面転換開始", "場面転換終了", "場面転換エフェクト", "", {"場面転換エフェクト", "場面転換開始"}, -1, -1, 0},
+    {"Movie", "場面転換開始", "場面転換終了", "場面転換エフェクト", "", {"場面転換エフェクト", "場面転換開始"}, -1, -1, 0},
 };
 
 class ExchangeFamilyTest : public TransitionFixture, public ::testing::WithParamInterface<Family> {};
@@ -111,10 +112,15 @@ TEST_P(ExchangeFamilyTest, CoversHoldsAndRevealsThenLeavesNothingBehind)
     EXPECT_EQ(boards->GetBoardCount(), boardsBefore);
 }
 
+// Short names for the test list, in place of the bytes of the parameter.
+void PrintTo(const Family& f, std::ostream* os)
+{
+    *os << f.label;
+}
+
 std::string FamilyName(const ::testing::TestParamInfo<Family>& info)
 {
-    static const char* const names[] = {"ColourFadeIn", "ColourFadeOut", "SlowBlackOut", "WipeFromTheLeft", "Panels", "Movie"};
-    return names[info.index];
+    return info.param.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ExchangeFamilyTest, ::testing::ValuesIn(kFamilies), FamilyName);
