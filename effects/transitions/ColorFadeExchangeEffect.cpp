@@ -1,21 +1,15 @@
 #include "effects/transitions/ColorFadeExchangeEffect.h"
 
 #include "objects/BoardObject.h"
-#include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
 
 namespace Effects {
 namespace {
 
-using Registrar = Utility::FactoryRegistrar<Effect>;
-const Registrar s_fadeIn(ColorFadeInExchangeEffect::RegisteredName,
-                         &Utility::CreateInstance<Effect, ColorFadeInExchangeEffect>);
-const Registrar s_fadeInStart("フェードイン開始", &Utility::CreateInstance<Effect, ColorFadeInExchangeStartEffect>);
-const Registrar s_fadeInEnd("フェードイン終了", &Utility::CreateInstance<Effect, ColorFadeInExchangeEndEffect>);
-const Registrar s_fadeOut(ColorFadeOutExchangeEffect::RegisteredName,
-                          &Utility::CreateInstance<Effect, ColorFadeOutExchangeEffect>);
-const Registrar s_fadeOutStart("フェードアウト開始", &Utility::CreateInstance<Effect, ColorFadeOutExchangeStartEffect>);
-const Registrar s_fadeOutEnd("フェードアウト終了", &Utility::CreateInstance<Effect, ColorFadeOutExchangeEndEffect>);
+const FamilyRegistrar<ColorFadeInExchangeEffect, ColorFadeInExchangeStartEffect, ColorFadeInExchangeEndEffect>
+    s_fadeIn("フェードイン開始", "フェードイン終了");
+const FamilyRegistrar<ColorFadeOutExchangeEffect, ColorFadeOutExchangeStartEffect, ColorFadeOutExchangeEndEffect>
+    s_fadeOut("フェードアウト開始", "フェードアウト終了");
 
 } // namespace
 

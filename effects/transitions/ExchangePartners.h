@@ -7,6 +7,7 @@
 #include "effects/transitions/ExchangeEffect.h"
 #include "objects/ObjectManager.h"
 #include "objects/ObjectRef.h"
+#include "util/FactoryRegistrar.h"
 
 namespace Effects {
 
@@ -138,6 +139,23 @@ protected:
 
 private:
     bool m_lockReleased = false;
+};
+
+// Registers a family's main (under its own name) and its two partners.
+template <class Main, class Start, class End>
+class FamilyRegistrar {
+public:
+    FamilyRegistrar(std::string_view startName, std::string_view endName) noexcept
+        : m_main(Main::RegisteredName, &Utility::CreateInstance<Effect, Main>),
+          m_start(startName, &Utility::CreateInstance<Effect, Start>),
+          m_end(endName, &Utility::CreateInstance<Effect, End>)
+    {
+    }
+
+private:
+    Utility::FactoryRegistrar<Effect> m_main;
+    Utility::FactoryRegistrar<Effect> m_start;
+    Utility::FactoryRegistrar<Effect> m_end;
 };
 
 } // namespace Effects

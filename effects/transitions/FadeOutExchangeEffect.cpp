@@ -1,15 +1,12 @@
 #include "effects/transitions/FadeOutExchangeEffect.h"
 
 #include "objects/BoardObject.h"
-#include "util/FactoryRegistrar.h"
 
 namespace Effects {
 namespace {
 
-using Registrar = Utility::FactoryRegistrar<Effect>;
-const Registrar s_main(FadeOutExchangeEffect::RegisteredName, &Utility::CreateInstance<Effect, FadeOutExchangeEffect>);
-const Registrar s_start("ゆっくり暗転", &Utility::CreateInstance<Effect, FadeOutExchangeStartEffect>);
-const Registrar s_end("ゆっくり暗転終了", &Utility::CreateInstance<Effect, FadeOutExchangeEndEffect>);
+const FamilyRegistrar<FadeOutExchangeEffect, FadeOutExchangeStartEffect, FadeOutExchangeEndEffect>
+    s_register("ゆっくり暗転", "ゆっくり暗転終了");
 
 constexpr uint32_t kBlack = 0xFF000000u;
 

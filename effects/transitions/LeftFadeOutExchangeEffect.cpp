@@ -8,16 +8,12 @@
 #include "objects/BoardObject.h"
 #include "objects/ResourcePaths.h"
 #include "platform/RasterTexture.h"
-#include "util/FactoryRegistrar.h"
 
 namespace Effects {
 namespace {
 
-using Registrar = Utility::FactoryRegistrar<Effect>;
-const Registrar s_main(LeftFadeOutExchangeEffect::RegisteredName,
-                       &Utility::CreateInstance<Effect, LeftFadeOutExchangeEffect>);
-const Registrar s_start("フェード開始左から", &Utility::CreateInstance<Effect, LeftFadeOutExchangeStartEffect>);
-const Registrar s_end("フェード終了左から", &Utility::CreateInstance<Effect, LeftFadeOutExchangeEndEffect>);
+const FamilyRegistrar<LeftFadeOutExchangeEffect, LeftFadeOutExchangeStartEffect, LeftFadeOutExchangeEndEffect>
+    s_register("フェード開始左から", "フェード終了左から");
 
 } // namespace
 

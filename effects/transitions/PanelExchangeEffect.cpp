@@ -6,16 +6,13 @@
 #include "graphics/DirectXGraphics.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
-#include "util/FactoryRegistrar.h"
 #include "util/Random.h"
 
 namespace Effects {
 namespace {
 
-using Registrar = Utility::FactoryRegistrar<Effect>;
-const Registrar s_main(PanelExchangeEffect::RegisteredName, &Utility::CreateInstance<Effect, PanelExchangeEffect>);
-const Registrar s_start("パネル場面転換開始", &Utility::CreateInstance<Effect, PanelExchangeStartEffect>);
-const Registrar s_end("パネル場面転換終了", &Utility::CreateInstance<Effect, PanelExchangeEndEffect>);
+const FamilyRegistrar<PanelExchangeEffect, PanelExchangeStartEffect, PanelExchangeEndEffect>
+    s_register("パネル場面転換開始", "パネル場面転換終了");
 
 constexpr uint32_t kBlack = 0xFF000000u;
 

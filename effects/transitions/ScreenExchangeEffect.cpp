@@ -7,15 +7,12 @@
 #include "objects/BoardObject.h"
 #include "objects/MovieBoard.h"
 #include "objects/ResourcePaths.h"
-#include "util/FactoryRegistrar.h"
 
 namespace Effects {
 namespace {
 
-using Registrar = Utility::FactoryRegistrar<Effect>;
-const Registrar s_main(ScreenExchangeEffect::RegisteredName, &Utility::CreateInstance<Effect, ScreenExchangeEffect>);
-const Registrar s_start("場面転換開始", &Utility::CreateInstance<Effect, ScreenExchangeStartEffect>);
-const Registrar s_end("場面転換終了", &Utility::CreateInstance<Effect, ScreenExchangeEndEffect>);
+const FamilyRegistrar<ScreenExchangeEffect, ScreenExchangeStartEffect, ScreenExchangeEndEffect>
+    s_register("場面転換開始", "場面転換終了");
 
 } // namespace
 
