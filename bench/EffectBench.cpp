@@ -1,14 +1,28 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <unistd.h>
+
+#include "data/FileManager.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
+#include "effects/transitions/TransitionEffect.h"
+#include "graphics/Camera.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
+#include "graphics/TextureBoardManager.h"
 #include "input/InputManager.h"
 #include "objects/Object.h"
 #include "objects/ObjectManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "platform/ImageCodec.h"
+#include "platform/RasterDevice.h"
 
 namespace {
 
@@ -46,5 +60,66 @@ void RemoveFinished(benchmark::State& state)
         effects.RemoveFinished();
 }
 BENCHMARK(RemoveFinished)->Name("effects.remove_finished.us")->Unit(benchmark::kMicrosecond);
+
+// "トランジション" alone at the game size: one update of the wipe and the
+// frame drawn with it, on one thread, timed over whole wipes (a finished
+// wipe is replaced untimed). A 1024 x 576 picture with a soft alpha edge and
+// a radial rule, speed 8, threshold 32.
+void RuleTransitionFrame(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    constexpr int kW = 1024;
+    constexpr int kH = 576;
+    const fs::path root = fs::temp_directory_path() / ("qvbench-rule-" + std::to_string(getpid()));
+    const fs::path folder = root / "Resource/Texture/Effect/トランジション";
+    fs::create_directories(folder);
+    std::vector<uint32_t> picture(static_cast<size_t>(kW) * kH);
+    std::vector<uint32_t> rule(picture.size());
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t alpha = x < 64 ? static_cast<uint32_t>(x * 4) : 255u;
+            picture[static_cast<size_t>(y) * kW + x] = alpha << 24 | static_cast<uint32_t>(x & 0xFF) << 16 | 0x4080u;
+            const double d = std::hypot(x - kW / 2.0, y - kH / 2.0) / std::hypot(kW / 2.0, kH / 2.0);
+            const auto grey = static_cast<uint32_t>(std::lround(255.0 * (1.0 - d)));
+            rule[static_cast<size_t>(y) * kW + x] = 0xFF000000u | grey * 0x010101u;
+        }
+    Platform::ImageCodec::SavePng((folder / "picture.png").string(), picture.data(), kW, kH, kW * 4);
+    Platform::ImageCodec::SavePng((folder / "rule.png").string(), rule.data(), kW, kH, kW * 4);
+    {
+        Drawing::DirectXGraphics graphics;
+        graphics.Initialize(nullptr, kW, kH);
+        graphics.GetDevice()->SetThreadCount(1);
+        Drawing::TextureBoardManager boards;
+        IO::FileManager files(root.string() + "/");
+        Drawing::Camera camera;
+        camera.SetScreen(kW, kH);
+        auto start = [] {
+            auto wipe = std::make_unique<Effects::TransitionEffect>();
+            wipe->name = Effects::TransitionEffect::RegisteredName;
+            wipe->SetArgument("picture;rule;8;32;Show");
+            wipe->Initialize();
+            return wipe;
+        };
+        std::unique_ptr<Effects::TransitionEffect> wipe = start();
+        for (auto _ : state) {
+            if (wipe->IsFinished()) {
+                state.PauseTiming();
+                wipe->Finalize();
+                wipe = start();
+                state.ResumeTiming();
+            }
+            wipe->Update();
+            graphics.GetScreen()->BeginDraw(graphics.GetDevice());
+            camera.Apply();
+            wipe->Draw();
+            graphics.GetScreen()->EndDraw(graphics.GetDevice());
+            graphics.GetDevice()->Flush();
+        }
+        wipe->Finalize();
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(RuleTransitionFrame)->Name("effect.rule_transition.frame.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

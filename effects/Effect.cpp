@@ -75,7 +75,14 @@ void Effect::PlaceOwned(Objects::Object* object, int layer)
     if (object == nullptr)
         return;
     m_owned.push_back(object);
-    Objects::ObjectManager* objects = GetManager() != nullptr ? GetManager() : CurrentObjects();
+    // Before the effect is placed its objects go where it will go: its own
+    // scene (a transition restored while another scene is current), else the
+    // current one.
+    Objects::ObjectManager* objects = GetManager();
+    if (objects == nullptr && m_owningScene != nullptr)
+        objects = &m_owningScene->GetObjectManager();
+    if (objects == nullptr)
+        objects = CurrentObjects();
     if (objects != nullptr)
         objects->Add(object, layer, this);
 }

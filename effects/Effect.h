@@ -82,9 +82,10 @@ protected:
     void ReportBadArgument(std::string_view complaint) const;
 
     // Puts an object the effect owns on a layer: the manager that holds the
-    // effect (or, before the effect is placed, the current scene's) only ever
-    // unlinks it, and Effect::Finalize finalizes and deletes it. The effect
-    // owns the object from here on even when the layer is not valid.
+    // effect (or, before the effect is placed, its owning scene's, else the
+    // current scene's) only ever unlinks it, and Effect::Finalize finalizes
+    // and deletes it. The effect owns the object from here on even when the
+    // layer is not valid.
     void PlaceOwned(Objects::Object* object, int layer);
     const std::vector<Objects::Object*>& GetOwnedObjects() const { return m_owned; }
 

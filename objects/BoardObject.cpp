@@ -41,6 +41,13 @@ bool BoardObject::AttachPicture(const std::string& path)
     return true;
 }
 
+void BoardObject::AdoptBoard(Drawing::TextureBoard* board)
+{
+    m_board.Reset(board);
+    pictureFile.clear();
+    rect = Board(0, 0, m_board.GetWidth(), m_board.GetHeight());
+}
+
 void BoardObject::DrawWithTransform(const glm::mat4* parent)
 {
     if (m_board == nullptr)

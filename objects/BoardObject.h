@@ -32,6 +32,11 @@ public:
     void Draw() override { DrawWithTransform(nullptr); }
 
     Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
+    // Takes over a board made elsewhere (a screen capture, a plain colour, a
+    // picture at its own size), shown whole at the board's own size, which
+    // becomes the object's. It goes back to the board manager with the
+    // object; a null board leaves the object empty.
+    void AdoptBoard(Drawing::TextureBoard* board);
 
     // Relative to the texture folder, e.g. "UI\\" + name for layout pictures.
     std::string pictureFile;

@@ -1,5 +1,7 @@
 #include "objects/Object.h"
 
+#include <atomic>
+
 #include <glm/ext/matrix_transform.hpp>
 
 #include "objects/ObjectManager.h"
@@ -13,6 +15,14 @@ Object::~Object()
     // freed pointer in its next pass.
     if (m_manager != nullptr)
         m_manager->Forget(this);
+}
+
+uint64_t Object::NextSerial()
+{
+    // Objects are made on the main thread, but scripts are parsed on a worker
+    // that may build some; the counter costs nothing as an atomic.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Object::RemoveLater()

@@ -50,6 +50,11 @@ public:
     // The translation (x + offsetX, y + offsetY), after the parent's transform.
     glm::mat4 LocalTransform(const glm::mat4* parent) const;
 
+    // A number no other object of this run has had: with the address it tells
+    // the object a reference was taken of from a new one that reuses its
+    // freed memory (see ObjectRef).
+    uint64_t GetSerial() const { return m_serial; }
+
     std::string name;
     float x = 0.0f;
     float y = 0.0f;
@@ -83,6 +88,9 @@ private:
     // The update pass that last updated this object, so that no pass updates
     // it twice (an object moved to a later layer during the pass).
     uint64_t m_updatePass = 0;
+    const uint64_t m_serial = NextSerial();
+
+    static uint64_t NextSerial();
 };
 
 } // namespace Objects

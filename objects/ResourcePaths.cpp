@@ -16,4 +16,10 @@ std::string ObjectFolder()
     return files != nullptr ? files->GetPath(IO::FolderKind::Object) : std::string();
 }
 
+std::string MovieFolder()
+{
+    const IO::FileManager* files = IO::FileManager::GetInstance();
+    return files != nullptr ? files->GetPath(IO::FolderKind::Movie) : std::string();
+}
+
 } // namespace Objects

@@ -8,5 +8,6 @@ namespace Objects {
 // manager does not exist (tools and tests that build objects by hand).
 std::string TextureFolder();
 std::string ObjectFolder();
+std::string MovieFolder();
 
 } // namespace Objects

@@ -168,4 +168,35 @@ int ReadInt(std::string_view s)
     return static_cast<int>(value);
 }
 
+uint32_t ReadHex(std::string_view s, bool* read)
+{
+    size_t i = 0;
+    while (i < s.size() && IsSpace(s[i]))
+        ++i;
+    // "0x" is a prefix only when a digit follows; "0xg" reads the 0.
+    auto digit = [&](size_t at) -> int {
+        if (at >= s.size())
+            return -1;
+        const char c = s[at];
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') && digit(i + 2) >= 0)
+        i += 2;
+    uint32_t value = 0;
+    bool any = false;
+    for (int d = digit(i); d >= 0; d = digit(++i)) {
+        value = (value << 4) | static_cast<uint32_t>(d);
+        any = true;
+    }
+    if (read != nullptr)
+        *read = any;
+    return value;
+}
+
 } // namespace Utility

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +57,10 @@ std::string JoinPath(const std::string& folder, std::string_view name);
 // character; 0 when there are none, INT_MAX / INT_MIN past the int range.
 // The one reader of numbers written in scripts, settings and saves.
 int ReadInt(std::string_view text);
+// What sscanf("%x") reads into an unsigned int: leading white space, an
+// optional "0x" or "0X", the hexadecimal digits up to the first other
+// character, keeping the low 32 bits (no overflow); 0 when there are none.
+// `read` (when given) tells whether any digit was read.
+uint32_t ReadHex(std::string_view text, bool* read = nullptr);
 
 } // namespace Utility

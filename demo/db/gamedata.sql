@@ -23,7 +23,24 @@ CREATE TABLE effect (
     isexchange INTEGER DEFAULT 0,
     isskip     INTEGER DEFAULT 0
 );
-INSERT INTO effect VALUES ('トランジション', 0, 1, 1);
+INSERT INTO effect VALUES ('トランジション', 0, 0, 1);
+-- Scene transitions: the Start tags hold the scenario while the screen is
+-- covered and are skipped; the End tags are never skipped, or the cover
+-- would stay up.
+INSERT INTO effect VALUES ('フェードイン開始', 0, 1, 1);
+INSERT INTO effect VALUES ('フェードアウト開始', 0, 1, 1);
+INSERT INTO effect VALUES ('ゆっくり暗転', 0, 1, 1);
+INSERT INTO effect VALUES ('フェード開始左から', 0, 1, 1);
+INSERT INTO effect VALUES ('パネル場面転換開始', 0, 1, 1);
+INSERT INTO effect VALUES ('場面転換開始', 0, 1, 1);
+INSERT INTO effect VALUES ('フェードイン終了', 0, 1, 0);
+INSERT INTO effect VALUES ('フェードアウト終了', 0, 1, 0);
+INSERT INTO effect VALUES ('ゆっくり暗転終了', 0, 1, 0);
+INSERT INTO effect VALUES ('フェード終了左から', 0, 1, 0);
+INSERT INTO effect VALUES ('パネル場面転換終了', 0, 1, 0);
+INSERT INTO effect VALUES ('場面転換終了', 0, 1, 0);
+INSERT INTO effect VALUES ('場面転換', 0, 0, 0);
+INSERT INTO effect VALUES ('常世開門', 1, 0, 0);
 INSERT INTO effect VALUES ('雨', 1, 0, 0);
 INSERT INTO effect VALUES ('背景行灯', 1, 0, 0);
 INSERT INTO effect VALUES ('デモ光', 1, 0, 0);

@@ -66,9 +66,10 @@ private:
     // A name entry field (DemoSceneNameEntry.cpp).
     void AddNameEntryShowcase();
 
-    // The demo's own screen effect, created by its registered name
-    // (DemoSceneEffects.cpp).
+    // The demo's own screen effect and a scene transition, created by their
+    // registered names, one step a press (DemoSceneEffects.cpp).
     void ShowDemoEffect();
+    int m_effectStep = 0;
 
     int m_frames = 0;
     ChoiceShowcase* m_choices = nullptr;

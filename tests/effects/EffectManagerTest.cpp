@@ -67,6 +67,11 @@ private:
     }
 };
 
+// A transition that keeps covering (phase 0) until cleared.
+class CoveringExchange : public Effects::ExchangeEffect {
+    void Initialize() override {}
+};
+
 class FirstTwin : public TestEffect {};
 class SecondTwin : public TestEffect {};
 
@@ -83,7 +88,7 @@ const Registrar kTwinFirst("テスト双子", &Make<FirstTwin>);
 const Registrar kTwinSecond("テスト双子", &Make<SecondTwin>);
 const Registrar kZero(std::string_view("テスト零\0余り", sizeof("テスト零\0余り") - 1), &Make<EndlessEffect>);
 const Registrar kNull("テスト無", [] () -> Effect* { return nullptr; });
-const Registrar kExchange("テスト転換", &Make<Effects::ExchangeEffect>);
+const Registrar kExchange("テスト転換", &Make<CoveringExchange>);
 
 class EffectManagerTest : public ::testing::Test, public EffectFixtureBase {};
 

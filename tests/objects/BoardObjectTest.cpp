@@ -83,6 +83,37 @@ TEST_F(BoardObjectTest, MissingPictureDrawsNothing)
     EXPECT_EQ(At(px, 0, 0), 0x102030u);
 }
 
+TEST_F(BoardObjectTest, AnAdoptedBoardIsDrawnWithTheObjectsColoursAndGoesWithIt)
+{
+    const size_t before = manager->GetBoardCount();
+    {
+        BoardObject colour;
+        // A colour board without texture, as the transitions make them.
+        colour.AdoptBoard(manager->CreateBoard(6, 4, 0));
+        EXPECT_EQ(manager->GetBoardCount(), before + 1);
+        EXPECT_EQ(colour.GetWidth(), 6);
+        EXPECT_EQ(colour.GetHeight(), 4);
+        colour.x = 2;
+        colour.alpha = 255;
+        colour.colorLeftTop = colour.colorLeftBottom = colour.colorRightTop = colour.colorRightBottom = 0xFF00FF00u;
+        colour.Initialize(); // keeps the adopted board
+        BeginFrame(0x000000);
+        colour.Draw();
+        const auto px = EndFrame();
+        EXPECT_EQ(At(px, 1, 1), 0u);
+        EXPECT_EQ(At(px, 2, 0), 0x00FF00u);
+        EXPECT_EQ(At(px, 7, 3), 0x00FF00u);
+        EXPECT_EQ(At(px, 8, 3), 0u);
+        EXPECT_EQ(At(px, 2, 4), 0u);
+    }
+    EXPECT_EQ(manager->GetBoardCount(), before);
+
+    BoardObject empty;
+    empty.AdoptBoard(nullptr);
+    EXPECT_EQ(empty.GetWidth(), 0);
+    EXPECT_EQ(empty.GetBoard(), nullptr);
+}
+
 TEST_F(BoardObjectTest, BackgroundFadesAndRemovesItselfAfterThePass)
 {
     struct Case {

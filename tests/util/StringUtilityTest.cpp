@@ -65,6 +65,23 @@ TEST(StringUtilityTest, ReadIntSaturates)
         EXPECT_EQ(Utility::ReadInt(c.text), c.value) << c.text;
 }
 
+TEST(StringUtilityTest, ReadHexKeepsTheLowBitsOfEveryDigit)
+{
+    const struct {
+        const char* text;
+        uint32_t value;
+        bool read;
+    } cases[] = {{"ffffff", 0xFFFFFFu, true},   {"", 0, false},          {"white", 0, false},
+                 {"-ff", 0, false},              {"0x00FF00", 0xFF00u, true}, {" 0X1a", 0x1Au, true},
+                 {"80ff0000", 0x80FF0000u, true}, {"bad", 0xBADu, true},  {"8px", 8, true},
+                 {"123456789abcdef", 0x89ABCDEFu, true}, {"0xg", 0, true}, {"\t7", 7, true}};
+    for (const auto& c : cases) {
+        bool read = !c.read;
+        EXPECT_EQ(Utility::ReadHex(c.text, &read), c.value) << c.text;
+        EXPECT_EQ(read, c.read) << c.text;
+    }
+}
+
 TEST(StringUtilityTest, PhotoSystemVariableName)
 {
     EXPECT_EQ(Utility::MakePhotoSystemVariableName("フォト3"), "フォトS3");

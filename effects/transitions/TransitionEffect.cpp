@@ -1,0 +1,85 @@
+#include "effects/transitions/TransitionEffect.h"
+
+#include <string>
+#include <vector>
+
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "objects/ResourcePaths.h"
+#include "util/FactoryRegistrar.h"
+#include "util/StringUtility.h"
+
+namespace Effects {
+namespace {
+
+const Utility::FactoryRegistrar<Effect> s_register(TransitionEffect::RegisteredName,
+                                                   &Utility::CreateInstance<Effect, TransitionEffect>);
+
+} // namespace
+
+TransitionEffect::TransitionEffect() = default;
+
+TransitionEffect::~TransitionEffect()
+{
+    TransitionEffect::Finalize();
+}
+
+void TransitionEffect::Initialize()
+{
+    finished = 1; // until every check has passed
+    std::vector<std::string> pieces;
+    Utility::SplitString(pieces, GetArgument(), ";");
+    if (pieces.size() != 5) {
+        ReportBadArgument("引数の数が不正です");
+        return;
+    }
+    // Saturating: "99999999999" is out of range, not a wrapped small number.
+    const int speed = Utility::ReadInt(pieces[2]);
+    if (speed < 1 || speed > 100) {
+        ReportBadArgument("速度は1～100の間で指定してください。");
+        return;
+    }
+    const int threshold = Utility::ReadInt(pieces[3]);
+    if (threshold < 1 || threshold > 128) {
+        ReportBadArgument("閾値は1～128の間で指定してください。");
+        return;
+    }
+    if (pieces[4] != "Show" && pieces[4] != "Hide") {
+        ReportBadArgument("モードの指定が不正です。");
+        return;
+    }
+    const bool show = pieces[4] == "Show";
+    auto* boards = Drawing::TextureBoardManager::GetInstance();
+    if (boards == nullptr)
+        return;
+    // The resource look-up refuses names that reach outside the game's
+    // folders; the loader logs the failure.
+    m_board.Reset(boards->CreateBoardFromImage(Objects::TextureFolder() + Folder + pieces[0] + ".png"));
+    if (m_board == nullptr)
+        return;
+    m_board.SetAlpha(255);
+    // The board's own copy: other boards of the picture are not wiped.
+    m_calculator.Setup(m_board->GetWritableTexture(), std::string(Folder) + pieces[1] + ".png", speed, threshold,
+                       show);
+    finished = 0;
+}
+
+void TransitionEffect::Finalize()
+{
+    m_board.Reset();
+    m_calculator.Release();
+    Effect::Finalize();
+}
+
+void TransitionEffect::Update()
+{
+    if (finished == 0 && !m_calculator.Step())
+        finished = 1;
+}
+
+void TransitionEffect::Draw()
+{
+    m_board.Draw();
+}
+
+} // namespace Effects
