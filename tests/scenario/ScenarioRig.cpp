@@ -11,6 +11,7 @@
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
 #include "scene/SceneManager.h"
+#include "tests/support/SdlEvents.h"
 #include "util/Cp932.h"
 
 namespace fs = std::filesystem;
@@ -53,11 +54,7 @@ ScenarioRig::ScenarioRig()
     m_scene->GetConductor().GetExecutor().onDispatch = [this](const Scenario::Element& element) {
         m_dispatched.push_back(element.GetName() + "@" + std::to_string(element.GetLine()));
     };
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = m_window.GetId();
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    Push(focus);
+    PushFocus(m_window.GetId(), true);
     // The main frame gives the device the focus when its window gains it;
     // there is no main frame here.
     Platform::InputDevice::Get().SetFocused(true);
@@ -132,47 +129,20 @@ void ScenarioRig::Frame(int count)
 
 void ScenarioRig::DrawFrame() { m_manager->Draw(); }
 
-void ScenarioRig::Push(SDL_Event& event) { SDL_PushEvent(&event); }
-
 void ScenarioRig::Click(int x, int y, uint8_t button)
 {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = m_window.GetId();
-    e.motion.x = x;
-    e.motion.y = y;
-    Push(e);
-    for (const bool down : {true, false}) {
-        SDL_Event b{};
-        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        b.button.windowID = m_window.GetId();
-        b.button.button = button;
-        b.button.x = x;
-        b.button.y = y;
-        Push(b);
-    }
+    PushMove(m_window.GetId(), x, y);
+    PushButton(m_window.GetId(), button, true, x, y);
+    PushButton(m_window.GetId(), button, false, x, y);
 }
 
 void ScenarioRig::Press(SDL_Scancode code)
 {
-    for (const bool down : {true, false}) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = m_window.GetId();
-        e.key.keysym.scancode = code;
-        Push(e);
-    }
+    PushKey(m_window.GetId(), code, true);
+    PushKey(m_window.GetId(), code, false);
 }
 
-void ScenarioRig::Wheel(int notches)
-{
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.windowID = m_window.GetId();
-    e.wheel.y = notches;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    Push(e);
-}
+void ScenarioRig::Wheel(int notches) { PushWheel(m_window.GetId(), notches); }
 
 Scenario::ScenarioConductor& ScenarioRig::Conductor() const { return m_scene->GetConductor(); }
 

@@ -92,7 +92,6 @@ public:
 
 private:
     void BuildGameFolder();
-    void Push(SDL_Event& event);
 
     bool m_ok = false;
     DataHome m_home;
