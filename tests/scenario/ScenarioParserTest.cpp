@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/PlayData.h"
+#include "data/SettingManager.h"
 #include "objects/TextBox.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioParser.h"
@@ -94,20 +95,27 @@ TEST_F(ScenarioParserTest, ChunksEndWithTheLineOfEachPageBreakOrWait)
         {"jump to a middle line", {"あ<pb>", "い<pb>", "う"}, 1, {"い1 <pb>1 /1", "う2 /2 <scenarioend>3"}},
         {"jump past the end", {"あ<pb>", "い"}, 9, {"<scenarioend>2"}},
     };
+    // Pack 1 keeps reading scripts as loose files; only 2 reads the archives.
+    Setting::SettingManager& settings = *Setting::SettingManager::GetInstance();
+    const int32_t pack = settings.System.Pack;
     for (const ChunkCase& c : cases) {
-        SCOPED_TRACE(c.title);
-        rig.WriteScript("chunks", c.script);
-        Scenario::ScenarioConductor& conductor = rig.Conductor();
-        if (c.jumpTo < 0)
-            conductor.Start("chunks");
-        else
-            conductor.JumpToLine("chunks", c.jumpTo);
-        EXPECT_EQ(conductor.stateId, 1);
-        EXPECT_EQ(Chunks(conductor), c.chunks);
-        // After the end no worker starts.
-        EXPECT_FALSE(conductor.HasWorker());
-        conductor.Close();
+        for (const int32_t mode : {0, 1}) {
+            SCOPED_TRACE(std::string(c.title) + ", Pack " + std::to_string(mode));
+            settings.System.Pack = mode;
+            rig.WriteScript("chunks", c.script);
+            Scenario::ScenarioConductor& conductor = rig.Conductor();
+            if (c.jumpTo < 0)
+                conductor.Start("chunks");
+            else
+                conductor.JumpToLine("chunks", c.jumpTo);
+            EXPECT_EQ(conductor.stateId, 1);
+            EXPECT_EQ(Chunks(conductor), c.chunks);
+            // After the end no worker starts.
+            EXPECT_FALSE(conductor.HasWorker());
+            conductor.Close();
+        }
     }
+    settings.System.Pack = pack;
 }
 
 TEST_F(ScenarioParserTest, StartSetsTheRestartFlagAndJumpDoesNot)
