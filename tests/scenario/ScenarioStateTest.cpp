@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/SoundManager.h"
 #include "data/Preference.h"
+#include "data/SettingManager.h"
 #include "effects/EffectManager.h"
 #include "effects/ExchangeEffect.h"
 #include "objects/Text.h"
@@ -15,6 +17,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
+#include "scene/SceneManager.h"
 #include "tests/scenario/ScenarioRig.h"
 
 namespace {
@@ -335,6 +338,40 @@ TEST_F(ScenarioStateTest, StoppedMissingAndEndingStates)
     rig.Frame(3);
     EXPECT_EQ(rig.Dispatched().size(), before + 2);
     Conductor().GetExecutor().DiscardDeferred();
+}
+
+} // namespace
+
+namespace {
+
+// Settings whose window list has no "dialogue": the scene says so, and the
+// page waits do without a window.
+TEST_F(ScenarioStateTest, ASceneWithoutADialogueWindow)
+{
+    Setting::SettingManager& settings = *Setting::SettingManager::GetInstance();
+    const auto windows = settings.TextBox.TextBox;
+    auto& list = settings.TextBox.TextBox;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& item) { return item.Type == "dialogue"; }),
+               list.end());
+    auto* scene = dynamic_cast<Scenes::ScenarioScene*>(rig.Manager().CreateScene("ScenarioScene"));
+    ASSERT_NE(scene, nullptr);
+    rig.Manager().ClearPendingInitialization();
+    scene->Initialize();
+    settings.TextBox.TextBox = windows;
+    EXPECT_TRUE(rig.log.Contains("the TextBox settings have no \"dialogue\" window"));
+    EXPECT_EQ(scene->GetCurrentTextBox(), nullptr);
+    EXPECT_EQ(scene->FindTextBox("history"), nullptr);
+
+    rig.WriteScript("nobox", {"<t_say text=\"あ\"><t_pb>", "<t_wait key=\"1\">"});
+    Scenario::ScenarioConductor& conductor = scene->GetConductor();
+    conductor.Start("nobox");
+    scene->Update();
+    EXPECT_EQ(conductor.stateId, 5);
+    EXPECT_EQ(conductor.restartFlag, 1); // kept while there is no window to reset
+    const Utility::Point point{10, 10};
+    conductor.OnLeftButtonUp(point);
+    scene->Update();
+    EXPECT_EQ(conductor.stateId, 1);
 }
 
 } // namespace
