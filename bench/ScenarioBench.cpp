@@ -249,6 +249,17 @@ public:
     Scenario::ScenarioStateId Execute(Scenes::Scene&, const Scenario::Element&) override { return 1; }
 };
 
+std::string OnePagePerLine(size_t bytes, size_t& lines)
+{
+    std::string text;
+    lines = 0;
+    while (text.size() < bytes) {
+        text += "「電車が来るまであと十分だって」<pb>\r\n";
+        ++lines;
+    }
+    return text;
+}
+
 // A scene manager holding one scenario scene whose conductor reads the
 // generated scripts, and a command manager with the one bench command.
 struct ConductorBench {
@@ -264,26 +275,21 @@ struct ConductorBench {
         scene->GetConductor().scene = scene;
     }
     Scenario::ScenarioConductor& Conductor() { return scene->GetConductor(); }
-};
-
-std::string OnePagePerLine(size_t bytes, size_t& lines)
-{
-    std::string text;
-    lines = 0;
-    while (text.size() < bytes) {
-        text += "「電車が来るまであと十分だって」<pb>\r\n";
-        ++lines;
+    // A 1 MB script of typical lines, or of one page a line; its line count.
+    size_t WriteScript(const std::string& name, bool onePagePerLine)
+    {
+        size_t lines = 0;
+        files.WriteScript(name, onePagePerLine ? OnePagePerLine(1u << 20, lines) : MakeScript(1u << 20, lines));
+        return lines;
     }
-    return text;
-}
+};
 
 } // namespace
 
 static void StartCold(benchmark::State& state)
 {
     ConductorBench bench;
-    size_t lines = 0;
-    bench.files.WriteScript("start", MakeScript(1u << 20, lines));
+    bench.WriteScript("start", false);
     for (auto _ : state) {
         state.PauseTiming();
         auto marks = std::make_unique<Scenario::AlreadyReadTextManager>();
@@ -301,8 +307,7 @@ BENCHMARK(StartCold)->Name("scenario.start.ms")->Unit(benchmark::kMillisecond)->
 static void JumpToLastLine(benchmark::State& state)
 {
     ConductorBench bench;
-    size_t lines = 0;
-    bench.files.WriteScript("jump", MakeScript(1u << 20, lines));
+    const size_t lines = bench.WriteScript("jump", false);
     Scenario::AlreadyReadTextManager marks;
     for (auto _ : state) {
         bench.Conductor().JumpToLine("jump", static_cast<std::int32_t>(lines - 1));
@@ -336,8 +341,7 @@ BENCHMARK(DispatchOne)->Name("scenario.dispatch_100k.ms")->Unit(benchmark::kMill
 static void SkipAllJoins(benchmark::State& state)
 {
     ConductorBench bench;
-    size_t lines = 0;
-    bench.files.WriteScript("skip", OnePagePerLine(1u << 20, lines));
+    const size_t lines = bench.WriteScript("skip", true);
     Scenario::AlreadyReadTextManager marks;
     Scenario::ScenarioConductor& conductor = bench.Conductor();
     conductor.playMode = Scenario::PlaySkipAll;
