@@ -10,6 +10,7 @@
 #include "data/SettingManager.h"
 #include "effects/EffectManager.h"
 #include "effects/ExchangeEffect.h"
+#include "objects/ObjectManager.h"
 #include "objects/Text.h"
 #include "objects/TextBox.h"
 #include "scenario/AlreadyReadTextManager.h"
@@ -25,6 +26,13 @@ namespace {
 using Rig = Testing::ScenarioRig;
 
 int FastLetters() { return 1; } // a letter every 20 ms
+
+// An object on a layer that follows a voice, as a character's mouth does.
+class LevelProbe : public Objects::Object, public Audio::SoundManager::IGainListener {
+public:
+    void OnGain(uint16_t, int32_t) override { ++reports; }
+    int reports = 0;
+};
 
 // The scenario's states driven frame by frame on the rig: pages made by the
 // test commands, the clock the rig's.
@@ -241,7 +249,12 @@ TEST_F(ScenarioStateTest, SkipReadStopsAtAnUnreadPageAndPlaysItsVoice)
                              "<textboxtype><t_voice name=\"A0001\"><t_say text=\"い\"><t_pb>", "<t_wait key=\"1\">"});
     ASSERT_TRUE(marks.ScanScript("skip"));
     marks.MarkRead("skip", 0);
-    rig.Scene().voiceTarget = "人物中, 人物左";
+    // The voice-target layers, blanks and commas between them: the probe on
+    // the second follows the voice the skip stop plays.
+    rig.Scene().voiceTarget = "立ち絵中, 立ち絵左";
+    LevelProbe probe;
+    const int probeLayer = Objects::ObjectManager::LayerIndex("立ち絵左");
+    rig.Scene().GetObjectManager().Add(&probe, probeLayer, &probe);
     for (const int mode : {Scenario::PlaySkipRead, Scenario::PlaySkipAll}) {
         SCOPED_TRACE(mode);
         Conductor().playMode = mode;
@@ -257,6 +270,9 @@ TEST_F(ScenarioStateTest, SkipReadStopsAtAnUnreadPageAndPlaysItsVoice)
             EXPECT_EQ(State(), 5);
             EXPECT_TRUE(Audio::SoundManager::GetInstance()->Exists("A0001"));
             EXPECT_EQ(rig.Box()->voiceEnded, 0);
+            probe.reports = 0;
+            rig.Frame(10);
+            EXPECT_GT(probe.reports, 0);
         } else {
             EXPECT_EQ(Conductor().playMode, Scenario::PlaySkipAll);
             EXPECT_NE(State(), 5);
@@ -266,6 +282,8 @@ TEST_F(ScenarioStateTest, SkipReadStopsAtAnUnreadPageAndPlaysItsVoice)
         Conductor().Close();
         marks.SetReadFlag("skip", 1, false);
     }
+    Audio::SoundManager::GetInstance()->RemoveGainListener(&probe);
+    rig.Scene().GetObjectManager().Remove(&probe, probeLayer);
     Conductor().playMode = Scenario::PlayNormal;
 }
 
