@@ -180,11 +180,11 @@ void ScenarioConductor::StartParseThread()
     }
 }
 
-void ScenarioConductor::OpenScript(const std::string& scriptName, bool& opened)
+bool ScenarioConductor::OpenScript(const std::string& scriptName)
 {
     Close();
     ++m_transfers;
-    opened = m_parser->Open(scriptName) == 1;
+    return m_parser->Open(scriptName) == 1;
 }
 
 void ScenarioConductor::ParseFirstChunk()
@@ -203,8 +203,7 @@ void ScenarioConductor::ParseFirstChunk()
 
 void ScenarioConductor::Start(const std::string& scriptName)
 {
-    bool opened = false;
-    OpenScript(scriptName, opened);
+    OpenScript(scriptName); // a script that does not open plays nothing, logged
     scriptFile = scriptName;
     if (Variable::PlayData* play = Variable::PlayData::GetInstance())
         play->scriptFile = scriptName;
@@ -217,9 +216,7 @@ void ScenarioConductor::Start(const std::string& scriptName)
 
 void ScenarioConductor::JumpToLine(const std::string& scriptName, std::int32_t line)
 {
-    bool opened = false;
-    OpenScript(scriptName, opened);
-    if (!opened)
+    if (!OpenScript(scriptName))
         return;
     scriptFile = scriptName;
     if (Variable::PlayData* play = Variable::PlayData::GetInstance())

@@ -123,7 +123,8 @@ private:
     // The first chunk after an open, on the main thread.
     void ParseFirstChunk();
     void LogMessages(std::vector<std::string>& messages);
-    void OpenScript(const std::string& scriptName, bool& opened);
+    // Closes what plays and opens the script; false when it did not open.
+    bool OpenScript(const std::string& scriptName);
     Objects::LayoutObject* IndicatorFor(std::int32_t mode);
     template <class Call> void ForwardInput(Call call);
 
