@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "data/PlayData.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
 #include "effects/EffectManager.h"
@@ -297,8 +298,11 @@ TEST_F(ScenarioStateTest, ReturningFromAChildSceneWithAndWithoutSelectStop)
         rig.Start("child");
         rig.Frame();
         ASSERT_EQ(State(), 8);
+        Variable::PlayData::GetInstance()->jumpLock = 1;
         rig.Frame();
         EXPECT_NE(State(), 8);
+        // Leaving the wait closes the choice lock.
+        EXPECT_EQ(Variable::PlayData::GetInstance()->jumpLock, 0);
         EXPECT_EQ(Conductor().playMode, selectStop ? Scenario::PlayNormal : Scenario::PlayAuto);
         Conductor().Close();
     }
