@@ -71,9 +71,21 @@ SoundManager::~SoundManager()
     m_mixer.reset();
 }
 
+namespace {
+SoundManager::Options& DefaultOptions()
+{
+    static SoundManager::Options options;
+    return options;
+}
+} // namespace
+
+void SoundManager::SetDefaultOptions(const Options& options) { DefaultOptions() = options; }
+
+void SoundManager::ResetDefaultOptions() { DefaultOptions() = Options{}; }
+
 void SoundManager::Initialize()
 {
-    Initialize(Options{});
+    Initialize(DefaultOptions());
 }
 
 void SoundManager::Initialize(const Options& options)

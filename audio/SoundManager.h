@@ -67,9 +67,15 @@ public:
     ~SoundManager() override;
 
     // Opens the sound output and starts the 50 ms timer; all channel gains 1.0.
+    // Without options, the process's default options (SetDefaultOptions).
     void Initialize();
     void Initialize(const Options& options);
     bool IsInitialized() const;
+    // The options Initialize() takes from now on: a test or tool that starts
+    // the whole engine picks the manual clock here, before the scene manager
+    // makes the sound manager. ResetDefaultOptions brings back the device.
+    static void SetDefaultOptions(const Options& options);
+    static void ResetDefaultOptions();
 
     // Loading and releasing.
     bool Load(const std::string& name, int type, bool ignoreLoopPoints, bool autoDelete);

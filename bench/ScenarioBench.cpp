@@ -20,6 +20,11 @@
 #include "data/SQLiteConnection.h"
 #include "data/StdioFileMediator.h"
 #include "scenario/AlreadyReadTextManager.h"
+#include "scenario/CommandManager.h"
+#include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioExecutor.h"
+#include "scenario/ScenarioScene.h"
+#include "scene/SceneManager.h"
 #include "scenario/ElementCollector.h"
 #include "scenario/ElementParser.h"
 #include "util/Cp932.h"
@@ -229,3 +234,129 @@ static void LoadMarks(benchmark::State& state)
     }
 }
 BENCHMARK(LoadMarks)->Name("readmarks.load.ms")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The conductor on a scenario scene: scenario.start.ms (Start on a 1 MB
+// script, cold: the read-mark scan and the first chunk), scenario.jump_to_line.ms
+// (to the last line of a 1 MB script), scenario.dispatch.ns (one element
+// through Run and Dispatch to a command that does nothing) and
+// scenario.join_wait_max.us (the longest wait of the main thread for the parse
+// worker while SkipAll runs unpaced over a 1 MB script of one-page chunks,
+// measured around the whole swap).
+namespace {
+
+class NopCommand : public Scenario::ScriptCommand {
+public:
+    Scenario::ScenarioStateId Execute(Scenes::Scene&, const Scenario::Element&) override { return 1; }
+};
+
+std::string OnePagePerLine(size_t bytes, size_t& lines)
+{
+    std::string text;
+    lines = 0;
+    while (text.size() < bytes) {
+        text += "「電車が来るまであと十分だって」<pb>\r\n";
+        ++lines;
+    }
+    return text;
+}
+
+// A scene manager holding one scenario scene whose conductor reads the
+// generated scripts, and a command manager with the one bench command.
+struct ConductorBench {
+    ScenarioFiles files;
+    Scenes::SceneManager manager;
+    Scenario::CommandManager commands;
+    Scenes::ScenarioScene* scene = nullptr;
+
+    ConductorBench()
+    {
+        commands.Initialize({{"bench_nop", &Utility::CreateInstance<Scenario::ScriptCommand, NopCommand>}});
+        scene = new Scenes::ScenarioScene(); // owned by the manager from here on
+        scene->GetConductor().scene = scene;
+    }
+    Scenario::ScenarioConductor& Conductor() { return scene->GetConductor(); }
+    // A 1 MB script of typical lines, or of one page a line; its line count.
+    size_t WriteScript(const std::string& name, bool onePagePerLine)
+    {
+        size_t lines = 0;
+        files.WriteScript(name, onePagePerLine ? OnePagePerLine(1u << 20, lines) : MakeScript(1u << 20, lines));
+        return lines;
+    }
+};
+
+} // namespace
+
+static void StartCold(benchmark::State& state)
+{
+    ConductorBench bench;
+    bench.WriteScript("start", false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto marks = std::make_unique<Scenario::AlreadyReadTextManager>();
+        marks->SetTextTags("textboxtype");
+        state.ResumeTiming();
+        bench.Conductor().Start("start");
+        state.PauseTiming();
+        bench.Conductor().Close();
+        marks.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartCold)->Name("scenario.start.ms")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+static void JumpToLastLine(benchmark::State& state)
+{
+    ConductorBench bench;
+    const size_t lines = bench.WriteScript("jump", false);
+    Scenario::AlreadyReadTextManager marks;
+    for (auto _ : state) {
+        bench.Conductor().JumpToLine("jump", static_cast<std::int32_t>(lines - 1));
+        state.PauseTiming();
+        bench.Conductor().Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(JumpToLastLine)->Name("scenario.jump_to_line.ms")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+static void DispatchOne(benchmark::State& state)
+{
+    ConductorBench bench;
+    constexpr int kElements = 100000;
+    Scenario::ScenarioConductor& conductor = bench.Conductor();
+    double best = 1e9;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kElements; ++i)
+            conductor.GetPlayQueue().PushBack(std::make_unique<Scenario::Element>("bench_nop"));
+        state.ResumeTiming();
+        const auto before = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(conductor.GetExecutor().Run());
+        const auto after = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(after - before).count() / kElements);
+    }
+    state.counters["scenario.dispatch.ns|ns"] = best;
+}
+BENCHMARK(DispatchOne)->Name("scenario.dispatch_100k.ms")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+static void SkipAllJoins(benchmark::State& state)
+{
+    ConductorBench bench;
+    const size_t lines = bench.WriteScript("skip", true);
+    Scenario::AlreadyReadTextManager marks;
+    Scenario::ScenarioConductor& conductor = bench.Conductor();
+    conductor.playMode = Scenario::PlaySkipAll;
+    double longest = 0;
+    for (auto _ : state) {
+        conductor.Start("skip");
+        for (size_t page = 0; page <= lines; ++page) {
+            conductor.GetExecutor().Run();
+            const auto before = std::chrono::steady_clock::now();
+            conductor.StartParseThread();
+            const auto after = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::micro>(after - before).count());
+        }
+        conductor.Close();
+    }
+    Bench::Figure("scenario.join_wait_max.us", longest, "us");
+}
+BENCHMARK(SkipAllJoins)->Name("scenario.skip_all_1mb.ms")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,7 @@
 #include "data/StdioFileMediator.h"
 
+#include <cstdio>
+
 #include "debug/DebugManager.h"
 #include "util/Cp932.h"
 
@@ -35,9 +37,14 @@ bool StdioFileMediator::ReadLine(std::string& utf8Line)
     utf8Line = Utility::Cp932ToUtf8(raw, replaced);
     if (replaced > 0 && m_decodeMessages < MaxDecodeMessages) {
         ++m_decodeMessages;
-        Debug::DebugManager::LogF("%s: line %lld: %zu byte sequence(s) are no code page 932, shown as U+FFFD%s\n",
-                                  m_name.c_str(), static_cast<long long>(m_linesRead), replaced,
-                                  m_decodeMessages == MaxDecodeMessages ? " (further ones are not reported)" : "");
+        char message[512];
+        std::snprintf(message, sizeof message, "%s: line %lld: %zu byte sequence(s) are no code page 932, shown as U+FFFD%s\n",
+                      m_name.c_str(), static_cast<long long>(m_linesRead), replaced,
+                      m_decodeMessages == MaxDecodeMessages ? " (further ones are not reported)" : "");
+        if (m_messages != nullptr)
+            m_messages->push_back(message);
+        else
+            Debug::DebugManager::Log(message);
     }
     return true;
 }

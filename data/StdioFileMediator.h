@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/MemStdioFile.h"
 
@@ -44,6 +45,10 @@ public:
 
     static constexpr int MaxDecodeMessages = 10;
 
+    // Where the decode messages go instead of the log while set: a reader on
+    // a worker thread hands them to the thread that owns the log. Null logs.
+    void SetMessageList(std::vector<std::string>* messages) { m_messages = messages; }
+
 private:
     std::int32_t m_mode = None;
     std::unique_ptr<MemStdioFile> m_file;
@@ -51,6 +56,7 @@ private:
     // Lines handed out since the open, and decode messages written.
     std::int64_t m_linesRead = 0;
     int m_decodeMessages = 0;
+    std::vector<std::string>* m_messages = nullptr;
 };
 
 } // namespace IO

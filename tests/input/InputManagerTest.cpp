@@ -13,6 +13,7 @@
 #include "platform/Display.h"
 #include "platform/InputDevice.h"
 #include "platform/Window.h"
+#include "tests/support/SdlEvents.h"
 
 namespace {
 
@@ -62,50 +63,14 @@ protected:
     void TearDown() override { Platform::InputDevice::Get().SetMainWindowId(0); }
 
     void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Focus(bool on, uint32_t windowId = 0)
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = windowId != 0 ? windowId : window.GetId();
-        e.window.event = on ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-        Push(e);
-    }
+    void Focus(bool on, uint32_t windowId = 0) { Testing::PushFocus(windowId != 0 ? windowId : window.GetId(), on); }
     void Key(SDL_Scancode code, bool down, uint32_t windowId = 0)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = windowId != 0 ? windowId : window.GetId();
-        e.key.keysym.scancode = code;
-        Push(e);
+        Testing::PushKey(windowId != 0 ? windowId : window.GetId(), code, down);
     }
-    void Button(uint8_t button, bool down, int x, int y)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = window.GetId();
-        e.button.button = button;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-    }
-    void Move(int x, int y)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = window.GetId();
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
-    void Wheel(int y, bool flipped = false)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = window.GetId();
-        e.wheel.y = y;
-        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-        Push(e);
-    }
+    void Button(uint8_t button, bool down, int x, int y) { Testing::PushButton(window.GetId(), button, down, x, y); }
+    void Move(int x, int y) { Testing::PushMove(window.GetId(), x, y); }
+    void Wheel(int y, bool flipped = false) { Testing::PushWheel(window.GetId(), y, flipped); }
     // One frame: the window layer's events, then the input manager's poll and dispatch.
     void Frame()
     {

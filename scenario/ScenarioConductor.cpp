@@ -1,0 +1,391 @@
+#include "scenario/ScenarioConductor.h"
+
+#include <exception>
+#include <system_error>
+#include <utility>
+
+#include "data/PlayData.h"
+#include "data/SaveManager.h"
+#include "data/SettingManager.h"
+#include "debug/DebugManager.h"
+#include "objects/SelectObject.h"
+#include "objects/TextBox.h"
+#include "scenario/EffectWaitState.h"
+#include "scenario/KeyWaitState.h"
+#include "scenario/PlayingState.h"
+#include "scenario/ScenarioExecutor.h"
+#include "scenario/ScenarioScene.h"
+#include "scenario/ScenarioState.h"
+#include "scenario/SceneWaitState.h"
+#include "scenario/TextBoxWaitState.h"
+#include "scenario/TextWaitState.h"
+#include "scenario/TimeWaitState.h"
+#include "scene/SceneManager.h"
+
+namespace Scenario {
+
+namespace {
+
+std::function<void()>& WorkerHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void()>& ThreadStartHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void LoadIndicator(Objects::LayoutObject& indicator, const std::string& layoutName)
+{
+    if (layoutName.empty() || !indicator.Load(layoutName))
+        Debug::DebugManager::LogF("scenario: mode indicator layout not loaded(%s)\n", layoutName.c_str());
+    indicator.alpha = 255;
+    indicator.RestartAccessoryAnimations();
+}
+
+} // namespace
+
+void ScenarioConductor::SetWorkerHook(std::function<void()> hook) { WorkerHook() = std::move(hook); }
+void ScenarioConductor::SetThreadStartHook(std::function<void()> hook) { ThreadStartHook() = std::move(hook); }
+
+ScenarioConductor::ScenarioConductor()
+    : m_fillQueue(std::make_unique<ElementCollector>()),
+      m_playQueue(std::make_unique<ElementCollector>()),
+      m_parser(std::make_unique<ScenarioParser>()),
+      m_executor(std::make_unique<ScenarioExecutor>(*this))
+{
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    LoadIndicator(m_autoIndicator, settings != nullptr ? settings->System.AutoMode : std::string());
+    LoadIndicator(m_skipIndicator, settings != nullptr ? settings->System.SkipMode : std::string());
+    LoadIndicator(m_jumpIndicator, settings != nullptr ? settings->System.JumpMode : std::string());
+    CreateStates();
+    RegisterSelectObject("normal", std::make_unique<Objects::SelectObject>());
+    selectUiName = "normal";
+    playMode = PlayNormal;
+}
+
+ScenarioConductor::~ScenarioConductor()
+{
+    Close();
+    m_autoIndicator.Finalize();
+    m_skipIndicator.Finalize();
+    m_jumpIndicator.Finalize();
+    m_fillQueue.reset();
+    m_playQueue.reset();
+    m_parser.reset();
+    m_executor.reset();
+    DeleteStates();
+    for (auto& [name, select] : m_selectObjects)
+        select->Finalize();
+    m_selectObjects.clear();
+}
+
+void ScenarioConductor::CreateStates()
+{
+    // The choice state (4) joins with the choice lists; until then an answer
+    // 4 finds no state and the scenario stands, logged once.
+    m_states.emplace(1, std::make_unique<PlayingState>());
+    m_states.emplace(2, std::make_unique<KeyWaitState>());
+    m_states.emplace(3, std::make_unique<TimeWaitState>());
+    m_states.emplace(5, std::make_unique<TextWaitState>());
+    m_states.emplace(6, std::make_unique<TextBoxWaitState>());
+    m_states.emplace(7, std::make_unique<EffectWaitState>());
+    m_states.emplace(8, std::make_unique<SceneWaitState>());
+}
+
+void ScenarioConductor::DeleteStates() { m_states.clear(); }
+
+IScenarioState* ScenarioConductor::FindState(ScenarioStateId id) const
+{
+    const auto it = m_states.find(id);
+    return it != m_states.end() ? it->second.get() : nullptr;
+}
+
+Scenes::ScenarioScene* ScenarioConductor::GetScenarioScene() const
+{
+    return dynamic_cast<Scenes::ScenarioScene*>(scene);
+}
+
+// ---- Script reading
+
+void ScenarioConductor::JoinWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    m_worker.join();
+    LogMessages(m_workerContext.messages);
+}
+
+void ScenarioConductor::LogMessages(std::vector<std::string>& messages)
+{
+    for (const std::string& message : messages)
+        Debug::DebugManager::Log(message);
+    messages.clear();
+}
+
+ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
+{
+    ScenarioParser::ChunkContext context;
+    if (const Variable::PlayData* play = Variable::PlayData::GetInstance()) {
+        context.givenName = play->givenName;
+        context.familyName = play->familyName;
+    }
+    context.scenarioScene = GetScenarioScene() != nullptr;
+    return context;
+}
+
+void ScenarioConductor::Close()
+{
+    JoinWorker();
+    m_parser->Close();
+    m_fillQueue->Clear();
+    m_playQueue->Clear();
+    stateId = 0;
+    selectItemFlag = 0;
+    ifResultFlag = 0;
+}
+
+void ScenarioConductor::StartParseThread()
+{
+    JoinWorker();
+    m_fillQueue->Swap(*m_playQueue);
+    // Nothing is open (a script that did not open, or one read to its end):
+    // a worker would only find that out and end.
+    if (!m_parser->IsOpen())
+        return;
+    m_workerContext = MakeChunkContext();
+    try {
+        if (ThreadStartHook())
+            ThreadStartHook()();
+        // The worker gets its own copy of the hook, so that the hook can be
+        // replaced while a worker runs.
+        m_worker = std::thread([this, hook = WorkerHook()] {
+            try {
+                if (hook)
+                    hook();
+                m_parser->ParseChunk(m_workerContext, *m_fillQueue);
+            } catch (const std::exception& error) {
+                m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
+            } catch (...) {
+                m_workerContext.messages.push_back("scenario parse worker error\n");
+            }
+        });
+    } catch (const std::system_error& error) {
+        Debug::DebugManager::LogF("scenario parse worker not started (%s); parsing on the main thread\n", error.what());
+        m_parser->ParseChunk(m_workerContext, *m_fillQueue);
+        LogMessages(m_workerContext.messages);
+    }
+}
+
+bool ScenarioConductor::OpenScript(const std::string& scriptName)
+{
+    Close();
+    ++m_transfers;
+    return m_parser->Open(scriptName) == 1;
+}
+
+void ScenarioConductor::ParseFirstChunk()
+{
+    // The windows learn the script of the page they show here, on the main
+    // thread; the worker never writes to a window.
+    if (Scenes::ScenarioScene* owner = GetScenarioScene(); owner != nullptr && m_parser->IsOpen()) {
+        for (const auto& [name, box] : owner->GetTextBoxes())
+            if (box->pageScriptFile != scriptFile)
+                box->pageScriptFile = scriptFile;
+    }
+    ScenarioParser::ChunkContext context = MakeChunkContext();
+    m_parser->ParseChunk(context, *m_fillQueue);
+    LogMessages(context.messages);
+}
+
+void ScenarioConductor::Start(const std::string& scriptName)
+{
+    OpenScript(scriptName); // a script that does not open plays nothing, logged
+    scriptFile = scriptName;
+    if (Variable::PlayData* play = Variable::PlayData::GetInstance())
+        play->scriptFile = scriptName;
+    ParseFirstChunk();
+    StartParseThread();
+    stateId = 1;
+    restartFlag = 1;
+    selectItemFlag = 0;
+}
+
+void ScenarioConductor::JumpToLine(const std::string& scriptName, std::int32_t line)
+{
+    if (!OpenScript(scriptName))
+        return;
+    scriptFile = scriptName;
+    if (Variable::PlayData* play = Variable::PlayData::GetInstance())
+        play->scriptFile = scriptName;
+    m_parser->SkipToLine(line > 0 ? static_cast<std::uint32_t>(line) : 0);
+    ParseFirstChunk();
+    StartParseThread();
+    stateId = 1;
+}
+
+// ---- Frames
+
+Objects::LayoutObject* ScenarioConductor::IndicatorFor(std::int32_t mode)
+{
+    switch (mode) {
+    case PlayAuto:
+        return &m_autoIndicator;
+    case PlaySkipRead:
+    case PlaySkipAll:
+        return &m_skipIndicator;
+    case PlayJump:
+        return &m_jumpIndicator;
+    default:
+        return nullptr;
+    }
+}
+
+void ScenarioConductor::UpdateState()
+{
+    IScenarioState* state = FindState(stateId);
+    if (state == nullptr) {
+        if (stateId != 0 && stateId != m_reportedMissingState) {
+            m_reportedMissingState = stateId;
+            Debug::DebugManager::LogF("scenario: no state for id %d; the scenario stands\n", stateId);
+        }
+        return;
+    }
+    Scenes::ScenarioScene* owner = GetScenarioScene();
+    if (owner == nullptr)
+        return;
+    m_executor->RunDue();
+    ScenarioStateId next = stateId;
+    switch (playMode) {
+    case PlayNormal:
+        next = state->Update(*owner);
+        break;
+    case PlayAuto:
+        m_autoIndicator.Update();
+        next = state->UpdateAuto(*owner);
+        break;
+    case PlaySkipRead:
+    case PlaySkipAll:
+    case PlayJump:
+        IndicatorFor(playMode)->Update();
+        next = state->UpdateSkip(*owner);
+        break;
+    default:
+        break;
+    }
+    if (next != stateId) {
+        if (IScenarioState* current = FindState(stateId))
+            current->Leave(*owner);
+        if (IScenarioState* following = FindState(next))
+            following->Enter(*owner);
+    }
+    stateId = next;
+}
+
+void ScenarioConductor::DrawModeIndicator()
+{
+    const Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();
+    if (playMode == PlayNormal || scenes == nullptr ||
+        dynamic_cast<Scenes::ScenarioScene*>(scenes->GetCurrentScene()) == nullptr)
+        return;
+    if (Objects::LayoutObject* indicator = IndicatorFor(playMode))
+        indicator->Draw();
+}
+
+template <class Call> void ScenarioConductor::ForwardInput(Call call)
+{
+    IScenarioState* state = FindState(stateId);
+    Scenes::ScenarioScene* owner = GetScenarioScene();
+    if (state != nullptr && owner != nullptr)
+        call(*state, *owner);
+}
+
+void ScenarioConductor::OnLeftButtonDown(const Utility::Point& point)
+{
+    ForwardInput([&](IScenarioState& state, Scenes::ScenarioScene& owner) { state.OnLeftButtonDown(owner, point); });
+}
+
+void ScenarioConductor::OnLeftButtonUp(const Utility::Point& point)
+{
+    ForwardInput([&](IScenarioState& state, Scenes::ScenarioScene& owner) { state.OnLeftButtonUp(owner, point); });
+}
+
+void ScenarioConductor::OnRightButtonDown(const Utility::Point& point)
+{
+    ForwardInput([&](IScenarioState& state, Scenes::ScenarioScene& owner) { state.OnRightButtonDown(owner, point); });
+}
+
+void ScenarioConductor::OnRightButtonUp(const Utility::Point& point)
+{
+    ForwardInput([&](IScenarioState& state, Scenes::ScenarioScene& owner) { state.OnRightButtonUp(owner, point); });
+}
+
+void ScenarioConductor::OnWheel(int delta)
+{
+    ForwardInput([&](IScenarioState& state, Scenes::ScenarioScene& owner) { state.OnWheel(owner, delta); });
+}
+
+void ScenarioConductor::OnMouseMove(const Utility::Point& point)
+{
+    ForwardInput([&](IScenarioState& state, Scenes::ScenarioScene& owner) { state.OnMouseMove(owner, point); });
+}
+
+void ScenarioConductor::OnKeyDown(int key)
+{
+    ForwardInput([&](IScenarioState& state, Scenes::ScenarioScene& owner) { state.OnKeyDown(owner, key); });
+}
+
+void ScenarioConductor::OnKeyUp(int key)
+{
+    ForwardInput([&](IScenarioState& state, Scenes::ScenarioScene& owner) { state.OnKeyUp(owner, key); });
+}
+
+// ---- Choice lists
+
+Objects::SelectObject* ScenarioConductor::GetSelectObject() const
+{
+    const auto it = m_selectObjects.find(selectUiName);
+    return it != m_selectObjects.end() ? it->second.get() : nullptr;
+}
+
+void ScenarioConductor::RegisterSelectObject(const std::string& name, std::unique_ptr<Objects::SelectObject> select)
+{
+    if (!select || m_selectObjects.count(name) != 0)
+        return;
+    Objects::SelectObject& stored = *m_selectObjects.emplace(name, std::move(select)).first->second;
+    stored.Initialize();
+}
+
+// ---- What the windows read
+
+bool ScenarioConductor::IsChoiceOpen() const
+{
+    const Variable::PlayData* play = Variable::PlayData::GetInstance();
+    return play != nullptr && play->jumpLock != 0;
+}
+
+Objects::ObjectManager* ScenarioConductor::GetObjectManager() const
+{
+    return scene != nullptr ? &scene->GetObjectManager() : nullptr;
+}
+
+std::string* ScenarioConductor::GetPendingToolbarCommand()
+{
+    Scenes::ScenarioScene* owner = GetScenarioScene();
+    const Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();
+    if (owner == nullptr || scenes == nullptr || scenes->GetCurrentScene() != owner)
+        return nullptr;
+    return &owner->pendingButton;
+}
+
+void ScenarioConductor::OnPageEnd(const Objects::BacklogLine& line)
+{
+    (void)line;
+    if (IO::SaveManager* saves = IO::SaveManager::GetInstance())
+        saves->SaveHistory();
+}
+
+} // namespace Scenario

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "objects/LayoutObject.h"
+#include "objects/ScenarioStateSource.h"
+#include "scenario/ElementCollector.h"
+#include "scenario/ScenarioParser.h"
+#include "scenario/ScriptCommand.h"
+#include "util/Point.h"
+
+namespace Objects {
+class SelectObject;
+}
+namespace Scenes {
+class Scene;
+class ScenarioScene;
+}
+
+namespace Scenario {
+
+class IScenarioState;
+class ScenarioExecutor;
+
+enum PlayMode : std::int32_t {
+    PlayNormal = 0,
+    PlayAuto = 1,
+    PlaySkipRead = 2,
+    PlaySkipAll = 3,
+    PlayJump = 4,
+};
+
+// Drives one scenario of a scenario scene: the parser with its two element
+// queues and the parse worker, the executor, the wait states and the play
+// mode, the flags the commands share, the choice lists and the three mode
+// indicators. The message windows read the scenario through it.
+//
+// The parse worker is one std::thread per chunk. Every operation that touches
+// the parser or the queues joins it first, so it never runs alongside them;
+// it reads nothing of the scene and takes no lock.
+class ScenarioConductor : public Objects::IScenarioStateSource {
+public:
+    ScenarioConductor();
+    ~ScenarioConductor() override;
+    ScenarioConductor(const ScenarioConductor&) = delete;
+    ScenarioConductor& operator=(const ScenarioConductor&) = delete;
+
+    // Plays a script from its first line.
+    void Start(const std::string& scriptName);
+    // Plays a script from a line; a script that does not open leaves the
+    // conductor stopped.
+    void JumpToLine(const std::string& scriptName, std::int32_t line);
+    // Stops reading: joins the worker, closes the file, empties both queues.
+    void Close();
+    // Joins the worker, makes its chunk playable and starts the next one.
+    void StartParseThread();
+
+    void UpdateState();
+    void DrawModeIndicator();
+
+    void OnLeftButtonDown(const Utility::Point& point);
+    void OnLeftButtonUp(const Utility::Point& point);
+    void OnRightButtonDown(const Utility::Point& point);
+    void OnRightButtonUp(const Utility::Point& point);
+    void OnWheel(int delta);
+    void OnMouseMove(const Utility::Point& point);
+    void OnKeyDown(int key);
+    void OnKeyUp(int key);
+
+    Objects::SelectObject* GetSelectObject() const;
+    // A name already present keeps its object; the given one is dropped.
+    void RegisterSelectObject(const std::string& name, std::unique_ptr<Objects::SelectObject> select);
+
+    IScenarioState* FindState(ScenarioStateId id) const;
+    ScenarioExecutor& GetExecutor() { return *m_executor; }
+    ElementCollector& GetPlayQueue() { return *m_playQueue; }
+    // The scene only while it is a scenario scene.
+    Scenes::ScenarioScene* GetScenarioScene() const;
+    Scenes::Scene* GetScene() const { return scene; }
+    // How many times a script position was set (Start, JumpToLine), so a run
+    // can tell a loop of jumps from progress.
+    std::uint64_t GetTransferCount() const { return m_transfers; }
+    bool HasWorker() const { return m_worker.joinable(); }
+
+    // Objects::IScenarioStateSource
+    int GetPlayMode() const override { return playMode; }
+    int GetStateId() const override { return stateId; }
+    bool IsChoiceOpen() const override;
+    void SetWaitStart(uint32_t ms) override { waitStart = ms; }
+    Objects::ObjectManager* GetObjectManager() const override;
+    std::string* GetPendingToolbarCommand() override;
+    void OnPageEnd(const Objects::BacklogLine& line) override;
+
+    // Test hooks. The worker hook runs on the worker before it parses (a test
+    // holds the worker there); the thread-start hook may throw
+    // std::system_error as a failed thread start does.
+    static void SetWorkerHook(std::function<void()> hook);
+    static void SetThreadStartHook(std::function<void()> hook);
+
+    std::int32_t playMode = PlayNormal;
+    ScenarioStateId stateId = 0;
+    std::uint32_t waitStart = 0;
+    std::uint32_t waitDuration = 0;
+    std::string scriptFile;
+    std::int32_t restartFlag = 0;
+    std::int32_t selectItemFlag = 0;
+    std::int32_t ifResultFlag = 0;
+    Scenes::Scene* scene = nullptr;
+    std::string selectUiName;
+
+private:
+    void CreateStates();
+    void DeleteStates();
+    void JoinWorker();
+    // Copies of what a chunk needs of the game, taken on the main thread.
+    ScenarioParser::ChunkContext MakeChunkContext() const;
+    // The first chunk after an open, on the main thread.
+    void ParseFirstChunk();
+    void LogMessages(std::vector<std::string>& messages);
+    // Closes what plays and opens the script; false when it did not open.
+    bool OpenScript(const std::string& scriptName);
+    Objects::LayoutObject* IndicatorFor(std::int32_t mode);
+    template <class Call> void ForwardInput(Call call);
+
+    std::map<ScenarioStateId, std::unique_ptr<IScenarioState>> m_states;
+    std::map<std::string, std::unique_ptr<Objects::SelectObject>> m_selectObjects;
+    Objects::LayoutObject m_autoIndicator;
+    Objects::LayoutObject m_skipIndicator;
+    Objects::LayoutObject m_jumpIndicator;
+    std::unique_ptr<ElementCollector> m_fillQueue;
+    std::unique_ptr<ElementCollector> m_playQueue;
+    std::unique_ptr<ScenarioParser> m_parser;
+    std::unique_ptr<ScenarioExecutor> m_executor;
+    std::thread m_worker;
+    // The worker's chunk context: written by the worker, read after the join.
+    ScenarioParser::ChunkContext m_workerContext;
+    std::uint64_t m_transfers = 0;
+    ScenarioStateId m_reportedMissingState = 0;
+};
+
+} // namespace Scenario

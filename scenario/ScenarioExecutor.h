@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "scenario/Element.h"
+#include "scenario/ScriptCommand.h"
+
+namespace SQLite {
+class Connection;
+}
+
+namespace Scenario {
+
+class ScenarioConductor;
+
+// The tags that take "time" as a delay in ms.
+inline constexpr std::string_view DelayableTagTable[] = {
+    "set", "clear", "effect", "facechange", "animation", "camera",
+    "accessory", "cheekchange", "objectcolor", "se", "bgm", "move",
+};
+
+// Runs the elements of the conductor's play queue through their commands
+// until one asks to wait, and keeps the delayed commands: a delayable tag
+// with a "time" runs that many ms later while the script goes on. Delayed
+// commands are game state: run early when a page is left, dropped or restored
+// with a saved game ("waitingcommand" rows).
+class ScenarioExecutor {
+public:
+    class WaitCommand {
+    public:
+        WaitCommand(std::uint32_t start, std::int32_t delay, std::unique_ptr<Element> element)
+            : start(start), delay(delay), element(std::move(element))
+        {
+        }
+        virtual ~WaitCommand() = default;
+
+        std::uint32_t start = 0;
+        std::int32_t delay = 0;
+        std::unique_ptr<Element> element;
+        // Tells the commands of one RunDue walk apart from those a run adds.
+        std::uint64_t serial = 0;
+    };
+
+    // A "jump", "if" or "else" back to an earlier line of the same chunk
+    // without a wait would keep one frame running for ever; a run hands the
+    // frame back after this many transfers and goes on at the next.
+    static constexpr int kMaxTransfersPerRun = 1000;
+
+    explicit ScenarioExecutor(ScenarioConductor& conductor);
+    virtual ~ScenarioExecutor();
+    ScenarioExecutor(const ScenarioExecutor&) = delete;
+    ScenarioExecutor& operator=(const ScenarioExecutor&) = delete;
+
+    // Runs play-queue elements until a command answers other than 1 or the
+    // queue is empty.
+    ScenarioStateId Run();
+    // The element's command on the conductor's scene; 1 when there is none.
+    ScenarioStateId Dispatch(const Element* element);
+    // The element's "time" as a delay; 0 for "wait", for a missing or
+    // non-positive value, and (logged) for a tag that cannot be delayed.
+    std::int32_t GetDelay(const Element* element) const;
+    static bool IsDelayable(std::string_view tag);
+    static bool IsDelayable(const Element& element) { return IsDelayable(element.GetName()); }
+
+    void Defer(std::unique_ptr<Element> element, std::int32_t delay);
+    // Runs the commands whose time has come, in list order.
+    void RunDue();
+    // Runs every delayed command now, then drops them.
+    void FlushDeferred();
+    void DiscardDeferred();
+
+    // Writes the delayed list as the id's "waitingcommand" rows in one
+    // transaction (a savepoint inside a caller's). False, logged, on failure.
+    bool Save(SQLite::Connection& connection, int playDataId);
+    // Drops the pending commands, then restores the id's rows, each waiting
+    // its full delay again from now. 0 (logged) when the rows cannot be read.
+    int Load(SQLite::Connection& connection, int playDataId);
+
+    const std::list<WaitCommand>& GetDeferred() const { return m_deferred; }
+
+    // Told of every element before its command runs (tests, the debugger).
+    std::function<void(const Element&)> onDispatch;
+
+private:
+    void ReportLoop(const Element* element);
+
+    ScenarioConductor& m_conductor;
+    std::list<WaitCommand> m_deferred;
+    std::uint64_t m_nextSerial = 1;
+    std::string m_reportedLoop;
+};
+
+} // namespace Scenario

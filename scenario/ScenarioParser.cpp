@@ -1,0 +1,159 @@
+#include "scenario/ScenarioParser.h"
+
+#include <exception>
+#include <limits>
+
+#include "controls/TextEdit.h"
+#include "data/FileManager.h"
+#include "data/SettingManager.h"
+#include "debug/DebugManager.h"
+#include "scenario/AlreadyReadTextManager.h"
+
+namespace Scenario {
+
+namespace {
+
+constexpr std::string_view kNameMark = "%name%";
+constexpr std::string_view kFamilyMark = "%family%";
+
+std::string ReplaceAll(std::string_view text, std::string_view mark, std::string_view value)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, from)) {
+        out.append(text.substr(from, at - from));
+        out.append(value);
+        from = at + mark.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+bool EndsChunk(const Element& element) { return element.GetName() == "pb" || element.GetName() == "wait"; }
+
+} // namespace
+
+std::string FilterPlayerName(std::string_view name)
+{
+    std::string filtered = Controls::TextEdit::ReplaceForbidden(std::string(name));
+    return ReplaceAll(filtered, "\"", "・");
+}
+
+ScenarioParser::ScenarioParser() : m_elementParser(std::make_unique<ElementParser>()) {}
+
+ScenarioParser::~ScenarioParser() = default;
+
+int ScenarioParser::Open(const std::string& scriptName)
+{
+    Close();
+    std::string relative;
+    const IO::FileManager* files = IO::FileManager::GetInstance();
+    if (!IO::FileManager::NormalizeResourceName(scriptName, relative) || files == nullptr) {
+        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
+        return 0;
+    }
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    const bool packed = settings != nullptr && settings->System.Pack == 2;
+    std::string path = files->GetPath(IO::FolderKind::Scenario) + relative + ".qv";
+    if (!packed) {
+        // Scripts were written for a file system that ignores case.
+        const std::string found = files->FindResource(IO::FolderKind::Scenario, relative + ".qv");
+        if (!found.empty())
+            path = found;
+    }
+    bool opened = false;
+    try {
+        opened = m_source.Open(packed ? IO::StdioFileMediator::Archive : IO::StdioFileMediator::PlainFile, path);
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!opened) {
+        m_source.Close();
+        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
+        return 0;
+    }
+    m_open = true;
+    m_nextLine = 0;
+    if (AlreadyReadTextManager* marks = AlreadyReadTextManager::GetInstance())
+        marks->ScanScript(scriptName);
+    return 1;
+}
+
+void ScenarioParser::Close()
+{
+    m_source.Close();
+    m_open = false;
+    m_nextLine = 0;
+}
+
+std::string ScenarioParser::ReplacePlayerNames(std::string_view line, std::string_view givenName,
+                                               std::string_view familyName)
+{
+    if (line.substr(0, ElementParser::SpeakerMark.size()) == ElementParser::SpeakerMark)
+        return std::string(line);
+    const std::string withGiven = ReplaceAll(line, kNameMark, FilterPlayerName(givenName));
+    return ReplaceAll(withGiven, kFamilyMark, FilterPlayerName(familyName));
+}
+
+void ScenarioParser::ParseLine(std::string& text, std::uint32_t index, ChunkContext& context,
+                               ElementCollector& out) const
+{
+    ElementParser::CutComment(text);
+    const std::string replaced = ReplacePlayerNames(text, context.givenName, context.familyName);
+    const auto line = static_cast<std::int32_t>(std::min<std::uint32_t>(index, std::numeric_limits<std::int32_t>::max()));
+    m_elementParser->ParseLine(replaced, line, out);
+}
+
+int ScenarioParser::ParseChunk(ChunkContext& context, ElementCollector& fill)
+{
+    if (!IsOpen() || !context.scenarioScene)
+        return 0;
+    m_source.SetMessageList(&context.messages);
+    std::string text;
+    while (true) {
+        const std::uint32_t index = m_nextLine;
+        if (!m_source.ReadLine(text))
+            break;
+        ElementCollector parsed;
+        bool ends = false;
+        try {
+            ParseLine(text, index, context, parsed);
+        } catch (const std::exception& error) {
+            // The line is dropped and the chunk ends here; the next chunk goes
+            // on with the following line.
+            context.messages.push_back("scenario parse error: line " + std::to_string(index) + ": " + error.what() +
+                                       "\n");
+            m_nextLine = index + 1;
+            m_source.SetMessageList(nullptr);
+            return 1;
+        }
+        while (std::unique_ptr<Element> element = parsed.PopFront()) {
+            ends = ends || EndsChunk(*element);
+            fill.PushBack(std::move(element));
+        }
+        m_nextLine = index + 1;
+        if (ends) {
+            m_source.SetMessageList(nullptr);
+            return 1;
+        }
+    }
+    m_source.SetMessageList(nullptr);
+    auto end = std::make_unique<Element>("scenarioend");
+    end->SetLine(static_cast<std::int32_t>(std::min<std::uint32_t>(m_nextLine, std::numeric_limits<std::int32_t>::max())));
+    fill.PushBack(std::move(end));
+    Close();
+    return 0;
+}
+
+void ScenarioParser::SkipToLine(std::uint32_t line)
+{
+    std::string skipped;
+    while (IsOpen() && m_nextLine < line) {
+        if (!m_source.ReadString(skipped))
+            return;
+        ++m_nextLine;
+    }
+}
+
+} // namespace Scenario

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/PlayData.h"
+#include "data/SettingManager.h"
+#include "objects/TextBox.h"
+#include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioParser.h"
+#include "scenario/ScenarioScene.h"
+#include "tests/scenario/ScenarioRig.h"
+#include "tests/scenario/ScenarioTestCommands.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// An element in a few characters: a letter is its character ("/" for the
+// line's closing letter), a tag is its name in angle brackets, each followed
+// by its line: "あ0", "<pb>0", "/0".
+std::string Short(const Scenario::Element& element)
+{
+    std::string text;
+    if (element.GetName() == "letter") {
+        const std::string& value = element.GetAttribute("value");
+        text = value == "\n" ? "/" : value;
+    } else if (element.GetName() == "name") {
+        text = "@" + element.GetAttribute("value");
+    } else {
+        text = "<" + element.GetName() + ">";
+    }
+    return text + std::to_string(element.GetLine());
+}
+
+std::string Drain(Scenario::ElementCollector& queue)
+{
+    std::string out;
+    while (auto element = queue.PopFront())
+        out += (out.empty() ? "" : " ") + Short(*element);
+    return out;
+}
+
+// Every chunk from here to the script's end, as the playing state would take
+// them: the play queue, then the next swap.
+std::vector<std::string> Chunks(Scenario::ScenarioConductor& conductor)
+{
+    std::vector<std::string> chunks;
+    for (int guard = 0; guard < 100; ++guard) {
+        std::string chunk = Drain(conductor.GetPlayQueue());
+        const bool ended = chunk.find("<scenarioend>") != std::string::npos;
+        chunks.push_back(std::move(chunk));
+        if (ended)
+            break;
+        conductor.StartParseThread();
+    }
+    return chunks;
+}
+
+class ScenarioParserTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(rig.Ok()); }
+    void TearDown() override
+    {
+        rig.Conductor().Close();
+        Scenario::ScenarioConductor::SetWorkerHook(nullptr);
+        Scenario::ScenarioConductor::SetThreadStartHook(nullptr);
+    }
+
+    Testing::ScenarioRig rig;
+};
+
+struct ChunkCase {
+    const char* title;
+    Lines script;
+    int jumpTo; // -1: Start
+    std::vector<std::string> chunks;
+};
+
+TEST_F(ScenarioParserTest, ChunksEndWithTheLineOfEachPageBreakOrWait)
+{
+    const std::vector<ChunkCase> cases = {
+        {"page break alone on the first line", {"<pb>", "あ"}, -1, {"<pb>0", "あ1 /1 <scenarioend>2"}},
+        {"text after the page break is in the same chunk",
+         {"あ<pb>い", "う<wait time=\"5\">", "え"},
+         -1,
+         {"あ0 <pb>0 い0 /0", "う1 <wait>1 /1", "え2 /2 <scenarioend>3"}},
+        {"no page break: the whole script at once", {"あ", "", "// comment", "い"}, -1,
+         {"あ0 /0 い3 /3 <scenarioend>4"}},
+        {"an empty script", {}, -1, {"<scenarioend>0"}},
+        {"comments only", {"// one", "  // two"}, -1, {"<scenarioend>2"}},
+        {"jump to line 0 is the start", {"あ<pb>", "い<pb>"}, 0, {"あ0 <pb>0 /0", "い1 <pb>1 /1", "<scenarioend>2"}},
+        {"jump to a middle line", {"あ<pb>", "い<pb>", "う"}, 1, {"い1 <pb>1 /1", "う2 /2 <scenarioend>3"}},
+        {"jump past the end", {"あ<pb>", "い"}, 9, {"<scenarioend>2"}},
+    };
+    // Pack 1 keeps reading scripts as loose files; only 2 reads the archives.
+    Setting::SettingManager& settings = *Setting::SettingManager::GetInstance();
+    const int32_t pack = settings.System.Pack;
+    for (const ChunkCase& c : cases) {
+        for (const int32_t mode : {0, 1}) {
+            SCOPED_TRACE(std::string(c.title) + ", Pack " + std::to_string(mode));
+            settings.System.Pack = mode;
+            rig.WriteScript("chunks", c.script);
+            Scenario::ScenarioConductor& conductor = rig.Conductor();
+            if (c.jumpTo < 0)
+                conductor.Start("chunks");
+            else
+                conductor.JumpToLine("chunks", c.jumpTo);
+            EXPECT_EQ(conductor.stateId, 1);
+            EXPECT_EQ(Chunks(conductor), c.chunks);
+            // After the end no worker starts.
+            EXPECT_FALSE(conductor.HasWorker());
+            conductor.Close();
+        }
+    }
+    settings.System.Pack = pack;
+}
+
+TEST_F(ScenarioParserTest, StartSetsTheRestartFlagAndJumpDoesNot)
+{
+    rig.WriteScript("flags", {"あ<pb>"});
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.restartFlag = 0;
+    conductor.JumpToLine("flags", 0);
+    EXPECT_EQ(conductor.restartFlag, 0);
+    conductor.selectItemFlag = 1;
+    conductor.Start("flags");
+    EXPECT_EQ(conductor.restartFlag, 1);
+    EXPECT_EQ(conductor.selectItemFlag, 0);
+    EXPECT_EQ(conductor.scriptFile, "flags");
+    EXPECT_EQ(Variable::PlayData::GetInstance()->scriptFile, "flags");
+}
+
+TEST_F(ScenarioParserTest, ScriptsThatDoNotOpen)
+{
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    rig.WriteScript("there", {"あ<pb>"});
+    conductor.Start("there");
+    rig.log.Clear();
+
+    // Start goes on playing with nothing, and starts no worker.
+    conductor.Start("missing");
+    EXPECT_EQ(conductor.stateId, 1);
+    EXPECT_FALSE(conductor.HasWorker());
+    EXPECT_TRUE(rig.log.Contains("scenario file open error(missing)"));
+    rig.Frame(3);
+    EXPECT_FALSE(conductor.HasWorker());
+    EXPECT_EQ(conductor.GetPlayQueue().Count(), 0u);
+
+    // A jump stops, keeping the previous name; so does a name that leaves the
+    // scenario folder.
+    conductor.Start("there");
+    for (const char* name : {"missing", "../Scenario/there", "/etc/passwd"}) {
+        SCOPED_TRACE(name);
+        rig.log.Clear();
+        conductor.JumpToLine(name, 0);
+        EXPECT_EQ(conductor.stateId, 0);
+        EXPECT_EQ(conductor.scriptFile, "there");
+        EXPECT_EQ(conductor.GetPlayQueue().Count(), 0u);
+        EXPECT_TRUE(rig.log.Contains(std::string("scenario file open error(") + name + ")"));
+    }
+}
+
+TEST_F(ScenarioParserTest, BrokenBytesAndLongLinesAreLoggedInScriptOrder)
+{
+    // Line 1 of the second chunk holds bytes that are no code page 932; the
+    // worker's message reaches the log on the main thread after the join.
+    std::string bytes = "\x82\xa0<pb>\r\n";        // あ
+    bytes += "\x82\xa0\xff\xff<pb>\r\n";          // あ + broken
+    bytes += std::string(100000, 'a') + "\r\n";     // a 100,000-character line
+    rig.WriteRawScript("broken", bytes);
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.Start("broken");
+    const std::vector<std::string> chunks = Chunks(conductor);
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0], "あ0 <pb>0 /0");
+    EXPECT_NE(chunks[1].find("<pb>1"), std::string::npos);
+    EXPECT_NE(chunks[2].find("<scenarioend>3"), std::string::npos);
+    EXPECT_TRUE(rig.log.Contains("broken.qv: line 2:"));
+}
+
+TEST_F(ScenarioParserTest, OnlyTheFirstChunkAfterAnOpenWritesTheWindowsPageFile)
+{
+    rig.WriteScript("pages", {"あ<pb>", "い<pb>", "う<pb>"});
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.Start("pages");
+    for (const auto& [name, box] : rig.Scene().GetTextBoxes())
+        EXPECT_EQ(box->pageScriptFile, "pages") << name;
+    for (const auto& [name, box] : rig.Scene().GetTextBoxes())
+        box->pageScriptFile = "kept";
+    conductor.StartParseThread();
+    conductor.StartParseThread();
+    for (const auto& [name, box] : rig.Scene().GetTextBoxes())
+        EXPECT_EQ(box->pageScriptFile, "kept") << name;
+    conductor.JumpToLine("pages", 1);
+    for (const auto& [name, box] : rig.Scene().GetTextBoxes())
+        EXPECT_EQ(box->pageScriptFile, "pages") << name;
+}
+
+TEST_F(ScenarioParserTest, PlayerNamesAreFilteredAndReachTheNextChunk)
+{
+    Variable::PlayData& play = *Variable::PlayData::GetInstance();
+    play.givenName = "A";
+    play.familyName = "F";
+    rig.WriteScript("names", {"%name%%family%<pb>", "%name%<pb>", "＠%name%", "%name%<pb>"});
+
+    std::atomic<bool> released{false};
+    std::atomic<int> entered{0};
+    Scenario::ScenarioConductor::SetWorkerHook([&] {
+        if (entered.fetch_add(1) == 0)
+            while (!released)
+                std::this_thread::yield();
+    });
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.Start("names");
+    EXPECT_EQ(Drain(conductor.GetPlayQueue()), "A0 F0 <pb>0 /0");
+    // The worker holds the copies it was given: a change now reaches the
+    // chunk after it.
+    play.givenName = "B<jump file=\"x\">";
+    released = true;
+    conductor.StartParseThread();
+    EXPECT_EQ(Drain(conductor.GetPlayQueue()), "A1 <pb>1 /1");
+    conductor.StartParseThread();
+    EXPECT_EQ(Drain(conductor.GetPlayQueue()), "@%name%2 B3 ・3 j3 u3 m3 p3  3 f3 i3 l3 e3 =3 ・3 x3 ・3 ・3 <pb>3 /3");
+    conductor.Close(); // the hook's counters live only as long as this test
+}
+
+TEST(ScenarioNameFilter, RefusedCharactersBecomeDots)
+{
+    EXPECT_EQ(Scenario::FilterPlayerName("ゆう"), "ゆう");
+    EXPECT_EQ(Scenario::FilterPlayerName("<a>＠/\""), "・a・・・・");
+    EXPECT_EQ(Scenario::ScenarioParser::ReplacePlayerNames("%name%と%family%%name%", "<", "\""), "・と・・");
+    EXPECT_EQ(Scenario::ScenarioParser::ReplacePlayerNames("＠%name%", "x", "y"), "＠%name%");
+    EXPECT_EQ(Scenario::ScenarioParser::ReplacePlayerNames(" ＠%name%", "x", "y"), " ＠x");
+}
+
+// The worker held inside its chunk: the play queue runs, and every operation
+// that touches the parser waits for it.
+class JoinDisciplineTest : public ScenarioParserTest {
+protected:
+    // A failed assertion must not leave the worker waiting for ever.
+    void TearDown() override
+    {
+        Open();
+        rig.Conductor().Close();
+        ScenarioParserTest::TearDown();
+    }
+    void Open() { m_open = true; }
+    void Hold()
+    {
+        m_entered = false;
+        m_open = false;
+        Scenario::ScenarioConductor::SetWorkerHook([this] {
+            m_entered = true;
+            while (!m_open)
+                std::this_thread::yield();
+        });
+    }
+    // Opens the gate from another thread once the worker waits there; what
+    // the main thread does meanwhile must not return before.
+    std::thread ReleaseLater()
+    {
+        return std::thread([this] {
+            while (!m_entered)
+                std::this_thread::yield();
+            m_released = true;
+            m_open = true;
+        });
+    }
+
+    std::atomic<bool> m_entered{false};
+    std::atomic<bool> m_released{false};
+    std::atomic<bool> m_open{false};
+};
+
+TEST_F(JoinDisciplineTest, ThePlayQueueRunsWhileTheWorkerParses)
+{
+    rig.WriteScript("held", {"<t_say text=\"あ\"><t_answer id=\"1\"><t_pb><pb>", "い<t_pb>"});
+    Hold();
+    rig.Start("held");
+    rig.Frame(2);
+    EXPECT_TRUE(m_entered);
+    EXPECT_EQ(rig.Conductor().stateId, 5);
+    EXPECT_EQ(rig.Dispatched(), (std::vector<std::string>{"t_say@0", "t_answer@0", "t_pb@0"}));
+    Open();
+}
+
+TEST_F(JoinDisciplineTest, SwapCloseJumpAndDestructionWaitForTheWorker)
+{
+    rig.WriteScript("held", {"あ<pb>", "い<pb>", "う<pb>"});
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"swap", [&] { rig.Conductor().StartParseThread(); }},
+        {"close", [&] { rig.Conductor().Close(); }},
+        {"jump", [&] { rig.Conductor().JumpToLine("held", 2); }},
+        {"destruction",
+         [&] {
+             auto other = std::make_unique<Scenario::ScenarioConductor>();
+             other->scene = &rig.Scene();
+             other->Start("held");
+             std::thread releaser = ReleaseLater();
+             other.reset();
+             EXPECT_TRUE(m_released);
+             releaser.join();
+         }},
+    };
+    for (const auto& [title, operation] : operations) {
+        SCOPED_TRACE(title);
+        m_released = false;
+        Hold();
+        if (std::string(title) == "destruction") {
+            operation();
+            continue;
+        }
+        rig.Conductor().Start("held");
+        std::thread releaser = ReleaseLater();
+        operation();
+        EXPECT_TRUE(m_released);
+        releaser.join();
+        Scenario::ScenarioConductor::SetWorkerHook(nullptr);
+        rig.Conductor().Close();
+    }
+}
+
+TEST_F(ScenarioParserTest, AThreadThatCannotStartParsesOnTheMainThread)
+{
+    rig.WriteScript("nothread", {"あ<pb>", "い<pb>"});
+    Scenario::ScenarioConductor::SetThreadStartHook(
+        [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); });
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.Start("nothread");
+    EXPECT_FALSE(conductor.HasWorker());
+    EXPECT_TRUE(rig.log.Contains("scenario parse worker not started"));
+    EXPECT_EQ(Chunks(conductor), (std::vector<std::string>{"あ0 <pb>0 /0", "い1 <pb>1 /1", "<scenarioend>2"}));
+}
+
+} // namespace
