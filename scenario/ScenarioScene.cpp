@@ -9,6 +9,7 @@
 #include "objects/TextBox.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioState.h"
+#include "scenario/commands/PlayStateObjects.h"
 #include "util/FactoryRegistrar.h"
 
 namespace Scenes {
@@ -134,6 +135,11 @@ void ScenarioScene::OnMouseMove(const Utility::Point* cursor) { m_conductor.OnMo
 bool ScenarioScene::SaveDelayedCommands(SQLite::Connection& connection, int id)
 {
     return m_conductor.GetExecutor().Save(connection, id);
+}
+
+bool ScenarioScene::SaveObjects(SQLite::Connection& connection, int id)
+{
+    return Scenario::PlayStateObjects::SaveObjects(connection, id, GetObjectManager());
 }
 
 void ScenarioScene::LoadDelayedCommands(SQLite::Connection& connection, int id)

@@ -49,10 +49,11 @@ public:
     void OnWheel(int delta) override;
     void OnMouseMove(const Utility::Point* cursor) override;
 
-    // IO::IPlayStateParticipant: the delayed commands; the objects, effects
-    // and the resume at the saved line are the load hooks' to fill.
+    // IO::IPlayStateParticipant: the delayed commands, and the pictures and
+    // effects of the layers as rows; rebuilding the objects and effects and
+    // the resume at the saved line are the load hooks' to fill.
     bool SaveDelayedCommands(SQLite::Connection& connection, int id) override;
-    bool SaveObjects(SQLite::Connection&, int) override { return true; }
+    bool SaveObjects(SQLite::Connection& connection, int id) override;
     std::string GetCurrentTextBoxName() const override { return currentTextBoxName; }
     void PrepareLoad() override {}
     void ClearObjects() override {}

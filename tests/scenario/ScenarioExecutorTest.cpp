@@ -8,10 +8,12 @@
 #include "data/DataBaseManager.h"
 #include "data/SQLiteConnection.h"
 #include "data/SQLitePreparedStatement.h"
+#include "data/SaveManager.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
+#include "scenario/commands/SetCommand.h"
 #include "tests/scenario/ScenarioRig.h"
 
 namespace {
@@ -252,6 +254,21 @@ TEST_F(DelayedRowsTest, AMissingTableOrAReadOnlyDatabaseIsLogged)
     rig.log.Clear();
     EXPECT_FALSE(Executor().Save(readOnly, 4));
     EXPECT_TRUE(rig.log.Contains("scenario executor serialize error(4)"));
+}
+
+TEST_F(DelayedRowsTest, ASlotSaveOfTheSceneHoldsItsPicturesAndDelayedCommands)
+{
+    // The scene is the save manager's participant: a slot save writes the
+    // background on its layer and the waiting command in one go.
+    ASSERT_NE(Scenario::SetCommand::LoadBackground("bg_demo.png", 0, 0, 0, &rig.Scene().GetObjectManager(), 255), nullptr);
+    Executor().Defer(MakeElement("se", "300"), 300);
+    ASSERT_TRUE(IO::SaveManager::GetInstance()->SaveToSlot(5));
+    EXPECT_EQ(Rows(5), std::vector<std::string>{"0|300|se|[time=300],"});
+    auto select = Save().Prepare("SELECT layer, name FROM objectdata WHERE playdata_id = 5");
+    ASSERT_TRUE(select && select->Step().IsRow());
+    EXPECT_EQ(select->GetColumnInt(0), 0);
+    EXPECT_EQ(select->GetColumnText(1), "bg_demo.png");
+    EXPECT_FALSE(select->Step().IsRow());
 }
 
 TEST_F(ScenarioExecutorTest, AJumpLoopWithoutAWaitHandsTheFrameBack)
