@@ -16,11 +16,6 @@ namespace {
 const Utility::FactoryRegistrar<Effect> s_register(FireWorksEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FireWorksEffect>);
 
-int R(int n)
-{
-    return Utility::Random() % n;
-}
-
 void Tint(const FireWorksEffect::Bloom& bloom, uint32_t rgb)
 {
     // The board's alpha replaces the colours' own.
@@ -133,8 +128,8 @@ void FireWorksEffect::Relaunch()
 {
     // Both blooms share one corner: their centre lies in the middle half of
     // the screen.
-    const int32_t x = R(512) - BloomSize / 2 + 256;
-    const int32_t y = R(288) - BloomSize / 2 + 144;
+    const int32_t x = Utility::RandomBelow(512) - BloomSize / 2 + 256;
+    const int32_t y = Utility::RandomBelow(288) - BloomSize / 2 + 144;
     for (Bloom* bloom : {&m_a, &m_b}) {
         bloom->x = x;
         bloom->y = y;
@@ -143,9 +138,9 @@ void FireWorksEffect::Relaunch()
             bloom->board->y = y;
         }
     }
-    Tint(m_a, Colours[R(4)]);
-    Tint(m_b, Colours[R(4)]);
-    const int32_t p = R(30);
+    Tint(m_a, Colours[Utility::RandomBelow(4)]);
+    Tint(m_b, Colours[Utility::RandomBelow(4)]);
+    const int32_t p = Utility::RandomBelow(30);
     const float scales[2] = {0.05f, 0.1f};
     Bloom* blooms[2] = {&m_a, &m_b};
     for (int i = 0; i < 2; ++i) {

@@ -25,11 +25,6 @@ const Utility::FactoryRegistrar<Effect> s_sand(SandFogEffect::RegisteredName,
 constexpr uint32_t kVeilColour = 0x80000000;
 constexpr int32_t kVeilAlpha = 128;
 
-int R(int n)
-{
-    return Utility::Random() % n;
-}
-
 } // namespace
 
 void FogBase::Start(const Look& look)
@@ -39,8 +34,8 @@ void FogBase::Start(const Look& look)
     m_layers.reserve(LayerCount);
     for (int i = 0; i < LayerCount; ++i) {
         FogLayer& layer = m_layers.emplace_back();
-        layer.speed = static_cast<float>(R(2)) + look.slowest;
-        layer.x = R(2048) - 1024;
+        layer.speed = static_cast<float>(Utility::RandomBelow(2)) + look.slowest;
+        layer.x = Utility::RandomBelow(2048) - 1024;
         layer.y = look.oneRow ? 400 : RowHeights[i % 5];
         // A band without board drifts unseen.
         if (boards != nullptr)

@@ -19,11 +19,6 @@ const Utility::FactoryRegistrar<Effect> s_confetti(ConfettiEffect::RegisteredNam
 const Utility::FactoryRegistrar<Effect> s_kira(KiraEffect::RegisteredName,
                                                &Utility::CreateInstance<Effect, KiraEffect>);
 
-int R(int n)
-{
-    return Utility::Random() % n;
-}
-
 int32_t Step(float v, int32_t p)
 {
     return static_cast<int32_t>(v + static_cast<float>(p));
@@ -68,18 +63,18 @@ void SakuraEffect::Initialize()
 {
     m_particles.reserve(ParticleCount);
     for (int i = 0; i < ParticleCount; ++i) {
-        Objects::StopMotionAnimation& petal = AddParticle(Animations[R(3)]);
-        petal.velocityX = static_cast<float>(-1 - 2 * R(6));
-        int vy = R(12);
+        Objects::StopMotionAnimation& petal = AddParticle(Animations[Utility::RandomBelow(3)]);
+        petal.velocityX = static_cast<float>(-1 - 2 * Utility::RandomBelow(6));
+        int vy = Utility::RandomBelow(12);
         if (vy < 4)
             vy = 4;
         petal.velocityY = static_cast<float>(vy);
-        petal.particleX = R(1024);
+        petal.particleX = Utility::RandomBelow(1024);
         petal.particleY = -100;
         petal.particleAlpha = 200.0f;
         // Kept with the petal, so one without board restarts alike.
-        petal.spare = 1.0f / static_cast<float>(R(4) + 5);
-        petal.counter = R(90);
+        petal.spare = 1.0f / static_cast<float>(Utility::RandomBelow(4) + 5);
+        petal.counter = Utility::RandomBelow(90);
         petal.state = 0;
         if (Drawing::TextureBoard* board = petal.GetBoard()) {
             if (board->quad)
@@ -109,7 +104,7 @@ void SakuraEffect::Update()
         petal.Update();
         // Once its picture has fallen 576 pixels.
         if ((1.0f / petal.spare) * 576.0f < static_cast<float>(petal.particleY)) {
-            petal.particleX = R(1024) + 200;
+            petal.particleX = Utility::RandomBelow(1024) + 200;
             petal.particleY = -100;
         }
     }
@@ -119,17 +114,17 @@ void ConfettiEffect::Initialize()
 {
     m_particles.reserve(ParticleCount);
     for (int i = 0; i < ParticleCount; ++i) {
-        const int d = R(4) + 3;
-        Objects::StopMotionAnimation& piece = AddParticle(Animations[R(3)]);
-        float vx = static_cast<float>(-1 - 2 * R(5));
+        const int d = Utility::RandomBelow(4) + 3;
+        Objects::StopMotionAnimation& piece = AddParticle(Animations[Utility::RandomBelow(3)]);
+        float vx = static_cast<float>(-1 - 2 * Utility::RandomBelow(5));
         if (i % 2 == 1)
-            vx = static_cast<float>(R(5) - 10);
+            vx = static_cast<float>(Utility::RandomBelow(5) - 10);
         piece.velocityX = vx;
-        int vy = R(16);
+        int vy = Utility::RandomBelow(16);
         if (vy < 6)
             vy = 6;
         piece.velocityY = static_cast<float>(vy);
-        const uint32_t colour = Colours[R(7)];
+        const uint32_t colour = Colours[Utility::RandomBelow(7)];
         // The scale is kept with the piece, so one without board restarts
         // alike.
         piece.spare = 1.0f / static_cast<float>(d);
@@ -137,8 +132,8 @@ void ConfettiEffect::Initialize()
             board->SetVertexColors(colour, colour, colour, colour, false);
             board->scale = piece.spare;
         }
-        piece.particleX = R(static_cast<int>(static_cast<float>(d) * 1024.0f)) + 256;
-        piece.particleY = (-21 - R(20)) * 20;
+        piece.particleX = Utility::RandomBelow(static_cast<int>(static_cast<float>(d) * 1024.0f)) + 256;
+        piece.particleY = (-21 - Utility::RandomBelow(20)) * 20;
         StartAnimation(piece);
     }
 }
@@ -154,9 +149,9 @@ void ConfettiEffect::Update()
         piece.Update();
         if (576.0f / piece.spare < static_cast<float>(piece.particleY)) {
             // The width of the range is drawn anew.
-            const int width = 1024 * (R(4) + 3);
-            piece.particleX = R(width) + 256;
-            piece.particleY = 5 * (-81 - R(20));
+            const int width = 1024 * (Utility::RandomBelow(4) + 3);
+            piece.particleX = Utility::RandomBelow(width) + 256;
+            piece.particleY = 5 * (-81 - Utility::RandomBelow(20));
         }
     }
 }
@@ -189,15 +184,15 @@ void KiraEffect::Initialize()
     for (int i = 0; i < ParticleCount; ++i) {
         Objects::StopMotionAnimation& sparkle = AddParticle(animation);
         sparkle.velocityX = 0.0f;
-        int vy = -R(10);
+        int vy = -Utility::RandomBelow(10);
         if (vy > -4)
             vy = -4;
         sparkle.velocityY = static_cast<float>(vy);
-        sparkle.particleX = static_cast<int32_t>(static_cast<float>(R(800) - 400) + 512.0f);
-        sparkle.particleY = R(300) + 138;
+        sparkle.particleX = static_cast<int32_t>(static_cast<float>(Utility::RandomBelow(800) - 400) + 512.0f);
+        sparkle.particleY = Utility::RandomBelow(300) + 138;
         sparkle.spare = 0.0f;
         sparkle.particleAlpha = 0.0f;
-        sparkle.counter = R(90);
+        sparkle.counter = Utility::RandomBelow(90);
         sparkle.state = 0;
         if (Drawing::TextureBoard* board = sparkle.GetBoard()) {
             if (board->quad)

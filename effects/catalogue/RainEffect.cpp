@@ -24,11 +24,6 @@ constexpr uint32_t kDropColour = 0x88ffffff;
 constexpr int32_t kDropAlpha = 65;
 constexpr int32_t kDropHeight = 128;
 
-int R(int n)
-{
-    return Utility::Random() % n;
-}
-
 int32_t DropWidth(int32_t mode)
 {
     return mode == 2 ? 64 : 16;
@@ -95,8 +90,8 @@ void RainEffect::Initialize()
     for (int i = 0; i < DropCount; ++i) {
         // Spread up to 1152 pixels above the top edge; the first update
         // centres the board.
-        const int32_t x = R(1200);
-        const int32_t y = -R(1152) - kDropHeight / 2;
+        const int32_t x = Utility::RandomBelow(1200);
+        const int32_t y = -Utility::RandomBelow(1152) - kDropHeight / 2;
         AddDrop(x, y, vx);
     }
 }
@@ -109,7 +104,7 @@ void RainEffect::Update()
         PlaceCentred(drop, m_mode);
         if (drop.y > 576 - kDropHeight / 2) {
             // Again from the top edge; the board follows next update.
-            drop.x = R(1200);
+            drop.x = Utility::RandomBelow(1200);
             drop.y = -kDropHeight / 2;
         }
     }
@@ -145,8 +140,8 @@ void RainStartEffect::Initialize()
     m_finished = 0;
     m_drops.reserve(DropCount);
     for (int i = 0; i < DropCount; ++i) {
-        const int32_t x = R(512) + 256;
-        const int32_t y = -R(1152) - kDropHeight / 2;
+        const int32_t x = Utility::RandomBelow(512) + 256;
+        const int32_t y = -Utility::RandomBelow(1152) - kDropHeight / 2;
         AddDrop(x, y, 0.0f).state = 0;
     }
 }
@@ -170,7 +165,7 @@ void RainStartEffect::Update()
         drop.y = static_cast<int32_t>(drop.vy + static_cast<float>(drop.y));
         PlaceCentred(drop, m_mode);
         if (drop.y > 512) {
-            drop.x = R(1200);
+            drop.x = Utility::RandomBelow(1200);
             drop.y = -kDropHeight / 2;
             drop.wait = RestUpdates;
             drop.state = 1;
