@@ -98,6 +98,9 @@ TEST_F(WeatherTest, FireworksGrowFadeRestAndRelaunchTogetherAtARandomCentre)
     EXPECT_EQ(a.board->x, 256);
     EXPECT_EQ(a.board->y, 32);
     EXPECT_EQ(a.board->blendMode, Drawing::TextureBoard::BlendAdd);
+    EXPECT_TRUE(sounds->Exists(FireWorksEffect::SoundName));
+    EXPECT_FALSE(sounds->IsStopped(FireWorksEffect::SoundName));
+    sounds->Pump(); // the mixer starts from here
 
     Steps(18);
     EXPECT_EQ(b.state, FireWorksEffect::Fading);
@@ -109,6 +112,9 @@ TEST_F(WeatherTest, FireworksGrowFadeRestAndRelaunchTogetherAtARandomCentre)
     Steps(55); // update 74
     EXPECT_EQ(a.state, FireWorksEffect::Resting);
     EXPECT_EQ(a.board->x, 256);
+    // The first bang has played out and gone by now.
+    sounds->Pump();
+    EXPECT_FALSE(sounds->Exists(FireWorksEffect::SoundName));
 
     // Update 75 relaunches: corner, colours and pause from the generator.
     Lcg lcg(1);
@@ -124,6 +130,8 @@ TEST_F(WeatherTest, FireworksGrowFadeRestAndRelaunchTogetherAtARandomCentre)
     EXPECT_EQ(a.pause, 90 + p);
     EXPECT_FLOAT_EQ(a.alpha, 200.0f);
     EXPECT_EQ(BoardAlpha(a.board), 0); // unseen until the next update
+    EXPECT_TRUE(sounds->Exists(FireWorksEffect::SoundName));
+    EXPECT_FALSE(sounds->IsStopped(FireWorksEffect::SoundName));
     Step();
     EXPECT_EQ(BoardAlpha(a.board), 198);
 
