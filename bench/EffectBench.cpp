@@ -8,9 +8,11 @@
 
 #include <unistd.h>
 
+#include "bench/BenchPictures.h"
 #include "data/FileManager.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
+#include "effects/catalogue/FogEffect.h"
 #include "effects/transitions/TransitionEffect.h"
 #include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
@@ -19,10 +21,11 @@
 #include "input/InputManager.h"
 #include "objects/Object.h"
 #include "objects/ObjectManager.h"
-#include "scene/Scene.h"
-#include "scene/SceneManager.h"
 #include "platform/ImageCodec.h"
 #include "platform/RasterDevice.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+#include "util/Random.h"
 
 namespace {
 
@@ -121,5 +124,53 @@ void RuleTransitionFrame(benchmark::State& state)
     fs::remove_all(root, ec);
 }
 BENCHMARK(RuleTransitionFrame)->Name("effect.rule_transition.frame.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// "黒い霧" alone over a full-screen background at 1024 x 576, one thread, as
+// the game draws it: each iteration is one update and one drawn frame.
+void FogFrame(benchmark::State& state)
+{
+    constexpr int kW = 1024;
+    constexpr int kH = 576;
+    const std::filesystem::path game =
+        std::filesystem::temp_directory_path() / ("qv-bench-fog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(game / "Resource/Texture/Effect/黒い霧");
+    std::vector<uint32_t> band(512 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const uint32_t a = (Bench::Hash(static_cast<uint32_t>(x / 8 + (y / 8) * 64)) & 0x7F) + 32;
+            band[static_cast<size_t>(y) * 512 + x] = a << 24 | 0x605868u;
+        }
+    Platform::ImageCodec::SavePng((game / "Resource/Texture/Effect/黒い霧/fog_s.png").string(), band.data(), 512, 256,
+                                  512 * 4);
+    {
+        IO::FileManager files(game.string() + "/");
+        Drawing::DirectXGraphics graphics;
+        graphics.Initialize(nullptr, kW, kH);
+        graphics.GetDevice()->SetThreadCount(1);
+        Drawing::TextureBoardManager manager;
+        Drawing::Camera camera;
+        camera.SetScreen(kW, kH);
+        Drawing::TextureBoard* background = Bench::Textured(manager, kW, kH, Bench::BackgroundPixel);
+        Utility::SeedRandom(1);
+        Effects::FogEffect fog;
+        fog.Initialize();
+        for (auto _ : state) {
+            graphics.GetDevice()->ForgetFrames();
+            fog.Update();
+            graphics.GetScreen()->BeginDraw(graphics.GetDevice());
+            camera.Apply();
+            background->Draw();
+            fog.Draw();
+            graphics.GetScreen()->EndDraw(graphics.GetDevice());
+        }
+        fog.Finalize();
+    }
+    std::filesystem::remove_all(game);
+}
+BENCHMARK(FogFrame)->Name("effect.fog.frame.ms")->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 } // namespace

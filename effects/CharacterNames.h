@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Effects {
 
@@ -14,5 +16,13 @@ enum class CharacterKey : int { None = -1, Heroine = 0 };
 CharacterKey FindCharacter(std::string_view name);
 // The name of a character; empty for None.
 std::string_view CharacterName(CharacterKey key);
+
+// The characters whose sparkles the affection effect knows, in the order of
+// their animations ("LoveCH01" for the first): the demo's cast until a game
+// sets its own. Names past the nine, and empty ones, never match.
+constexpr int AffectionCharacterCount = 9;
+void SetAffectionCharacters(std::vector<std::string> names);
+// The k-th (0-based) of them; empty when there is none.
+std::string_view AffectionCharacter(int k);
 
 } // namespace Effects

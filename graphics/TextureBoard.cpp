@@ -126,13 +126,28 @@ Matrix TextureBoard::WorldMatrix(const Matrix* parent) const
     return world;
 }
 
+Matrix TextureBoard::WorldMatrixApplyingFirst(const Matrix& first) const
+{
+    return MatrixMultiply(first, WorldMatrix(nullptr));
+}
+
 void TextureBoard::Draw(const Matrix* parent)
 {
+    if (Device() != nullptr && quad != nullptr)
+        DrawWorld(WorldMatrix(parent));
+}
+
+void TextureBoard::DrawApplyingFirst(const Matrix& first)
+{
+    if (Device() != nullptr && quad != nullptr)
+        DrawWorld(WorldMatrixApplyingFirst(first));
+}
+
+void TextureBoard::DrawWorld(const Matrix& world)
+{
     Platform::RasterDevice* device = Device();
-    if (device == nullptr || quad == nullptr)
-        return;
     quad->Refill();
-    device->SetTransform(Platform::TransformKind::World, WorldMatrix(parent));
+    device->SetTransform(Platform::TransformKind::World, world);
     device->SetSamplerFilter(Platform::TextureFilter::Point, Platform::TextureFilter::Point);
     device->SetAlphaBlendEnable(true);
     switch (blendMode) {

@@ -35,6 +35,11 @@ public:
 
     // Draws with the current view and projection, after the parent's transform.
     void Draw(const Matrix* parent = nullptr);
+    // Draws with `first` applied to the quad before the board's own move to
+    // its centre, scale, rotations and position: a translation in `first` is
+    // scaled with the board. Animations placed by their object position
+    // draw this way.
+    void DrawApplyingFirst(const Matrix& first);
 
     // Chooses the w x h rectangle at (x, y) of the texture, upright or mirrored.
     void SetSourcePosition(int x, int y);
@@ -54,6 +59,7 @@ public:
 
     // The world matrix Draw uses (exposed for hit tests and tests).
     Matrix WorldMatrix(const Matrix* parent) const;
+    Matrix WorldMatrixApplyingFirst(const Matrix& first) const;
 
     int32_t x = 0;
     int32_t y = 0;
@@ -66,6 +72,9 @@ public:
     std::shared_ptr<Texture> texture;
 
 private:
+    // Sets the device state for the board and draws its quad; the device and
+    // the quad are there.
+    void DrawWorld(const Matrix& world);
     // The quad's size at (sx, sy) of the texture, upright or mirrored.
     void SetSourceRect(int sx, int sy, bool flipH, bool flipV);
     void SetTexCoords(float u0, float v0, float u1, float v1, bool flipH, bool flipV);

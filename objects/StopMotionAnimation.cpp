@@ -146,8 +146,10 @@ void StopMotionAnimation::DrawWithTransform(const glm::mat4* parent)
         else
             m_board->SetSourcePosition(u, v);
     }
+    // The object's move applies before the board's own scale, so a scaled
+    // sprite moves by scale pixels per unit of its object position.
     const Drawing::Matrix m = ToBoardMatrix(LocalTransform(parent));
-    m_board->Draw(&m);
+    m_board->DrawApplyingFirst(m);
 }
 
 } // namespace Objects

@@ -15,4 +15,11 @@ int Random();
 
 constexpr int RandomMax = 32767;
 
+// The remainder of the next value divided by n (n > 0): 0..n-1 as the
+// effects draw them.
+inline int RandomBelow(int n)
+{
+    return Random() % n;
+}
+
 } // namespace Utility

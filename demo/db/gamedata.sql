@@ -58,6 +58,14 @@ INSERT INTO effect VALUES ('忍者', 0, 0, 1);
 INSERT INTO effect VALUES ('妖精出現', 0, 0, 1);
 INSERT INTO effect VALUES ('電撃', 0, 0, 1);
 INSERT INTO effect VALUES ('目を開く', 0, 0, 1);
+INSERT INTO effect VALUES ('花火', 1, 0, 0);
+INSERT INTO effect VALUES ('雨ふりはじめ', 0, 0, 1);
+INSERT INTO effect VALUES ('黒い霧', 1, 0, 0);
+INSERT INTO effect VALUES ('夢世界', 1, 0, 0);
+INSERT INTO effect VALUES ('砂煙', 1, 0, 0);
+INSERT INTO effect VALUES ('桜', 1, 0, 0);
+INSERT INTO effect VALUES ('紙ふぶき', 1, 0, 0);
+INSERT INTO effect VALUES ('キラキラ', 1, 0, 0);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

@@ -16,11 +16,6 @@ const Utility::FactoryRegistrar<Effect> s_register(PoltergeistEffect::Registered
 
 constexpr uint32_t kFlashColour = 0xFFFF0000u;
 
-int R(int n)
-{
-    return Utility::Random() % n;
-}
-
 void PlaceBoard(const Objects::StopMotionAnimation& sprite, int32_t x, int32_t y)
 {
     if (Drawing::TextureBoard* board = sprite.GetBoard()) {
@@ -47,17 +42,17 @@ void PoltergeistEffect::Initialize()
         auto sprite = std::make_unique<Objects::StopMotionAnimation>();
         sprite->Initialize();
         sprite->Load(FrameTable);
-        int vx = R(3);
+        int vx = Utility::RandomBelow(3);
         if (vx < 1)
             vx = 1;
-        int vy = -R(3);
+        int vy = -Utility::RandomBelow(3);
         if (vy > -1)
             vy = -1;
         sprite->velocityX = static_cast<float>(vx);
         sprite->velocityY = static_cast<float>(vy);
-        sprite->particleX = R(1024) - 128;
-        sprite->particleY = R(300) + 288;
-        sprite->counter = R(90);
+        sprite->particleX = Utility::RandomBelow(1024) - 128;
+        sprite->particleY = Utility::RandomBelow(300) + 288;
+        sprite->counter = Utility::RandomBelow(90);
         sprite->particleAlpha = 0.0f;
         sprite->state = Waiting;
         if (Drawing::TextureBoard* board = sprite->GetBoard()) {
@@ -103,7 +98,7 @@ void PoltergeistEffect::UpdateFlash()
         if (--m_flashCounter < 0) {
             m_flash.SetAlpha(0);
             m_flashState = FlashDark;
-            m_flashCounter = 10 + R(100);
+            m_flashCounter = 10 + Utility::RandomBelow(100);
         }
         break;
     case FlashDark:
@@ -144,8 +139,8 @@ void PoltergeistEffect::UpdateSprite(Objects::StopMotionAnimation& sprite)
     PlaceBoard(sprite, sprite.particleX - HalfSize, sprite.particleY - HalfSize);
     sprite.Update();
     if (sprite.particleY < 0) {
-        sprite.particleX = R(1024) - 256;
-        sprite.particleY = 576 - R(300);
+        sprite.particleX = Utility::RandomBelow(1024) - 256;
+        sprite.particleY = 576 - Utility::RandomBelow(300);
         SetBoardAlpha(sprite, 0);
         sprite.counter = 60;
         sprite.state = Waiting;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,10 @@
 #include "data/SQLiteConnection.h"
 #include "effects/SpriteEffect.h"
 #include "effects/catalogue/DoubleAttackSlashEffect.h"
+#include "effects/catalogue/FireWorksEffect.h"
+#include "effects/catalogue/FogEffect.h"
+#include "effects/catalogue/ParticleFlockEffect.h"
+#include "effects/catalogue/RainEffect.h"
 #include "effects/catalogue/OpeningEyeEffect.h"
 #include "effects/catalogue/PoltergeistEffect.h"
 #include "tests/effects/CatalogueFixture.h"
@@ -25,6 +30,33 @@ protected:
     {
         files.reset();
         files = std::make_unique<IO::FileManager>(folder.string() + "/");
+    }
+
+    // The fireworks, rain, mists and flocks: every board made.
+    void ExpectWeatherLoads()
+    {
+        auto* fireworks = static_cast<Effects::FireWorksEffect*>(Place("花火"));
+        ASSERT_NE(fireworks, nullptr);
+        EXPECT_TRUE(fireworks->GetBloom(0).board && fireworks->GetBloom(1).board);
+        EXPECT_TRUE(sounds->Load(Effects::FireWorksEffect::SoundName, 1, false, true));
+        for (const char* rain : {"雨", "雨ふりはじめ"})
+            for (const char* argument : {"", "斜め"}) {
+                auto* effect = static_cast<Effects::RainBase*>(Place(rain, rain == std::string("雨") ? argument : ""));
+                ASSERT_NE(effect, nullptr);
+                EXPECT_TRUE(effect->GetDrops().front().board) << rain << argument;
+            }
+        for (const char* mist : {"黒い霧", "夢世界", "砂煙"}) {
+            auto* effect = static_cast<Effects::FogBase*>(Place(mist));
+            ASSERT_NE(effect, nullptr);
+            EXPECT_TRUE(effect->GetLayers().front().board) << mist;
+        }
+        for (const auto& flock : std::vector<std::pair<std::string, std::string>>{
+                 {"桜", ""}, {"紙ふぶき", ""}, {"キラキラ", ""}, {"キラキラ", "葵"}, {"キラキラ", "澪"}, {"キラキラ", "千歳"}}) {
+            auto* effect = static_cast<Effects::ParticleFlock*>(Place(flock.first, flock.second));
+            ASSERT_NE(effect, nullptr);
+            for (const auto& particle : effect->GetParticles())
+                EXPECT_NE(particle->GetBoard(), nullptr) << flock.first << flock.second;
+        }
     }
 
     // Every picture, sheet and sound of the slice loads.
@@ -51,6 +83,7 @@ protected:
         EXPECT_NE(eyes->GetUpperLid(), nullptr);
         EXPECT_NE(eyes->GetLowerLid(), nullptr);
         ASSERT_NE(Place("薄暗く", "上下"), nullptr);
+        ExpectWeatherLoads();
         EXPECT_TRUE(log.Messages().empty()) << log.All();
         effects.ClearAll();
     }
@@ -89,13 +122,15 @@ TEST_F(DemoSliceTest, TheEffectTableNamesEveryEffectAndSavesThoseThatStay)
     while (rows->Step())
         listed.push_back(rows->GetColumnText(0));
     std::vector<std::string> slice = kSprites;
-    slice.insert(slice.end(), {"二連斬撃", "ポルターガイスト", "薄暗く", "目を開く"});
+    slice.insert(slice.end(), {"二連斬撃", "ポルターガイスト", "薄暗く", "目を開く", "花火", "雨", "雨ふりはじめ",
+                               "黒い霧", "夢世界", "砂煙", "桜", "紙ふぶき", "キラキラ"});
     for (const std::string& name : slice) {
         SCOPED_TRACE(name);
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end());
         EXPECT_TRUE(effects.HasFactory(name));
         EXPECT_FALSE(effects.IsExchange(name));
-        const bool stays = name == "ポルターガイスト" || name == "鉄格子" || name == "薄暗く";
+        const bool stays = name == "鉄格子" || (name != "雨ふりはじめ" && name != "目を開く" && name != "二連斬撃" &&
+                           std::find(kSprites.begin(), kSprites.end(), name) == kSprites.end());
         EXPECT_EQ(effects.IsSave(name), stays);
     }
 }

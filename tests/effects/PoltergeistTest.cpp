@@ -15,30 +15,9 @@ using Sprite = Objects::StopMotionAnimation;
 
 namespace {
 
-// The engine's generator, written out from its formula.
-class Lcg {
-public:
-    explicit Lcg(uint32_t seed) : m_state(seed) {}
-    int Next()
-    {
-        m_state = m_state * 214013u + 2531011u;
-        return static_cast<int>((m_state >> 16) & 0x7FFF);
-    }
-    int R(int n) { return Next() % n; }
-
-private:
-    uint32_t m_state;
-};
-
 struct Drawn {
     int vx, vy, x, y, counter;
 };
-
-void AppendInt(std::string& out, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
-}
 
 class PoltergeistTest : public CatalogueFixture {
 protected:

@@ -148,6 +148,84 @@ void Eyelid(Canvas& k, const std::vector<uint32_t>& c)
         }
 }
 
+// A firework bloom: white rays from the middle ending in bright beads, so
+// that the effect's tint gives it its colour. The step picks a pattern.
+void Bloom(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xffffff);
+    const int rays = 24 + 12 * static_cast<int>(Col(c, 1, 0));
+    const double cx = k.w / 2.0, cy = k.h / 2.0, r = std::min(k.w, k.h) / 2.0 - 12;
+    k.Ellipse(cx, cy, r * 0.12, r * 0.12, rgb, 0.5);
+    for (int i = 0; i < rays; ++i) {
+        const double a = i * 6.2831853 / rays + 0.1 * Col(c, 1, 0);
+        for (double t = 0.1; t < 1.0; t += 0.01)
+            k.Ellipse(cx + std::cos(a) * r * t, cy + std::sin(a) * r * t, 1.6, 1.6, rgb, 0.25 + 0.5 * t);
+        k.Ellipse(cx + std::cos(a) * r, cy + std::sin(a) * r, 5, 5, rgb, 0.95);
+    }
+}
+
+// A rain streak: a thin line, fading at both ends; with step 1 it leans to
+// the left as it falls.
+void Streak(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xffffff);
+    const bool slanted = Col(c, 1, 0) != 0;
+    for (int y = 0; y < k.h; ++y) {
+        const double t = (y + 0.5) / k.h;
+        const double x = slanted ? k.w - 4 - (k.w - 8) * t : k.w / 2.0;
+        const double alpha = std::sin(t * 3.14159);
+        k.Blend(static_cast<int>(x), y, rgb, alpha);
+        k.Blend(static_cast<int>(x) + 1, y, rgb, alpha * 0.5);
+    }
+}
+
+// A band of mist: soft overlapping puffs, thinning towards the edges.
+void MistBand(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xd0d0d8);
+    uint32_t seed = 4099u * (Col(c, 1, 1) + 1);
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7FFF) / 32767.0;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const double x = k.w * (0.1 + 0.8 * next()), y = k.h * (0.3 + 0.4 * next());
+        const double rx = k.w * (0.08 + 0.12 * next()), ry = k.h * (0.1 + 0.15 * next());
+        k.Ellipse(x, y, rx, ry, rgb, 0.08);
+    }
+}
+
+// A strip of frame-height squares of one small shape turning through the
+// strip: "petal" a cherry petal, "paper" a white slip, "sparkle" a star.
+void ShapeSheet(Canvas& k, const std::vector<uint32_t>& c, const std::string& shape)
+{
+    const uint32_t rgb = Col(c, 0, 0xffffff);
+    const int size = k.h;
+    const int frames = k.w / size;
+    for (int i = 0; i < frames; ++i) {
+        const double turn = i * 3.14159 / frames;
+        const double cx = i * size + size / 2.0, cy = size / 2.0;
+        if (shape == "petal") {
+            const double rx = size * 0.4 * std::max(0.2, std::abs(std::cos(turn)));
+            k.Ellipse(cx, cy, rx, size * 0.25, rgb, 0.95);
+            k.Ellipse(cx, cy, rx * 0.5, size * 0.1, Mix(rgb, 0xffffff, 0.5), 0.8);
+        } else if (shape == "paper") {
+            const double half = size * 0.35 * std::max(0.15, std::abs(std::cos(turn)));
+            k.RoundRect(static_cast<int>(cx - half), static_cast<int>(cy - size * 0.2), static_cast<int>(cx + half),
+                        static_cast<int>(cy + size * 0.2), 1, rgb);
+        } else {
+            const double pulse = 0.5 + 0.5 * std::sin(i * 6.2831853 / frames);
+            const double arm = size * (0.2 + 0.25 * pulse);
+            for (double t = -arm; t <= arm; t += 0.5) {
+                const double a = 1.0 - std::abs(t) / arm;
+                k.Blend(static_cast<int>(cx + t), static_cast<int>(cy), rgb, a);
+                k.Blend(static_cast<int>(cx), static_cast<int>(cy + t), rgb, a);
+            }
+            k.Ellipse(cx, cy, size * 0.08 + 3 * pulse, size * 0.08 + 3 * pulse, 0xffffff, 0.9);
+        }
+    }
+}
+
 bool EffectPicture(const std::string& kind, Canvas& k, const std::vector<uint32_t>& c)
 {
     if (kind == "slash") SlashStroke(k, c);
@@ -158,6 +236,12 @@ bool EffectPicture(const std::string& kind, Canvas& k, const std::vector<uint32_
     else if (kind == "glowsheet") GlowSheet(k, c);
     else if (kind == "bolt") Bolt(k, c);
     else if (kind == "eyelid") Eyelid(k, c);
+    else if (kind == "bloom") Bloom(k, c);
+    else if (kind == "streak") Streak(k, c);
+    else if (kind == "mist") MistBand(k, c);
+    else if (kind == "petalsheet") ShapeSheet(k, c, "petal");
+    else if (kind == "papersheet") ShapeSheet(k, c, "paper");
+    else if (kind == "sparklesheet") ShapeSheet(k, c, "sparkle");
     else return false;
     return true;
 }

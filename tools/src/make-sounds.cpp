@@ -260,6 +260,11 @@ int main(int argc, char** argv)
     // The poltergeist's knock: a low, wavering groan.
     ok &= Write(se / "se_03_011.ogg",
                 MakeTone(0.9, 44100, [](double t) { return 90.0 + 25.0 * std::sin(t * 23.0); }, 0.6, 2.5), 1.0);
+    // A firework: a quick rising whistle, then a boom dying away.
+    ok &= Write(se / "se_04_033b.ogg",
+                MakeTone(1.2, 44100, [](double t) { return t < 0.3 ? 900.0 + 2500.0 * t : 70.0 + 40.0 * (1.2 - t); },
+                         0.6, 3.0),
+                1.0);
     {
         const Pcm rain = MakeRain(3.0);
         ok &= Write(se / "se_rain.ogg", rain, 1.0, LoopComments(0, rain.Frames()));
