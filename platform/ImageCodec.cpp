@@ -218,6 +218,7 @@ bool ImageCodec::Decode(const void* data, size_t size, RasterTexture& target, st
         target.MarkDamageAll();
         return true;
     }
+    target.PrepareWholeWrite();
     if (info.format == "png") {
         char failure[200] = {};
         if (!DecodePng(static_cast<const uint8_t*>(data), size, target, failure, sizeof failure)) {
