@@ -9,6 +9,7 @@
 #include "graphics/DirectXGraphics.h"
 #include "input/InputManager.h"
 #include "platform/FontCatalog.h"
+#include "platform/MediaLibraries.h"
 #include "scene/SceneManager.h"
 
 CChildView::CChildView() = default;
@@ -78,6 +79,12 @@ bool CChildView::StartUp(CMainFrame* frame)
         ShutDown();
         return false;
     }
+
+    // The movie libraries open on a thread of their own while the start
+    // scene is built. Not before this point: the program loader holds one
+    // lock for a whole library tree, and the window system's and the sound
+    // device's own loading would wait behind it.
+    Platform::MediaLibraries::Preload();
 
     m_pacer.Arm(m_settings->System.GameFps);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/ImageCodec.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include <csetjmp>
@@ -53,6 +54,77 @@ bool ProbeJpeg(const uint8_t* d, size_t n, ImageCodec::Info& out)
         i += 2 + length;
     }
     return false;
+}
+
+// libpng reports a fatal error by calling this, which must not return.
+struct PngFailure {
+    jmp_buf jump;
+    char message[160];
+};
+
+[[noreturn]] void PngError(png_structp png, png_const_charp message)
+{
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message != nullptr ? message : "PNG error");
+    longjmp(failure->jump, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+struct PngBytes {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep into, png_size_t length)
+{
+    auto* bytes = static_cast<PngBytes*>(png_get_io_ptr(png));
+    if (length > bytes->size - bytes->at)
+        png_error(png, "file cut short");
+    std::memcpy(into, bytes->data + bytes->at, length);
+    bytes->at += length;
+}
+
+// Straight into the texture's rows, A8R8G8B8, with no picture in between:
+// palettes and grey become colour, a transparent colour (tRNS) becomes
+// alpha, 16-bit channels keep their high byte and no gamma is applied, which
+// gives the pixels the SDL2_image path gave. Nothing here has a destructor,
+// so libpng's longjmp crosses nothing it must not.
+bool DecodePng(const uint8_t* data, size_t size, RasterTexture& target, char* reason, size_t reasonSize)
+{
+    PngFailure failure{};
+    PngBytes bytes{data, size, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
+    if (png == nullptr) {
+        std::snprintf(reason, reasonSize, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(failure.jump)) {
+        std::snprintf(reason, reasonSize, "%s", info == nullptr ? "out of memory" : failure.message);
+        png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &bytes, ReadPngBytes);
+    png_read_info(png, info);
+    if (static_cast<int>(png_get_image_width(png, info)) != target.Width() ||
+        static_cast<int>(png_get_image_height(png, info)) != target.Height())
+        png_error(png, "decoded size differs from the header");
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(target.Width()) * 4)
+        png_error(png, "colours cannot be converted");
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < target.Height(); ++y)
+            png_read_row(png, reinterpret_cast<png_bytep>(target.Row(y)), nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
 
 } // namespace
@@ -142,6 +214,17 @@ bool ImageCodec::Decode(const void* data, size_t size, RasterTexture& target, st
         // channels.
         if (!JpegDecoder::Decode(data, size, target.Pixels(), info.width, info.height, reason))
             return false;
+        target.NoteDrawn();
+        target.MarkDamageAll();
+        return true;
+    }
+    target.PrepareWholeWrite();
+    if (info.format == "png") {
+        char failure[200] = {};
+        if (!DecodePng(static_cast<const uint8_t*>(data), size, target, failure, sizeof failure)) {
+            reason = failure;
+            return false;
+        }
         target.NoteDrawn();
         target.MarkDamageAll();
         return true;

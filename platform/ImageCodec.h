@@ -8,7 +8,8 @@
 
 namespace Platform {
 
-// Picture files: read with SDL2_image, written as PNG.
+// Picture files: PNG read with libpng straight into the texture, JPEG with
+// our own decoder, the other formats with SDL2_image; written as PNG.
 class ImageCodec {
 public:
     struct Info {

@@ -1,14 +1,9 @@
 #include "platform/MovieDecoder.h"
 
 #include <cmath>
-#include <mutex>
 #include <utility>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
+#include "platform/MediaLibraries.h"
 #include "platform/MovieSoundTimeline.h"
 
 namespace Platform {
@@ -22,14 +17,14 @@ constexpr int kMaxDecodeErrors = 64;
 AVCodecContext* OpenCodec(AVFormatContext* format, int stream)
 {
     const AVCodecParameters* par = format->streams[stream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    const AVCodec* codec = Media().avcodec_find_decoder(par->codec_id);
     if (codec == nullptr)
         return nullptr;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVCodecContext* ctx = Media().avcodec_alloc_context3(codec);
     if (ctx == nullptr)
         return nullptr;
-    if (avcodec_parameters_to_context(ctx, par) < 0) {
-        avcodec_free_context(&ctx);
+    if (Media().avcodec_parameters_to_context(ctx, par) < 0) {
+        Media().avcodec_free_context(&ctx);
         return nullptr;
     }
     // One decoding thread per movie: the player's own. FFmpeg's frame threads
@@ -39,8 +34,8 @@ AVCodecContext* OpenCodec(AVFormatContext* format, int stream)
     // that no race checker sees, which hid every real fault of ours behind
     // their reports.
     ctx->thread_count = 1;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
+    if (Media().avcodec_open2(ctx, codec, nullptr) < 0) {
+        Media().avcodec_free_context(&ctx);
         return nullptr;
     }
     return ctx;
@@ -69,24 +64,23 @@ MovieDecoder::~MovieDecoder()
 const char* MovieDecoder::Open(const std::string& path)
 {
     Close();
-    // FFmpeg's own chatter goes to standard error; what matters is logged by the player.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-    if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0) {
+    if (!Media().Ok())
+        return "FFmpeg is missing.";
+    if (Media().avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0) {
         m_format = nullptr;
         return "open failed.";
     }
-    if (avformat_find_stream_info(m_format, nullptr) < 0) {
+    if (Media().avformat_find_stream_info(m_format, nullptr) < 0) {
         Close();
         return "probe failed.";
     }
-    m_videoStream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    m_videoStream = Media().av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (m_videoStream < 0 || (m_video = OpenCodec(m_format, m_videoStream)) == nullptr) {
         Close();
         return "no decodable video stream.";
     }
     m_videoTimeBase = av_q2d(m_format->streams[m_videoStream]->time_base);
-    m_audioStream = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, m_videoStream, nullptr, 0);
+    m_audioStream = Media().av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, m_videoStream, nullptr, 0);
     if (m_audioStream >= 0) {
         m_audio = OpenCodec(m_format, m_audioStream);
         if (m_audio == nullptr)
@@ -105,10 +99,10 @@ const char* MovieDecoder::Open(const std::string& path)
     else if (m_format->streams[m_videoStream]->duration != AV_NOPTS_VALUE)
         m_duration = static_cast<double>(m_format->streams[m_videoStream]->duration) * m_videoTimeBase;
 
-    m_packet = av_packet_alloc();
-    m_current = av_frame_alloc();
-    m_ahead = av_frame_alloc();
-    m_audioFrame = av_frame_alloc();
+    m_packet = Media().av_packet_alloc();
+    m_current = Media().av_frame_alloc();
+    m_ahead = Media().av_frame_alloc();
+    m_audioFrame = Media().av_frame_alloc();
     if (m_packet == nullptr || m_current == nullptr || m_ahead == nullptr || m_audioFrame == nullptr) {
         Close();
         return "out of memory.";
@@ -118,14 +112,20 @@ const char* MovieDecoder::Open(const std::string& path)
 
 void MovieDecoder::Close()
 {
-    av_frame_free(&m_current);
-    av_frame_free(&m_ahead);
-    av_frame_free(&m_audioFrame);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_video);
-    avcodec_free_context(&m_audio);
-    if (m_format != nullptr)
-        avformat_close_input(&m_format);
+    // Anything held was made by the libraries, which are then open; a
+    // decoder that never opened one does not wait for them here.
+    if (m_current != nullptr || m_ahead != nullptr || m_audioFrame != nullptr || m_packet != nullptr ||
+        m_video != nullptr || m_audio != nullptr || m_format != nullptr) {
+        const MediaLibraries& av = Media();
+        av.av_frame_free(&m_current);
+        av.av_frame_free(&m_ahead);
+        av.av_frame_free(&m_audioFrame);
+        av.av_packet_free(&m_packet);
+        av.avcodec_free_context(&m_video);
+        av.avcodec_free_context(&m_audio);
+        if (m_format != nullptr)
+            av.avformat_close_input(&m_format);
+    }
     m_haveCurrent = m_haveAhead = m_demuxEnded = false;
     m_videoStream = m_audioStream = -1;
     m_duration = 0.0;
@@ -157,13 +157,13 @@ MovieDecoder::Result MovieDecoder::LoadAhead()
 
 void MovieDecoder::ReleaseCurrent()
 {
-    av_frame_unref(m_current);
+    Media().av_frame_unref(m_current);
     m_haveCurrent = false;
 }
 
 void MovieDecoder::SkipToAhead()
 {
-    av_frame_unref(m_current);
+    Media().av_frame_unref(m_current);
     std::swap(m_current, m_ahead);
     m_haveCurrent = m_haveAhead;
     m_haveAhead = false;
@@ -183,14 +183,14 @@ double MovieDecoder::AudioTime(const AVFrame* frame) const
 bool MovieDecoder::Seek(double seconds)
 {
     const int64_t target = static_cast<int64_t>(seconds * AV_TIME_BASE);
-    if (avformat_seek_file(m_format, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(m_format, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
+    if (Media().avformat_seek_file(m_format, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        Media().av_seek_frame(m_format, -1, target, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(m_video);
+    Media().avcodec_flush_buffers(m_video);
     if (m_audio != nullptr)
-        avcodec_flush_buffers(m_audio);
-    av_frame_unref(m_current);
-    av_frame_unref(m_ahead);
+        Media().avcodec_flush_buffers(m_audio);
+    Media().av_frame_unref(m_current);
+    Media().av_frame_unref(m_ahead);
     m_haveCurrent = m_haveAhead = m_demuxEnded = false;
     return true;
 }
@@ -199,7 +199,7 @@ MovieDecoder::Result MovieDecoder::DecodeVideo(AVFrame* out)
 {
     int errors = 0;
     for (;;) {
-        int r = avcodec_receive_frame(m_video, out);
+        int r = Media().avcodec_receive_frame(m_video, out);
         if (r == 0)
             return Result::Frame;
         if (r == AVERROR_EOF)
@@ -208,23 +208,23 @@ MovieDecoder::Result MovieDecoder::DecodeVideo(AVFrame* out)
             return Result::Error;
         if (m_demuxEnded)
             return Result::End;
-        r = av_read_frame(m_format, m_packet);
+        r = Media().av_read_frame(m_format, m_packet);
         if (r < 0) {
             // End of file, or a read error of a truncated file: either way the
             // decoder is drained of what it still holds and the movie ends.
             m_demuxEnded = true;
-            avcodec_send_packet(m_video, nullptr);
+            Media().avcodec_send_packet(m_video, nullptr);
             continue;
         }
         if (m_packet->stream_index == m_videoStream) {
-            if (avcodec_send_packet(m_video, m_packet) < 0 && ++errors > kMaxDecodeErrors) {
-                av_packet_unref(m_packet);
+            if (Media().avcodec_send_packet(m_video, m_packet) < 0 && ++errors > kMaxDecodeErrors) {
+                Media().av_packet_unref(m_packet);
                 return Result::Error;
             }
         } else if (m_packet->stream_index == m_audioStream) {
             DecodeAudioPacket(m_packet);
         }
-        av_packet_unref(m_packet);
+        Media().av_packet_unref(m_packet);
     }
 }
 
@@ -233,11 +233,11 @@ void MovieDecoder::DecodeAudioPacket(AVPacket* packet)
     // A muted movie's sound is not decoded at all.
     if (m_sound == nullptr || !m_sound->IsActive())
         return;
-    if (avcodec_send_packet(m_audio, packet) < 0)
+    if (Media().avcodec_send_packet(m_audio, packet) < 0)
         return;
-    while (avcodec_receive_frame(m_audio, m_audioFrame) == 0) {
+    while (Media().avcodec_receive_frame(m_audio, m_audioFrame) == 0) {
         m_sound->WriteFrame(m_audioFrame, AudioTime(m_audioFrame));
-        av_frame_unref(m_audioFrame);
+        Media().av_frame_unref(m_audioFrame);
     }
 }
 

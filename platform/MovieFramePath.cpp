@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
-
+#include "platform/MediaLibraries.h"
 #include "platform/RasterDevice.h"
 
 namespace Platform {
@@ -46,7 +41,8 @@ bool MovieFramePath::Create(RasterDevice& device, const AVFrame& first, bool alp
 
 void MovieFramePath::Release()
 {
-    sws_freeContext(m_sws);
+    if (m_sws != nullptr)
+        Media().sws_freeContext(m_sws);
     m_sws = nullptr;
     m_texture.reset();
     m_scratch.clear();
@@ -61,18 +57,19 @@ bool MovieFramePath::Write(const AVFrame& frame)
     const int srcH = frame.height;
     const auto fmt = static_cast<AVPixelFormat>(frame.format);
     const int dstH = m_alpha ? m_sourceHeight : m_height;
-    m_sws = sws_getCachedContext(m_sws, srcW, srcH, fmt, m_width, dstH, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                 nullptr);
+    // A frame exists only once the libraries are open.
+    m_sws = Media().sws_getCachedContext(m_sws, srcW, srcH, fmt, m_width, dstH, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+                                         nullptr, nullptr);
     if (m_sws == nullptr)
         return false;
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
+    const AVPixFmtDescriptor* desc = Media().av_pix_fmt_desc_get(fmt);
     const bool sourceHasAlpha = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
 
     if (m_alpha) {
         // Scale outside the locks; only the combine touches the texture.
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(m_scratch.data()), nullptr, nullptr, nullptr};
         int pitch[4] = {m_width * 4, 0, 0, 0};
-        sws_scale(m_sws, frame.data, frame.linesize, 0, srcH, dst, pitch);
+        Media().sws_scale(m_sws, frame.data, frame.linesize, 0, srcH, dst, pitch);
     }
 
     std::unique_lock<std::mutex> owner;
@@ -97,7 +94,7 @@ bool MovieFramePath::Write(const AVFrame& frame)
     } else {
         uint8_t* dst[4] = {bits, nullptr, nullptr, nullptr};
         int pitch[4] = {r.pitch, 0, 0, 0};
-        sws_scale(m_sws, frame.data, frame.linesize, 0, srcH, dst, pitch);
+        Media().sws_scale(m_sws, frame.data, frame.linesize, 0, srcH, dst, pitch);
         if (sourceHasAlpha) // a plain movie is opaque whatever its codec carries
             for (int y = 0; y < m_height; ++y) {
                 uint32_t* out = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * r.pitch);

@@ -3,15 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/frame.h>
-#include <libswresample/swresample.h>
-}
-
 #include "debug/DebugManager.h"
 #include "platform/AudioBuffer.h"
 #include "platform/AudioMixer.h"
+#include "platform/MediaLibraries.h"
 
 namespace Platform {
 
@@ -45,7 +40,8 @@ bool MovieSoundTimeline::Begin(double base, int volume)
     m_base = base;
     m_next = -1;
     m_dropLogged = false;
-    swr_free(&m_swr);
+    if (m_swr != nullptr)
+        Media().swr_free(&m_swr);
     m_active.store(true, std::memory_order_release);
     return true;
 }
@@ -55,7 +51,8 @@ void MovieSoundTimeline::End()
     std::lock_guard lock(m_lock);
     m_active.store(false, std::memory_order_release);
     m_stream.reset();
-    swr_free(&m_swr);
+    if (m_swr != nullptr)
+        Media().swr_free(&m_swr);
 }
 
 void MovieSoundTimeline::WriteFrame(AVFrame* frame, double time)
@@ -65,22 +62,25 @@ void MovieSoundTimeline::WriteFrame(AVFrame* frame, double time)
         return;
     if (m_swr == nullptr) {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, m_mixer.OutputRate(), &frame->ch_layout,
-                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-            swr_init(m_swr) < 0) {
-            swr_free(&m_swr);
+        // A decoded frame means the libraries are open.
+        const MediaLibraries& av = Media();
+        if (av.swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, m_mixer.OutputRate(), &frame->ch_layout,
+                                   static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
+            av.swr_init(m_swr) < 0) {
+            av.swr_free(&m_swr);
             Debug::DebugManager::Log("Movie: sound conversion failed.(" + m_name + ")\n");
             m_stream.reset();
             m_active.store(false, std::memory_order_release);
             return;
         }
     }
-    const int room = swr_get_out_samples(m_swr, frame->nb_samples);
+    const int room = Media().swr_get_out_samples(m_swr, frame->nb_samples);
     if (room <= 0)
         return;
     m_scratch.resize(static_cast<size_t>(room) * 2);
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(m_scratch.data())};
-    const int got = swr_convert(m_swr, out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    const int got =
+        Media().swr_convert(m_swr, out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (got > 0)
         WriteSamplesLocked(time, m_scratch.data(), static_cast<uint32_t>(got));
 }

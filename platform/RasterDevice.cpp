@@ -54,9 +54,12 @@ RasterDevice::RasterDevice(SDL_Window* window, const PresentParameters& params)
     CreateTexture(std::max(params.backBufferWidth, 1), std::max(params.backBufferHeight, 1), UsageRenderTarget,
                   PixelFormat::X8R8G8B8, Pool::Default, m_backBuffer);
     m_renderTarget = m_backBuffer;
-    if (m_backBuffer != nullptr)
+    if (m_backBuffer != nullptr) {
+        // The first frame composes the whole back buffer.
+        m_backBuffer->PrepareWholeWrite();
         m_states->pipeline.viewport = {0, 0, static_cast<uint32_t>(m_backBuffer->Width()),
                                        static_cast<uint32_t>(m_backBuffer->Height()), 0.0f, 1.0f};
+    }
 }
 
 RasterDevice::~RasterDevice()

@@ -1,11 +1,13 @@
 #include "platform/RasterTexture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/RasterQueue.h"
 
@@ -13,6 +15,33 @@ namespace Platform {
 namespace {
 
 std::atomic<uint64_t> g_nextSerial{1};
+
+// The size of a transparent huge page on x86-64.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// Fresh zeroed pages, starting on a huge-page boundary when the picture is
+// large enough to hold one, so that a whole write can be backed by huge pages
+// (the address space trimmed away costs nothing).
+void* MapPixels(size_t bytes)
+{
+    if (bytes < kHugePage) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : p;
+    }
+    const size_t span = bytes + kHugePage;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t end = aligned + ((bytes + page - 1) & ~(page - 1));
+    if (aligned > start)
+        munmap(p, aligned - start);
+    if (start + span > end)
+        munmap(reinterpret_cast<void*>(end), start + span - end);
+    return reinterpret_cast<void*>(aligned);
+}
 
 } // namespace
 
@@ -26,8 +55,7 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
         // Large pictures take fresh pages from the kernel: already zeroed
         // and page-aligned, and only the pages drawn into become resident,
         // which spares start-up from clearing megabytes nobody reads.
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p != MAP_FAILED) {
+        if (void* p = MapPixels(bytes)) {
             m_pixels = static_cast<uint32_t*>(p);
             m_mappedBytes = bytes;
         }
@@ -44,6 +72,20 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
         m_mutex = std::make_shared<std::recursive_mutex>();
     m_damage.SetBounds(width, height);
     m_damage.AddAll();
+}
+
+void RasterTexture::PrepareWholeWrite()
+{
+    if (m_mappedBytes == 0)
+        return;
+    // Huge pages where the system lends them on request, then every page
+    // at once; a kernel that refuses either advice leaves the pages to come
+    // as they are written.
+    if (m_mappedBytes >= kHugePage)
+        madvise(m_pixels, m_mappedBytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(m_pixels, m_mappedBytes, MADV_POPULATE_WRITE);
+#endif
 }
 
 RasterTexture::~RasterTexture()

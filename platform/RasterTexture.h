@@ -68,6 +68,10 @@ public:
     // Fills the rectangles changed since the last take (disjoint, clipped to
     // the texture) and clears the record.
     void TakeDamage(std::vector<Rect>& out);
+    // Makes every page of the pixels resident in one call, for a texture
+    // about to be written whole (a decoded picture): faulting them in one by
+    // one as they are first written costs several times more.
+    void PrepareWholeWrite();
     // Called by the device after it drew into the texture.
     void NoteDrawn() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
     // Pending draws that read or write the texture. A lock asks the device to

@@ -3,6 +3,7 @@
 // presents the run made, in the file named by QV_PROBE_FILE. It wraps the SDL
 // calls that show a picture and passes each on unchanged.
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -35,10 +36,23 @@ void Note(const char* what, long long value)
     }
 }
 
+long long CpuMicroseconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec +
+           usage.ru_stime.tv_usec;
+}
+
 void Presented()
 {
-    if (g_presents.fetch_add(1) == 0)
+    if (g_presents.fetch_add(1) == 0) {
         Note("first", NowNanoseconds());
+        // What the start cost in processor time, apart from waiting: the
+        // whole process, and the thread that presents.
+        Note("first_cpu_us", CpuMicroseconds(RUSAGE_SELF));
+        Note("first_thread_cpu_us", CpuMicroseconds(RUSAGE_THREAD));
+    }
 }
 
 struct AtExit {
