@@ -41,6 +41,13 @@ INSERT INTO effect VALUES ('忍者', 0, 0, 1);
 INSERT INTO effect VALUES ('妖精出現', 0, 0, 1);
 INSERT INTO effect VALUES ('電撃', 0, 0, 1);
 INSERT INTO effect VALUES ('目を開く', 0, 0, 1);
+INSERT INTO effect VALUES ('土煙', 1, 0, 0);
+INSERT INTO effect VALUES ('黒煙', 1, 0, 0);
+INSERT INTO effect VALUES ('湯気', 1, 0, 0);
+INSERT INTO effect VALUES ('妖怪明滅', 1, 0, 0);
+INSERT INTO effect VALUES ('シルエット', 1, 0, 0);
+INSERT INTO effect VALUES ('光の柱', 1, 0, 0);
+INSERT INTO effect VALUES ('覗き', 1, 0, 0);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

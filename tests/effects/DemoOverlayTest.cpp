@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/SQLiteConnection.h"
+#include "effects/catalogue/LightPillarEffect.h"
+#include "effects/catalogue/PeepingEffect.h"
+#include "effects/catalogue/RisingSmokeEffect.h"
+#include "effects/catalogue/SilhouetteEffect.h"
+#include "effects/catalogue/YoukaiMeimetsuEffect.h"
+#include "tests/effects/CatalogueFixture.h"
+
+using namespace EffectTests;
+using namespace Effects;
+
+namespace {
+
+// Effects of the overlay slice that stay until the script clears them.
+const std::vector<std::string> kStaying = {"土煙", "黒煙", "湯気", "妖怪明滅", "シルエット", "光の柱", "覗き"};
+
+class DemoOverlayTest : public CatalogueFixture {};
+
+} // namespace
+
+TEST_F(DemoOverlayTest, TheDemoGameHoldsEveryPictureOfTheOverlays)
+{
+    files.reset();
+    files = std::make_unique<IO::FileManager>(Testing::GameDir().string() + "/");
+    Testing::LogCapture log;
+    for (const char* name : {"土煙", "黒煙", "湯気"}) {
+        auto* smoke = static_cast<RisingSmokeEffect*>(Place(name));
+        ASSERT_NE(smoke, nullptr);
+        EXPECT_TRUE(smoke->boardA && smoke->boardB) << name;
+    }
+    auto* flicker = static_cast<YoukaiMeimetsuEffect*>(Place("妖怪明滅"));
+    EXPECT_TRUE(flicker->front && flicker->back);
+    for (const char* kind : {"猫兵士", "兵士", "狼", "村人"}) {
+        auto* line = static_cast<SilhouetteEffect*>(Place("シルエット", kind));
+        EXPECT_TRUE(line->left->board && line->centre->board && line->right->board) << kind;
+    }
+    auto* pillar = static_cast<LightPillarEffect*>(Place("光の柱"));
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_TRUE(pillar->board) << i;
+        Step();
+    }
+    auto* peep = static_cast<PeepingEffect*>(Place("覗き"));
+    EXPECT_TRUE(peep->board);
+    EXPECT_TRUE(log.Messages().empty()) << log.All();
+    effects.ClearAll();
+}
+
+TEST_F(DemoOverlayTest, TheEffectTableSavesTheOverlaysThatStay)
+{
+    SQLite::Connection game;
+    ASSERT_TRUE(game.Open(":memory:"));
+    ASSERT_TRUE(game.Execute(Testing::ReadFile(Testing::SourceDir() / "demo/db/gamedata.sql")));
+    Effects::EffectManager::GetInstance()->Clear();
+    effects.LoadFlags(game);
+    effects.Initialize();
+    for (const std::string& name : kStaying) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(effects.HasFactory(name));
+        EXPECT_TRUE(effects.IsSave(name));
+        EXPECT_FALSE(effects.IsExchange(name));
+    }
+}
