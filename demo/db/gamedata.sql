@@ -48,6 +48,8 @@ INSERT INTO effect VALUES ('妖怪明滅', 1, 0, 0);
 INSERT INTO effect VALUES ('シルエット', 1, 0, 0);
 INSERT INTO effect VALUES ('光の柱', 1, 0, 0);
 INSERT INTO effect VALUES ('覗き', 1, 0, 0);
+INSERT INTO effect VALUES ('下火', 1, 0, 0);
+INSERT INTO effect VALUES ('変身', 0, 0, 1);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

@@ -1,13 +1,11 @@
 #include "effects/catalogue/PeepingEffect.h"
 
 #include <string>
-#include <vector>
 
+#include "effects/LastRunning.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
-#include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
-#include "scene/Scene.h"
 #include "util/FactoryRegistrar.h"
 
 namespace Effects {
@@ -35,18 +33,9 @@ void PeepingEffect::Initialize()
 
 void PeepingEffect::SwitchOff() const
 {
-    // The last peephole that is really showing: an "off" of this frame (no
-    // board) or one already fading would swallow the request and leave the
-    // running one on screen for good.
-    std::vector<Objects::Object*> objects;
-    GetOwningScene()->GetObjectManager().GetLayerObjects(Layer, objects);
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        auto* peeping = dynamic_cast<PeepingEffect*>(*it);
-        if (peeping != nullptr && peeping != this && peeping->board && peeping->fading == 0) {
-            peeping->fading = 1;
-            return;
-        }
-    }
+    auto showing = [](const PeepingEffect& peeping) { return peeping.board && peeping.fading == 0; };
+    if (PeepingEffect* peeping = LastRunning<PeepingEffect>(GetOwningScene(), Layer, this, showing))
+        peeping->fading = 1;
 }
 
 void PeepingEffect::Finalize()

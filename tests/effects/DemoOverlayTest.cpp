@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "data/SQLiteConnection.h"
+#include "effects/catalogue/FlameEffect.h"
 #include "effects/catalogue/LightPillarEffect.h"
 #include "effects/catalogue/PeepingEffect.h"
 #include "effects/catalogue/RisingSmokeEffect.h"
 #include "effects/catalogue/SilhouetteEffect.h"
+#include "effects/catalogue/TransformEffect.h"
 #include "effects/catalogue/YoukaiMeimetsuEffect.h"
 #include "tests/effects/CatalogueFixture.h"
 
@@ -18,7 +20,7 @@ using namespace Effects;
 namespace {
 
 // Effects of the overlay slice that stay until the script clears them.
-const std::vector<std::string> kStaying = {"土煙", "黒煙", "湯気", "妖怪明滅", "シルエット", "光の柱", "覗き"};
+const std::vector<std::string> kStaying = {"土煙", "黒煙", "湯気", "妖怪明滅", "シルエット", "光の柱", "覗き", "下火"};
 
 class DemoOverlayTest : public CatalogueFixture {};
 
@@ -47,6 +49,10 @@ TEST_F(DemoOverlayTest, TheDemoGameHoldsEveryPictureOfTheOverlays)
     }
     auto* peep = static_cast<PeepingEffect*>(Place("覗き"));
     EXPECT_TRUE(peep->board);
+    auto* fire = static_cast<FlameEffect*>(Place("下火", "", "立ち絵中"));
+    EXPECT_TRUE(fire->board1 && fire->board2 && fire->board3);
+    auto* flash = static_cast<TransformEffect*>(Place("変身", "", "立ち絵中"));
+    EXPECT_TRUE(flash->board1 && flash->board2);
     EXPECT_TRUE(log.Messages().empty()) << log.All();
     effects.ClearAll();
 }
@@ -65,4 +71,6 @@ TEST_F(DemoOverlayTest, TheEffectTableSavesTheOverlaysThatStay)
         EXPECT_TRUE(effects.IsSave(name));
         EXPECT_FALSE(effects.IsExchange(name));
     }
+    EXPECT_TRUE(effects.HasFactory("変身"));
+    EXPECT_FALSE(effects.IsSave("変身"));
 }

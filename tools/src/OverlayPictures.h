@@ -1,5 +1,5 @@
 // The overlay effects' pictures for qvpicgen: hazes of smoke and steam,
-// standing silhouettes, a pillar of light and a peephole. Included by
+// standing silhouettes, a pillar of light, a peephole, flames and bursts. Included by
 // qvpicgen.cpp after its canvas and colour helpers.
 //
 // List lines: <path> <generator> <w> <h> <colour> [<variant>]; the variant
@@ -80,12 +80,48 @@ void Peephole(Canvas& k, const std::vector<uint32_t>& c)
         }
 }
 
+// Tongues of flame rising from the bottom edge; they tile left to right and
+// top to bottom, as the fire scrolls its window through them.
+void Flames(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xff8020);
+    uint32_t seed = 97u * (Col(c, 1, 1) + 1);
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7FFF) / 32767.0;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const double x = next() * k.w, h = (0.15 + 0.35 * next()) * k.h, r = 18 + next() * 30;
+        for (int dx : {-k.w, 0, k.w})
+            k.Ellipse(x + dx, k.h - h / 2, r, h / 2, Mix(rgb, 0xffe080, next()), 0.35);
+    }
+}
+
+// A bright starburst: rays from the centre over a round glow.
+void Burst(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xfff0ff);
+    const int rays = static_cast<int>(Col(c, 1, 12));
+    const double cx = k.w / 2.0, cy = k.h / 2.0, r = std::min(k.w, k.h) / 2.0;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::hypot(dx, dy) / r;
+            if (d >= 1)
+                continue;
+            const double ray = std::pow(std::abs(std::cos(std::atan2(dy, dx) * rays / 2)), 8);
+            k.Blend(x, y, Mix(0xffffff, rgb, d), (1 - d) * (0.5 + 0.5 * ray));
+        }
+}
+
 bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32_t>& c)
 {
     if (kind == "haze") Haze(k, c);
     else if (kind == "figure") Figure(k, c);
     else if (kind == "pillar") Pillar(k, c);
     else if (kind == "peephole") Peephole(k, c);
+    else if (kind == "flames") Flames(k, c);
+    else if (kind == "burst") Burst(k, c);
     else return false;
     return true;
 }
