@@ -50,6 +50,11 @@ INSERT INTO effect VALUES ('光の柱', 1, 0, 0);
 INSERT INTO effect VALUES ('覗き', 1, 0, 0);
 INSERT INTO effect VALUES ('下火', 1, 0, 0);
 INSERT INTO effect VALUES ('変身', 0, 0, 1);
+INSERT INTO effect VALUES ('煙', 0, 0, 1);
+INSERT INTO effect VALUES ('突き', 0, 0, 1);
+INSERT INTO effect VALUES ('斬戟', 0, 0, 1);
+INSERT INTO effect VALUES ('剣戟', 0, 0, 1);
+INSERT INTO effect VALUES ('疾走', 1, 0, 0);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

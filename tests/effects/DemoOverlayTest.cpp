@@ -6,7 +6,9 @@
 
 #include "data/SQLiteConnection.h"
 #include "effects/catalogue/FlameEffect.h"
+#include "effects/EffectKeyframeTable.h"
 #include "effects/catalogue/LightPillarEffect.h"
+#include "effects/catalogue/RunEffect.h"
 #include "effects/catalogue/PeepingEffect.h"
 #include "effects/catalogue/RisingSmokeEffect.h"
 #include "effects/catalogue/SilhouetteEffect.h"
@@ -20,7 +22,7 @@ using namespace Effects;
 namespace {
 
 // Effects of the overlay slice that stay until the script clears them.
-const std::vector<std::string> kStaying = {"土煙", "黒煙", "湯気", "妖怪明滅", "シルエット", "光の柱", "覗き", "下火"};
+const std::vector<std::string> kStaying = {"土煙", "黒煙", "湯気", "妖怪明滅", "シルエット", "光の柱", "覗き", "下火", "疾走"};
 
 class DemoOverlayTest : public CatalogueFixture {};
 
@@ -53,6 +55,13 @@ TEST_F(DemoOverlayTest, TheDemoGameHoldsEveryPictureOfTheOverlays)
     EXPECT_TRUE(fire->board1 && fire->board2 && fire->board3);
     auto* flash = static_cast<TransformEffect*>(Place("変身", "", "立ち絵中"));
     EXPECT_TRUE(flash->board1 && flash->board2);
+    for (const char* name : {"煙", "突き", "斬戟", "剣戟"}) {
+        auto* keyframed = static_cast<KeyframeEffect*>(Place(name, "", "立ち絵中"));
+        for (const auto& sprite : keyframed->list.sprites)
+            EXPECT_TRUE(sprite->board) << name;
+    }
+    auto* run = static_cast<RunEffect*>(Place("疾走"));
+    EXPECT_TRUE(run->Line(0).board);
     EXPECT_TRUE(log.Messages().empty()) << log.All();
     effects.ClearAll();
 }
@@ -71,6 +80,8 @@ TEST_F(DemoOverlayTest, TheEffectTableSavesTheOverlaysThatStay)
         EXPECT_TRUE(effects.IsSave(name));
         EXPECT_FALSE(effects.IsExchange(name));
     }
-    EXPECT_TRUE(effects.HasFactory("変身"));
-    EXPECT_FALSE(effects.IsSave("変身"));
+    for (const char* name : {"変身", "煙", "突き", "斬戟", "剣戟"}) {
+        EXPECT_TRUE(effects.HasFactory(name));
+        EXPECT_FALSE(effects.IsSave(name));
+    }
 }

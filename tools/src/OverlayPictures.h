@@ -1,5 +1,5 @@
 // The overlay effects' pictures for qvpicgen: hazes of smoke and steam,
-// standing silhouettes, a pillar of light, a peephole, flames and bursts. Included by
+// standing silhouettes, a pillar of light, a peephole, flames, bursts and streaks. Included by
 // qvpicgen.cpp after its canvas and colour helpers.
 //
 // List lines: <path> <generator> <w> <h> <colour> [<variant>]; the variant
@@ -114,6 +114,22 @@ void Burst(Canvas& k, const std::vector<uint32_t>& c)
         }
 }
 
+// A horizontal streak, bright at its head on the right and fading to the
+// left, thin at the ends.
+void Streak(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xffffff);
+    const double cy = k.h / 2.0;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double t = (x + 0.5) / k.w;
+            const double half = 1 + 3 * std::sin(t * 3.14159);
+            const double d = std::abs(y + 0.5 - cy) / half;
+            if (d < 1)
+                k.Blend(x, y, rgb, t * (1 - d));
+        }
+}
+
 bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32_t>& c)
 {
     if (kind == "haze") Haze(k, c);
@@ -122,6 +138,7 @@ bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32
     else if (kind == "peephole") Peephole(k, c);
     else if (kind == "flames") Flames(k, c);
     else if (kind == "burst") Burst(k, c);
+    else if (kind == "streak") Streak(k, c);
     else return false;
     return true;
 }
