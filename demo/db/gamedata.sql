@@ -55,6 +55,7 @@ INSERT INTO effect VALUES ('突き', 0, 0, 1);
 INSERT INTO effect VALUES ('斬戟', 0, 0, 1);
 INSERT INTO effect VALUES ('剣戟', 0, 0, 1);
 INSERT INTO effect VALUES ('疾走', 1, 0, 0);
+INSERT INTO effect VALUES ('妖気', 1, 0, 0);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

@@ -13,6 +13,7 @@
 #include "effects/catalogue/RisingSmokeEffect.h"
 #include "effects/catalogue/SilhouetteEffect.h"
 #include "effects/catalogue/TransformEffect.h"
+#include "effects/catalogue/YoukiEffect.h"
 #include "effects/catalogue/YoukaiMeimetsuEffect.h"
 #include "tests/effects/CatalogueFixture.h"
 
@@ -22,7 +23,7 @@ using namespace Effects;
 namespace {
 
 // Effects of the overlay slice that stay until the script clears them.
-const std::vector<std::string> kStaying = {"土煙", "黒煙", "湯気", "妖怪明滅", "シルエット", "光の柱", "覗き", "下火", "疾走"};
+const std::vector<std::string> kStaying = {"土煙", "黒煙", "湯気", "妖怪明滅", "シルエット", "光の柱", "覗き", "下火", "疾走", "妖気"};
 
 class DemoOverlayTest : public CatalogueFixture {};
 
@@ -62,6 +63,9 @@ TEST_F(DemoOverlayTest, TheDemoGameHoldsEveryPictureOfTheOverlays)
     }
     auto* run = static_cast<RunEffect*>(Place("疾走"));
     EXPECT_TRUE(run->Line(0).board);
+    auto* aura = static_cast<YoukiEffect*>(Place("妖気"));
+    EXPECT_EQ(aura->left.size(), 115u);
+    EXPECT_EQ(aura->right.size(), 115u);
     EXPECT_TRUE(log.Messages().empty()) << log.All();
     effects.ClearAll();
 }
