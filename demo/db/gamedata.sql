@@ -56,6 +56,7 @@ INSERT INTO effect VALUES ('斬戟', 0, 0, 1);
 INSERT INTO effect VALUES ('剣戟', 0, 0, 1);
 INSERT INTO effect VALUES ('疾走', 1, 0, 0);
 INSERT INTO effect VALUES ('妖気', 1, 0, 0);
+INSERT INTO effect VALUES ('キャラ光る', 0, 0, 1);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

@@ -15,6 +15,7 @@
 #include "effects/catalogue/TransformEffect.h"
 #include "effects/catalogue/YoukiEffect.h"
 #include "effects/catalogue/YoukaiMeimetsuEffect.h"
+#include "objects/ResourcePaths.h"
 #include "tests/effects/CatalogueFixture.h"
 
 using namespace EffectTests;
@@ -66,6 +67,7 @@ TEST_F(DemoOverlayTest, TheDemoGameHoldsEveryPictureOfTheOverlays)
     auto* aura = static_cast<YoukiEffect*>(Place("妖気"));
     EXPECT_EQ(aura->left.size(), 115u);
     EXPECT_EQ(aura->right.size(), 115u);
+    EXPECT_TRUE(std::filesystem::exists(Objects::TextureFolder() + "Effect/キャラ光る/white.png"));
     EXPECT_TRUE(log.Messages().empty()) << log.All();
     effects.ClearAll();
 }
@@ -84,7 +86,7 @@ TEST_F(DemoOverlayTest, TheEffectTableSavesTheOverlaysThatStay)
         EXPECT_TRUE(effects.IsSave(name));
         EXPECT_FALSE(effects.IsExchange(name));
     }
-    for (const char* name : {"変身", "煙", "突き", "斬戟", "剣戟"}) {
+    for (const char* name : {"キャラ光る", "変身", "煙", "突き", "斬戟", "剣戟"}) {
         EXPECT_TRUE(effects.HasFactory(name));
         EXPECT_FALSE(effects.IsSave(name));
     }

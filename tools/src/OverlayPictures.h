@@ -1,5 +1,5 @@
 // The overlay effects' pictures for qvpicgen: hazes of smoke and steam,
-// standing silhouettes, a pillar of light, a peephole, flames, bursts and streaks. Included by
+// standing silhouettes, a pillar of light, a peephole, flames, bursts, streaks and a plain white. Included by
 // qvpicgen.cpp after its canvas and colour helpers.
 //
 // List lines: <path> <generator> <w> <h> <colour> [<variant>]; the variant
@@ -130,6 +130,15 @@ void Streak(Canvas& k, const std::vector<uint32_t>& c)
         }
 }
 
+// One opaque colour all over.
+void Solid(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xffffff);
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            k.Blend(x, y, rgb, 1.0);
+}
+
 bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32_t>& c)
 {
     if (kind == "haze") Haze(k, c);
@@ -139,6 +148,7 @@ bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32
     else if (kind == "flames") Flames(k, c);
     else if (kind == "burst") Burst(k, c);
     else if (kind == "streak") Streak(k, c);
+    else if (kind == "solid") Solid(k, c);
     else return false;
     return true;
 }
