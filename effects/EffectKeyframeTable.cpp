@@ -8,6 +8,15 @@
 
 namespace Effects {
 
+// Lowers the alpha, not below 0, and shows it.
+void KeyframeSpriteList::FadeBy(KeyframeSprite& sprite, float step)
+{
+    sprite.alpha -= step;
+    if (sprite.alpha < 0.0f)
+        sprite.alpha = 0.0f;
+    sprite.board.SetAlpha(static_cast<int32_t>(sprite.alpha));
+}
+
 void KeyframeSpriteList::CountDown(KeyframeSprite& sprite)
 {
     if (sprite.duration > 0) {
@@ -50,12 +59,10 @@ void KeyframeSpriteList::Step(KeyframeSprite& sprite, int32_t shownAlpha)
             sprite.alpha += 30.0f;
             if (sprite.alpha > 255.0f)
                 sprite.alpha = 255.0f;
+            sprite.board.SetAlpha(static_cast<int32_t>(sprite.alpha));
         } else {
-            sprite.alpha -= 5.0f;
-            if (sprite.alpha < 0.0f)
-                sprite.alpha = 0.0f;
+            FadeBy(sprite, 5.0f);
         }
-        sprite.board.SetAlpha(static_cast<int32_t>(sprite.alpha));
         CountDown(sprite);
         return;
     case KeyframeSprite::Drifting:
@@ -70,12 +77,8 @@ void KeyframeSpriteList::Step(KeyframeSprite& sprite, int32_t shownAlpha)
             --sprite.delay;
             return;
         }
-        if (sprite.duration < 50) {
-            sprite.alpha -= 4.0f;
-            if (sprite.alpha < 0.0f)
-                sprite.alpha = 0.0f;
-            sprite.board.SetAlpha(static_cast<int32_t>(sprite.alpha));
-        }
+        if (sprite.duration < 50)
+            FadeBy(sprite, 4.0f);
         CountDown(sprite);
         return;
     default:

@@ -69,6 +69,7 @@ public:
 private:
     static void Step(KeyframeSprite& sprite, int32_t shownAlpha);
     static void CountDown(KeyframeSprite& sprite);
+    static void FadeBy(KeyframeSprite& sprite, float step);
 };
 
 // An effect that plays one keyframe table on the upper effect layer and ends

@@ -75,11 +75,9 @@ TEST_F(DemoOverlayTest, TheDemoGameHoldsEveryPictureOfTheOverlays)
 TEST_F(DemoOverlayTest, TheEffectTableSavesTheOverlaysThatStay)
 {
     SQLite::Connection game;
-    ASSERT_TRUE(game.Open(":memory:"));
-    ASSERT_TRUE(game.Execute(Testing::ReadFile(Testing::SourceDir() / "demo/db/gamedata.sql")));
-    Effects::EffectManager::GetInstance()->Clear();
-    effects.LoadFlags(game);
-    effects.Initialize();
+    LoadDemoEffectFlags(game);
+    if (HasFatalFailure())
+        return;
     for (const std::string& name : kStaying) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(effects.HasFactory(name));
