@@ -284,6 +284,19 @@ TEST_F(KeyframeTest, SpeedLinesFollowTheGeneratorAndWrap)
     const size_t boards = manager->GetBoardCount();
     scene->GetObjectManager().Clear();
     EXPECT_EQ(manager->GetBoardCount(), boards - 50);
+
+    // Without its picture every line still runs, and nothing is drawn.
+    std::filesystem::remove(TextureFolder() + "Effect/疾走/line32.png");
+    run = static_cast<RunEffect*>(Place("疾走"));
+    ASSERT_NE(run, nullptr);
+    const int32_t from = run->Line(3).x;
+    Steps(2);
+    EXPECT_FALSE(run->Line(3).board);
+    EXPECT_EQ(run->Line(3).x, from + 45 > 1024 ? -256 : from + 45);
+    const Testing::Picture frame = DrawOnly(0xFF405060u);
+    for (uint32_t pixel : frame.argb)
+        ASSERT_EQ(pixel & 0x00FFFFFFu, 0x405060u);
+    EXPECT_EQ(manager->GetBoardCount(), boards - 50);
 }
 
 TEST_F(KeyframeTest, ClearingAtAnyUpdateGivesEveryBoardBack)
