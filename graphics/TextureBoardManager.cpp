@@ -73,7 +73,18 @@ TextureBoard* TextureBoardManager::CreateBoardFromD3DTexture(int width, int heig
     auto board = std::make_unique<TextureBoard>();
     if (!board->CreateVertex(width, height) || !board->AttachD3DTexture(deviceTexture))
         return nullptr;
-    board->texture->SetSize(textureWidth, textureHeight);
+    // The size is this board's alone: boards over one device texture share
+    // its wrapper, and resizing a shared wrapper would move the source
+    // windows of every other board. A board asking for another size gets a
+    // wrapper of its own.
+    const bool shared = board->texture.use_count() > 1;
+    if (shared && (board->texture->GetWidth() != textureWidth || board->texture->GetHeight() != textureHeight)) {
+        auto own = std::make_shared<Texture>();
+        own->Wrap(deviceTexture, textureWidth, textureHeight);
+        board->texture = std::move(own);
+    } else {
+        board->texture->SetSize(textureWidth, textureHeight);
+    }
     return Adopt(std::move(board));
 }
 

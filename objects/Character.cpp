@@ -294,6 +294,12 @@ void Character::Compose()
     }
 }
 
+void Character::ComposePending()
+{
+    if (TakeChanges())
+        Compose();
+}
+
 void Character::DrawWithTransform(const glm::mat4* parent)
 {
     if (name.find("主人公") != std::string::npos) {
@@ -301,8 +307,7 @@ void Character::DrawWithTransform(const glm::mat4* parent)
         if (preference != nullptr && preference->heroinefacevisible == 0)
             return;
     }
-    if (TakeChanges())
-        Compose();
+    ComposePending();
     const glm::mat4 local = LocalTransform(parent);
     if (m_pictureBoard != nullptr) {
         const Drawing::Matrix m = ToBoardMatrix(local);

@@ -64,6 +64,11 @@ public:
     // lip sync.
     void BeginLeaving();
 
+    // Composes the picture now if parts changed since it was last composed
+    // (drawing does it too): what reads the picture in the frame the
+    // character was set in sees it whole.
+    void ComposePending();
+
     Drawing::TextureBoard* GetPictureBoard() const { return m_pictureBoard.Get(); }
     Drawing::TextureBoard* GetSheetBoard() const { return m_sheetBoard.Get(); }
 

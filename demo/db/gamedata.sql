@@ -66,6 +66,22 @@ INSERT INTO effect VALUES ('砂煙', 1, 0, 0);
 INSERT INTO effect VALUES ('桜', 1, 0, 0);
 INSERT INTO effect VALUES ('紙ふぶき', 1, 0, 0);
 INSERT INTO effect VALUES ('キラキラ', 1, 0, 0);
+INSERT INTO effect VALUES ('土煙', 1, 0, 0);
+INSERT INTO effect VALUES ('黒煙', 1, 0, 0);
+INSERT INTO effect VALUES ('湯気', 1, 0, 0);
+INSERT INTO effect VALUES ('妖怪明滅', 1, 0, 0);
+INSERT INTO effect VALUES ('シルエット', 1, 0, 0);
+INSERT INTO effect VALUES ('光の柱', 1, 0, 0);
+INSERT INTO effect VALUES ('覗き', 1, 0, 0);
+INSERT INTO effect VALUES ('下火', 1, 0, 0);
+INSERT INTO effect VALUES ('変身', 0, 0, 1);
+INSERT INTO effect VALUES ('煙', 0, 0, 1);
+INSERT INTO effect VALUES ('突き', 0, 0, 1);
+INSERT INTO effect VALUES ('斬戟', 0, 0, 1);
+INSERT INTO effect VALUES ('剣戟', 0, 0, 1);
+INSERT INTO effect VALUES ('疾走', 1, 0, 0);
+INSERT INTO effect VALUES ('妖気', 1, 0, 0);
+INSERT INTO effect VALUES ('キャラ光る', 0, 0, 1);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

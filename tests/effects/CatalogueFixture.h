@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/SQLiteConnection.h"
 #include "data/SettingManager.h"
 #include "effects/Effect.h"
 #include "graphics/TextureBoard.h"
@@ -12,6 +13,7 @@
 #include "platform/Clock.h"
 #include "tests/effects/EffectTestKit.h"
 #include "tests/objects/ObjectFixture.h"
+#include "tests/support/TestSupport.h"
 #include "util/Random.h"
 
 namespace EffectTests {
@@ -125,6 +127,17 @@ protected:
     std::string Solid(const std::string& relative, int w, int h, uint32_t argb)
     {
         return WritePicture(relative, w, h, [argb](int, int) { return argb; });
+    }
+
+    // The effect manager with the flags of the demo's effect table, as the
+    // game loads them; the table's database is left in `game`.
+    void LoadDemoEffectFlags(SQLite::Connection& game)
+    {
+        ASSERT_TRUE(game.Open(":memory:"));
+        ASSERT_TRUE(game.Execute(Testing::ReadFile(Testing::SourceDir() / "demo/db/gamedata.sql")));
+        Effects::EffectManager::GetInstance()->Clear();
+        effects.LoadFlags(game);
+        effects.Initialize();
     }
 
     std::unique_ptr<Setting::SettingManager> settings;

@@ -111,11 +111,9 @@ TEST_F(DemoSliceTest, ThePackedDemoGameServesThemFromItsArchives)
 TEST_F(DemoSliceTest, TheEffectTableNamesEveryEffectAndSavesThoseThatStay)
 {
     SQLite::Connection game;
-    ASSERT_TRUE(game.Open(":memory:"));
-    ASSERT_TRUE(game.Execute(Testing::ReadFile(Testing::SourceDir() / "demo/db/gamedata.sql")));
-    Effects::EffectManager::GetInstance()->Clear();
-    effects.LoadFlags(game);
-    effects.Initialize();
+    LoadDemoEffectFlags(game);
+    if (HasFatalFailure())
+        return;
     std::vector<std::string> listed;
     auto rows = game.Prepare("SELECT name FROM effect");
     ASSERT_NE(rows, nullptr);

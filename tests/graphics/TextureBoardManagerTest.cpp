@@ -129,11 +129,18 @@ TEST_F(TextureBoardManagerTest, DeviceTexturesAreSharedAndCloned)
                                       Platform::Pool::Managed, t),
               Platform::GfxResult::Ok);
     Drawing::TextureBoard* a = manager->CreateBoardFromD3DTexture(4, 4, 2, 2, t);
-    Drawing::TextureBoard* b = manager->CreateBoardFromD3DTexture(4, 4, 4, 4, t);
+    Drawing::TextureBoard* b = manager->CreateBoardFromD3DTexture(4, 4, 2, 2, t);
+    Drawing::TextureBoard* other = manager->CreateBoardFromD3DTexture(4, 4, 4, 4, t);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
+    ASSERT_NE(other, nullptr);
     EXPECT_EQ(a->texture, b->texture);
-    EXPECT_EQ(a->texture->GetWidth(), 4); // the last creator's size
+    // Another size gets a wrapper of its own over the same device texture:
+    // the first boards keep theirs.
+    EXPECT_NE(other->texture, a->texture);
+    EXPECT_EQ(other->texture->GetDeviceTexture(), t);
+    EXPECT_EQ(other->texture->GetWidth(), 4);
+    EXPECT_EQ(a->texture->GetWidth(), 2);
     Drawing::TextureBoard* c = manager->CloneBoard(a);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->texture, a->texture);

@@ -347,6 +347,7 @@ bool Save(const Canvas& k, const std::filesystem::path& path)
 } // namespace
 
 #include "EffectPictures.h"
+#include "OverlayPictures.h"
 
 int main(int argc, char** argv)
 {
@@ -396,6 +397,7 @@ int main(int argc, char** argv)
         else if (kind == "rule_lr") Rule(k, false);
         else if (kind == "rule_circle") Rule(k, true);
         else if (EffectPicture(kind, k, colours)) {}
+        else if (OverlayPicture(kind, k, colours)) {}
         else {
             std::fprintf(stderr, "qvpicgen: unknown generator %s\n", kind.c_str());
             return 1;

@@ -1,0 +1,12 @@
+#include "effects/catalogue/CloudDustEffect.h"
+
+#include "util/FactoryRegistrar.h"
+
+namespace Effects {
+namespace {
+
+const Utility::FactoryRegistrar<Effect> s_register(CloudDustEffect::RegisteredName,
+                                                   &Utility::CreateInstance<Effect, CloudDustEffect>);
+
+} // namespace
+} // namespace Effects

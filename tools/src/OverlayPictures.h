@@ -1,0 +1,156 @@
+// The overlay effects' pictures for qvpicgen: hazes of smoke and steam,
+// standing silhouettes, a pillar of light, a peephole, flames, bursts, streaks and a plain white. Included by
+// qvpicgen.cpp after its canvas and colour helpers.
+//
+// List lines: <path> <generator> <w> <h> <colour> [<variant>]; the variant
+// (hex) picks a different scatter, figure or stage.
+#pragma once
+
+namespace {
+
+// Soft puffs of one colour scattered over the picture, thicker towards the
+// bottom; the variant seeds the scatter and variant 0 leaves the top clear.
+void Haze(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xc0b090);
+    const uint32_t variant = Col(c, 1, 1);
+    uint32_t seed = 2654435761u * (variant + 3);
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7FFF) / 32767.0;
+    };
+    for (int i = 0; i < 70; ++i) {
+        const double y = variant == 0 ? k.h * (0.55 + 0.45 * next()) : k.h * next();
+        const double r = 30 + next() * 70;
+        k.Ellipse(next() * k.w, y, r * 1.6, r, Mix(rgb, 0xffffff, next() * 0.3), 0.12 + 0.1 * next());
+    }
+}
+
+// A dark standing figure on the bottom edge: a soldier (with a spear), a wolf
+// or a villager, by the variant; its second digit shifts the pose.
+void Figure(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0x101018);
+    const uint32_t variant = Col(c, 1, 0);
+    const double lean = ((variant >> 4) % 3) * 18.0 - 18.0;
+    // The tall pictures lie at the top of the screen: their figures stand on
+    // the screen's bottom edge, 576 rows down.
+    const double cx = k.w / 2.0 + lean, bottom = std::min(k.h, 576);
+    if ((variant & 0xF) == 1) { // a wolf, sitting
+        k.Ellipse(cx, bottom - bottom * 0.3, k.w * 0.28, bottom * 0.3, rgb);
+        k.Ellipse(cx + lean, bottom - bottom * 0.68, k.w * 0.14, bottom * 0.12, rgb);
+        k.Ellipse(cx + lean - 30, bottom - bottom * 0.8, 14, 34, rgb);
+        k.Ellipse(cx + lean + 30, bottom - bottom * 0.8, 14, 34, rgb);
+        return;
+    }
+    const double head = k.w * 0.09;
+    const double top = bottom - bottom * 0.62;
+    k.Ellipse(cx, top, head, head * 1.1, rgb);
+    k.RoundRect(cx - k.w * 0.16, top + head, cx + k.w * 0.16, bottom - bottom * 0.25, 30, rgb);
+    k.RoundRect(cx - k.w * 0.12, bottom - bottom * 0.27, cx - k.w * 0.02, bottom, 10, rgb);
+    k.RoundRect(cx + k.w * 0.02, bottom - bottom * 0.27, cx + k.w * 0.12, bottom, 10, rgb);
+    if ((variant & 0xF) == 0) // a soldier's spear
+        k.RoundRect(cx + k.w * 0.22, top - head * 3, cx + k.w * 0.25, bottom, 3, rgb);
+}
+
+// A vertical beam of light, wider and brighter with every stage (1..13).
+void Pillar(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xfff4c0);
+    const double t = std::clamp(static_cast<double>(Col(c, 1, 13)) / 13.0, 0.0, 1.0);
+    const double half = 12 + t * 120;
+    const double cx = k.w / 2.0;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double d = std::abs(x + 0.5 - cx) / half;
+            if (d < 1)
+                k.Blend(x, y, Mix(0xffffff, rgb, d), (0.4 + 0.6 * t) * (1 - d * d));
+        }
+}
+
+// Black all over but for a soft round hole in the middle.
+void Peephole(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0x000000);
+    const double cx = k.w / 2.0, cy = k.h / 2.0, r = k.h * 0.38;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / r;
+            k.Blend(x, y, rgb, std::clamp((d - 0.85) / 0.3, 0.0, 1.0));
+        }
+}
+
+// Tongues of flame rising from the bottom edge; they tile left to right and
+// top to bottom, as the fire scrolls its window through them.
+void Flames(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xff8020);
+    uint32_t seed = 97u * (Col(c, 1, 1) + 1);
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7FFF) / 32767.0;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const double x = next() * k.w, h = (0.15 + 0.35 * next()) * k.h, r = 18 + next() * 30;
+        for (int dx : {-k.w, 0, k.w})
+            k.Ellipse(x + dx, k.h - h / 2, r, h / 2, Mix(rgb, 0xffe080, next()), 0.35);
+    }
+}
+
+// A bright starburst: rays from the centre over a round glow.
+void Burst(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xfff0ff);
+    const int rays = static_cast<int>(Col(c, 1, 12));
+    const double cx = k.w / 2.0, cy = k.h / 2.0, r = std::min(k.w, k.h) / 2.0;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::hypot(dx, dy) / r;
+            if (d >= 1)
+                continue;
+            const double ray = std::pow(std::abs(std::cos(std::atan2(dy, dx) * rays / 2)), 8);
+            k.Blend(x, y, Mix(0xffffff, rgb, d), (1 - d) * (0.5 + 0.5 * ray));
+        }
+}
+
+// A horizontal streak, bright at its head on the right and fading to the
+// left, thin at the ends.
+void Streak(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xffffff);
+    const double cy = k.h / 2.0;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double t = (x + 0.5) / k.w;
+            const double half = 1 + 3 * std::sin(t * 3.14159);
+            const double d = std::abs(y + 0.5 - cy) / half;
+            if (d < 1)
+                k.Blend(x, y, rgb, t * (1 - d));
+        }
+}
+
+// One opaque colour all over.
+void Solid(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xffffff);
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            k.Blend(x, y, rgb, 1.0);
+}
+
+bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32_t>& c)
+{
+    if (kind == "haze") Haze(k, c);
+    else if (kind == "figure") Figure(k, c);
+    else if (kind == "pillar") Pillar(k, c);
+    else if (kind == "peephole") Peephole(k, c);
+    else if (kind == "flames") Flames(k, c);
+    else if (kind == "burst") Burst(k, c);
+    else if (kind == "streak") Streak(k, c);
+    else if (kind == "solid") Solid(k, c);
+    else return false;
+    return true;
+}
+
+} // namespace
