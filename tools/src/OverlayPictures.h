@@ -114,9 +114,9 @@ void Burst(Canvas& k, const std::vector<uint32_t>& c)
         }
 }
 
-// A horizontal streak, bright at its head on the right and fading to the
+// A speed line: a horizontal streak, bright at its head on the right and fading to the
 // left, thin at the ends.
-void Streak(Canvas& k, const std::vector<uint32_t>& c)
+void SpeedLine(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t rgb = Col(c, 0, 0xffffff);
     const double cy = k.h / 2.0;
@@ -147,7 +147,7 @@ bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32
     else if (kind == "peephole") Peephole(k, c);
     else if (kind == "flames") Flames(k, c);
     else if (kind == "burst") Burst(k, c);
-    else if (kind == "streak") Streak(k, c);
+    else if (kind == "speedline") SpeedLine(k, c);
     else if (kind == "solid") Solid(k, c);
     else return false;
     return true;
