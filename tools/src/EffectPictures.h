@@ -34,11 +34,7 @@ void BloodSpray(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t rgb = Col(c, 0, 0xa01018);
     const double t = Step01(c, 1, static_cast<double>(Col(c, 2, 7)));
-    uint32_t seed = 12345;
-    auto next = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) & 0x7FFF) / 32767.0;
-    };
+    UnitSequence next(12345);
     for (int i = 0; i < 90; ++i) {
         const double angle = -0.5 + next() * 1.0;
         const double reach = (0.2 + 0.8 * next()) * k.w * (0.3 + 0.7 * t);
@@ -115,11 +111,7 @@ void GlowSheet(Canvas& k, const std::vector<uint32_t>& c)
 void Bolt(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t rgb = Col(c, 0, 0xc0d8ff);
-    uint32_t seed = 7919u * (Col(c, 1, 1) + 1);
-    auto next = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) & 0x7FFF) / 32767.0;
-    };
+    UnitSequence next(7919u * (Col(c, 1, 1) + 1));
     double x = k.w * (0.7 + 0.2 * next()), y = 0;
     while (y < k.h) {
         const double nx = x + (next() - 0.5) * 60, ny = y + 10 + next() * 24;
@@ -183,11 +175,7 @@ void Streak(Canvas& k, const std::vector<uint32_t>& c)
 void MistBand(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t rgb = Col(c, 0, 0xd0d0d8);
-    uint32_t seed = 4099u * (Col(c, 1, 1) + 1);
-    auto next = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) & 0x7FFF) / 32767.0;
-    };
+    UnitSequence next(4099u * (Col(c, 1, 1) + 1));
     for (int i = 0; i < 40; ++i) {
         const double x = k.w * (0.1 + 0.8 * next()), y = k.h * (0.3 + 0.4 * next());
         const double rx = k.w * (0.08 + 0.12 * next()), ry = k.h * (0.1 + 0.15 * next());

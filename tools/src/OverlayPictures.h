@@ -14,11 +14,7 @@ void Haze(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t rgb = Col(c, 0, 0xc0b090);
     const uint32_t variant = Col(c, 1, 1);
-    uint32_t seed = 2654435761u * (variant + 3);
-    auto next = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) & 0x7FFF) / 32767.0;
-    };
+    UnitSequence next(2654435761u * (variant + 3));
     for (int i = 0; i < 70; ++i) {
         const double y = variant == 0 ? k.h * (0.55 + 0.45 * next()) : k.h * next();
         const double r = 30 + next() * 70;
@@ -85,11 +81,7 @@ void Peephole(Canvas& k, const std::vector<uint32_t>& c)
 void Flames(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t rgb = Col(c, 0, 0xff8020);
-    uint32_t seed = 97u * (Col(c, 1, 1) + 1);
-    auto next = [&seed]() {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) & 0x7FFF) / 32767.0;
-    };
+    UnitSequence next(97u * (Col(c, 1, 1) + 1));
     for (int i = 0; i < 40; ++i) {
         const double x = next() * k.w, h = (0.15 + 0.35 * next()) * k.h, r = 18 + next() * 30;
         for (int dx : {-k.w, 0, k.w})

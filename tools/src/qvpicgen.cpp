@@ -77,6 +77,21 @@ uint32_t Mix(uint32_t a, uint32_t b, double t)
 
 uint32_t Col(const std::vector<uint32_t>& c, size_t i, uint32_t fallback) { return i < c.size() ? c[i] : fallback; }
 
+// The pictures' own repeatable numbers in [0, 1]: a linear congruential
+// sequence, so a picture comes out the same on every machine.
+class UnitSequence {
+public:
+    explicit UnitSequence(uint32_t seed) : m_seed(seed) {}
+    double operator()()
+    {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return ((m_seed >> 16) & 0x7FFF) / 32767.0;
+    }
+
+private:
+    uint32_t m_seed;
+};
+
 void Sky(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t top = Col(c, 0, 0x4a78c8), horizon = Col(c, 1, 0xf4c8a0), ground = Col(c, 2, 0x3c7850);
