@@ -406,9 +406,10 @@ TEST_F(WeatherTest, SparklesShowAfterTheirDelayThenRiseStraightAndWrapAtTheTop)
             if (s.y < 0)
                 s.y = 576;
         }
-        if (u == 89)
+        if (u == 89) {
             for (const auto& sparkle : kira->GetParticles())
                 EXPECT_EQ(BoardAlpha(sparkle->GetBoard()), 255);
+        }
     }
 }
 
