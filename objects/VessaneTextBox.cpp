@@ -1,8 +1,7 @@
 #include "objects/VessaneTextBox.h"
 
-#include <cstdio>
-
 #include "data/VariableManager.h"
+#include "util/StringUtility.h"
 
 namespace Objects {
 
@@ -20,9 +19,7 @@ void VessaneTextBox::Create(const std::string& layoutName, const std::string& ov
 {
     TextBox::Create(layoutName, overlayName);
     for (size_t i = 0; i < icons.size(); ++i) {
-        char iconName[32];
-        std::snprintf(iconName, sizeof iconName, "ADV_textLF_other_%02zu", i + 1);
-        icons[i].Load(iconName);
+        icons[i].Load(Utility::AppendTwoDigits("ADV_textLF_other_", static_cast<int>(i) + 1));
         icons[i].visible = 0;
         icons[i].alpha = 255;
         icons[i].RestartAccessoryAnimations();
