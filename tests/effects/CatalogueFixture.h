@@ -129,6 +129,20 @@ protected:
         return WritePicture(relative, w, h, [argb](int, int) { return argb; });
     }
 
+    // A two-frame sheet (green, then blue, 64 x 64 each) below "Animation/"
+    // and a frame table for it, 100 ms a frame, under each animation name.
+    void WriteTwoFrameSheet(const std::string& picture, const std::vector<std::string>& animations)
+    {
+        WritePicture("Animation/" + picture, 128, 64, [](int x, int) { return x < 64 ? 0xFF00FF00u : 0xFF0000FFu; });
+        std::string table;
+        AppendInt(table, static_cast<int32_t>(picture.size()));
+        table += picture;
+        for (int32_t v : {128, 0, 64, 64, 2, 100, 0, 100, 0})
+            AppendInt(table, v);
+        for (const std::string& name : animations)
+            game.Write("Resource/Texture/Animation/" + name + ".frm", table);
+    }
+
     // The effect manager with the flags of the demo's effect table, as the
     // game loads them; the table's database is left in `game`.
     void LoadDemoEffectFlags(SQLite::Connection& game)

@@ -25,15 +25,7 @@ protected:
     {
         CatalogueFixture::SetUp();
         // A two-frame glow sheet and its table, and the sound.
-        WritePicture("Animation/glow.png", 128, 64,
-                     [](int x, int) { return x < 64 ? 0xFF00FF00u : 0xFF0000FFu; });
-        std::string table;
-        const std::string picture = "glow.png";
-        AppendInt(table, static_cast<int32_t>(picture.size()));
-        table += picture;
-        for (int32_t v : {128, 0, 64, 64, 2, 100, 0, 100, 0})
-            AppendInt(table, v);
-        game.Write("Resource/Texture/Animation/GlowCL00.frm", table);
+        WriteTwoFrameSheet("glow.png", {"GlowCL00"});
         WriteSoundEffect(PoltergeistEffect::SoundName);
     }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,15 +55,7 @@ protected:
         Solid("Effect/黒い霧/fog_s.png", 512, 256, 0x00000000);
         Solid("Effect/夢世界/fog_w_s.png", 256, 256, 0xFFFFFFFF);
         Solid("Effect/砂煙/sand_s.png", 256, 256, 0xFFFFFFFF);
-        WritePicture("Animation/flock.png", 128, 64, [](int x, int) { return x < 64 ? 0xFF00FF00u : 0xFF0000FFu; });
-        std::string table;
-        const std::string picture = "flock.png";
-        AppendInt(table, static_cast<int32_t>(picture.size()));
-        table += picture;
-        for (int32_t v : {128, 0, 64, 64, 2, 100, 0, 100, 0})
-            AppendInt(table, v);
-        for (const char* name : kFlockAnimations)
-            game.Write(std::string("Resource/Texture/Animation/") + name + ".frm", table);
+        WriteTwoFrameSheet("flock.png", {std::begin(kFlockAnimations), std::end(kFlockAnimations)});
         WriteSoundEffect(FireWorksEffect::SoundName);
     }
 
