@@ -1,7 +1,10 @@
 #include "util/StringUtility.h"
 
 #include <boost/regex.hpp>
+#include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -143,7 +146,7 @@ std::string JoinPath(const std::string& folder, std::string_view name)
     return WithOneSlash(folder) + std::string(name);
 }
 
-int ReadInt(std::string_view s)
+int ReadInt(std::string_view s, bool* read)
 {
     size_t i = 0;
     while (i < s.size() && IsSpace(s[i]))
@@ -154,6 +157,8 @@ int ReadInt(std::string_view s)
         ++i;
     }
     std::int64_t value = 0;
+    if (read != nullptr)
+        *read = i < s.size() && s[i] >= '0' && s[i] <= '9';
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         value = value * 10 + (s[i] - '0');
         if (value > std::int64_t{INT_MAX} + 1)
@@ -168,11 +173,12 @@ int ReadInt(std::string_view s)
     return static_cast<int>(value);
 }
 
-uint32_t ReadHex(std::string_view s, bool* read)
+uint32_t ReadHex(std::string_view s, bool* read, size_t width)
 {
     size_t i = 0;
     while (i < s.size() && IsSpace(s[i]))
         ++i;
+    s = s.substr(0, i + std::min(width, s.size() - i));
     // "0x" is a prefix only when a digit follows; "0xg" reads the 0.
     auto digit = [&](size_t at) -> int {
         if (at >= s.size())
@@ -197,6 +203,41 @@ uint32_t ReadHex(std::string_view s, bool* read)
     if (read != nullptr)
         *read = any;
     return value;
+}
+
+float ReadFloat(std::string_view s, bool* read)
+{
+    size_t i = 0;
+    while (i < s.size() && IsSpace(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    // from_chars takes neither a sign nor a "0x" prefix; scanf takes both.
+    auto format = std::chars_format::general;
+    if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        format = std::chars_format::hex;
+        i += 2;
+    }
+    const char* first = s.data() + i;
+    const char* last = s.data() + s.size();
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(first, last, value, format);
+    const bool any = end != first && (error == std::errc{} || error == std::errc::result_out_of_range);
+    if (read != nullptr)
+        *read = any;
+    if (!any)
+        return 0.0f;
+    if (error == std::errc::result_out_of_range) {
+        // Out of range leaves `value` alone: a wider reading tells overflow
+        // from underflow, which strtof rounds to infinity and to zero.
+        long double wide = 0.0L;
+        std::from_chars(first, end, wide, format);
+        value = wide > 1.0L ? HUGE_VALF : 0.0f;
+    }
+    return negative ? -value : value;
 }
 
 } // namespace Utility

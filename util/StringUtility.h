@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,11 +57,20 @@ std::string JoinPath(const std::string& folder, std::string_view name);
 // leading white space, an optional sign, the digits up to the first other
 // character; 0 when there are none, INT_MAX / INT_MIN past the int range.
 // The one reader of numbers written in scripts, settings and saves.
-int ReadInt(std::string_view text);
+// `read` (when given) tells whether any digit was read.
+int ReadInt(std::string_view text, bool* read = nullptr);
 // What sscanf("%x") reads into an unsigned int: leading white space, an
 // optional "0x" or "0X", the hexadecimal digits up to the first other
 // character, keeping the low 32 bits (no overflow); 0 when there are none.
-// `read` (when given) tells whether any digit was read.
-uint32_t ReadHex(std::string_view text, bool* read = nullptr);
+// `read` (when given) tells whether any digit was read. `width` is scanf's
+// field width: at most that many characters after the white space, the
+// prefix included ("%06x" reads "ff00ff00" as 0xFF00FF).
+uint32_t ReadHex(std::string_view text, bool* read = nullptr, size_t width = SIZE_MAX);
+// What sscanf("%f") reads, in the "C" locale whatever the program's locale:
+// leading white space, an optional sign, a decimal or hexadecimal fraction
+// with an optional exponent, "inf" or "nan"; 0 when there is none; +-infinity
+// past the float range and 0 below it, as strtof gives.
+// `read` (when given) tells whether a number was read.
+float ReadFloat(std::string_view text, bool* read = nullptr);
 
 } // namespace Utility

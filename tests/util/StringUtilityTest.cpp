@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "util/StringUtility.h"
 
@@ -63,6 +64,11 @@ TEST(StringUtilityTest, ReadIntSaturates)
                  {"0x10", 0},          {"1.5", 1}};
     for (const auto& c : cases)
         EXPECT_EQ(Utility::ReadInt(c.text), c.value) << c.text;
+    bool read = true;
+    EXPECT_EQ(Utility::ReadInt(" -x", &read), 0);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(Utility::ReadInt(" -0", &read), 0);
+    EXPECT_TRUE(read);
 }
 
 TEST(StringUtilityTest, ReadHexKeepsTheLowBitsOfEveryDigit)
@@ -80,6 +86,38 @@ TEST(StringUtilityTest, ReadHexKeepsTheLowBitsOfEveryDigit)
         EXPECT_EQ(Utility::ReadHex(c.text, &read), c.value) << c.text;
         EXPECT_EQ(read, c.read) << c.text;
     }
+}
+
+TEST(StringUtilityTest, ReadHexStopsAtItsFieldWidth)
+{
+    const struct {
+        const char* text;
+        size_t width;
+        uint32_t value;
+    } cases[] = {{"ff00ff00", 6, 0xFF00FFu}, {"  123", 6, 0x123u}, {"0x12345678", 6, 0x1234u},
+                 {"abcdef", 0, 0}, {"abc", 6, 0xABCu}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utility::ReadHex(c.text, nullptr, c.width), c.value) << c.text;
+}
+
+TEST(StringUtilityTest, ReadFloatReadsWhatScanfReadsWhateverTheLocale)
+{
+    const struct {
+        const char* text;
+        float value;
+        bool read;
+    } cases[] = {{"1.5", 1.5f, true},     {" -0.25x", -0.25f, true}, {"+2", 2.0f, true},
+                 {"3e2", 300.0f, true},   {".5", 0.5f, true},        {"abc", 0.0f, false},
+                 {"", 0.0f, false},       {"-", 0.0f, false},        {"1e-60", 0.0f, true},
+                 {"1,5", 1.0f, true},     {"0x1p4", 16.0f, true}};
+    for (const auto& c : cases) {
+        bool read = !c.read;
+        EXPECT_EQ(Utility::ReadFloat(c.text, &read), c.value) << c.text;
+        EXPECT_EQ(read, c.read) << c.text;
+    }
+    EXPECT_EQ(Utility::ReadFloat("1e60"), HUGE_VALF);
+    EXPECT_EQ(Utility::ReadFloat("-1e60"), -HUGE_VALF);
+    EXPECT_TRUE(std::isnan(Utility::ReadFloat("nan")));
 }
 
 TEST(StringUtilityTest, PhotoSystemVariableName)
