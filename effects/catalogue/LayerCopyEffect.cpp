@@ -1,0 +1,126 @@
+#include "effects/catalogue/LayerCopyEffect.h"
+
+#include <string>
+
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "objects/BoardObject.h"
+#include "scene/Scene.h"
+
+namespace Effects {
+
+int LayerCopyEffect::ResolveLayer() const
+{
+    const int index = Objects::ObjectManager::LayerIndex(GetPosition());
+    if (index >= Objects::ObjectManager::NoLayer && !GetPosition().empty())
+        ReportBadArgument("位置にはレイヤー名を指定してください。(" + GetPosition() + ")");
+    return index;
+}
+
+Objects::ObjectManager* LayerCopyEffect::SceneObjects() const
+{
+    Scenes::Scene* scene = GetOwningScene();
+    return scene != nullptr ? &scene->GetObjectManager() : nullptr;
+}
+
+bool LayerCopyEffect::IsSwitchOff() const
+{
+    const std::string& argument = GetArgument();
+    if (argument == "off")
+        return true;
+    if (!argument.empty())
+        ReportBadArgument("引数は空か「off」で指定してください。(" + argument + ")");
+    return false;
+}
+
+Objects::BoardObject* LayerCopyEffect::CopyLayer(const Offsets& offsets, int32_t blendMode, bool shiftWindow)
+{
+    ReleaseCopies();
+    m_offsets = offsets;
+    Objects::ObjectManager* objects = SceneObjects();
+    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
+    if (objects == nullptr || boards == nullptr)
+        return nullptr;
+    std::vector<Objects::Object*> pictures;
+    objects->GetLayerObjects(layer, pictures);
+    Objects::BoardObject* last = nullptr;
+    for (Objects::Object* object : pictures) {
+        auto* picture = dynamic_cast<Objects::BoardObject*>(object);
+        if (picture == nullptr)
+            continue;
+        last = picture;
+        for (const Offset& offset : m_offsets) {
+            // A picture that did not load has no board to share.
+            Drawing::OwnedBoard copy(boards->CloneBoard(picture->GetBoard()));
+            if (!copy)
+                continue;
+            copy->blendMode = blendMode;
+            copy.SetAlpha(0);
+            if (shiftWindow) {
+                copy.SetSourcePosition(2 * offset.x, 2 * offset.y);
+            } else {
+                copy->x = offset.x;
+                copy->y = offset.y;
+            }
+            m_copies.push_back(std::move(copy));
+        }
+    }
+    return last;
+}
+
+void LayerCopyEffect::SetCopyAlpha(int32_t alpha) const
+{
+    for (const Drawing::OwnedBoard& copy : m_copies)
+        copy.SetAlpha(alpha);
+}
+
+void LayerCopyEffect::UpdateBlur()
+{
+    switch (phase) {
+    case Rising: {
+        ++counter;
+        int32_t alpha = counter;
+        if (counter >= BlurAlpha) {
+            counter = 0;
+            phase = Holding;
+            alpha = BlurAlpha;
+        }
+        SetCopyAlpha(alpha);
+        break;
+    }
+    case Falling:
+        ++counter;
+        if (BlurAlpha - counter > 0) {
+            SetCopyAlpha(BlurAlpha - counter);
+        } else {
+            // The copies keep alpha 1 for the last update.
+            counter = 0;
+            phase = Done;
+        }
+        break;
+    case Done:
+        done = true;
+        break;
+    default: // idle, or holding until switched off
+        break;
+    }
+}
+
+void LayerCopyEffect::ReleaseCopies()
+{
+    m_copies.clear(); // each copy goes back to the board manager
+}
+
+void LayerCopyEffect::Finalize()
+{
+    ReleaseCopies();
+    Effect::Finalize();
+}
+
+void LayerCopyEffect::Draw()
+{
+    for (const Drawing::OwnedBoard& copy : m_copies)
+        copy.Draw();
+}
+
+} // namespace Effects
