@@ -82,6 +82,13 @@ INSERT INTO effect VALUES ('剣戟', 0, 0, 1);
 INSERT INTO effect VALUES ('疾走', 1, 0, 0);
 INSERT INTO effect VALUES ('妖気', 1, 0, 0);
 INSERT INTO effect VALUES ('キャラ光る', 0, 0, 1);
+INSERT INTO effect VALUES ('好感度上昇', 0, 0, 1);
+INSERT INTO effect VALUES ('好感度ちょっと上昇', 0, 0, 1);
+INSERT INTO effect VALUES ('カラス出現', 0, 0, 1);
+INSERT INTO effect VALUES ('妖精退場', 0, 0, 1);
+INSERT INTO effect VALUES ('ぼかし', 1, 0, 0);
+INSERT INTO effect VALUES ('夢世界改', 1, 0, 0);
+INSERT INTO effect VALUES ('爆発', 0, 0, 1);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

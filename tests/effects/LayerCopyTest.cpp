@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "effects/catalogue/BlurEffect.h"
+#include "effects/catalogue/DreamFogExEffect.h"
+#include "effects/catalogue/ExplosionEffect.h"
+#include "objects/BoardObject.h"
+#include "scenario/commands/SetCommand.h"
+#include "tests/effects/CatalogueFixture.h"
+
+using namespace EffectTests;
+using Effects::BlurEffect;
+using Effects::DreamFogExEffect;
+using Effects::ExplosionEffect;
+using Effects::LayerCopyEffect;
+
+namespace {
+
+constexpr int kLower = 0; // "背景下"
+constexpr int kUpper = 1; // "背景上"
+constexpr uint32_t kLeft = 0xFF301008u;
+constexpr uint32_t kRight = 0xFF083010u;
+
+class LayerCopyTest : public CatalogueFixture {
+protected:
+    // A full-screen picture, kLeft left of x 512 and kRight from there.
+    Objects::BoardObject* AddPicture(int layer, const std::string& file = "Background/edge.png")
+    {
+        const std::string path =
+            WritePicture(file, kGameWidth, kGameHeight, [](int x, int) { return x < 512 ? kLeft : kRight; });
+        auto* picture = new Objects::BoardObject();
+        picture->AttachPicture(path);
+        picture->alpha = 255;
+        scene->GetObjectManager().Add(picture, layer);
+        return picture;
+    }
+    template <class T> T* Start(const char* name, const std::string& argument, const std::string& position)
+    {
+        return dynamic_cast<T*>(Place(name, argument, position));
+    }
+    static int CopyAlpha(const LayerCopyEffect* effect) { return effect->GetCopies().front()->quad->alpha; }
+    bool Holds(const Objects::Object* object) const { return scene->GetObjectManager().Contains(object); }
+};
+
+} // namespace
+
+TEST_F(LayerCopyTest, TheBlurRisesHoldsAndFallsAfterItsOff)
+{
+    AddPicture(kLower);
+    // (update of the "off", rows of (update after it, alpha, phase)); the
+    // second "off" at 10 falls from the top as the first did.
+    struct Row {
+        int update;
+        int alpha;
+        int phase;
+    };
+    for (int offAt : {60, 10}) {
+        SCOPED_TRACE(offAt);
+        const size_t boardsBefore = manager->GetBoardCount();
+        auto* blur = Start<BlurEffect>(BlurEffect::RegisteredName, "", "背景下");
+        ASSERT_NE(blur, nullptr);
+        EXPECT_EQ(blur->layer, kLower);
+        ASSERT_EQ(blur->GetCopies().size(), 8u);
+        // Each copy shows the window two pixels away in its direction.
+        for (size_t i = 0; i < 8; ++i) {
+            const auto* v = blur->GetCopies()[i]->quad->GetVertices();
+            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].u, 2.0f * LayerCopyEffect::BlurOffsets[i].x / kGameWidth);
+            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].v, 2.0f * LayerCopyEffect::BlurOffsets[i].y / kGameHeight);
+            EXPECT_EQ(blur->GetCopies()[i]->x, 0);
+            EXPECT_EQ(blur->GetCopies()[i]->blendMode, 0);
+        }
+        const std::vector<Row> rise = {{1, 1, 1}, {39, 39, 1}, {40, 40, 2}, {59, 40, 2}};
+        for (int update = 1; update < offAt; ++update) {
+            Step();
+            for (const Row& row : rise) {
+                if (row.update == update) {
+                    EXPECT_EQ(CopyAlpha(blur), row.alpha) << update;
+                    EXPECT_EQ(blur->phase, row.phase) << update;
+                }
+            }
+        }
+        EXPECT_FALSE(blur->IsEnding());
+        auto* off = Start<BlurEffect>(BlurEffect::RegisteredName, "off", "背景下");
+        ASSERT_NE(off, nullptr);
+        EXPECT_TRUE(off->GetCopies().empty());
+        EXPECT_EQ(blur->phase, LayerCopyEffect::Falling);
+        EXPECT_TRUE(blur->IsEnding());
+        Step();
+        EXPECT_FALSE(Holds(off));
+        EXPECT_EQ(CopyAlpha(blur), 39);
+        Steps(38);
+        EXPECT_EQ(CopyAlpha(blur), 1);
+        Step(); // the 40th: done next time
+        EXPECT_EQ(blur->phase, LayerCopyEffect::Done);
+        EXPECT_EQ(CopyAlpha(blur), 1);
+        EXPECT_TRUE(Holds(blur));
+        Step();
+        EXPECT_FALSE(Holds(blur));
+        EXPECT_EQ(manager->GetBoardCount(), boardsBefore);
+    }
+}
+
+TEST_F(LayerCopyTest, AnOffDuringTheFallStartsItAgainAndTwoOffsInOneFrameEndOneBlurEach)
+{
+    AddPicture(kLower);
+    auto* blur = Start<BlurEffect>(BlurEffect::RegisteredName, "", "背景下");
+    Steps(45);
+    Start<BlurEffect>(BlurEffect::RegisteredName, "off", "背景下");
+    Steps(20);
+    EXPECT_EQ(CopyAlpha(blur), 20);
+    Start<BlurEffect>(BlurEffect::RegisteredName, "off", "背景下");
+    Step();
+    EXPECT_EQ(CopyAlpha(blur), 39);
+
+    auto* first = Start<BlurEffect>(BlurEffect::RegisteredName, "", "背景下");
+    auto* second = Start<BlurEffect>(BlurEffect::RegisteredName, "", "背景下");
+    Steps(45);
+    // Two in one frame: the second finds the blur the first set falling and
+    // starts its fall again, as a second "off" during a fall does.
+    Start<BlurEffect>(BlurEffect::RegisteredName, "off", "背景下");
+    Start<BlurEffect>(BlurEffect::RegisteredName, "off", "背景下");
+    EXPECT_EQ(second->phase, LayerCopyEffect::Falling);
+    EXPECT_EQ(first->phase, LayerCopyEffect::Holding);
+    // An "off" on another layer finds nothing there.
+    AddPicture(kUpper, "Background/upper.png");
+    auto* upper = Start<BlurEffect>(BlurEffect::RegisteredName, "", "背景上");
+    Steps(45);
+    Start<BlurEffect>(BlurEffect::RegisteredName, "off", "背景下");
+    EXPECT_EQ(upper->phase, LayerCopyEffect::Holding);
+    effects.ClearAll();
+}
+
+TEST_F(LayerCopyTest, TheDreamHazeFadesWithTheBlurAndItsOffLooksOnTheLowestLayerFirst)
+{
+    Solid("Effect/夢世界改/yumesekai.png", 512, 288, 0xFFE0D0FFu);
+    AddPicture(kLower);
+    auto* fog = Start<DreamFogExEffect>(DreamFogExEffect::RegisteredName, "", "背景下");
+    ASSERT_NE(fog, nullptr);
+    ASSERT_NE(fog->GetOverlay(), nullptr);
+    EXPECT_EQ(fog->GetOverlay()->quad->alpha, 0);
+    EXPECT_EQ(fog->GetCopies().size(), 8u);
+    for (int update = 1; update <= 40; ++update) {
+        Step();
+        EXPECT_EQ(CopyAlpha(fog), update) << update;
+        EXPECT_EQ(fog->GetOverlay()->quad->alpha, update < 40 ? update * 255 / 40 : 248) << update;
+    }
+    EXPECT_EQ(fog->GetOverlay()->quad->alpha, 248);
+    // The request sits on the lowest layer whatever it names.
+    auto* off = Start<DreamFogExEffect>(DreamFogExEffect::RegisteredName, "off", "イベント上");
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(off->layer, kLower);
+    EXPECT_TRUE(fog->IsEnding());
+    for (int update = 1; update <= 39; ++update) {
+        Step();
+        EXPECT_EQ(fog->GetOverlay()->quad->alpha, 255 - update * 255 / 40) << update;
+    }
+    EXPECT_EQ(fog->GetOverlay()->quad->alpha, 7);
+    Steps(2);
+    EXPECT_FALSE(Holds(fog));
+
+    // A haze laid on the upper background: found through the layer its
+    // "off" names, not by an "off" that names none.
+    AddPicture(kUpper, "Background/upper.png");
+    fog = Start<DreamFogExEffect>(DreamFogExEffect::RegisteredName, "", "背景上");
+    Steps(45);
+    Start<DreamFogExEffect>(DreamFogExEffect::RegisteredName, "off", "");
+    EXPECT_EQ(fog->phase, LayerCopyEffect::Holding);
+    Start<DreamFogExEffect>(DreamFogExEffect::RegisteredName, "off", "背景上");
+    EXPECT_EQ(fog->phase, LayerCopyEffect::Falling);
+    effects.ClearAll();
+}
+
+TEST_F(LayerCopyTest, TheExplosionRisesJoltsTheLastPictureByItsOffsetsAndFadesFrom68)
+{
+    Objects::BoardObject* first = AddPicture(kUpper);
+    Objects::BoardObject* last = AddPicture(kUpper, "Background/second.png");
+    last->x = 30.0f;
+    last->y = 40.0f;
+    last->offsetX = 3.0f;
+    last->offsetY = -2.0f;
+    Utility::SeedRandom(31);
+    Lcg g(31);
+    const size_t boardsBefore = manager->GetBoardCount();
+    auto* burst = Start<ExplosionEffect>(ExplosionEffect::RegisteredName, "無視", "背景上");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->layer, kUpper);
+    ASSERT_EQ(burst->GetCopies().size(), 16u);
+    EXPECT_EQ(burst->GetTarget(), last);
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(burst->GetCopies()[i]->x, static_cast<int32_t>(i % 8 + 1));
+        EXPECT_EQ(burst->GetCopies()[i]->y, 0);
+        EXPECT_EQ(burst->GetCopies()[i]->blendMode, 1);
+    }
+    int joltX = 0;
+    int joltY = 0;
+    for (int update = 1; update <= 71; ++update) {
+        SCOPED_TRACE(update);
+        Step();
+        float expectX = 3.0f;
+        float expectY = -2.0f;
+        if (update >= 21 && update <= 34) {
+            const int ty = g.R(11) - 5;
+            const int tx = g.R(11) - 5;
+            expectX += static_cast<float>(tx);
+            expectY += static_cast<float>(ty);
+            joltX = tx;
+            joltY = ty;
+        } else if (update == 35) {
+            // The jolt of update 34 stays until the fall starts.
+            expectX += static_cast<float>(joltX);
+            expectY += static_cast<float>(joltY);
+        }
+        if (update == 71) {
+            EXPECT_FALSE(Holds(burst));
+            break;
+        }
+        const int alpha = update < 20 ? 5 * update : update <= 35 ? 100 : 2 * (50 - (update - 20));
+        EXPECT_EQ(CopyAlpha(burst), update <= 69 ? alpha : 2);
+        EXPECT_EQ(last->offsetX, expectX);
+        EXPECT_EQ(last->offsetY, expectY);
+        EXPECT_EQ(last->x, 30.0f);
+        EXPECT_EQ(last->y, 40.0f);
+        EXPECT_EQ(first->offsetX, 0.0f);
+        if (update == 36) {
+            EXPECT_EQ(CopyAlpha(burst), 68);
+        }
+    }
+    EXPECT_EQ(manager->GetBoardCount(), boardsBefore);
+}
+
+TEST_F(LayerCopyTest, TwoExplosionsComposeAndAGoneTargetIsNeverTouched)
+{
+    Objects::BoardObject* picture = AddPicture(kUpper);
+    picture->offsetX = 7.0f;
+    // Overlapping jolts, run out, then cleared mid-jolt: each explosion
+    // takes off only what it added.
+    for (int lifetime : {90, 30}) {
+        SCOPED_TRACE(lifetime);
+        Start<ExplosionEffect>(ExplosionEffect::RegisteredName, "", "背景上");
+        Steps(8);
+        Start<ExplosionEffect>(ExplosionEffect::RegisteredName, "", "背景上");
+        Steps(lifetime - 8);
+        effects.ClearAll();
+        EXPECT_EQ(picture->offsetX, 7.0f);
+        EXPECT_EQ(picture->offsetY, 0.0f);
+        EXPECT_EQ(picture->x, 0.0f);
+    }
+    picture->offsetX = 0.0f;
+
+    const size_t boardsBefore = manager->GetBoardCount();
+    auto* burst = Start<ExplosionEffect>(ExplosionEffect::RegisteredName, "", "背景上");
+    Steps(25);
+    ASSERT_EQ(burst->GetTarget(), picture);
+    // The picture goes mid-jolt and a new one may take its address.
+    delete picture;
+    auto* other = new Objects::BoardObject();
+    scene->GetObjectManager().Add(other, kUpper);
+    EXPECT_EQ(burst->GetTarget(), nullptr);
+    Steps(45);
+    EXPECT_TRUE(Holds(burst));
+    Step(); // the 71st update
+    EXPECT_FALSE(Holds(burst));
+    EXPECT_EQ(other->offsetX, 0.0f);
+    EXPECT_EQ(other->offsetY, 0.0f);
+    // The copies shared the texture, so they ran on; all went back.
+    EXPECT_EQ(manager->GetBoardCount(), boardsBefore - 1);
+}
+
+TEST_F(LayerCopyTest, TheCopiesBlendOverTheirPicturesAsTheRasterizerBlends)
+{
+    AddPicture(kLower);
+    auto colourAt = [](int x) { return ((x % kGameWidth) + kGameWidth) % kGameWidth < 512 ? kLeft : kRight; };
+    Place(BlurEffect::RegisteredName, "", "背景下");
+    Steps(40);
+    Testing::Picture frame = DrawnFrame(0xFF000000u);
+    // Eight copies at alpha 40 in order; a copy whose window leaves the
+    // texture wraps round to its other edge.
+    for (int x : {1, 100, 510, 511, 512, 513, 1022}) {
+        SCOPED_TRACE(x);
+        int r = Red(colourAt(x));
+        int gr = Green(colourAt(x));
+        for (const auto& offset : LayerCopyEffect::BlurOffsets) {
+            const uint32_t s = colourAt(x + 2 * offset.x);
+            r = Over(Red(s), r, 40);
+            gr = Over(Green(s), gr, 40);
+        }
+        const uint32_t c = frame.At(x, 300);
+        EXPECT_EQ(Red(c), r);
+        EXPECT_EQ(Green(c), gr);
+    }
+    effects.ClearAll();
+
+    Place(ExplosionEffect::RegisteredName, "", "背景下");
+    Steps(19);
+    frame = DrawnFrame(0xFF000000u);
+    // Additive copies at alpha 100, the k-th standing k pixels right.
+    for (int x : {0, 4, 512, 515, 520, 1023}) {
+        SCOPED_TRACE(x);
+        int r = Red(colourAt(x));
+        int gr = Green(colourAt(x));
+        for (int k = 1; k <= 8; ++k) {
+            if (x - k < 0)
+                continue;
+            r = Add(Red(colourAt(x - k)), r, 100);
+            gr = Add(Green(colourAt(x - k)), gr, 100);
+        }
+        const uint32_t c = frame.At(x, 300);
+        EXPECT_EQ(Red(c), r);
+        EXPECT_EQ(Green(c), gr);
+    }
+    effects.ClearAll();
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* argument;
+    const char* position;
+    const char* logged; // null: nothing
+    bool placed;
+    size_t copies;
+};
+
+TEST_F(LayerCopyTest, PositionsArgumentsAndMissingPiecesAreHandledAndLogged)
+{
+    AddPicture(kLower);
+    const RefusedCase cases[] = {
+        {"ぼかし", "", "どこか", "ぼかし：位置にはレイヤー名を指定してください。(どこか)", false, 0},
+        {"夢世界改", "", "", nullptr, false, 0},
+        {"爆発", "", "背景", "爆発：位置にはレイヤー名を指定してください。(背景)", false, 0},
+        // Starts as an empty argument would.
+        {"ぼかし", "Off", "背景下", "ぼかし：引数は空か「off」で指定してください。(Off)", true, 8},
+        {"夢世界改", " off", "背景下", "夢世界改：引数は空か「off」で指定してください。( off)", true, 8},
+        // Nothing running there: changes nothing and goes.
+        {"ぼかし", "off", "立ち絵左", nullptr, true, 0},
+        // A layer without pictures: nothing to copy, finished at once.
+        {"爆発", "", "イベント上", nullptr, true, 0},
+    };
+    const size_t boardsBefore = manager->GetBoardCount();
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.argument + "/" + c.position);
+        Testing::LogCapture log;
+        auto* effect = dynamic_cast<LayerCopyEffect*>(Place(c.name, c.argument, c.position));
+        ASSERT_EQ(effect != nullptr, c.placed);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+        } else {
+            EXPECT_FALSE(log.Contains("：")) << log.All();
+        }
+        if (effect != nullptr) {
+            EXPECT_EQ(effect->GetCopies().size(), c.copies);
+            Step();
+            EXPECT_EQ(Holds(effect), c.copies > 0);
+        }
+        effects.ClearAll();
+        EXPECT_EQ(manager->GetBoardCount(), boardsBefore);
+    }
+
+    // Without its scene nothing is looked up and nothing is copied.
+    for (const char* name : {"ぼかし", "夢世界改", "爆発"}) {
+        Effects::Effect* orphan = effects.CreateEffect(name, "背景下", "", nullptr);
+        ASSERT_NE(orphan, nullptr);
+        EXPECT_TRUE(orphan->IsFinished());
+        EXPECT_EQ(manager->GetBoardCount(), boardsBefore);
+        delete orphan;
+    }
+
+    // A picture that did not load gives no copies; a missing haze picture
+    // leaves the blur of the fog as it is.
+    auto* empty = new Objects::BoardObject();
+    empty->AttachPicture(TextureFolder() + "Background/none.png");
+    scene->GetObjectManager().Add(empty, kUpper);
+    auto* burst = Start<ExplosionEffect>(ExplosionEffect::RegisteredName, "", "背景上");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->GetCopies().empty());
+    auto* fog = Start<DreamFogExEffect>(DreamFogExEffect::RegisteredName, "", "背景下");
+    EXPECT_EQ(fog->GetOverlay(), nullptr);
+    Steps(40);
+    EXPECT_EQ(CopyAlpha(fog), 40);
+    effects.ClearAll();
+}
+
+// A save keeps the blur while it holds and leaves it out once its "off" came:
+// rows keep no phase, and the load would bring it back for good.
+TEST_F(LayerCopyTest, ASaveDuringTheFallWritesNoRow)
+{
+    SQLite::Connection game;
+    LoadDemoEffectFlags(game);
+    AddPicture(kLower);
+    SQLite::Connection save;
+    ASSERT_TRUE(save.Open(":memory:"));
+    ASSERT_TRUE(save.Execute(
+        "CREATE TABLE effectdata (playdata_id integer, position text, classname text, argument text);"));
+    auto rows = [&] {
+        auto count = save.Prepare("SELECT count(*) FROM effectdata");
+        EXPECT_TRUE(count && count->Step().IsRow());
+        return count->GetColumnInt(0);
+    };
+    for (const char* name : {"ぼかし", "夢世界改"}) {
+        SCOPED_TRACE(name);
+        Effects::Effect* effect = Place(name, "", "背景下");
+        Steps(50);
+        ASSERT_TRUE(Scenario::SetCommand::SerializeEffect(save, 1, *effect));
+        EXPECT_EQ(rows(), 1);
+        Place(name, "off", "背景下");
+        Steps(5);
+        ASSERT_TRUE(Scenario::SetCommand::SerializeEffect(save, 2, *effect));
+        EXPECT_EQ(rows(), 1);
+        ASSERT_TRUE(save.Execute("DELETE FROM effectdata;"));
+        effects.ClearAll();
+    }
+}
