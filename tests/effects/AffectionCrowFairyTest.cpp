@@ -10,6 +10,7 @@
 #include "effects/catalogue/AffectionUpEffect.h"
 #include "effects/catalogue/CrowInEffect.h"
 #include "effects/catalogue/FairyOutEffect.h"
+#include "objects/BoardObject.h"
 #include "tests/effects/CatalogueFixture.h"
 
 using namespace EffectTests;
@@ -539,11 +540,83 @@ TEST_F(FlightTest, StarsWithoutTheirAnimationFallUnseenAndEndAsTheyWould)
             complaints += line.find("妖精退場：アニメーション「hoshi_white01」を読み込めません。") != std::string::npos;
         EXPECT_EQ(complaints, pass == 0 ? 1u : 0u);
         for (int update = 1; update <= 300 && ends[pass] == 0; ++update) {
-            DrawnFrame(0xFF000000u);
+            if (update % 10 == 0)
+                DrawnFrame(0xFF000000u);
+            else
+                Step();
             if (!OnLayer16(fairy))
                 ends[pass] = update;
         }
     }
     EXPECT_GT(ends[0], 25);
     EXPECT_EQ(ends[0], ends[1]);
+}
+
+TEST_F(FlightTest, EachNewEffectGivesItsBoardsBackHoweverItGoes)
+{
+    struct Named {
+        const char* name;
+        const char* argument;
+        const char* position;
+        bool needsOff;
+    };
+    const Named names[] = {
+        {"好感度上昇", "葵", "立ち絵中", false}, {"好感度ちょっと上昇", "", "立ち絵中", false},
+        {"カラス出現", "左", "", false},         {"妖精退場", "", "立ち絵中", false},
+        {"ぼかし", "", "背景下", true},          {"夢世界改", "", "背景下", true},
+        {"爆発", "", "背景下", false},
+    };
+    enum class Ending { Finished, Cleared, SceneCleared };
+    const std::string background =
+        WritePicture("Background/bg.png", 64, 32, [](int x, int) { return x < 32 ? kRed : kBlue; });
+    // First without any of the effects' pictures, frame tables or sounds.
+    for (bool withPictures : {false, true}) {
+        if (withPictures) {
+            WriteAffectionPictures();
+            WriteCrowPictures();
+            WriteFairyPictures();
+            Solid("Effect/夢世界改/yumesekai.png", 16, 16, 0xFFFFFFFFu);
+        }
+        for (Ending ending : {Ending::Finished, Ending::Cleared, Ending::SceneCleared}) {
+            for (const Named& n : names) {
+                SCOPED_TRACE(std::string(n.name) + (withPictures ? " with pictures, " : " without, ") +
+                             std::to_string(static_cast<int>(ending)));
+                const size_t before = manager->GetBoardCount();
+                auto* picture = new Objects::BoardObject();
+                picture->AttachPicture(background);
+                scene->GetObjectManager().Add(picture, 0);
+                Effects::Effect* effect = Place(n.name, n.argument, n.position);
+                ASSERT_NE(effect, nullptr);
+                if (withPictures) {
+                    EXPECT_GT(manager->GetBoardCount(), before + 1);
+                }
+                Steps(30);
+                ASSERT_TRUE(scene->GetObjectManager().Contains(effect));
+                switch (ending) {
+                case Ending::Finished:
+                    if (n.needsOff)
+                        Place(n.name, "off", n.position);
+                    // Drawn now and then: a draw must not reach a missing board either.
+                    for (int i = 0; i < 300 && scene->GetObjectManager().Contains(effect); ++i) {
+                        if (i % 20 == 0)
+                            DrawnFrame(0xFF000000u);
+                        else
+                            Step();
+                    }
+                    EXPECT_FALSE(scene->GetObjectManager().Contains(effect));
+                    delete picture;
+                    break;
+                case Ending::Cleared:
+                    effects.ClearAll();
+                    EXPECT_FALSE(scene->GetObjectManager().Contains(effect));
+                    delete picture;
+                    break;
+                case Ending::SceneCleared:
+                    scene->GetObjectManager().Clear();
+                    break;
+                }
+                EXPECT_EQ(manager->GetBoardCount(), before);
+            }
+        }
+    }
 }

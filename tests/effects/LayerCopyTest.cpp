@@ -25,11 +25,12 @@ constexpr uint32_t kRight = 0xFF083010u;
 
 class LayerCopyTest : public CatalogueFixture {
 protected:
-    // A full-screen picture, kLeft left of x 512 and kRight from there.
-    Objects::BoardObject* AddPicture(int layer, const std::string& file = "Background/edge.png")
+    // A picture, kLeft on its left half and kRight on its right; full-screen
+    // where the pixels are compared.
+    Objects::BoardObject* AddPicture(int layer, const std::string& file = "Background/edge.png", int w = 64,
+                                     int h = 32)
     {
-        const std::string path =
-            WritePicture(file, kGameWidth, kGameHeight, [](int x, int) { return x < 512 ? kLeft : kRight; });
+        const std::string path = WritePicture(file, w, h, [w](int x, int) { return x < w / 2 ? kLeft : kRight; });
         auto* picture = new Objects::BoardObject();
         picture->AttachPicture(path);
         picture->alpha = 255;
@@ -66,8 +67,8 @@ TEST_F(LayerCopyTest, TheBlurRisesHoldsAndFallsAfterItsOff)
         // Each copy shows the window two pixels away in its direction.
         for (size_t i = 0; i < 8; ++i) {
             const auto* v = blur->GetCopies()[i]->quad->GetVertices();
-            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].u, 2.0f * LayerCopyEffect::BlurOffsets[i].x / kGameWidth);
-            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].v, 2.0f * LayerCopyEffect::BlurOffsets[i].y / kGameHeight);
+            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].u, 2.0f * LayerCopyEffect::BlurOffsets[i].x / 64.0f);
+            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].v, 2.0f * LayerCopyEffect::BlurOffsets[i].y / 32.0f);
             EXPECT_EQ(blur->GetCopies()[i]->x, 0);
             EXPECT_EQ(blur->GetCopies()[i]->blendMode, 0);
         }
@@ -102,7 +103,7 @@ TEST_F(LayerCopyTest, TheBlurRisesHoldsAndFallsAfterItsOff)
     }
 }
 
-TEST_F(LayerCopyTest, AnOffDuringTheFallStartsItAgainAndTwoOffsInOneFrameEndOneBlurEach)
+TEST_F(LayerCopyTest, AnOffDuringTheFallStartsItAgainAndAnOffLooksOnlyOnItsLayer)
 {
     AddPicture(kLower);
     auto* blur = Start<BlurEffect>(BlurEffect::RegisteredName, "", "背景下");
@@ -270,7 +271,7 @@ TEST_F(LayerCopyTest, TwoExplosionsComposeAndAGoneTargetIsNeverTouched)
 
 TEST_F(LayerCopyTest, TheCopiesBlendOverTheirPicturesAsTheRasterizerBlends)
 {
-    AddPicture(kLower);
+    AddPicture(kLower, "Background/edge.png", kGameWidth, kGameHeight);
     auto colourAt = [](int x) { return ((x % kGameWidth) + kGameWidth) % kGameWidth < 512 ? kLeft : kRight; };
     Place(BlurEffect::RegisteredName, "", "背景下");
     Steps(40);
