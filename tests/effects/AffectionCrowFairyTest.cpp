@@ -9,8 +9,10 @@
 #include "effects/CharacterNames.h"
 #include "effects/catalogue/AffectionUpEffect.h"
 #include "effects/catalogue/CrowInEffect.h"
+#include "effects/catalogue/DreamFogExEffect.h"
 #include "effects/catalogue/FairyOutEffect.h"
 #include "objects/BoardObject.h"
+#include "data/SQLiteConnection.h"
 #include "tests/effects/CatalogueFixture.h"
 
 using namespace EffectTests;
@@ -618,5 +620,47 @@ TEST_F(FlightTest, EachNewEffectGivesItsBoardsBackHoweverItGoes)
                 EXPECT_EQ(manager->GetBoardCount(), before);
             }
         }
+    }
+}
+
+TEST_F(FlightTest, TheDemoGameHoldsEveryPictureAndSoundAndItsTableSavesOnlyTheBlurs)
+{
+    files.reset();
+    files = std::make_unique<IO::FileManager>(Testing::GameDir().string() + "/");
+    Testing::LogCapture log;
+    auto allBoards = [](const std::vector<const SpriteAnimationGroup*>& groups) {
+        size_t missing = 0;
+        for (const SpriteAnimationGroup* group : groups)
+            for (const auto& frame : group->GetFrames())
+                missing += frame->board ? 0 : 1;
+        return missing;
+    };
+    for (const char* character : {"葵", "澪", "千歳"}) {
+        auto* burst = static_cast<AffectionUpEffect*>(Place("好感度上昇", character, "立ち絵中"));
+        ASSERT_EQ(burst->GetGroups().size(), 23u) << character;
+        EXPECT_EQ(allBoards(GroupsOf(burst)), 0u) << character;
+    }
+    EXPECT_TRUE(sounds->Exists(AffectionUpEffect::SoundName));
+    auto* crow = static_cast<CrowInEffect*>(Place(CrowInEffect::RegisteredName));
+    EXPECT_EQ(allBoards(GroupsOf(crow)), 0u);
+    auto* fairy = static_cast<FairyOutEffect*>(Place(FairyOutEffect::RegisteredName, "", "立ち絵中"));
+    EXPECT_EQ(allBoards({&fairy->GetFlash()}), 0u);
+    for (const auto& star : fairy->GetParticles())
+        EXPECT_NE(star->GetBoard(), nullptr);
+    auto* fog = dynamic_cast<Effects::DreamFogExEffect*>(Place("夢世界改", "", "背景下"));
+    ASSERT_NE(fog, nullptr);
+    EXPECT_NE(fog->GetOverlay(), nullptr);
+    EXPECT_TRUE(log.Messages().empty()) << log.All();
+    effects.ClearAll();
+
+    SQLite::Connection game;
+    LoadDemoEffectFlags(game);
+    for (const char* name : {"好感度上昇", "好感度ちょっと上昇", "カラス出現", "妖精退場", "ぼかし", "夢世界改", "爆発"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(effects.HasFactory(name));
+        const bool staying = std::string(name) == "ぼかし" || std::string(name) == "夢世界改";
+        EXPECT_EQ(effects.IsSave(name), staying);
+        EXPECT_FALSE(effects.IsExchange(name));
+        EXPECT_EQ(effects.IsSkip(name), !staying);
     }
 }

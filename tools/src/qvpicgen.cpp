@@ -363,6 +363,7 @@ bool Save(const Canvas& k, const std::filesystem::path& path)
 
 #include "EffectPictures.h"
 #include "OverlayPictures.h"
+#include "FlightPictures.h"
 
 int main(int argc, char** argv)
 {
@@ -413,6 +414,7 @@ int main(int argc, char** argv)
         else if (kind == "rule_circle") Rule(k, true);
         else if (EffectPicture(kind, k, colours)) {}
         else if (OverlayPicture(kind, k, colours)) {}
+        else if (FlightPicture(kind, k, colours)) {}
         else {
             std::fprintf(stderr, "qvpicgen: unknown generator %s\n", kind.c_str());
             return 1;
