@@ -49,17 +49,9 @@ void ExplosionEffect::Finalize()
 void ExplosionEffect::Update()
 {
     switch (phase) {
-    case Rising: {
-        ++counter;
-        int32_t alpha = counter * 5;
-        if (alpha >= 100) {
-            counter = 0;
-            phase = Holding;
-            alpha = 100;
-        }
-        SetCopyAlpha(alpha);
+    case Rising:
+        Rise(5, 100);
         break;
-    }
     case Holding:
         ++counter;
         if (counter == JoltEnd) {

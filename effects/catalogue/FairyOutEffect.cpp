@@ -4,6 +4,7 @@
 #include <string>
 
 #include "effects/LayerPoint.h"
+#include "effects/ParticleBoard.h"
 #include "graphics/TextureBoard.h"
 #include "objects/ResourcePaths.h"
 #include "platform/Clock.h"
@@ -15,21 +16,6 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_register(FairyOutEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FairyOutEffect>);
-
-void PlaceStar(const Objects::StopMotionAnimation& star, int32_t x, int32_t y)
-{
-    if (Drawing::TextureBoard* board = star.GetBoard()) {
-        board->x = x;
-        board->y = y;
-    }
-}
-
-void SetStarAlpha(const Objects::StopMotionAnimation& star, uint8_t alpha)
-{
-    Drawing::TextureBoard* board = star.GetBoard();
-    if (board != nullptr && board->quad)
-        board->quad->alpha = alpha;
-}
 
 } // namespace
 
@@ -78,14 +64,14 @@ void FairyOutEffect::Initialize()
         star.counter = Utility::RandomBelow(90);
         star.state = Waiting;
         if (Drawing::TextureBoard* board = star.GetBoard()) {
-            SetStarAlpha(star, 0);
+            SetParticleBoardAlpha(star, 0);
             board->scale = 0.8f;
             if (i >= 5) {
                 board->blendMode = Drawing::TextureBoard::BlendAdd;
                 board->SetVertexColors(DimStar, DimStar, DimStar, DimStar, false);
             }
         }
-        PlaceStar(star, star.particleX, star.particleY);
+        PlaceParticleBoard(star, star.particleX, star.particleY);
         star.mode = Objects::StopMotionAnimation::Stopped;
         star.frameIndex = 0;
         star.frameStartTime = 0;
@@ -105,7 +91,7 @@ void FairyOutEffect::UpdateStar(Objects::StopMotionAnimation& star) const
         if (--star.counter < 1) {
             // Shown at its board point for the update it starts in.
             star.particleAlpha = 255.0f;
-            SetStarAlpha(star, 255);
+            SetParticleBoardAlpha(star, 255);
             star.mode = Objects::StopMotionAnimation::PlayingOnce;
             star.frameIndex = 0;
             star.frameStartTime = Platform::TimeGetTime();
@@ -116,10 +102,10 @@ void FairyOutEffect::UpdateStar(Objects::StopMotionAnimation& star) const
         // vy is negative: taking it off moves the star down.
         star.particleX = static_cast<int32_t>(static_cast<float>(star.particleX) + star.velocityX);
         star.particleY = static_cast<int32_t>(static_cast<float>(star.particleY) - star.velocityY);
-        PlaceStar(star, star.particleX - StarHalf, star.particleY - StarHalf);
+        PlaceParticleBoard(star, star.particleX - StarHalf, star.particleY - StarHalf);
         star.Update();
         if (star.particleY > StarFloor) {
-            SetStarAlpha(star, 0);
+            SetParticleBoardAlpha(star, 0);
             star.state = Gone;
         }
         break;

@@ -74,20 +74,24 @@ void LayerCopyEffect::SetCopyAlpha(int32_t alpha) const
         copy.SetAlpha(alpha);
 }
 
+void LayerCopyEffect::Rise(int32_t step, int32_t top)
+{
+    ++counter;
+    int32_t alpha = counter * step;
+    if (alpha >= top) {
+        counter = 0;
+        phase = Holding;
+        alpha = top;
+    }
+    SetCopyAlpha(alpha);
+}
+
 void LayerCopyEffect::UpdateBlur()
 {
     switch (phase) {
-    case Rising: {
-        ++counter;
-        int32_t alpha = counter;
-        if (counter >= BlurAlpha) {
-            counter = 0;
-            phase = Holding;
-            alpha = BlurAlpha;
-        }
-        SetCopyAlpha(alpha);
+    case Rising:
+        Rise(1, BlurAlpha);
         break;
-    }
     case Falling:
         ++counter;
         if (BlurAlpha - counter > 0) {

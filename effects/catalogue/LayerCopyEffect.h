@@ -76,6 +76,9 @@ protected:
     // without a board give no copies.
     Objects::BoardObject* CopyLayer(const Offsets& offsets, int32_t blendMode, bool shiftWindow);
     void SetCopyAlpha(int32_t alpha) const;
+    // One update of a rise by `step` a update: at `top` the counter starts
+    // again and the effect holds.
+    void Rise(int32_t step, int32_t top);
     // One update of the blur's rise, hold and fall (all copies alike).
     void UpdateBlur();
     // Gives every copy back.
