@@ -55,7 +55,6 @@ void ExplosionEffect::Update()
     case Holding:
         ++counter;
         if (counter == JoltEnd) {
-            // The counter runs on, so the fall starts at 68.
             phase = Falling;
         } else {
             // The draws are made whether or not the picture is still there.
@@ -64,18 +63,11 @@ void ExplosionEffect::Update()
             Jolt(static_cast<float>(tx), static_cast<float>(ty));
         }
         break;
-    case Falling: {
-        ++counter;
-        const int32_t alpha = 2 * (50 - counter);
-        if (alpha > 0) {
-            SetCopyAlpha(alpha);
+    case Falling:
+        // The counter went on from the jolt's 15, so this starts at 68.
+        if (Fall(2, 100))
             Jolt(0.0f, 0.0f);
-        } else {
-            counter = 0;
-            phase = Done;
-        }
         break;
-    }
     case Done:
         done = true;
         break;

@@ -86,6 +86,19 @@ void LayerCopyEffect::Rise(int32_t step, int32_t top)
     SetCopyAlpha(alpha);
 }
 
+bool LayerCopyEffect::Fall(int32_t step, int32_t top)
+{
+    ++counter;
+    const int32_t alpha = top - step * counter;
+    if (alpha > 0) {
+        SetCopyAlpha(alpha);
+        return true;
+    }
+    counter = 0;
+    phase = Done;
+    return false;
+}
+
 void LayerCopyEffect::UpdateBlur()
 {
     switch (phase) {
@@ -93,14 +106,7 @@ void LayerCopyEffect::UpdateBlur()
         Rise(1, BlurAlpha);
         break;
     case Falling:
-        ++counter;
-        if (BlurAlpha - counter > 0) {
-            SetCopyAlpha(BlurAlpha - counter);
-        } else {
-            // The copies keep alpha 1 for the last update.
-            counter = 0;
-            phase = Done;
-        }
+        Fall(1, BlurAlpha);
         break;
     case Done:
         done = true;

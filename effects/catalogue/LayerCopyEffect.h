@@ -79,6 +79,9 @@ protected:
     // One update of a rise by `step` a update: at `top` the counter starts
     // again and the effect holds.
     void Rise(int32_t step, int32_t top);
+    // One update of a fall from `top` by `step` a update; false once it is
+    // done (the copies keep their last alpha).
+    bool Fall(int32_t step, int32_t top);
     // One update of the blur's rise, hold and fall (all copies alike).
     void UpdateBlur();
     // Gives every copy back.
