@@ -13,12 +13,14 @@
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "effects/catalogue/FogEffect.h"
+#include "effects/catalogue/WaveEffect.h"
 #include "effects/transitions/TransitionEffect.h"
 #include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
 #include "graphics/TextureBoardManager.h"
 #include "input/InputManager.h"
+#include "objects/BoardObject.h"
 #include "objects/Object.h"
 #include "objects/ObjectManager.h"
 #include "platform/ImageCodec.h"
@@ -172,5 +174,54 @@ void FogFrame(benchmark::State& state)
     std::filesystem::remove_all(game);
 }
 BENCHMARK(FogFrame)->Name("effect.fog.frame.ms")->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// "画面揺らぎ" alone over a full-screen background at 1024 x 576, one thread:
+// each iteration is one update and one drawn frame, all 115 strips swaying
+// and held half transparent, the picture drawn beneath them.
+void WaveFrame(benchmark::State& state)
+{
+    constexpr int kW = 1024;
+    constexpr int kH = 576;
+    Drawing::DirectXGraphics graphics;
+    graphics.Initialize(nullptr, kW, kH);
+    graphics.GetDevice()->SetThreadCount(1);
+    Drawing::TextureBoardManager manager;
+    Drawing::Camera camera;
+    camera.SetScreen(kW, kH);
+    Input::InputManager input;
+    Scenes::SceneManager scenes;
+    auto* scene = new Scenes::Scene();
+    scenes.SetCurrentScene(scene);
+    auto* picture = new Objects::BoardObject();
+    picture->AdoptBoard(Bench::Textured(manager, kW, kH, Bench::BackgroundPixel));
+    picture->alpha = 255;
+    scene->GetObjectManager().Add(picture, 0);
+    Effects::WaveEffect wave;
+    wave.name = Effects::WaveEffect::RegisteredName;
+    wave.SetOwningScene(scene);
+    wave.SetPosition("背景下");
+    wave.Initialize();
+    // Every strip under way.
+    for (int i = 0; i < 120; ++i)
+        wave.Update();
+    for (auto _ : state) {
+        graphics.GetDevice()->ForgetFrames();
+        wave.Update();
+        for (const Effects::WaveEffect::Strip& strip : wave.GetStrips())
+            strip.board.SetAlpha(128);
+        graphics.GetScreen()->BeginDraw(graphics.GetDevice());
+        camera.Apply();
+        picture->Draw();
+        wave.Draw();
+        graphics.GetScreen()->EndDraw(graphics.GetDevice());
+    }
+    wave.Finalize();
+    scenes.Finalize();
+}
+BENCHMARK(WaveFrame)->Name("effect.wave.frame.ms")->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 } // namespace
