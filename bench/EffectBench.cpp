@@ -131,6 +131,32 @@ BENCHMARK(RuleTransitionFrame)->Name("effect.rule_transition.frame.ms")->Unit(be
 
 namespace {
 
+// The game's screen at its size, drawn by one thread, for the effects that
+// are measured alone.
+struct OneThreadScreen {
+    OneThreadScreen(int w, int h)
+    {
+        graphics.Initialize(nullptr, w, h);
+        graphics.GetDevice()->SetThreadCount(1);
+        camera.SetScreen(w, h);
+    }
+    // One drawn frame; the last one is forgotten first, so nothing is
+    // skipped as unchanged.
+    template <class Draw>
+    void Frame(Draw draw)
+    {
+        graphics.GetDevice()->ForgetFrames();
+        graphics.GetScreen()->BeginDraw(graphics.GetDevice());
+        camera.Apply();
+        draw();
+        graphics.GetScreen()->EndDraw(graphics.GetDevice());
+    }
+
+    Drawing::DirectXGraphics graphics;
+    Drawing::TextureBoardManager manager;
+    Drawing::Camera camera;
+};
+
 // "黒い霧" alone over a full-screen background at 1024 x 576, one thread, as
 // the game draws it: each iteration is one update and one drawn frame.
 void FogFrame(benchmark::State& state)
@@ -150,24 +176,17 @@ void FogFrame(benchmark::State& state)
                                   512 * 4);
     {
         IO::FileManager files(game.string() + "/");
-        Drawing::DirectXGraphics graphics;
-        graphics.Initialize(nullptr, kW, kH);
-        graphics.GetDevice()->SetThreadCount(1);
-        Drawing::TextureBoardManager manager;
-        Drawing::Camera camera;
-        camera.SetScreen(kW, kH);
-        Drawing::TextureBoard* background = Bench::Textured(manager, kW, kH, Bench::BackgroundPixel);
+        OneThreadScreen screen(kW, kH);
+        Drawing::TextureBoard* background = Bench::Textured(screen.manager, kW, kH, Bench::BackgroundPixel);
         Utility::SeedRandom(1);
         Effects::FogEffect fog;
         fog.Initialize();
         for (auto _ : state) {
-            graphics.GetDevice()->ForgetFrames();
             fog.Update();
-            graphics.GetScreen()->BeginDraw(graphics.GetDevice());
-            camera.Apply();
-            background->Draw();
-            fog.Draw();
-            graphics.GetScreen()->EndDraw(graphics.GetDevice());
+            screen.Frame([&] {
+                background->Draw();
+                fog.Draw();
+            });
         }
         fog.Finalize();
     }
@@ -186,18 +205,13 @@ void WaveFrame(benchmark::State& state)
 {
     constexpr int kW = 1024;
     constexpr int kH = 576;
-    Drawing::DirectXGraphics graphics;
-    graphics.Initialize(nullptr, kW, kH);
-    graphics.GetDevice()->SetThreadCount(1);
-    Drawing::TextureBoardManager manager;
-    Drawing::Camera camera;
-    camera.SetScreen(kW, kH);
+    OneThreadScreen screen(kW, kH);
     Input::InputManager input;
     Scenes::SceneManager scenes;
     auto* scene = new Scenes::Scene();
     scenes.SetCurrentScene(scene);
     auto* picture = new Objects::BoardObject();
-    picture->AdoptBoard(Bench::Textured(manager, kW, kH, Bench::BackgroundPixel));
+    picture->AdoptBoard(Bench::Textured(screen.manager, kW, kH, Bench::BackgroundPixel));
     picture->alpha = 255;
     scene->GetObjectManager().Add(picture, 0);
     Effects::WaveEffect wave;
@@ -209,15 +223,13 @@ void WaveFrame(benchmark::State& state)
     for (int i = 0; i < 120; ++i)
         wave.Update();
     for (auto _ : state) {
-        graphics.GetDevice()->ForgetFrames();
         wave.Update();
         for (const Effects::WaveEffect::Strip& strip : wave.GetStrips())
             strip.board.SetAlpha(128);
-        graphics.GetScreen()->BeginDraw(graphics.GetDevice());
-        camera.Apply();
-        picture->Draw();
-        wave.Draw();
-        graphics.GetScreen()->EndDraw(graphics.GetDevice());
+        screen.Frame([&] {
+            picture->Draw();
+            wave.Draw();
+        });
     }
     wave.Finalize();
     scenes.Finalize();

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "effects/catalogue/LayerShakesEffect.h"
+#include "effects/catalogue/LayerSwaysEffect.h"
+#include "effects/catalogue/VirticalShakeEffect.h"
 
 namespace Effects {
 
 // "個別縦揺れ" on every shaken layer of the owning scene: the whole screen
-// sways up and down, "slow" or "fast". Without an owning scene it ends at once.
-class AllVirticalShakeEffect : public LayerShakesEffect {
+// sways up and down, "slow" or "fast".
+class AllVirticalShakeEffect : public LayerSwaysEffect<VirticalShakeEffect> {
 public:
     static constexpr const char* RegisteredName = "縦揺れ";
-
-    void Initialize() override;
-
-protected:
-    Scenes::Scene* ShakenScene() const override { return GetOwningScene(); }
-    std::unique_ptr<PictureShakeEffect> MakeChild(std::string_view layerName) const override;
 };
 
 } // namespace Effects

@@ -170,8 +170,8 @@ TEST_F(ShakeEffectsTest, TheTargetFollowsTheLayerTheKindAndTheName)
     Objects::Character* first = AddCharacter("立ち絵右", 200, 20);
     Objects::Character* second = AddCharacter("立ち絵右", 300, 30);
     Place("キャラ一回振動", "", "立ち絵右");
+    // (The leaving one removes itself once faded: it is not read again.)
     Step();
-    EXPECT_EQ(leaving->x, 10.0f);
     EXPECT_EQ(first->x, 190.0f);
     EXPECT_EQ(second->x, 300.0f);
     Steps(2);
