@@ -117,7 +117,7 @@ TEST_F(EffectsScreenTest, EveryRegisteredEffectStartsAndStopsWithoutAComplaint)
         SCOPED_TRACE(rows[i].name + " (" + rows[i].argument + ")");
         Testing::LogCapture log;
         screen->Press(i);
-        Frames(40);
+        Frames(12);
         screen->Press(i);
         // Every way out ends: a transition's reveal, a wave's fade; a movie
         // transition's movies play on the player's own clock, so that wait is

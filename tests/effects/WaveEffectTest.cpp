@@ -182,6 +182,15 @@ TEST_F(WaveEffectTest, EachPictureIsCutWhereItIsDrawnAndAPictureWithoutBoardIsSk
     EXPECT_EQ(small->visible, 0);
     EXPECT_EQ(missing->visible, 1);
 
+    // Any other word starts a wave, quietly: "OFF" is not "off".
+    {
+        Testing::LogCapture log;
+        WaveEffect* shouted = Wave("OFF", "背景上");
+        EXPECT_EQ(shouted->GetStrips().size(), 4u);
+        EXPECT_FALSE(wave->IsStopping());
+        EXPECT_TRUE(log.Messages().empty()) << log.All();
+    }
+
     // Only pictures without board, or an empty or unknown layer: no strips,
     // gone at the first check.
     for (const char* position : {"", "どこか", "立ち絵左"}) {
