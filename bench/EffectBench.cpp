@@ -13,12 +13,14 @@
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "effects/catalogue/FogEffect.h"
+#include "effects/catalogue/WaveEffect.h"
 #include "effects/transitions/TransitionEffect.h"
 #include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
 #include "graphics/TextureBoardManager.h"
 #include "input/InputManager.h"
+#include "objects/BoardObject.h"
 #include "objects/Object.h"
 #include "objects/ObjectManager.h"
 #include "platform/ImageCodec.h"
@@ -129,6 +131,32 @@ BENCHMARK(RuleTransitionFrame)->Name("effect.rule_transition.frame.ms")->Unit(be
 
 namespace {
 
+// The game's screen at its size, drawn by one thread, for the effects that
+// are measured alone.
+struct OneThreadScreen {
+    OneThreadScreen(int w, int h)
+    {
+        graphics.Initialize(nullptr, w, h);
+        graphics.GetDevice()->SetThreadCount(1);
+        camera.SetScreen(w, h);
+    }
+    // One drawn frame; the last one is forgotten first, so nothing is
+    // skipped as unchanged.
+    template <class Draw>
+    void Frame(Draw draw)
+    {
+        graphics.GetDevice()->ForgetFrames();
+        graphics.GetScreen()->BeginDraw(graphics.GetDevice());
+        camera.Apply();
+        draw();
+        graphics.GetScreen()->EndDraw(graphics.GetDevice());
+    }
+
+    Drawing::DirectXGraphics graphics;
+    Drawing::TextureBoardManager manager;
+    Drawing::Camera camera;
+};
+
 // "黒い霧" alone over a full-screen background at 1024 x 576, one thread, as
 // the game draws it: each iteration is one update and one drawn frame.
 void FogFrame(benchmark::State& state)
@@ -148,29 +176,64 @@ void FogFrame(benchmark::State& state)
                                   512 * 4);
     {
         IO::FileManager files(game.string() + "/");
-        Drawing::DirectXGraphics graphics;
-        graphics.Initialize(nullptr, kW, kH);
-        graphics.GetDevice()->SetThreadCount(1);
-        Drawing::TextureBoardManager manager;
-        Drawing::Camera camera;
-        camera.SetScreen(kW, kH);
-        Drawing::TextureBoard* background = Bench::Textured(manager, kW, kH, Bench::BackgroundPixel);
+        OneThreadScreen screen(kW, kH);
+        Drawing::TextureBoard* background = Bench::Textured(screen.manager, kW, kH, Bench::BackgroundPixel);
         Utility::SeedRandom(1);
         Effects::FogEffect fog;
         fog.Initialize();
         for (auto _ : state) {
-            graphics.GetDevice()->ForgetFrames();
             fog.Update();
-            graphics.GetScreen()->BeginDraw(graphics.GetDevice());
-            camera.Apply();
-            background->Draw();
-            fog.Draw();
-            graphics.GetScreen()->EndDraw(graphics.GetDevice());
+            screen.Frame([&] {
+                background->Draw();
+                fog.Draw();
+            });
         }
         fog.Finalize();
     }
     std::filesystem::remove_all(game);
 }
 BENCHMARK(FogFrame)->Name("effect.fog.frame.ms")->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// "画面揺らぎ" alone over a full-screen background at 1024 x 576, one thread:
+// each iteration is one update and one drawn frame, all 115 strips swaying
+// and held half transparent, the picture drawn beneath them.
+void WaveFrame(benchmark::State& state)
+{
+    constexpr int kW = 1024;
+    constexpr int kH = 576;
+    OneThreadScreen screen(kW, kH);
+    Input::InputManager input;
+    Scenes::SceneManager scenes;
+    auto* scene = new Scenes::Scene();
+    scenes.SetCurrentScene(scene);
+    auto* picture = new Objects::BoardObject();
+    picture->AdoptBoard(Bench::Textured(screen.manager, kW, kH, Bench::BackgroundPixel));
+    picture->alpha = 255;
+    scene->GetObjectManager().Add(picture, 0);
+    Effects::WaveEffect wave;
+    wave.name = Effects::WaveEffect::RegisteredName;
+    wave.SetOwningScene(scene);
+    wave.SetPosition("背景下");
+    wave.Initialize();
+    // Every strip under way.
+    for (int i = 0; i < 120; ++i)
+        wave.Update();
+    for (auto _ : state) {
+        wave.Update();
+        for (const Effects::WaveEffect::Strip& strip : wave.GetStrips())
+            strip.board.SetAlpha(128);
+        screen.Frame([&] {
+            picture->Draw();
+            wave.Draw();
+        });
+    }
+    wave.Finalize();
+    scenes.Finalize();
+}
+BENCHMARK(WaveFrame)->Name("effect.wave.frame.ms")->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 } // namespace

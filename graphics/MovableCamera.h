@@ -23,6 +23,11 @@ public:
     float GetZoom() const { return m_zoom; }
     int GetPanSteps() const { return m_panSteps; }
     int GetZoomSteps() const { return m_zoomSteps; }
+    // Where the eased pan and zoom are heading (the current values while
+    // they rest): what a script last asked for.
+    float GetPanTargetX() const { return m_panTargetX; }
+    float GetPanTargetY() const { return m_panTargetY; }
+    float GetZoomTarget() const { return m_zoomTarget; }
 
 private:
     Utility::IncrementCalculator m_panXCalc;

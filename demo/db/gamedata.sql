@@ -44,6 +44,19 @@ INSERT INTO effect VALUES ('常世開門', 1, 0, 0);
 INSERT INTO effect VALUES ('雨', 1, 0, 0);
 INSERT INTO effect VALUES ('背景行灯', 1, 0, 0);
 INSERT INTO effect VALUES ('デモ光', 1, 0, 0);
+-- Shakes end by themselves and are left out while skipping; the drift and
+-- the screen wave stay until told and are saved.
+INSERT INTO effect VALUES ('キャラ振動', 0, 0, 1);
+INSERT INTO effect VALUES ('キャラ一回振動', 0, 0, 1);
+INSERT INTO effect VALUES ('キャラ1回振動縦', 0, 0, 1);
+INSERT INTO effect VALUES ('個別横揺れ', 0, 0, 1);
+INSERT INTO effect VALUES ('個別縦揺れ', 0, 0, 1);
+INSERT INTO effect VALUES ('画面振動', 0, 0, 1);
+INSERT INTO effect VALUES ('横揺れ', 0, 0, 1);
+INSERT INTO effect VALUES ('縦揺れ', 0, 0, 1);
+INSERT INTO effect VALUES ('前揺れ', 0, 0, 1);
+INSERT INTO effect VALUES ('浮遊', 1, 0, 0);
+INSERT INTO effect VALUES ('画面揺らぎ', 1, 0, 0);
 -- Presences that stay until cleared are saved; flip-books that end by
 -- themselves are left out while skipping.
 INSERT INTO effect VALUES ('ポルターガイスト', 1, 0, 0);

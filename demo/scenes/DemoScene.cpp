@@ -1,6 +1,7 @@
 #include "demo/scenes/DemoScene.h"
 
 #include "demo/pictures/PictureShowcase.h"
+#include "demo/scenes/EffectsScreen.h"
 
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
@@ -48,7 +49,8 @@ void DemoScene::AddPictureShowcase() { PictureShowcase::AddTo(GetObjectManager()
 void DemoScene::AddWindowAndInputShowcase()
 {
     Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, F2 asks a question, "
-                             "F3 shows the four-soul choice, F4 unlocks a glossary word, F5 shows a screen effect.\n");
+                             "F3 shows the four-soul choice, F4 unlocks a glossary word, F5 shows a screen effect, "
+                             "F8 opens the effects screen.\n");
 }
 
 void DemoScene::AddTextShowcase()
@@ -105,6 +107,10 @@ void DemoScene::OnKeyUp(int key)
     } else if (key == Input::DIK_F5) {
         input->inputAvailable = 0;
         ShowDemoEffect();
+    } else if (key == Input::DIK_F8) {
+        // Every registered screen effect, tried one by one.
+        input->inputAvailable = 0;
+        scenes->CallScene(scenes->CreateScene(EffectsScreen::SceneName), this);
     }
 }
 

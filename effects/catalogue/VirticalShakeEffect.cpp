@@ -1,0 +1,15 @@
+#include "effects/catalogue/VirticalShakeEffect.h"
+
+#include "util/FactoryRegistrar.h"
+
+namespace Effects {
+namespace {
+
+const Utility::FactoryRegistrar<Effect> s_register(VirticalShakeEffect::RegisteredName,
+                                                   &Utility::CreateInstance<Effect, VirticalShakeEffect>);
+
+} // namespace
+
+VirticalShakeEffect::VirticalShakeEffect() : PictureSwayEffect(VirticalShakeOffsets, false) {}
+
+} // namespace Effects
