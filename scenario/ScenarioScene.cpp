@@ -16,7 +16,7 @@ namespace Scenes {
 
 namespace {
 
-const Utility::FactoryRegistrar<Scene> s_register("ScenarioScene", &Utility::CreateInstance<Scene, ScenarioScene>);
+const Utility::FactoryRegistrar<Scene> s_registerScenarioScene("ScenarioScene", &Utility::CreateInstance<Scene, ScenarioScene>);
 
 constexpr int kUiLayer = 20;
 constexpr int kTopLayer = 24;

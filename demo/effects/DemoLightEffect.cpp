@@ -9,7 +9,7 @@
 namespace Demo {
 namespace {
 
-const Utility::FactoryRegistrar<Effects::Effect> s_register(
+const Utility::FactoryRegistrar<Effects::Effect> s_registerDemoLight(
     DemoLightEffect::RegisteredName, &Utility::CreateInstance<Effects::Effect, DemoLightEffect>);
 
 } // namespace

@@ -22,7 +22,7 @@
 namespace Demo {
 namespace {
 
-const Utility::FactoryRegistrar<Scenes::Scene> s_register("DemoScene",
+const Utility::FactoryRegistrar<Scenes::Scene> s_registerDemoScene("DemoScene",
                                                           &Utility::CreateInstance<Scenes::Scene, DemoScene>);
 
 } // namespace

@@ -22,7 +22,7 @@ const char* const ShikonChoiceScene::Name = "ShikonChoiceScene";
 
 namespace {
 
-const Utility::FactoryRegistrar<Scenes::Scene> s_register(ShikonChoiceScene::Name,
+const Utility::FactoryRegistrar<Scenes::Scene> s_registerShikonChoiceScene(ShikonChoiceScene::Name,
                                                           &Utility::CreateInstance<Scenes::Scene, ShikonChoiceScene>);
 
 const std::vector<std::string> kChoices = {"光を信じる;幸", "手を取り合う;和", "立ち向かう;荒", "ただ見送る"};

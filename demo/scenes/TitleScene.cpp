@@ -14,7 +14,7 @@
 namespace Demo {
 namespace {
 
-const Utility::FactoryRegistrar<Scenes::Scene> s_register("TitleScene",
+const Utility::FactoryRegistrar<Scenes::Scene> s_registerTitleScene("TitleScene",
                                                           &Utility::CreateInstance<Scenes::Scene, TitleScene>);
 
 void AddLine(Objects::ObjectManager& objects, const char* name, const std::string& line, const char* font, float x,

@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(AttackFlashEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerAttackFlash(AttackFlashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, AttackFlashEffect>);
 
 } // namespace

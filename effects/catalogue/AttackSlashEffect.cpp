@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(AttackSlashEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerAttackSlash(AttackSlashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, AttackSlashEffect>);
 
 } // namespace

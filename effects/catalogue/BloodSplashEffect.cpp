@@ -9,7 +9,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(BloodSplashEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerBloodSplash(BloodSplashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, BloodSplashEffect>);
 
 } // namespace

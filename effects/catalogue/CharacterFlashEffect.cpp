@@ -19,7 +19,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(CharacterFlashEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerCharacterFlash(CharacterFlashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CharacterFlashEffect>);
 
 Objects::Character* FirstCharacter(int layer)

@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(CloudDustEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerCloudDust(CloudDustEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CloudDustEffect>);
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(DimEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerDim(DimEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, DimEffect>);
 
 constexpr uint32_t Black(uint32_t alpha)

@@ -6,7 +6,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(DoubleAttackSlashEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerDoubleAttackSlash(DoubleAttackSlashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, DoubleAttackSlashEffect>);
 
 } // namespace

@@ -11,7 +11,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(FairyInEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerFairyIn(FairyInEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FairyInEffect>);
 
 } // namespace

@@ -13,7 +13,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(FireWorksEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerFireWorks(FireWorksEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FireWorksEffect>);
 
 void Tint(const FireWorksEffect::Bloom& bloom, uint32_t rgb)

@@ -12,7 +12,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(FlameEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerFlame(FlameEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FlameEffect>);
 
 } // namespace

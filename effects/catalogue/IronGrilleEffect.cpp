@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(IronGrilleEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerIronGrille(IronGrilleEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, IronGrilleEffect>);
 
 } // namespace

@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(KokuenEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerKokuen(KokuenEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, KokuenEffect>);
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(LightPillarEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerLightPillar(LightPillarEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, LightPillarEffect>);
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(NinjaEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerNinja(NinjaEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, NinjaEffect>);
 
 } // namespace

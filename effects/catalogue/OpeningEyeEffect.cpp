@@ -11,7 +11,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(OpeningEyeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerOpeningEye(OpeningEyeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, OpeningEyeEffect>);
 
 } // namespace

@@ -11,7 +11,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(PeepingEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerPeeping(PeepingEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, PeepingEffect>);
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(PoltergeistEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerPoltergeist(PoltergeistEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, PoltergeistEffect>);
 
 constexpr uint32_t kFlashColour = 0xFFFF0000u;

@@ -12,7 +12,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(RunEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerRun(RunEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, RunEffect>);
 
 } // namespace

@@ -11,7 +11,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(SilhouetteEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerSilhouette(SilhouetteEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, SilhouetteEffect>);
 
 struct Kind {

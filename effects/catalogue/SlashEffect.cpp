@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(SlashEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerSlash(SlashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, SlashEffect>);
 
 } // namespace

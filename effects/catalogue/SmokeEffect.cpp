@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(SmokeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerSmoke(SmokeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, SmokeEffect>);
 
 constexpr std::string_view Puff = "mog_01.png";

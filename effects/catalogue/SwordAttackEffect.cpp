@@ -6,7 +6,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(SwordAttackEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerSwordAttack(SwordAttackEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, SwordAttackEffect>);
 
 } // namespace

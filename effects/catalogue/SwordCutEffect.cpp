@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(SwordCutEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerSwordCut(SwordCutEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, SwordCutEffect>);
 
 } // namespace

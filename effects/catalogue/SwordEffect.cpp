@@ -6,7 +6,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(SwordEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerSword(SwordEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, SwordEffect>);
 
 } // namespace

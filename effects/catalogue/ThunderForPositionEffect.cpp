@@ -8,7 +8,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(ThunderForPositionEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerThunderForPosition(ThunderForPositionEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ThunderForPositionEffect>);
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(TokoyoKaimonEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerTokoyoKaimon(TokoyoKaimonEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, TokoyoKaimonEffect>);
 
 constexpr int kCentreX = 512;

@@ -12,7 +12,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(TransformEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerTransform(TransformEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, TransformEffect>);
 
 // Rises by `step` to 255, then falls by 5 to 0.

@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(YoukaiMeimetsuEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerYoukaiMeimetsu(YoukaiMeimetsuEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, YoukaiMeimetsuEffect>);
 
 } // namespace

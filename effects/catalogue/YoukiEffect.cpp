@@ -12,7 +12,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(YoukiEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerYouki(YoukiEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, YoukiEffect>);
 
 // A strip showing row band `row` of a picture, at (x, row × 5).

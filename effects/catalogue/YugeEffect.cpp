@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(YugeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerYuge(YugeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, YugeEffect>);
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 ExchangeEffect::TextBoxLocator g_textBoxLocator = nullptr;
 
-const Utility::FactoryRegistrar<Effect> s_register(ExchangeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerExchange(ExchangeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ExchangeEffect>);
 
 } // namespace

@@ -6,7 +6,7 @@ namespace Effects {
 namespace {
 
 const FamilyRegistrar<FadeOutExchangeEffect, FadeOutExchangeStartEffect, FadeOutExchangeEndEffect>
-    s_register("ゆっくり暗転", "ゆっくり暗転終了");
+    s_registerFadeOutExchange("ゆっくり暗転", "ゆっくり暗転終了");
 
 constexpr uint32_t kBlack = 0xFF000000u;
 

@@ -13,7 +13,7 @@ namespace Effects {
 namespace {
 
 const FamilyRegistrar<LeftFadeOutExchangeEffect, LeftFadeOutExchangeStartEffect, LeftFadeOutExchangeEndEffect>
-    s_register("フェード開始左から", "フェード終了左から");
+    s_registerLeftFadeOutExchange("フェード開始左から", "フェード終了左から");
 
 } // namespace
 

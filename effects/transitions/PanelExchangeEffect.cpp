@@ -12,9 +12,9 @@ namespace Effects {
 namespace {
 
 const FamilyRegistrar<PanelExchangeEffect, PanelExchangeStartEffect, PanelExchangeEndEffect>
-    s_register("パネル場面転換開始", "パネル場面転換終了");
+    s_registerPanelExchange("パネル場面転換開始", "パネル場面転換終了");
 
-constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kPanelBlack = 0xFF000000u;
 
 } // namespace
 
@@ -36,7 +36,7 @@ void PanelExchangeEffect::Initialize()
                 panel->x = PanelSize * c;
                 panel->y = PanelSize * r;
             }
-            panel.SetVertexColors(kBlack, kBlack, kBlack, kBlack, false);
+            panel.SetVertexColors(kPanelBlack, kPanelBlack, kPanelBlack, kPanelBlack, false);
             panel.SetAlpha(255);
         }
     }

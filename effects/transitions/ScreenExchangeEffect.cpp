@@ -12,7 +12,7 @@ namespace Effects {
 namespace {
 
 const FamilyRegistrar<ScreenExchangeEffect, ScreenExchangeStartEffect, ScreenExchangeEndEffect>
-    s_register("場面転換開始", "場面転換終了");
+    s_registerScreenExchange("場面転換開始", "場面転換終了");
 
 } // namespace
 

@@ -12,7 +12,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(TransitionEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerTransition(TransitionEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, TransitionEffect>);
 
 } // namespace

@@ -20,9 +20,6 @@
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
-
 int g_updates = 0;
 int g_draws = 0;
 
@@ -38,7 +35,7 @@ public:
 };
 
 struct ClockGuard {
-    ClockGuard() { Platform::SetClockSource(&FakeClock); }
+    ClockGuard() { Platform::SetClockSource(&Testing::ManualClock::Read); }
     ~ClockGuard() { Platform::SetClockSource(nullptr); }
 };
 
@@ -77,7 +74,7 @@ TEST(ChildView, UnreadableSettingsEndStartUp)
 TEST(ChildView, AFrameThatThrowsDoesNotStopTheLoop)
 {
     ClockGuard clock;
-    g_now = 1000;
+    Testing::ManualClock::now = 1000;
     g_updates = 0;
     g_draws = 0;
     CChildView view;
@@ -90,7 +87,7 @@ TEST(ChildView, AFrameThatThrowsDoesNotStopTheLoop)
     view.Tick(); // not due yet
     EXPECT_EQ(g_updates, 0);
     for (int i = 0; i < 3; ++i) {
-        g_now += 17;
+        Testing::ManualClock::now += 17;
         view.Tick();
     }
     EXPECT_EQ(g_updates, 3);

@@ -23,9 +23,6 @@ namespace {
 
 using Input::MouseDecorater;
 
-uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
-
 using Pixels = Testing::Picture;
 
 Pixels Read(const Platform::TexturePtr& texture) { return Testing::ReadPicture(texture); }
@@ -47,8 +44,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        Platform::SetClockSource(&FakeClock);
-        g_now = 1000;
+        Platform::SetClockSource(&Testing::ManualClock::Read);
+        Testing::ManualClock::now = 1000;
         view.SetGameFolder(Testing::GameDir().string());
         ASSERT_TRUE(view.StartUp(nullptr)); // an off-screen device
         scenes = view.GetSceneManager();
@@ -70,7 +67,7 @@ protected:
     }
     void Frame()
     {
-        g_now += 17;
+        Testing::ManualClock::now += 17;
         view.Tick();
     }
     static void PointAt(int x, int y) { Platform::SystemCursor::SetPointerForTesting(true, x, y); }

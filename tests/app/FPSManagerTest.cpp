@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "app/FPSManager.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
-
 Times::FPSManager Armed(int fps, uint32_t start)
 {
-    g_now = start;
-    Times::FPSManager pacer(&FakeClock);
+    Testing::ManualClock::now = start;
+    Times::FPSManager pacer(&Testing::ManualClock::Read);
     pacer.Arm(fps);
     return pacer;
 }
@@ -33,10 +31,10 @@ TEST(FPSManager, DueAfterOneWholeInterval)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fps);
         Times::FPSManager pacer = Armed(c.fps, 1000);
-        g_now = 1000 + c.notDueAt;
+        Testing::ManualClock::now = 1000 + c.notDueAt;
         EXPECT_FALSE(pacer.IsFrameDue());
         EXPECT_EQ(pacer.GetLastDueTime(), 1000u);
-        g_now = 1000 + c.dueAt;
+        Testing::ManualClock::now = 1000 + c.dueAt;
         EXPECT_TRUE(pacer.IsFrameDue());
         EXPECT_EQ(pacer.GetLastDueTime(), 1000 + c.advance);
     }
@@ -45,7 +43,7 @@ TEST(FPSManager, DueAfterOneWholeInterval)
 TEST(FPSManager, TwoIntervalsLateAdvancesByTwo)
 {
     Times::FPSManager pacer = Armed(50, 0);
-    g_now = 45;
+    Testing::ManualClock::now = 45;
     EXPECT_TRUE(pacer.IsFrameDue());
     EXPECT_EQ(pacer.GetLastDueTime(), 40u);
     EXPECT_FALSE(pacer.IsFrameDue()); // 5 ms behind: not due again
@@ -54,13 +52,13 @@ TEST(FPSManager, TwoIntervalsLateAdvancesByTwo)
 TEST(FPSManager, StallRunsFramesBackToBackUntilCaughtUp)
 {
     Times::FPSManager pacer = Armed(50, 5000);
-    g_now = 6000;
+    Testing::ManualClock::now = 6000;
     int frames = 0;
     while (pacer.IsFrameDue() && frames < 1000)
         ++frames;
     EXPECT_EQ(frames, 25);
     EXPECT_EQ(pacer.GetLastDueTime(), 6000u);
-    g_now = 6020;
+    Testing::ManualClock::now = 6020;
     EXPECT_TRUE(pacer.IsFrameDue()); // the normal rhythm returns
     EXPECT_FALSE(pacer.IsFrameDue());
 }
@@ -72,7 +70,7 @@ TEST(FPSManager, UnusableRateStillRunsFrames)
         Times::FPSManager pacer = Armed(fps, 100);
         int frames = 0;
         for (uint32_t t = 100; t <= 1100; ++t) {
-            g_now = t;
+            Testing::ManualClock::now = t;
             frames += pacer.IsFrameDue() ? 1 : 0;
         }
         EXPECT_GE(frames, 55);
@@ -84,13 +82,13 @@ TEST(FPSManager, ClockWrapAndLargeClockValues)
 {
     // Across the wrap of the 32-bit clock.
     Times::FPSManager pacer = Armed(50, 0xFFFFFFF0u);
-    g_now = 0x00000004u; // 20 ms later
+    Testing::ManualClock::now = 0x00000004u; // 20 ms later
     EXPECT_TRUE(pacer.IsFrameDue());
     EXPECT_EQ(pacer.GetLastDueTime(), 0x00000004u);
 
     // Far past 2^24 ms the due time must still advance by whole milliseconds.
     Times::FPSManager late = Armed(60, 0x80000005u);
-    g_now = 0x80000005u + 17;
+    Testing::ManualClock::now = 0x80000005u + 17;
     EXPECT_TRUE(late.IsFrameDue());
     EXPECT_EQ(late.GetLastDueTime(), 0x80000005u + 16);
 }
@@ -99,9 +97,9 @@ TEST(FPSManager, WaitIsTheTimeToTheNextDueFrame)
 {
     Times::FPSManager pacer = Armed(60, 0);
     EXPECT_EQ(pacer.GetWaitMilliseconds(), 17u);
-    g_now = 10;
+    Testing::ManualClock::now = 10;
     EXPECT_EQ(pacer.GetWaitMilliseconds(), 7u);
-    g_now = 17;
+    Testing::ManualClock::now = 17;
     EXPECT_EQ(pacer.GetWaitMilliseconds(), 0u);
     EXPECT_TRUE(pacer.IsFrameDue());
     EXPECT_EQ(pacer.GetWaitMilliseconds(), 16u); // due time 16, now 17: 17 - 1

@@ -11,9 +11,6 @@
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
-
 uint32_t Pixel(const Platform::TexturePtr& texture, int x, int y)
 {
     Platform::LockedRect rect;
@@ -29,8 +26,8 @@ class FrameDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Platform::SetClockSource(&FakeClock);
-        g_now = 1000;
+        Platform::SetClockSource(&Testing::ManualClock::Read);
+        Testing::ManualClock::now = 1000;
         view.SetGameFolder(Testing::GameDir().string());
         ASSERT_TRUE(view.StartUp(nullptr)); // an off-screen device
         scenes = view.GetSceneManager();
@@ -44,7 +41,7 @@ protected:
     }
     void Frame()
     {
-        g_now += 17;
+        Testing::ManualClock::now += 17;
         view.Tick();
     }
     Platform::TexturePtr Capture() { return Drawing::DirectXGraphics::GetInstance()->CaptureScreen(false); }

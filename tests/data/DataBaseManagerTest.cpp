@@ -25,12 +25,6 @@ std::set<std::string> FilesIn(const fs::path& folder)
     return names;
 }
 
-std::string Inverted(std::string bytes)
-{
-    IO::InvertBytes(bytes);
-    return bytes;
-}
-
 // A game folder holding the demo's real databases, and an empty save folder.
 class DataBaseManagerTest : public ::testing::Test {
 protected:
@@ -149,8 +143,8 @@ TEST_F(DataBaseManagerTest, GameDataBaseOpensReadOnlyInAReadOnlyInstall)
 
 TEST_F(DataBaseManagerTest, InvertedFilesAreDecodedInMemoryAndThePublishedSaveIsPlain)
 {
-    m_dir.Write("game/gd.dat", Inverted(m_gameData));
-    m_dir.Write("game/sd.dat", Inverted(m_saveTemplate));
+    m_dir.Write("game/gd.dat", Testing::Inverted(m_gameData));
+    m_dir.Write("game/sd.dat", Testing::Inverted(m_saveTemplate));
     const auto gameFiles = FilesIn(GameFolder());
     const auto tempFiles = FilesIn(fs::temp_directory_path());
     {
@@ -234,7 +228,7 @@ TEST_F(DataBaseManagerTest, ManagerIsTheServiceInstance)
 
 TEST_F(DataBaseManagerTest, StartUpTakesTheFoldersAndFlagsFromTheServices)
 {
-    m_dir.Write("game/gd.dat", Inverted(m_gameData));
+    m_dir.Write("game/gd.dat", Testing::Inverted(m_gameData));
     m_dir.Write("game/savedata.qved", m_saveTemplate);
     const char* previous = std::getenv("XDG_DATA_HOME");
     const std::string saved = previous != nullptr ? previous : "";

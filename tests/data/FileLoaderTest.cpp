@@ -13,7 +13,7 @@
 
 namespace {
 
-IO::ByteBuffer Bytes(std::string_view text) { return IO::ByteBuffer(text.begin(), text.end()); }
+using Testing::Bytes;
 
 std::string Int(std::int32_t v)
 {

@@ -15,7 +15,9 @@
 
 namespace {
 
-IO::ByteBuffer Bytes(std::string_view text) { return IO::ByteBuffer(text.begin(), text.end()); }
+using Testing::Bytes;
+using Testing::Inverted;
+
 std::string Text(const IO::ByteBuffer& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 void PutU32(std::string& out, std::uint32_t v)
@@ -47,12 +49,6 @@ std::string RawArchive(const std::vector<RawEntry>& entries, std::uint32_t count
     std::string out;
     PutU32(out, static_cast<std::uint32_t>(static_cast<std::int64_t>(directory.size()) + directorySizeDelta));
     return out + directory + tail;
-}
-
-std::string Inverted(std::string text)
-{
-    IO::InvertBytes(text);
-    return text;
 }
 
 TEST(InvertedStorageTest, InvertingTwiceRestoresEveryLength)

@@ -29,8 +29,8 @@ struct PngKind {
     bool colourKey = false;     // grey or RGB: one sample value is transparent
 };
 
-constexpr int kW = 19; // odd sizes leave partial bytes at the ends of packed rows
-constexpr int kH = 13;
+constexpr int kPictureW = 19; // odd sizes leave partial bytes at the ends of packed rows
+constexpr int kPictureH = 13;
 
 void Append(png_structp png, png_bytep data, png_size_t length)
 {
@@ -60,23 +60,23 @@ std::string WritePng(const PngKind& kind, std::vector<int>* written = nullptr)
     const int maxSample = (1 << kind.bitDepth) - 1;
     const int paletteSize = kind.colorType == PNG_COLOR_TYPE_PALETTE ? std::min(maxSample + 1, 256) : 0;
     // Samples, one int each, before packing.
-    std::vector<int> samples(static_cast<size_t>(kW) * kH * channels);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    std::vector<int> samples(static_cast<size_t>(kPictureW) * kPictureH * channels);
+    for (int y = 0; y < kPictureH; ++y)
+        for (int x = 0; x < kPictureW; ++x)
             for (int c = 0; c < channels; ++c) {
                 const int v = (x * 37 + y * 101 + c * 59 + x * y * 7) % (paletteSize > 0 ? paletteSize : maxSample + 1);
-                samples[(static_cast<size_t>(y) * kW + x) * channels + c] = v;
+                samples[(static_cast<size_t>(y) * kPictureW + x) * channels + c] = v;
             }
     const int keyValue = samples[0];
     if (written != nullptr)
         *written = samples;
-    std::vector<std::vector<png_byte>> rows(kH);
-    for (int y = 0; y < kH; ++y) {
+    std::vector<std::vector<png_byte>> rows(kPictureH);
+    for (int y = 0; y < kPictureH; ++y) {
         std::vector<png_byte>& row = rows[y];
-        const size_t bits = static_cast<size_t>(kW) * channels * kind.bitDepth;
+        const size_t bits = static_cast<size_t>(kPictureW) * channels * kind.bitDepth;
         row.assign((bits + 7) / 8, 0);
-        for (int i = 0; i < kW * channels; ++i) {
-            const int v = samples[static_cast<size_t>(y) * kW * channels + i];
+        for (int i = 0; i < kPictureW * channels; ++i) {
+            const int v = samples[static_cast<size_t>(y) * kPictureW * channels + i];
             if (kind.bitDepth == 16) {
                 row[i * 2] = static_cast<png_byte>(v >> 8);
                 row[i * 2 + 1] = static_cast<png_byte>(v);
@@ -96,7 +96,7 @@ std::string WritePng(const PngKind& kind, std::vector<int>* written = nullptr)
         return {};
     }
     png_set_write_fn(png, &out, Append, Flush);
-    png_set_IHDR(png, info, kW, kH, kind.bitDepth, kind.colorType,
+    png_set_IHDR(png, info, kPictureW, kPictureH, kind.bitDepth, kind.colorType,
                  kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette(static_cast<size_t>(paletteSize));
@@ -119,8 +119,8 @@ std::string WritePng(const PngKind& kind, std::vector<int>* written = nullptr)
         key.blue = static_cast<png_uint_16>(c == 3 ? samples[2] : 0);
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
-    std::vector<png_bytep> pointers(kH);
-    for (int y = 0; y < kH; ++y)
+    std::vector<png_bytep> pointers(kPictureH);
+    for (int y = 0; y < kPictureH; ++y)
         pointers[y] = rows[y].data();
     png_set_rows(png, info, pointers.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -148,10 +148,10 @@ std::vector<uint32_t> SdlPixels(const std::string& bytes)
 
 std::vector<uint32_t> CodecPixels(const std::string& bytes, std::string* why = nullptr)
 {
-    RasterTexture texture(kW, kH, Platform::PixelFormat::A8R8G8B8, 0, Platform::Pool::Managed, {});
+    RasterTexture texture(kPictureW, kPictureH, Platform::PixelFormat::A8R8G8B8, 0, Platform::Pool::Managed, {});
     if (!ImageCodec::Decode(bytes.data(), bytes.size(), texture, why))
         return {};
-    return std::vector<uint32_t>(texture.Pixels(), texture.Pixels() + static_cast<size_t>(kW) * kH);
+    return std::vector<uint32_t>(texture.Pixels(), texture.Pixels() + static_cast<size_t>(kPictureW) * kPictureH);
 }
 
 // Every kind of PNG decodes to the very pixels the SDL2_image path gave,
@@ -185,14 +185,14 @@ TEST(ImageCodecTest, PngGivesThePixelsOfTheSdlImagePath)
         const std::string bytes = WritePng(kind);
         ASSERT_FALSE(bytes.empty());
         const std::vector<uint32_t> want = SdlPixels(bytes);
-        ASSERT_EQ(want.size(), static_cast<size_t>(kW) * kH) << IMG_GetError();
+        ASSERT_EQ(want.size(), static_cast<size_t>(kPictureW) * kPictureH) << IMG_GetError();
         std::string why;
         const std::vector<uint32_t> got = CodecPixels(bytes, &why);
         ASSERT_EQ(got.size(), want.size()) << why;
         int differing = 0;
         for (size_t i = 0; i < got.size(); ++i)
             if (got[i] != want[i] && differing++ < 3)
-                ADD_FAILURE() << "pixel " << i % kW << "," << i / kW << ": " << std::hex << got[i] << " not "
+                ADD_FAILURE() << "pixel " << i % kPictureW << "," << i / kPictureW << ": " << std::hex << got[i] << " not "
                               << want[i];
         EXPECT_EQ(differing, 0);
     }
@@ -231,7 +231,7 @@ TEST(ImageCodecTest, BrokenPngFailsWithAReason)
         EXPECT_FALSE(why.empty());
     }
     // A texture of another size than the header is refused before decoding.
-    RasterTexture other(kW + 1, kH, Platform::PixelFormat::A8R8G8B8, 0, Platform::Pool::Managed, {});
+    RasterTexture other(kPictureW + 1, kPictureH, Platform::PixelFormat::A8R8G8B8, 0, Platform::Pool::Managed, {});
     std::string why;
     EXPECT_FALSE(ImageCodec::Decode(good.data(), good.size(), other, &why));
     EXPECT_EQ(why, "the texture does not have the picture's size");

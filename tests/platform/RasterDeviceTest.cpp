@@ -10,8 +10,8 @@ namespace {
 
 using namespace Platform;
 
-constexpr int kW = 32;
-constexpr int kH = 24;
+constexpr int kDeviceW = 32;
+constexpr int kDeviceH = 24;
 
 Matrix4 Identity()
 {
@@ -37,11 +37,11 @@ class RasterDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        device = std::make_unique<RasterDevice>(nullptr, PresentParameters{kW, kH, true});
-        ASSERT_EQ(device->CreateTexture(kW, kH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, target),
+        device = std::make_unique<RasterDevice>(nullptr, PresentParameters{kDeviceW, kDeviceH, true});
+        ASSERT_EQ(device->CreateTexture(kDeviceW, kDeviceH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, target),
                   GfxResult::Ok);
         device->SetRenderTarget(target);
-        device->SetTransform(TransformKind::Projection, PixelOrtho(kW, kH));
+        device->SetTransform(TransformKind::Projection, PixelOrtho(kDeviceW, kDeviceH));
         device->SetTransform(TransformKind::View, Identity());
         device->SetTransform(TransformKind::World, Identity());
         device->SetAlphaBlendEnable(true);
@@ -55,12 +55,12 @@ protected:
 
     std::vector<uint32_t> Read()
     {
-        std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+        std::vector<uint32_t> out(static_cast<size_t>(kDeviceW) * kDeviceH);
         LockedRect r;
         EXPECT_EQ(target->LockRect(r, nullptr, RasterTexture::LockReadOnly), GfxResult::Ok);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                out[static_cast<size_t>(y) * kW + x] =
+        for (int y = 0; y < kDeviceH; ++y)
+            for (int x = 0; x < kDeviceW; ++x)
+                out[static_cast<size_t>(y) * kDeviceW + x] =
                     reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x];
         target->UnlockRect();
         return out;
@@ -143,10 +143,10 @@ TEST_F(RasterDeviceTest, FillRuleDrawsSharedEdgesExactlyOnce)
     const auto px = Read();
     EXPECT_EQ(Count(px, 0x020202), 0);
     // The fan's polygon is convex: each row of it is one gap-free run.
-    for (int y = 0; y < kH; ++y) {
+    for (int y = 0; y < kDeviceH; ++y) {
         int first = -1, last = -1, drawn = 0;
-        for (int x = 8; x < kW; ++x)
-            if ((px[static_cast<size_t>(y) * kW + x] & 0xFFFFFF) == 0x010101) {
+        for (int x = 8; x < kDeviceW; ++x)
+            if ((px[static_cast<size_t>(y) * kDeviceW + x] & 0xFFFFFF) == 0x010101) {
                 if (first < 0)
                     first = x;
                 last = x;
@@ -161,7 +161,7 @@ TEST_F(RasterDeviceTest, FillRuleDrawsSharedEdgesExactlyOnce)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x) {
             const bool inside = x >= 1 && x <= 4 && y >= 1 && y <= 3;
-            EXPECT_EQ(px[static_cast<size_t>(y) * kW + x] & 0xFFFFFF, inside ? 0x010101u : 0u) << x << "," << y;
+            EXPECT_EQ(px[static_cast<size_t>(y) * kDeviceW + x] & 0xFFFFFF, inside ? 0x010101u : 0u) << x << "," << y;
         }
 }
 
@@ -180,7 +180,7 @@ TEST_F(RasterDeviceTest, DepthOutsideZeroToOneIsClipped)
     device->DrawPrimitiveUP(v, 2);
     const auto px = Read();
     for (int x = 0; x < 20; ++x)
-        EXPECT_EQ(px[static_cast<size_t>(5) * kW + x] & 0xFFFFFF, x < 10 ? 0u : 0xFFFFFFu) << x;
+        EXPECT_EQ(px[static_cast<size_t>(5) * kDeviceW + x] & 0xFFFFFF, x < 10 ? 0u : 0xFFFFFFu) << x;
 }
 
 TEST_F(RasterDeviceTest, TexturesWrapAndRenderTargetsWithoutAlphaSampleOpaque)
@@ -211,8 +211,8 @@ TEST_F(RasterDeviceTest, TexturesWrapAndRenderTargetsWithoutAlphaSampleOpaque)
     const uint32_t want[8] = {0x30, 0x40, 0x10, 0x20, 0x30, 0x40, 0x10, 0x20};
     for (int x = 0; x < 8; ++x)
         EXPECT_EQ(px[static_cast<size_t>(x)] & 0xFFFFFF, want[x]) << x;
-    EXPECT_EQ(px[static_cast<size_t>(2) * kW + 0], 0xFFAABBCCu);
-    EXPECT_EQ(px[static_cast<size_t>(2) * kW + 1], 0xFF112233u);
+    EXPECT_EQ(px[static_cast<size_t>(2) * kDeviceW + 0], 0xFFAABBCCu);
+    EXPECT_EQ(px[static_cast<size_t>(2) * kDeviceW + 1], 0xFF112233u);
 }
 
 TEST_F(RasterDeviceTest, EachBlendOperationAndFactorFollowsTheRoundingRule)
@@ -242,7 +242,7 @@ TEST_F(RasterDeviceTest, EachBlendOperationAndFactorFollowsTheRoundingRule)
         device->SetDestBlend(c.dst);
         Quad(0, 0, 4, 4, c.color);
         const auto px = Read();
-        EXPECT_EQ(px[static_cast<size_t>(kW) + 1], c.want) << std::hex << c.color << " over " << c.background;
+        EXPECT_EQ(px[static_cast<size_t>(kDeviceW) + 1], c.want) << std::hex << c.color << " over " << c.background;
     }
 }
 

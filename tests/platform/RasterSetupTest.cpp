@@ -13,15 +13,15 @@ namespace {
 
 using namespace Platform;
 
-constexpr int kW = 64;
-constexpr int kH = 48;
+constexpr int kTargetW = 64;
+constexpr int kTargetH = 48;
 
 PipelineState PixelState(const TexturePtr& texture)
 {
     PipelineState s;
     s.world = s.view = Drawing::MatrixIdentity();
-    s.projection = Drawing::MatrixOrthoOffCenterLH(0, kW, kH, 0, 0.0f, 1000.0f);
-    s.viewport = Viewport{0, 0, kW, kH, 0.0f, 1.0f};
+    s.projection = Drawing::MatrixOrthoOffCenterLH(0, kTargetW, kTargetH, 0, 0.0f, 1000.0f);
+    s.viewport = Viewport{0, 0, kTargetW, kTargetH, 0.0f, 1.0f};
     s.cull = CullMode::None;
     s.texture = texture;
     return s;
@@ -50,8 +50,8 @@ TexturePtr Texture4()
 // overflowing: the executor evaluates c0 + cx x + cy y in int64.
 long double Reach(const AttributePlane& p)
 {
-    return std::fabs(static_cast<long double>(p.c0)) + std::fabs(static_cast<long double>(p.cx)) * kW +
-           std::fabs(static_cast<long double>(p.cy)) * kH;
+    return std::fabs(static_cast<long double>(p.c0)) + std::fabs(static_cast<long double>(p.cx)) * kTargetW +
+           std::fabs(static_cast<long double>(p.cy)) * kTargetH;
 }
 
 // Geometry no game should send, and some that a zooming camera can: whatever
@@ -73,19 +73,19 @@ TEST(RasterSetup, ExtremeVerticesGiveBoundedCommands)
         {"huge quad in one colour",
          false,
          Quad(-kBig, -kBig, kBig, kBig, 0xFF102030u),
-         1.0f, kW * kH, 0xFF102030u},
+         1.0f, kTargetW * kTargetH, 0xFF102030u},
         {"huge textured quad shows the texel at its middle",
          true,
          Quad(-kBig, -kBig, kBig, kBig, 0xFFFFFFFFu),
-         1.0f, kW * kH, 0xFF000022u},
+         1.0f, kTargetW * kTargetH, 0xFF000022u},
         {"largest floats",
          false,
          Quad(-kMax, -kMax, kMax, kMax, 0xFF0000FFu),
-         1.0f, kW * kH, 0xFF0000FFu},
+         1.0f, kTargetW * kTargetH, 0xFF0000FFu},
         {"huge texture coordinates",
          true,
          Quad(-0.5f, -0.5f, 63.5f, 47.5f, 0xFFFFFFFFu, -kBig, -kBig, kBig, kBig),
-         1.0f, kW * kH, 0},
+         1.0f, kTargetW * kTargetH, 0},
         {"one vertex far away, colours varying",
          false,
          {{kBig, 10, 0, 0xFFFF0000u, 0, 0}, {0, 47, 0, 0xFF00FF00u, 0, 0}, {0, 0, 0, 0xFF0000FFu, 0, 0}},
@@ -96,7 +96,7 @@ TEST(RasterSetup, ExtremeVerticesGiveBoundedCommands)
          1.0f, 0, 0},
         {"vanishing w", false,
          Quad(-10, -10, 10, 10, 0xFF445566u),
-         1e-8f, kW * kH, 0xFF445566u},
+         1e-8f, kTargetW * kTargetH, 0xFF445566u},
         {"far off screen", false,
          {{1e20f, 0, 0, 0xFFFFFFFFu, 0, 0}, {1e20f + 1e15f, 10, 0, 0xFFFFFFFFu, 0, 0}, {1e20f, 20, 0, 0xFFFFFFFFu, 0, 0}},
          1.0f, 0, 0},
@@ -109,28 +109,28 @@ TEST(RasterSetup, ExtremeVerticesGiveBoundedCommands)
         PipelineState state = PixelState(c.textured ? texture : nullptr);
         state.world.m[3][3] = c.wScale;
         std::vector<DrawCommand> commands;
-        RasterSetup::BuildStrip(state, kW, kH, c.strip.data(), static_cast<int>(c.strip.size()), commands);
-        RasterTexture target(kW, kH, PixelFormat::A8R8G8B8, UsageRenderTarget, Pool::Default, std::weak_ptr<RasterQueue>());
+        RasterSetup::BuildStrip(state, kTargetW, kTargetH, c.strip.data(), static_cast<int>(c.strip.size()), commands);
+        RasterTexture target(kTargetW, kTargetH, PixelFormat::A8R8G8B8, UsageRenderTarget, Pool::Default, std::weak_ptr<RasterQueue>());
         for (const DrawCommand& cmd : commands) {
             EXPECT_GE(cmd.bounds.left, 0) << c.name;
             EXPECT_GE(cmd.bounds.top, 0) << c.name;
-            EXPECT_LE(cmd.bounds.right, kW) << c.name;
-            EXPECT_LE(cmd.bounds.bottom, kH) << c.name;
+            EXPECT_LE(cmd.bounds.right, kTargetW) << c.name;
+            EXPECT_LE(cmd.bounds.bottom, kTargetH) << c.name;
             for (const AttributePlane* p : {&cmd.u, &cmd.v, &cmd.channel[0], &cmd.channel[1], &cmd.channel[2], &cmd.channel[3]})
                 EXPECT_LT(Reach(*p), 0x1p62L) << c.name;
-            RasterExecutor::Execute(cmd, target, Rect{0, 0, kW, kH}, ScalarKernels());
+            RasterExecutor::Execute(cmd, target, Rect{0, 0, kTargetW, kTargetH}, ScalarKernels());
         }
         int painted = 0;
         bool oneColor = true;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
+        for (int y = 0; y < kTargetH; ++y)
+            for (int x = 0; x < kTargetW; ++x) {
                 const uint32_t p = target.Row(y)[x];
                 painted += p != 0;
                 oneColor = oneColor && (p == 0 || p == c.wantColor);
             }
         if (c.wantPainted < 0) {
             EXPECT_GT(painted, 0) << c.name;
-            EXPECT_LT(painted, kW * kH) << c.name;
+            EXPECT_LT(painted, kTargetW * kTargetH) << c.name;
         } else {
             EXPECT_EQ(painted, c.wantPainted) << c.name;
         }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/ByteBuffer.h"
+#include "data/InvertedStorage.h"
 #include "debug/DebugManager.h"
 #include "platform/RasterTexture.h"
 
@@ -68,6 +70,22 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_messages;
 };
+
+// An engine clock for Platform::SetClockSource that moves only when a test
+// sets `now`.
+struct ManualClock {
+    static inline uint32_t now = 0;
+    static uint32_t Read() { return now; }
+};
+
+// The bytes of a text, as the file readers take them.
+inline IO::ByteBuffer Bytes(std::string_view text) { return IO::ByteBuffer(text.begin(), text.end()); }
+// Bytes as the game's inverted storage holds them.
+inline std::string Inverted(std::string bytes)
+{
+    IO::InvertBytes(bytes);
+    return bytes;
+}
 
 // The assembled demo game folder (the build's game/ folder).
 std::filesystem::path GameDir();
