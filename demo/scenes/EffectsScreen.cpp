@@ -15,7 +15,7 @@
 namespace Demo {
 namespace {
 
-const Utility::FactoryRegistrar<Scenes::Scene> s_register(EffectsScreen::SceneName,
+const Utility::FactoryRegistrar<Scenes::Scene> s_registerEffectsScreen(EffectsScreen::SceneName,
                                                           &Utility::CreateInstance<Scenes::Scene, EffectsScreen>);
 
 constexpr const char* kBackground = "bg_demo.png";

@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(AllHorizontalShakeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerAllHorizontalShake(AllHorizontalShakeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, AllHorizontalShakeEffect>);
 
 } // namespace

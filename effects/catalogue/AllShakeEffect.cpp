@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(AllShakeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerAllShake(AllShakeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, AllShakeEffect>);
 
 } // namespace

@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(AllVirticalShakeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerAllVirticalShake(AllVirticalShakeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, AllVirticalShakeEffect>);
 
 } // namespace

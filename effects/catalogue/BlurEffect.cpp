@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(BlurEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerBlur(BlurEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, BlurEffect>);
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(CrowInEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerCrowIn(CrowInEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CrowInEffect>);
 
 } // namespace

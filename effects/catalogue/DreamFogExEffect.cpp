@@ -11,7 +11,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(DreamFogExEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerDreamFogEx(DreamFogExEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, DreamFogExEffect>);
 
 DreamFogExEffect* RunningFog(Scenes::Scene* scene, int layer, const Effect* request)

@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(ExplosionEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerExplosion(ExplosionEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ExplosionEffect>);
 
 } // namespace

@@ -14,7 +14,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(FairyOutEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerFairyOut(FairyOutEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FairyOutEffect>);
 
 } // namespace

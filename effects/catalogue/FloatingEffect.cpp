@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(FloatingEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerFloating(FloatingEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FloatingEffect>);
 
 // amplitude x sin(step / period): the quotient in double, rounded to single

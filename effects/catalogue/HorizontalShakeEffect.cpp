@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(HorizontalShakeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerHorizontalShake(HorizontalShakeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, HorizontalShakeEffect>);
 
 } // namespace

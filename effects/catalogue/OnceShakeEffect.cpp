@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(OnceShakeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerOnceShake(OnceShakeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, OnceShakeEffect>);
 
 } // namespace

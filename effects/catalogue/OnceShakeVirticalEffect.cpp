@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(OnceShakeVirticalEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerOnceShakeVirtical(OnceShakeVirticalEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, OnceShakeVirticalEffect>);
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(ScaleShakeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerScaleShake(ScaleShakeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ScaleShakeEffect>);
 
 ScaleShakeEffect::CameraLocator s_locator = nullptr;

@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(ShakeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerShake(ShakeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ShakeEffect>);
 
 } // namespace

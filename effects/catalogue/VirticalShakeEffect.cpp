@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(VirticalShakeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerVirticalShake(VirticalShakeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, VirticalShakeEffect>);
 
 } // namespace

@@ -14,7 +14,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(WaveEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerWave(WaveEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, WaveEffect>);
 
 constexpr float kAmplitude = 25.0f;
