@@ -129,7 +129,7 @@ TEST_F(ScenarioStateTest, APendingToolbarCommandDropsThePageClickAndKeepsTheKeyW
     Pages("pending", {"あ", "い"});
     rig.Start("pending");
     rig.Frame(10);
-    rig.Scene().pendingButton = "tbU_SAVE";
+    rig.Scene().pendingButton = Scenes::ScenarioScene::kDeciding; // a click animation runs
     rig.Click();
     rig.Frame(2);
     rig.Scene().pendingButton.clear();
@@ -140,7 +140,7 @@ TEST_F(ScenarioStateTest, APendingToolbarCommandDropsThePageClickAndKeepsTheKeyW
     rig.Start("keywait");
     rig.Frame(10);
     ASSERT_EQ(State(), 2);
-    rig.Scene().pendingButton = "tbU_SAVE";
+    rig.Scene().pendingButton = Scenes::ScenarioScene::kDeciding; // a click animation runs
     rig.Click();
     rig.Frame(3);
     EXPECT_EQ(State(), 2);
