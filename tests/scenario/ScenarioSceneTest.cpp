@@ -405,3 +405,117 @@ TEST_F(ScenarioSceneTest, LeavingTheScenarioLeavesNothingBehind)
 }
 
 } // namespace
+
+namespace {
+
+// A real slot of the save database: the pictures, the effects and the delayed
+// commands of the running scene come back, and the script resumes at its line.
+TEST_F(ScenarioSceneTest, ALoadedSlotResumesWhereItWasSaved)
+{
+    std::vector<std::string> lines = {"<se name=\"se_click\" time=\"100000\"><textboxtype><t_say text=\"あい\"><t_pb>"};
+    for (int page = 1; page < 6; ++page)
+        lines.push_back("<textboxtype><t_say text=\"かき\"><t_pb>");
+    rig.WriteScript("saved", lines);
+    rig.Start("saved");
+    rig.Frame();
+    ASSERT_EQ(Conductor().stateId, 5);
+    ASSERT_EQ(Conductor().GetExecutor().GetDeferred().size(), 1u);
+
+    Objects::ObjectManager& objects = Scene().GetObjectManager();
+    const int back = Objects::ObjectManager::LayerIndex("背景下");
+    ASSERT_NE(Scenario::SetCommand::LoadBackground("demo_bg.png", back, 0, 0, &objects, 255), nullptr);
+    Effects::Effect* rain = Effects::EffectManager::GetInstance()->CreateEffect("雨", "エフェクト下", "", &Scene());
+    ASSERT_NE(rain, nullptr);
+    objects.Add(rain, rain->GetLayer());
+    Play().scriptFile = "saved";
+    Play().scriptLine = 1; // the line the next page starts at
+    IO::SaveManager& saves = *IO::SaveManager::GetInstance();
+    ASSERT_TRUE(saves.SaveToSlot(3));
+
+    // Played on (the page's end runs its delayed command), the picture gone.
+    rig.Box()->body.RevealAll();
+    rig.Click();
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Box()->pageScriptLine == 1; }, 10));
+    Effects::EffectManager::GetInstance()->ClearAll(&Scene());
+    objects.Clear();
+    Conductor().GetExecutor().DiscardDeferred();
+    Conductor().playMode = Scenario::PlayAuto;
+
+    ASSERT_TRUE(saves.LoadSlot(3));
+    EXPECT_EQ(Conductor().playMode, Scenario::PlayNormal);
+    EXPECT_EQ(Conductor().stateId, 1);
+    EXPECT_EQ(Conductor().GetExecutor().GetDeferred().size(), 1u);
+    std::vector<Objects::Object*> layer;
+    objects.GetLayerObjects(back, layer);
+    ASSERT_EQ(layer.size(), 1u);
+    EXPECT_NE(dynamic_cast<Objects::BoardObject*>(layer[0])->GetBoard(), nullptr);
+    EXPECT_NE(objects.Find("雨"), nullptr);
+    const size_t before = rig.Dispatched().size();
+    rig.Frame();
+    EXPECT_EQ(Conductor().stateId, 5);
+    EXPECT_EQ(rig.Box()->pageScriptLine, 1);
+    ASSERT_GT(rig.Dispatched().size(), before);
+    EXPECT_EQ(rig.Dispatched()[before], "textboxtype@1");
+}
+
+TEST_F(ScenarioSceneTest, PrepareLoadStopsTheScenario)
+{
+    WaitOnPage();
+    Scene().ToggleAuto();
+    ASSERT_EQ(rig.Box()->FindButton("tbU_AUTO")->checked, 1);
+    Conductor().restartFlag = 1;
+    rig.Box()->pageVoice = "A0001";
+    Scene().PrepareLoad();
+    EXPECT_EQ(Conductor().stateId, 0);
+    EXPECT_EQ(Conductor().playMode, Scenario::PlayNormal);
+    EXPECT_EQ(Conductor().restartFlag, 0);
+    EXPECT_EQ(rig.Box()->FindButton("tbU_AUTO")->checked, 0);
+    EXPECT_EQ(rig.Box()->body.GetLetterCount(), 0u);
+}
+
+TEST_F(ScenarioSceneTest, ResumingAtTheSavedLine)
+{
+    struct Case {
+        const char* title;
+        const char* file;
+        std::int32_t line;
+        std::int32_t resumedLine;
+        int state;          // after one frame
+        const char* first;  // the first element run; empty: none
+        const char* logged; // empty: nothing expected
+    };
+    const std::vector<Case> cases = {
+        {"after a voice line, one line earlier", "resume", 2, 1, 5, "voice@1", ""},
+        {"line 0, from the top", "resume", 0, 0, 5, "textboxtype@0", ""},
+        {"a negative line, from the top", "resume", -3, 0, 5, "textboxtype@0", "read as 0"},
+        {"a line past the end", "resume", 40, 40, -1, "", "past the end of resume"},
+        {"a missing script", "nothere", 2, 2, 0, "", "nothere does not open"},
+        {"a script outside the folder", "../resume", 2, 2, 0, "", "../resume does not open"},
+    };
+    rig.WriteScript("resume", {"<textboxtype><t_say text=\"あ\"><t_pb>", "<voice name=\"A0001\">",
+                               "<textboxtype><t_say text=\"い\"><t_pb>", "<textboxtype><t_say text=\"う\"><t_pb>"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Scene().PrepareLoad();
+        Play().scriptFile = c.file;
+        Play().scriptLine = c.line;
+        const size_t before = rig.Dispatched().size();
+        Scene().ResumeFromPlayData();
+        EXPECT_EQ(Play().scriptLine, c.resumedLine);
+        rig.Frame();
+        if (c.state >= 0)
+            EXPECT_EQ(Conductor().stateId, c.state);
+        if (*c.first != '\0') {
+            ASSERT_GT(rig.Dispatched().size(), before);
+            EXPECT_EQ(rig.Dispatched()[before], c.first);
+        } else {
+            EXPECT_EQ(std::count_if(rig.Dispatched().begin() + static_cast<long>(before), rig.Dispatched().end(),
+                                    [](const std::string& run) { return run.rfind("textboxtype", 0) == 0; }),
+                      0);
+        }
+        if (*c.logged != '\0')
+            EXPECT_TRUE(rig.log.Contains(c.logged));
+    }
+}
+
+} // namespace
