@@ -168,6 +168,8 @@ private:
     bool ReadLinesBefore(const std::string& scriptFile, std::int32_t line, bool& voiceBefore, bool& pastEnd) const;
     // A created menu screen is called over this scene.
     void CallMenuScreen(Scene* screen);
+    // "SaveLoadScene" in save (0) or load (1) mode.
+    void OpenSaveLoadScreen(int mode);
     // A screen that draws a capture of this one; not opened without it.
     void OpenBackgroundScreen(const char* name);
     // The auto and skip buttons checked as the play mode says.

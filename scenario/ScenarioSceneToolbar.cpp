@@ -112,25 +112,19 @@ void ScenarioScene::CallMenuScreen(Scene* screen)
         scenes->CallScene(screen, this);
 }
 
-void ScenarioScene::OpenSaveScreen()
+void ScenarioScene::OpenSaveLoadScreen(int mode)
 {
     Scene* screen = CreateMenuScreen("SaveLoadScene");
     if (screen == nullptr)
         return;
     if (auto* saveLoad = dynamic_cast<ISaveLoadScreen*>(screen))
-        saveLoad->SetMode(0);
+        saveLoad->SetMode(mode);
     CallMenuScreen(screen);
 }
 
-void ScenarioScene::OpenLoadScreen()
-{
-    Scene* screen = CreateMenuScreen("SaveLoadScene");
-    if (screen == nullptr)
-        return;
-    if (auto* saveLoad = dynamic_cast<ISaveLoadScreen*>(screen))
-        saveLoad->SetMode(1);
-    CallMenuScreen(screen);
-}
+void ScenarioScene::OpenSaveScreen() { OpenSaveLoadScreen(0); }
+
+void ScenarioScene::OpenLoadScreen() { OpenSaveLoadScreen(1); }
 
 void ScenarioScene::OpenWordScreen()
 {
