@@ -110,6 +110,15 @@ void ScenarioRig::WriteScript(const std::string& name, const std::vector<std::st
     WriteRawScript(name, bytes);
 }
 
+void ScenarioRig::WritePages(const std::string& name, int pages, const std::string& text,
+                             const std::string& firstPrefix) const
+{
+    std::vector<std::string> lines;
+    for (int page = 0; page < pages; ++page)
+        lines.push_back((page == 0 ? firstPrefix : std::string()) + "<textboxtype><t_say text=\"" + text + "\"><t_pb>");
+    WriteScript(name, lines);
+}
+
 void ScenarioRig::WriteRawScript(const std::string& name, const std::string& bytes) const
 {
     m_game.Write("game/Resource/Scenario/" + name + ".qv", bytes);

@@ -54,6 +54,10 @@ public:
 
     // Stores the lines (UTF-8) in code page 932 as "<name>.qv", as a game does.
     void WriteScript(const std::string& name, const std::vector<std::string>& lines) const;
+    // A script of `pages` pages, each one line "<textboxtype><t_say text=...><t_pb>"
+    // after the first line's prefix.
+    void WritePages(const std::string& name, int pages, const std::string& text = "あい",
+                    const std::string& firstPrefix = "") const;
     // Stores the bytes as they are.
     void WriteRawScript(const std::string& name, const std::string& bytes) const;
     std::filesystem::path ScenarioFolder() const;

@@ -66,10 +66,7 @@ protected:
     // A page of the test commands waiting in state 5, its letters shown.
     void WaitOnPage()
     {
-        std::vector<std::string> lines;
-        for (int page = 0; page < 8; ++page)
-            lines.push_back("<textboxtype><t_say text=\"あい\"><t_pb>");
-        rig.WriteScript("page", lines);
+        rig.WritePages("page", 8);
         rig.Start("page");
         rig.Frame();
         ASSERT_EQ(Conductor().stateId, 5);
@@ -412,10 +409,7 @@ namespace {
 // commands of the running scene come back, and the script resumes at its line.
 TEST_F(ScenarioSceneTest, ALoadedSlotResumesWhereItWasSaved)
 {
-    std::vector<std::string> lines = {"<se name=\"se_click\" time=\"100000\"><textboxtype><t_say text=\"あい\"><t_pb>"};
-    for (int page = 1; page < 6; ++page)
-        lines.push_back("<textboxtype><t_say text=\"かき\"><t_pb>");
-    rig.WriteScript("saved", lines);
+    rig.WritePages("saved", 6, "かき", "<se name=\"se_click\" time=\"100000\">");
     rig.Start("saved");
     rig.Frame();
     ASSERT_EQ(Conductor().stateId, 5);

@@ -92,10 +92,7 @@ protected:
     {
         rig = std::make_unique<Rig>(scenes);
         ASSERT_TRUE(rig->Ok());
-        std::vector<std::string> lines;
-        for (int page = 0; page < 8; ++page)
-            lines.push_back("<textboxtype><t_say text=\"あい\"><t_pb>");
-        rig->WriteScript("page", lines);
+        rig->WritePages("page", 8);
         rig->Start("page");
         rig->Frame();
         ASSERT_EQ(Conductor().stateId, 5);
@@ -152,6 +149,10 @@ TEST_F(ScenarioToolbarTest, TheButtonsOpenTheirScreensOverTheScene)
         }
         auto* probe = dynamic_cast<MenuProbe*>(current);
         ASSERT_NE(probe, nullptr);
+        // Called over the scenario with a cross-fade from its last frame.
+        EXPECT_NE(rig->Manager().GetOverlay().FindInLayer(Scenes::SceneManager::SnapshotLayer,
+                                                          Scenes::SceneManager::SnapshotName),
+                  nullptr);
         EXPECT_EQ(probe->GetParent(), &Scene());
         EXPECT_EQ(probe->mode, c.mode);
         EXPECT_EQ(probe->background != nullptr, c.background);
