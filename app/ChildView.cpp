@@ -67,6 +67,8 @@ bool CChildView::StartUp(CMainFrame* frame)
     m_input->SetViewState(false, game, game);
 
     m_sceneManager = std::make_unique<Scenes::SceneManager>();
+    if (m_sceneManagerHook)
+        m_sceneManagerHook(*m_sceneManager);
     m_started = true;
     m_sceneManager->Initialize();
     if (!m_sceneManager->CanSave()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ public:
 
     // The game folder; empty means the executable's folder. Set before start-up.
     void SetGameFolder(std::string folder) { m_gameFolder = std::move(folder); }
+    // Runs on the new scene manager before its start-up: tests register
+    // their scenes there, ahead of the game's (the first creator of a name
+    // wins).
+    void SetSceneManagerHook(std::function<void(Scenes::SceneManager&)> hook) { m_sceneManagerHook = std::move(hook); }
 
     // Creation of the view: StartUp. False when the game cannot run (its
     // settings cannot be read); the caller then ends the program cleanly.
@@ -50,6 +55,7 @@ public:
 
 private:
     std::string m_gameFolder;
+    std::function<void(Scenes::SceneManager&)> m_sceneManagerHook;
     bool m_started = false;
     std::unique_ptr<IO::FileManager> m_fileManager;
     std::unique_ptr<Setting::SettingManager> m_settings;

@@ -17,6 +17,7 @@
 
 #include "bench/BenchReport.h"
 #include "data/FileManager.h"
+#include "data/PlayData.h"
 #include "data/SQLiteConnection.h"
 #include "data/StdioFileMediator.h"
 #include "scenario/AlreadyReadTextManager.h"
@@ -317,6 +318,29 @@ static void JumpToLastLine(benchmark::State& state)
     }
 }
 BENCHMARK(JumpToLastLine)->Name("scenario.jump_to_line.ms")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A load resuming near the end of a 1 MB script: the lines before the saved
+// one read for the voice rule, the script opened and scanned for the read
+// marks, skipped to the line and its first chunk parsed.
+static void ResumeNearTheEnd(benchmark::State& state)
+{
+    ConductorBench bench;
+    const size_t lines = bench.WriteScript("resume", false);
+    Scenario::AlreadyReadTextManager marks;
+    marks.SetTextTags("textboxtype");
+    Variable::PlayData play;
+    for (auto _ : state) {
+        state.PauseTiming();
+        play.scriptFile = "resume";
+        play.scriptLine = static_cast<std::int32_t>(lines - 8);
+        state.ResumeTiming();
+        bench.scene->ResumeFromPlayData();
+        state.PauseTiming();
+        bench.Conductor().Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ResumeNearTheEnd)->Name("scenario.resume.ms")->Unit(benchmark::kMillisecond)->Iterations(20);
 
 static void DispatchOne(benchmark::State& state)
 {

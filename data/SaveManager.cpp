@@ -78,7 +78,8 @@ int SaveManager::GetQuickSaveId()
 {
     const Variable::Preference* preference = Variable::Preference::GetInstance();
     const int last = preference != nullptr ? preference->lastquicksaveid : 0;
-    return last > 0 ? last : kFirstQuickSaveId;
+    // Only an id of the ring: anything else could overwrite a player's slot.
+    return last >= kFirstQuickSaveId && last <= kLastQuickSaveId ? last : kFirstQuickSaveId;
 }
 
 bool SaveManager::SaveToSlot(int id)

@@ -77,7 +77,8 @@ public:
     // advances even when the save fails, so return point 500 + n stays the
     // n-th page.
     bool SaveHistory();
-    // The id the quick-save button writes: lastquicksaveid, or 100 when none.
+    // The id the quick-save button writes: lastquicksaveid, or 100 when it
+    // holds no id of the ring.
     static int GetQuickSaveId();
 
     // Restores a state. False, with nothing changed, when the id has no

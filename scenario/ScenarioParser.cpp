@@ -44,14 +44,13 @@ ScenarioParser::ScenarioParser() : m_elementParser(std::make_unique<ElementParse
 
 ScenarioParser::~ScenarioParser() = default;
 
-int ScenarioParser::Open(const std::string& scriptName)
+bool ScenarioParser::OpenSource(const std::string& scriptName, IO::StdioFileMediator& source)
 {
-    Close();
     std::string relative;
     const IO::FileManager* files = IO::FileManager::GetInstance();
     if (!IO::FileManager::NormalizeResourceName(scriptName, relative) || files == nullptr) {
         Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
-        return 0;
+        return false;
     }
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     const bool packed = settings != nullptr && settings->System.Pack == 2;
@@ -64,15 +63,23 @@ int ScenarioParser::Open(const std::string& scriptName)
     }
     bool opened = false;
     try {
-        opened = m_source.Open(packed ? IO::StdioFileMediator::Archive : IO::StdioFileMediator::PlainFile, path);
+        opened = source.Open(packed ? IO::StdioFileMediator::Archive : IO::StdioFileMediator::PlainFile, path);
     } catch (const std::exception&) {
         opened = false;
     }
     if (!opened) {
-        m_source.Close();
+        source.Close();
         Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
-        return 0;
+        return false;
     }
+    return true;
+}
+
+int ScenarioParser::Open(const std::string& scriptName)
+{
+    Close();
+    if (!OpenSource(scriptName, m_source))
+        return 0;
     m_open = true;
     m_nextLine = 0;
     if (AlreadyReadTextManager* marks = AlreadyReadTextManager::GetInstance())

@@ -45,6 +45,9 @@ public:
     // would leave the scenario folder is refused like a file that is missing.
     // 1 opened, 0 failed (logged).
     int Open(const std::string& scriptName);
+    // Opens the script's file for reading as Open does, without parsing or
+    // scanning it; false when it does not open (logged).
+    static bool OpenSource(const std::string& scriptName, IO::StdioFileMediator& source);
     bool IsOpen() const { return m_source.GetMode() != IO::StdioFileMediator::None && m_open; }
     void Close();
 

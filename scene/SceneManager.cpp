@@ -446,6 +446,12 @@ void SceneManager::DeleteOtherScenes()
     DeletePendingScenes();
 }
 
+void SceneManager::QueueDeletion(Scene* scene)
+{
+    if (scene != nullptr && !ContainsPointer(m_pendingDeletion, scene))
+        m_pendingDeletion.push_back(scene);
+}
+
 void SceneManager::DeletePendingScenes()
 {
     while (!m_pendingDeletion.empty()) {

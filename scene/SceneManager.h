@@ -76,6 +76,10 @@ public:
     // Deletes every scene but the current one at once. Current scene only.
     void DeleteOtherScenes();
     void DeletePendingScenes();
+    // Queues a scene for deletion after the current update, like the old
+    // scene of a switch: a scene created but not opened (a screen of the
+    // wrong class under a name) does not stay for the whole run.
+    void QueueDeletion(Scene* scene);
     void InitializePendingScenes();
     void ClearPendingInitialization();
     void LoadParrySe();

@@ -18,7 +18,6 @@ TEST(DemoPlaythrough, TheFirstScenarioPlaysToItsEnd)
     ASSERT_TRUE(rig.Ok());
     const std::string script = Setting::SettingManager::GetInstance()->System.StartScriptFile;
     ASSERT_FALSE(script.empty());
-    rig.log.Clear();
     rig.Start(script);
     const auto reachedEnd = [&] {
         return !rig.Dispatched().empty() && rig.Dispatched().back().rfind("scenarioend@", 0) == 0;
@@ -33,8 +32,12 @@ TEST(DemoPlaythrough, TheFirstScenarioPlaysToItsEnd)
     EXPECT_TRUE(reachedEnd()) << "stopped in state " << rig.Conductor().stateId << " after " << frames << " frames";
     // Lines of the whole script went through the executor, the last one the end.
     EXPECT_GT(rig.Dispatched().size(), 100u);
+    // From the start-up on: the windows, the mode indicators and the
+    // event-picture buttons all exist. (The rig makes its own scene in place
+    // of the demo's first, which the test program does not hold.)
     for (const std::string& message : rig.log.Messages())
-        EXPECT_NE(message.find("mode indicator layout not loaded"), std::string::npos) << message;
+        if (message.find("create start scene failed") == std::string::npos)
+            ADD_FAILURE() << message;
 }
 
 } // namespace

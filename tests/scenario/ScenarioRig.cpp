@@ -29,7 +29,7 @@ void ScenarioRig::SetNow(uint32_t now) { g_now = now; }
 uint32_t ScenarioRig::Now() { return g_now; }
 void ScenarioRig::Advance(uint32_t ms) { g_now += ms; }
 
-ScenarioRig::ScenarioRig()
+ScenarioRig::ScenarioRig(const SceneCreators& scenes)
 {
     g_now = kStartTime;
     Platform::SetClockSource(&RigClock);
@@ -41,6 +41,10 @@ ScenarioRig::ScenarioRig()
         return;
     Platform::InputDevice::Get().SetMainWindowId(m_window.GetId());
     m_view.SetGameFolder((m_game.Path() / "game").string());
+    m_view.SetSceneManagerHook([&scenes](Scenes::SceneManager& manager) {
+        for (const auto& [name, creator] : scenes)
+            manager.AddSceneCreator(name, creator);
+    });
     if (!m_view.StartUp(nullptr))
         return;
     m_manager = m_view.GetSceneManager();
@@ -104,6 +108,15 @@ void ScenarioRig::WriteScript(const std::string& name, const std::vector<std::st
     for (const std::string& line : lines)
         bytes += Utility::Utf8ToCp932(line) + "\r\n";
     WriteRawScript(name, bytes);
+}
+
+void ScenarioRig::WritePages(const std::string& name, int pages, const std::string& text,
+                             const std::string& firstPrefix) const
+{
+    std::vector<std::string> lines;
+    for (int page = 0; page < pages; ++page)
+        lines.push_back((page == 0 ? firstPrefix : std::string()) + "<textboxtype><t_say text=\"" + text + "\"><t_pb>");
+    WriteScript(name, lines);
 }
 
 void ScenarioRig::WriteRawScript(const std::string& name, const std::string& bytes) const

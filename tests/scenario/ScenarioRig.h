@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ChildView.h"
@@ -22,6 +23,7 @@ namespace Scenario {
 class ScenarioConductor;
 }
 namespace Scenes {
+class Scene;
 class ScenarioScene;
 class SceneManager;
 }
@@ -39,7 +41,11 @@ public:
     static constexpr uint32_t kFrameMs = 17;
     static constexpr uint32_t kStartTime = 1000;
 
-    ScenarioRig();
+    // Scenes the test registers under names, ahead of the game's.
+    using SceneCreators = std::vector<std::pair<std::string, Scenes::Scene* (*)()>>;
+
+    ScenarioRig() : ScenarioRig(SceneCreators{}) {}
+    explicit ScenarioRig(const SceneCreators& scenes);
     ~ScenarioRig();
     ScenarioRig(const ScenarioRig&) = delete;
     ScenarioRig& operator=(const ScenarioRig&) = delete;
@@ -48,6 +54,10 @@ public:
 
     // Stores the lines (UTF-8) in code page 932 as "<name>.qv", as a game does.
     void WriteScript(const std::string& name, const std::vector<std::string>& lines) const;
+    // A script of `pages` pages, each one line "<textboxtype><t_say text=...><t_pb>"
+    // after the first line's prefix.
+    void WritePages(const std::string& name, int pages, const std::string& text = "あい",
+                    const std::string& firstPrefix = "") const;
     // Stores the bytes as they are.
     void WriteRawScript(const std::string& name, const std::string& bytes) const;
     std::filesystem::path ScenarioFolder() const;

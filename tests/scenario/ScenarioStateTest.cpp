@@ -129,7 +129,7 @@ TEST_F(ScenarioStateTest, APendingToolbarCommandDropsThePageClickAndKeepsTheKeyW
     Pages("pending", {"あ", "い"});
     rig.Start("pending");
     rig.Frame(10);
-    rig.Scene().pendingButton = "tbU_SAVE";
+    rig.Scene().pendingButton = Scenes::ScenarioScene::kDeciding; // a click animation runs
     rig.Click();
     rig.Frame(2);
     rig.Scene().pendingButton.clear();
@@ -140,7 +140,7 @@ TEST_F(ScenarioStateTest, APendingToolbarCommandDropsThePageClickAndKeepsTheKeyW
     rig.Start("keywait");
     rig.Frame(10);
     ASSERT_EQ(State(), 2);
-    rig.Scene().pendingButton = "tbU_SAVE";
+    rig.Scene().pendingButton = Scenes::ScenarioScene::kDeciding; // a click animation runs
     rig.Click();
     rig.Frame(3);
     EXPECT_EQ(State(), 2);
@@ -375,12 +375,17 @@ TEST_F(ScenarioStateTest, ASceneWithoutADialogueWindow)
     auto& list = settings.TextBox.TextBox;
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& item) { return item.Type == "dialogue"; }),
                list.end());
+    const std::string buttons = settings.System.CgClick;
+    settings.System.CgClick = "missing_layout";
     auto* scene = dynamic_cast<Scenes::ScenarioScene*>(rig.Manager().CreateScene("ScenarioScene"));
     ASSERT_NE(scene, nullptr);
     rig.Manager().ClearPendingInitialization();
     scene->Initialize();
     settings.TextBox.TextBox = windows;
+    settings.System.CgClick = buttons;
     EXPECT_TRUE(rig.log.Contains("the TextBox settings have no \"dialogue\" window"));
+    EXPECT_TRUE(rig.log.Contains("event-picture buttons not loaded(missing_layout)"));
+    EXPECT_TRUE(scene->GetEventGraphicButtons().GetChildren().empty());
     EXPECT_EQ(scene->GetCurrentTextBox(), nullptr);
     EXPECT_EQ(scene->FindTextBox("history"), nullptr);
 
@@ -394,6 +399,23 @@ TEST_F(ScenarioStateTest, ASceneWithoutADialogueWindow)
     conductor.OnLeftButtonUp(point);
     scene->Update();
     EXPECT_EQ(conductor.stateId, 1);
+
+    // The scene's own handling, the toolbar and the jump find no window and
+    // leave the scenario as it is.
+    scene->Update();
+    ASSERT_EQ(conductor.stateId, 2); // the key wait
+    scene->OnRightButtonDown(&point);
+    scene->OnRightButtonUp(&point);
+    scene->OnToolbarButton("tbU_x");
+    scene->EnableEventGraphicButton(1);
+    scene->OnActivate();
+    Preference().jumpmode = 1;
+    scene->OnToolbarButton("tbU_JUMP");
+    EXPECT_EQ(conductor.playMode, Scenario::PlayJump);
+    scene->StopJump();
+    conductor.playMode = Scenario::PlayNormal;
+    EXPECT_EQ(scene->GetCurrentTextBox(), nullptr);
+    EXPECT_TRUE(scene->pendingButton.empty());
 }
 
 } // namespace
