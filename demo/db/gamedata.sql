@@ -44,6 +44,9 @@ INSERT INTO effect VALUES ('常世開門', 1, 0, 0);
 INSERT INTO effect VALUES ('雨', 1, 0, 0);
 INSERT INTO effect VALUES ('背景行灯', 1, 0, 0);
 INSERT INTO effect VALUES ('デモ光', 1, 0, 0);
+-- The demo's own scene transition: it covers, lets the scenario go on and
+-- uncovers by itself, so a skip may leave it out.
+INSERT INTO effect VALUES ('デモ場面転換', 0, 1, 1);
 -- Presences that stay until cleared are saved; flip-books that end by
 -- themselves are left out while skipping.
 INSERT INTO effect VALUES ('ポルターガイスト', 1, 0, 0);
