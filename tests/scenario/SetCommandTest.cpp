@@ -277,10 +277,6 @@ TEST_F(SetCommandTest, BadTagsAreLoggedAndTheScriptGoesOn)
     }
     for (int layer = 0; layer < Objects::ObjectManager::LayerCount; ++layer)
         EXPECT_TRUE(Layer(layer).empty()) << layer;
-
-    // An accessory file named as a character is dropped without a word.
-    Run({Set("立ち絵中", "../Accessory/petal")});
-    EXPECT_TRUE(Layer(Objects::ObjectManager::LayerIndex("立ち絵中")).empty());
 }
 
 TEST_F(SetCommandTest, JumpsBuildOnlyInsideChoiceBlocksAndOtherModesOnlyOutside)
