@@ -206,3 +206,37 @@ TEST_F(CharacterCommandsTest, ANamedAnimationTakesTheBasesPlaceAndGivesItBack)
 }
 
 } // namespace
+
+namespace {
+
+// An accessory with a jump target takes the press as a control, but nothing
+// is bound to its click: the page under it still advances on that click and
+// nothing else changes.
+TEST_F(CharacterCommandsTest, AClickOnAnAccessoryWithAJumpStillTurnsThePage)
+{
+    rig.WriteScript("page", {"<accessory object=\"petal\" position=\"UI\" x=\"500\" y=\"200\" jumpfile=\"demo_02\" "
+                             "jumpblock=\"evening\"><t_say text=\"あ\"><t_pb>",
+                             "<t_say text=\"い\"><t_pb>"});
+    rig.Start("page");
+    rig.Frame(20);
+    ASSERT_EQ(Conductor().stateId, 5);
+    ASSERT_EQ(Layer(20).size(), 1u);
+    auto* petal = dynamic_cast<Controls::Accessory*>(Layer(20)[0]);
+    ASSERT_NE(petal, nullptr);
+    const int x = static_cast<int>(petal->x + petal->offsetX) + 8;
+    const int y = static_cast<int>(petal->y + petal->offsetY) + 8;
+    ASSERT_EQ(Objects().HitTest(x, y), petal);
+    const size_t dispatched = rig.Dispatched().size();
+    for (int click = 0; click < 2; ++click) {
+        rig.Click(x, y);
+        rig.Frame(3);
+    }
+    // The second page's letter went through the executor.
+    ASSERT_GT(rig.Dispatched().size(), dispatched);
+    EXPECT_EQ(rig.Dispatched()[dispatched].rfind("t_say@1", 0), 0u) << rig.Dispatched()[dispatched];
+    EXPECT_EQ(Conductor().scriptFile, "page");
+    EXPECT_EQ(Layer(20).size(), 1u);
+    EXPECT_EQ(petal->jumpFile, "demo_02");
+}
+
+} // namespace

@@ -188,3 +188,36 @@ TEST_F(ClearCommandTest, JumpsClearOnlyInsideChoiceBlocks)
 }
 
 } // namespace
+
+namespace {
+
+// A character that follows the page's voice, then everything cleared while
+// the voice still plays: the level reports that follow reach no deleted
+// character (the sanitizer build watches), and only the characters that
+// were not leaving were linked.
+TEST_F(ClearCommandTest, AllDuringAVoiceLeavesNoListenerBehind)
+{
+    Run({"<set position=\"立ち絵中\" object=\"girl\">"}, Scenario::PlaySkipRead);
+    Run({"<t_voice name=\"A0001\">", "<set position=\"立ち絵中\" object=\"friend\" voicefile=\"A0001\" "
+                                     "voicetarget=\"立ち絵左,立ち絵中\">",
+         "<set position=\"立ち絵左\" object=\"girl\" voicefile=\"A0001\" voicetarget=\"立ち絵右\">"});
+    ASSERT_EQ(Layer(kCharacter).size(), 2u);
+    auto* leaving = dynamic_cast<Objects::Character*>(Layer(kCharacter)[0]);
+    auto* speaking = dynamic_cast<Objects::Character*>(Layer(kCharacter)[1]);
+    auto* silent = dynamic_cast<Objects::Character*>(Layer(Objects::ObjectManager::LayerIndex("立ち絵左"))[0]);
+    ASSERT_TRUE(leaving && speaking && silent);
+    EXPECT_EQ(leaving->state, Objects::Character::Leaving);
+    bool spoke = false;
+    for (int frame = 0; frame < 60 && !spoke; ++frame) {
+        rig.Frame();
+        spoke = speaking->mouth.currentFrame != 0;
+        EXPECT_EQ(silent->mouth.currentFrame, 0);
+    }
+    EXPECT_TRUE(spoke);
+    Run({"<clear target=\"all\">"});
+    rig.Frame(30);
+    for (int layer = 0; layer < 24; ++layer)
+        EXPECT_TRUE(Layer(layer).empty()) << layer;
+}
+
+} // namespace
