@@ -46,6 +46,23 @@ bool IsCharacterOrFaceLayer(int layer)
 
 uint32_t Milliseconds(int fadeTime) { return static_cast<uint32_t>(std::max(fadeTime, 0)); }
 
+// Calls `act` (layer, its objects in list order) for each layer the argument
+// names on the current scene.
+template <class Act>
+void ForEachLayer(const std::string& argument, Act act)
+{
+    Objects::ObjectManager* manager = ManagerOrCurrent(nullptr);
+    std::vector<int> layers;
+    ClearCommand::CollectLayers(argument, layers);
+    if (manager == nullptr)
+        return;
+    for (int layer : layers) {
+        std::vector<Objects::Object*> objects;
+        manager->GetLayerObjects(layer, objects);
+        act(layer, objects);
+    }
+}
+
 } // namespace
 
 int ClearCommand::FadeStep(int alpha, int frames, int fallback)
@@ -123,21 +140,14 @@ void ClearCommand::CollectLayers(const std::string& argument, std::vector<int>& 
 
 void ClearCommand::ClearObjects(const std::string& argument, int frames, int playMode)
 {
-    Objects::ObjectManager* manager = ManagerOrCurrent(nullptr);
-    std::vector<int> layers;
-    CollectLayers(argument, layers);
-    if (manager == nullptr)
-        return;
-    for (int layer : layers) {
-        std::vector<Objects::Object*> objects;
-        manager->GetLayerObjects(layer, objects);
+    ForEachLayer(argument, [&](int layer, const std::vector<Objects::Object*>& objects) {
         if (layer == 0 || layer == 1)
             FadeOutBackgrounds(playMode, objects, frames);
         else if (IsCharacterOrFaceLayer(layer))
             FadeOutCharacters(objects, playMode, frames);
         else if (layer == 14 || layer == 15)
             FadeOutEventImages(playMode, objects, frames);
-    }
+    });
 }
 
 void ClearCommand::FadeOutBackgrounds(int playMode, const std::vector<Objects::Object*>& objects, int frames)
@@ -194,14 +204,7 @@ void ClearCommand::FadeOutEventImages(int playMode, const std::vector<Objects::O
 
 void ClearCommand::FadeOutAccessories(const std::string& argument, int frames, int playMode)
 {
-    Objects::ObjectManager* manager = ManagerOrCurrent(nullptr);
-    std::vector<int> layers;
-    CollectLayers(argument, layers);
-    if (manager == nullptr)
-        return;
-    for (int layer : layers) {
-        std::vector<Objects::Object*> objects;
-        manager->GetLayerObjects(layer, objects);
+    ForEachLayer(argument, [&](int, const std::vector<Objects::Object*>& objects) {
         for (Objects::Object* object : objects) {
             auto* accessory = dynamic_cast<Controls::Accessory*>(object);
             if (accessory == nullptr)
@@ -214,22 +217,15 @@ void ClearCommand::FadeOutAccessories(const std::string& argument, int frames, i
             }
             accessory->fadeMode = Controls::Accessory::FadeOut;
         }
-    }
+    });
 }
 
 void ClearCommand::StopAnimations(const std::string& argument)
 {
-    Objects::ObjectManager* manager = ManagerOrCurrent(nullptr);
-    std::vector<int> layers;
-    CollectLayers(argument, layers);
-    if (manager == nullptr)
-        return;
-    for (int layer : layers) {
-        std::vector<Objects::Object*> objects;
-        manager->GetLayerObjects(layer, objects);
+    ForEachLayer(argument, [](int, const std::vector<Objects::Object*>& objects) {
         for (Objects::Object* object : objects)
             StopObjectAnimations(*object);
-    }
+    });
 }
 
 void ClearCommand::StopObjectAnimations(Objects::Object& object)

@@ -189,20 +189,12 @@ TEST_F(CharacterCommandsTest, ANamedAnimationTakesTheBasesPlaceAndGivesItBack)
     ASSERT_NE(petal, nullptr);
     EXPECT_EQ(petal->animations[0]->mode, Objects::Animation::Looping);
 
-    struct Case {
-        const char* tag;
-        const char* log;
-    };
-    const Case cases[] = {
+    ExpectLogs({
         {"<animation type=\"heart\">", "<animation>：objectの指定が必要です。"},
         {"<animation object=\"nobody\" type=\"heart\">", "<animation>：指定のobjectが存在しません。(nobody)"},
         {"<animation object=\"friend\">", "<animation>：typeの指定が必要です。"},
         {"<animation object=\"friend\" type=\"dance\">", "<animation>：指定のアニメーションが存在しません。(dance)"},
-    };
-    for (const Case& c : cases) {
-        Run({c.tag});
-        EXPECT_EQ(rig.log.All(), c.log) << c.tag;
-    }
+    });
 }
 
 } // namespace

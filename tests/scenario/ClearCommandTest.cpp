@@ -158,11 +158,7 @@ TEST_F(ClearCommandTest, TheOtherTargetsAndBadOnes)
     EXPECT_EQ(rig.Box()->locked, 1);
     EXPECT_EQ(rig.Box()->state, 3);
 
-    struct Case {
-        const char* tag;
-        const char* log;
-    };
-    const Case cases[] = {
+    ExpectLogs({
         {"<clear>", "<clear>：targetの指定が必要です。"},
         {"<clear target=\"picture\">", "<clear>：無効なtargetが指定されました。(picture)"},
         {"<clear target=\"object\" argument=\"どこ\">", "<clear>：無効なpositionです。(どこ)"},
@@ -170,12 +166,7 @@ TEST_F(ClearCommandTest, TheOtherTargetsAndBadOnes)
         {"<clear target=\"bgm\" fadetime=\"500\">", ""},
         {"<clear target=\"se\" argument=\"none\">", ""},
         {"<clear target=\"history\">", ""},
-    };
-    for (const Case& c : cases) {
-        Run({c.tag});
-        EXPECT_EQ(State(), 2) << c.tag;
-        EXPECT_EQ(rig.log.All(), c.log) << c.tag;
-    }
+    });
 }
 
 TEST_F(ClearCommandTest, JumpsClearOnlyInsideChoiceBlocks)

@@ -136,23 +136,14 @@ TEST_F(MoveCommandTest, CharactersAreHandedToTheDestinationLayer)
 TEST_F(MoveCommandTest, BadMovesAreLogged)
 {
     Run({"<set position=\"背景下\" object=\"bg_demo.png\">"}, Scenario::PlaySkipRead);
-    struct Case {
-        const char* tag;
-        const char* log;
-    };
-    const Case cases[] = {
+    ExpectLogs({
         {"<move source=\"背景下\">", "<move>：sourceとdestinationの指定が必要です。"},
         {"<move destination=\"1,2\">", "<move>：sourceとdestinationの指定が必要です。"},
         {"<move source=\"どこ\" destination=\"1,2\">", "<move>：不明なレイヤーです。(src:どこ)"},
         {"<move source=\"背景下\" destination=\"1,2,3\" speed=\"0\">", "<move>：移動先の指定が不正です。(destination:1,2,3)"},
         {"<move source=\"背景下\" destination=\"立ち絵左\" speed=\"0\">",
          "<move>：移動先の指定が不正です。(destination:立ち絵左)"},
-    };
-    for (const Case& c : cases) {
-        Run({c.tag});
-        EXPECT_EQ(rig.log.All(), c.log) << c.tag;
-        EXPECT_EQ(State(), 2) << c.tag;
-    }
+    });
     rig.Frame();
     EXPECT_EQ(First(0)->x, 0.0f);
     EXPECT_EQ(First(0)->y, 0.0f);
@@ -185,22 +176,14 @@ TEST_F(MoveCommandTest, TheCameraPansZoomsAndResets)
     settle(0);
     EXPECT_FLOAT_EQ(camera.GetZoom(), 1.0f);
 
-    struct Case {
-        const char* tag;
-        const char* log;
-    };
-    const Case cases[] = {
+    ExpectLogs({
         {"<camera x=\"1\">", "<camera>：actionの指定が必要です。"},
         {"<camera action=\"move\" x=\"1\">", "<camera>：speedの指定が必要です。"},
         {"<camera action=\"spin\" speed=\"3\">", "<action>：不明なactionです。(spin)"},
         {"<camera action=\"spin\">", "<camera>：speedの指定が必要です。"},
         {"<camera action=\"zoom\" speed=\"3\">", "MovableCamera: zoom 0 ignored.\n"},
         {"<camera action=\"zoom\" scale=\"-1\" speed=\"3\">", "MovableCamera: zoom -1 ignored.\n"},
-    };
-    for (const Case& c : cases) {
-        Run({c.tag});
-        EXPECT_EQ(rig.log.All(), c.log) << c.tag;
-    }
+    });
     // Never while jumping nor inside a choice block.
     Run({"<camera action=\"zoom\" scale=\"2\" speed=\"0\">"}, Scenario::PlayJump, true);
     Run({"<camera action=\"zoom\" scale=\"2\" speed=\"0\">"}, Scenario::PlayNormal, true);
@@ -222,22 +205,14 @@ TEST_F(MoveCommandTest, PicturesAddUpInEveryMode)
     EXPECT_EQ(first->y, -20.0f);
     EXPECT_EQ(first->fadeState, Objects::EventImage::FadeIn);
 
-    struct Case {
-        const char* tag;
-        const char* log;
-    };
-    const Case cases[] = {
+    ExpectLogs({
         {"<picture x=\"0\" y=\"0\" position=\"UI\">", "<picture>：nameの指定が必要です。"},
         {"<picture name=\"a.png\" y=\"0\" position=\"UI\">", "<picture>：xの指定が必要です。"},
         {"<picture name=\"a.png\" x=\"0\" position=\"UI\">", "<picture>：yの指定が必要です。"},
         {"<picture name=\"a.png\" x=\"0\" y=\"0\">", "<picture>：positionの指定が必要です。"},
         {"<picture name=\"ev01a.png\" x=\"0\" y=\"0\" position=\"どこ\">", ""},
         {"<picture name=\"../x.png\" x=\"0\" y=\"0\" position=\"UI\">", "<picture>: bad resource name.(../x.png)"},
-    };
-    for (const Case& c : cases) {
-        Run({c.tag});
-        EXPECT_EQ(rig.log.All(), c.log) << c.tag;
-    }
+    });
     EXPECT_TRUE(Layer(20).empty());
 }
 

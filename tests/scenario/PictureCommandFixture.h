@@ -33,6 +33,20 @@ protected:
         Conductor().selectItemFlag = selectItem ? 1 : 0;
         rig.Frame();
     }
+    // Each tag alone: the log it leaves (empty for none), and the script
+    // goes on to the wait after it.
+    struct LoggedTag {
+        std::string tag;
+        std::string log;
+    };
+    void ExpectLogs(const std::vector<LoggedTag>& cases)
+    {
+        for (const LoggedTag& c : cases) {
+            Run({c.tag});
+            EXPECT_EQ(rig.log.All(), c.log) << c.tag;
+            EXPECT_EQ(State(), 2) << c.tag;
+        }
+    }
     // The state the scenario stands in after the tags ran.
     int State() { return Conductor().stateId; }
     std::vector<Objects::Object*> Layer(int layer)

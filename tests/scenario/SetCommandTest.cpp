@@ -255,11 +255,7 @@ TEST_F(SetCommandTest, AMovieBackgroundLoopsAndABadOneLeavesNothing)
 
 TEST_F(SetCommandTest, BadTagsAreLoggedAndTheScriptGoesOn)
 {
-    struct Case {
-        std::string tag;
-        std::string log;
-    };
-    const std::vector<Case> cases = {
+    ExpectLogs({
         {"<set object=\"friend\">", "<set> : positionとobjectの指定が必要です。"},
         {"<set position=\"立ち絵中\">", "<set> : positionとobjectの指定が必要です。"},
         {Set("立ち絵中", "nobody"), "<set>：読み込みに失敗しました。(nobody)"},
@@ -269,12 +265,7 @@ TEST_F(SetCommandTest, BadTagsAreLoggedAndTheScriptGoesOn)
         {Set("UI", "friend"), ""},
         {Set("最前面", "friend"), ""},
         {Set("どこ", "friend"), ""},
-    };
-    for (const Case& c : cases) {
-        Run({c.tag});
-        EXPECT_EQ(State(), 2) << c.tag;
-        EXPECT_EQ(rig.log.All(), c.log) << c.tag;
-    }
+    });
     for (int layer = 0; layer < Objects::ObjectManager::LayerCount; ++layer)
         EXPECT_TRUE(Layer(layer).empty()) << layer;
 }
