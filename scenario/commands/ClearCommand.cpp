@@ -308,8 +308,12 @@ void ClearCommand::ClearEverything(Scenes::ScenarioScene& scene)
     }
     for (int layer = 0; layer < kTopmostLayer; ++layer)
         manager.DeleteObjects(layer);
-    if (Objects::TextBox* box = scene.GetCurrentTextBox())
+    if (Objects::TextBox* box = scene.GetCurrentTextBox()) {
+        // A hidden window reveals no more letters: the page written so far is
+        // shown whole, or its wait (in Auto mode above all) would never end.
+        box->body.RevealAll();
         box->HideImmediately();
+    }
 }
 
 } // namespace Scenario

@@ -10,7 +10,9 @@
 #include "objects/Background.h"
 #include "objects/Character.h"
 #include "objects/EventImage.h"
+#include "objects/Text.h"
 #include "objects/TextBox.h"
+#include "data/Preference.h"
 #include "scenario/commands/ClearCommand.h"
 #include "tests/scenario/PictureCommandFixture.h"
 #include "tests/scenario/TestEffects.h"
@@ -209,6 +211,35 @@ TEST_F(ClearCommandTest, AllDuringAVoiceLeavesNoListenerBehind)
     rig.Frame(30);
     for (int layer = 0; layer < 24; ++layer)
         EXPECT_TRUE(Layer(layer).empty()) << layer;
+}
+
+} // namespace
+
+namespace {
+
+int FastLetters() { return 1; }
+
+// "clear" "all" releases the page's voice: a voiced page in Auto mode still
+// ends and the next one is read.
+TEST_F(ClearCommandTest, AllDuringAVoicedAutoPageLetsThePageEnd)
+{
+    Objects::Text::SetMessageSpeedSource(&FastLetters);
+    Variable::Preference::GetInstance()->automodespeed = 1;
+    rig.WriteScript("voiced", {"<t_voice name=\"A0001\"><t_say text=\"あい\"><clear target=\"all\"><t_pb>",
+                               "<t_say text=\"う\"><t_pb>"});
+    rig.Start("voiced");
+    Conductor().playMode = Scenario::PlayAuto;
+    rig.Box()->ShowImmediately();
+    const bool advanced = rig.FrameUntil(
+        [&] {
+            for (const std::string& dispatched : rig.Dispatched())
+                if (dispatched == "t_say@1")
+                    return true;
+            return false;
+        },
+        1200);
+    Objects::Text::SetMessageSpeedSource(nullptr);
+    EXPECT_TRUE(advanced);
 }
 
 } // namespace
