@@ -16,9 +16,9 @@ uint32_t FPSManager::Now() const
 
 void FPSManager::Arm(int gameFps)
 {
-    if (gameFps <= 0) {
+    if (gameFps != UsableFps(gameFps)) {
         Debug::DebugManager::LogF("FPSManager: GameFps %d is not usable; running at %d.\n", gameFps, FallbackFps);
-        gameFps = FallbackFps;
+        gameFps = UsableFps(gameFps);
     }
     m_interval = static_cast<float>(1000.0 / gameFps);
     m_lastDue = Now();

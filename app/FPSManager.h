@@ -33,6 +33,9 @@ public:
     int GetMeasuredFps() const { return m_measuredFps; }
 
     static constexpr int FallbackFps = 60;
+    // The rate the pacer really runs at for a settings rate: the fallback for
+    // 0 or less.
+    static int UsableFps(int gameFps) { return gameFps > 0 ? gameFps : FallbackFps; }
 
 private:
     uint32_t Now() const;

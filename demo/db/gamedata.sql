@@ -57,6 +57,9 @@ INSERT INTO effect VALUES ('縦揺れ', 0, 0, 1);
 INSERT INTO effect VALUES ('前揺れ', 0, 0, 1);
 INSERT INTO effect VALUES ('浮遊', 1, 0, 0);
 INSERT INTO effect VALUES ('画面揺らぎ', 1, 0, 0);
+-- The demo's own scene transition: it covers, lets the scenario go on and
+-- uncovers by itself, so a skip may leave it out.
+INSERT INTO effect VALUES ('デモ場面転換', 0, 1, 1);
 -- Presences that stay until cleared are saved; flip-books that end by
 -- themselves are left out while skipping.
 INSERT INTO effect VALUES ('ポルターガイスト', 1, 0, 0);

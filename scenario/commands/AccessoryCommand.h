@@ -38,11 +38,15 @@ struct AnimationRow {
     void ApplyTo(Objects::Animation& animation) const;
 };
 
-// The accessory tag's loader, and the accessory and animation rows of a save.
-class AccessoryCommand {
+// "accessory": an animated picture on any layer, drifting and wrapping
+// round the screen when the tag gives it a motion; with its loader, and the
+// accessory and animation rows of a save.
+class AccessoryCommand : public ScriptCommand {
 public:
     AccessoryCommand() = default;
-    ~AccessoryCommand();
+    ~AccessoryCommand() override;
+
+    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override;
     AccessoryCommand(const AccessoryCommand&) = delete;
     AccessoryCommand& operator=(const AccessoryCommand&) = delete;
 

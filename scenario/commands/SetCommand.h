@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "objects/ObjectLoader.h"
+#include "scenario/ScriptCommand.h"
 
 namespace SQLite {
 class Connection;
@@ -19,6 +20,7 @@ class Object;
 class ObjectManager;
 } // namespace Objects
 namespace Effects { class Effect; }
+namespace Scenes { class ScenarioScene; }
 
 namespace Scenario {
 
@@ -64,14 +66,41 @@ struct ObjectRow {
     CornerColors colors;
 };
 
-// The picture tag's loaders, and the rows through which a save writes the
-// pictures of the scenario's layers and a load rebuilds them with the same
-// loaders. The command owns the object loader its loaders read object files
-// through; a load of a save builds a temporary command per row.
-class SetCommand {
+// The four corner colours a script gives: one "RRGGBB" for all, or four in
+// the order left-top, right-top, left-bottom, right-bottom.
+struct ScriptColors {
+    bool ok = false;
+    CornerColors colors;
+};
+
+// "set": a picture on a named layer, its kind chosen by the layer: a
+// background picture or looping movie in a screen section, a character, an
+// event picture or a face, tinted and linked to a voice as the tag says.
+//
+// Its loaders are also how a save's pictures come back, through rows that a
+// save writes and a load reads with a temporary command per row. The command
+// owns the object loader its loaders read object files through.
+class SetCommand : public ScriptCommand {
 public:
     SetCommand() = default;
-    ~SetCommand();
+    ~SetCommand() override;
+
+    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override;
+
+    // "left|center|right , top|middle|bottom" anywhere in the text, as whole
+    // screens away from the middle one; (0, 0), logged, when it does not match.
+    static void ParseSection(const std::string& section, int& offsetX, int& offsetY);
+    // Tokens separated by runs of commas and blanks, each up to six hex
+    // digits (a token that is no number reads 0); any count but 1 or 4 fails.
+    static ScriptColors ParseCornerColors(const std::string& text);
+    // The tag's "color" and, only after a good one, its "alpha".
+    static void ApplyColor(const Element& element, Objects::Object& object);
+    // Sets an alpha the script gave and keeps it: a fade-in under way ends.
+    static void ApplyAlpha(Objects::Object& object, const std::string& alphaText);
+    // Links the layer's characters that are not leaving to the tag's
+    // "voicefile" when its "voicetarget" names the position.
+    static void ApplyVoiceTarget(const Element& element, const std::string& position, int layer);
+    static void LinkLayerToVoice(Objects::ObjectManager& manager, int layer, const std::string& voice);
     SetCommand(const SetCommand&) = delete;
     SetCommand& operator=(const SetCommand&) = delete;
 
