@@ -8,7 +8,7 @@
 namespace Demo {
 namespace {
 
-const Utility::FactoryRegistrar<Effects::Effect> s_register(
+const Utility::FactoryRegistrar<Effects::Effect> s_registerDemoCurtain(
     DemoCurtainEffect::RegisteredName, &Utility::CreateInstance<Effects::Effect, DemoCurtainEffect>);
 
 } // namespace

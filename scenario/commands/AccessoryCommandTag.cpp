@@ -9,7 +9,7 @@
 namespace Scenario {
 namespace {
 
-const CommandRegistrar<AccessoryCommand> s_register("accessory");
+const CommandRegistrar<AccessoryCommand> s_registerAccessoryCommandTag("accessory");
 
 } // namespace
 

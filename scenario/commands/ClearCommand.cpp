@@ -24,7 +24,7 @@
 namespace Scenario {
 namespace {
 
-const CommandRegistrar<ClearCommand> s_register("clear");
+const CommandRegistrar<ClearCommand> s_registerClearCommand("clear");
 
 // Default per-frame steps of a fade-out without a usable length.
 constexpr int kBackgroundStep = 255;

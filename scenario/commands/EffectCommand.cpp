@@ -11,7 +11,7 @@
 namespace Scenario {
 namespace {
 
-const CommandRegistrar<EffectCommand> s_register("effect");
+const CommandRegistrar<EffectCommand> s_registerEffectCommand("effect");
 
 } // namespace
 

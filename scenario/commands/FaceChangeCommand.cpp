@@ -11,7 +11,7 @@
 namespace Scenario {
 namespace {
 
-const CommandRegistrar<FaceChangeCommand> s_register("facechange");
+const CommandRegistrar<FaceChangeCommand> s_registerFaceChangeCommand("facechange");
 
 constexpr std::string_view kFaceWord = "表情";
 // A full-width digit is three bytes in UTF-8: EF BC 90 + n.

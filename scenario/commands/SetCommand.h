@@ -109,6 +109,8 @@ public:
     // Play modes in which pictures appear at once instead of fading in: the
     // two skip modes and the jump to a choice.
     static bool PlacesAtOnce(int playMode) { return playMode >= 2 && playMode <= 4; }
+    // The face layers ("フェイス下", "フェイス上", "上フェイス下", "上フェイス上").
+    static bool IsFaceLayer(int layer) { return layer == 17 || layer == 18 || layer == 21 || layer == 22; }
 
     // The loaders. A null manager stands for the current scene's. playMode is
     // the scenario's play mode while the picture is placed (0 in normal play).

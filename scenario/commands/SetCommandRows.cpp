@@ -16,12 +16,6 @@
 #include "scene/Scene.h"
 
 namespace Scenario {
-namespace {
-
-// Face layers ("フェイス下", "フェイス上", "上フェイス下", "上フェイス上").
-bool IsFaceLayer(int layer) { return layer == 17 || layer == 18 || layer == 21 || layer == 22; }
-
-} // namespace
 
 CornerColors::CornerColors(const Objects::Object& object)
     : leftTop(object.colorLeftTop), leftBottom(object.colorLeftBottom), rightTop(object.colorRightTop),

@@ -19,7 +19,7 @@
 namespace Scenario {
 namespace {
 
-const CommandRegistrar<SetCommand> s_register("set");
+const CommandRegistrar<SetCommand> s_registerSetCommandTag("set");
 
 // The separators of colour and layer lists in a tag.
 constexpr std::string_view kListSeparators = ", \t";
@@ -27,7 +27,6 @@ constexpr std::string_view kListSeparators = ", \t";
 bool IsBackgroundLayer(int layer) { return layer == 0 || layer == 1; }
 bool IsCharacterLayer(int layer) { return layer >= 3 && layer <= 13; }
 bool IsEventLayer(int layer) { return layer == 14 || layer == 15; }
-bool IsFaceLayer(int layer) { return layer == 17 || layer == 18 || layer == 21 || layer == 22; }
 
 void GameSize(int& width, int& height)
 {

@@ -217,13 +217,11 @@ TEST_F(ClearCommandTest, AllDuringAVoiceLeavesNoListenerBehind)
 
 namespace {
 
-int FastLetters() { return 1; }
-
 // "clear" "all" releases the page's voice: a voiced page in Auto mode still
 // ends and the next one is read.
 TEST_F(ClearCommandTest, AllDuringAVoicedAutoPageLetsThePageEnd)
 {
-    Objects::Text::SetMessageSpeedSource(&FastLetters);
+    Objects::Text::SetMessageSpeedSource(&Testing::ScenarioRig::FastLetters);
     Variable::Preference::GetInstance()->automodespeed = 1;
     rig.WriteScript("voiced", {"<t_voice name=\"A0001\"><t_say text=\"あい\"><clear target=\"all\"><t_pb>",
                                "<t_say text=\"う\"><t_pb>"});

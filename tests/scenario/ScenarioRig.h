@@ -79,6 +79,9 @@ public:
     }
     // Time passes without a frame.
     void Advance(uint32_t ms);
+    // The fastest message speed (a letter every 20 ms), for pages that must
+    // reveal within a few frames.
+    static int FastLetters() { return 1; }
     static void SetNow(uint32_t now);
     static uint32_t Now();
 

@@ -41,8 +41,6 @@ namespace {
 
 using Rig = Testing::ScenarioRig;
 
-int FastLetters() { return 1; }
-
 // The scene the scenario is left for, and the screen it opens over itself.
 class StubScene : public Scenes::Scene {};
 Scenes::Scene* NewStub() { return new StubScene(); }
@@ -57,7 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(rig.Ok());
-        Objects::Text::SetMessageSpeedSource(&FastLetters);
+        Objects::Text::SetMessageSpeedSource(&Testing::ScenarioRig::FastLetters);
     }
     void TearDown() override { Objects::Text::SetMessageSpeedSource(nullptr); }
 
@@ -166,10 +164,11 @@ TEST_F(ScenarioSceneTest, InputRouting)
         EXPECT_EQ(Conductor().playMode, c.modeAfter);
         EXPECT_EQ(box->state, c.boxAfter);
         EXPECT_EQ(Scene().GetTipsBox().state == Objects::TipsBox::Shown, c.popupAfter);
-        if (c.popup && !c.popupAfter)
+        if (c.popup && !c.popupAfter) {
             EXPECT_EQ(Input().inputAvailable, 0); // the popup's close consumed it
     }
     Conductor().stateId = 5;
+        }
     Conductor().playMode = Scenario::PlayNormal;
 }
 
@@ -497,8 +496,9 @@ TEST_F(ScenarioSceneTest, ResumingAtTheSavedLine)
         Scene().ResumeFromPlayData();
         EXPECT_EQ(Play().scriptLine, c.resumedLine);
         rig.Frame();
-        if (c.state >= 0)
+        if (c.state >= 0) {
             EXPECT_EQ(Conductor().stateId, c.state);
+        }
         if (*c.first != '\0') {
             ASSERT_GT(rig.Dispatched().size(), before);
             EXPECT_EQ(rig.Dispatched()[before], c.first);
@@ -507,8 +507,9 @@ TEST_F(ScenarioSceneTest, ResumingAtTheSavedLine)
                                     [](const std::string& run) { return run.rfind("textboxtype", 0) == 0; }),
                       0);
         }
-        if (*c.logged != '\0')
+        if (*c.logged != '\0') {
             EXPECT_TRUE(rig.log.Contains(c.logged));
+        }
     }
 }
 

@@ -26,8 +26,6 @@ namespace {
 
 using Rig = Testing::ScenarioRig;
 
-int FastLetters() { return 1; } // a letter every 20 ms
-
 // An object on a layer that follows a voice, as a character's mouth does.
 class LevelProbe : public Objects::Object, public Audio::SoundManager::IGainListener {
 public:
@@ -42,7 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(rig.Ok());
-        Objects::Text::SetMessageSpeedSource(&FastLetters);
+        Objects::Text::SetMessageSpeedSource(&Testing::ScenarioRig::FastLetters);
         Preference().automodespeed = 1;
         Preference().selectstop = 1;
     }

@@ -36,8 +36,6 @@ namespace {
 using Rig = Testing::ScenarioRig;
 using Scenes::ScenarioScene;
 
-int FastLetters() { return 1; }
-
 // A menu screen as the game-screen issues build them: it records how the
 // scenario prepared it.
 class MenuProbe : public Scenes::Scene,
@@ -81,7 +79,7 @@ Variable::Preference& Preference() { return *Variable::Preference::GetInstance()
 
 class ScenarioToolbarTest : public ::testing::Test {
 protected:
-    void SetUp() override { Objects::Text::SetMessageSpeedSource(&FastLetters); }
+    void SetUp() override { Objects::Text::SetMessageSpeedSource(&Testing::ScenarioRig::FastLetters); }
     void TearDown() override
     {
         rig.reset();
@@ -166,8 +164,9 @@ TEST_F(ScenarioToolbarTest, TheButtonsOpenTheirScreensOverTheScene)
             EXPECT_EQ(probe->page, 4);
             EXPECT_TRUE(probe->fromScenario);
         }
-        if (std::string(c.button) == "tbD_SAVE")
+        if (std::string(c.button) == "tbD_SAVE") {
             EXPECT_TRUE(std::filesystem::exists(capture)); // the thumbnail of the scenario screen
+        }
         // The scenario stands under the screen and resumes when it returns.
         rig->Frame(3);
         EXPECT_EQ(Conductor().stateId, 5);
