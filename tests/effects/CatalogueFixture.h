@@ -123,6 +123,19 @@ protected:
         return false;
     }
 
+    // The effects on the layers of the current scene.
+    size_t EffectCount() const
+    {
+        size_t n = 0;
+        for (int layer = 0; layer < Objects::ObjectManager::NoLayer; ++layer) {
+            std::vector<Objects::Object*> objects;
+            scenes.GetCurrentScene()->GetObjectManager().GetLayerObjects(layer, objects);
+            for (const Objects::Object* o : objects)
+                n += dynamic_cast<const Effects::Effect*>(o) != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+
     // A w x h picture of one colour below the texture folder.
     std::string Solid(const std::string& relative, int w, int h, uint32_t argb)
     {
