@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "data/DataBaseManager.h"
-#include "data/SQLiteConnection.h"
 #include "effects/catalogue/BackgroundFadeEffect.h"
 #include "effects/catalogue/BgLampEffect.h"
 #include "effects/catalogue/ShiningSkyEffect.h"
 #include "effects/catalogue/ThunderEffect.h"
-#include "scenario/ScenarioScene.h"
 #include "tests/effects/CatalogueFixture.h"
 
 using namespace EffectTests;
@@ -25,15 +21,6 @@ class BackgroundLightTest : public CatalogueFixture {
 protected:
     static int Alpha(const Drawing::OwnedBoard& board) { return board ? board->quad->alpha : -1; }
 
-    // A bare scenario scene as the current scene.
-    void ScenarioSceneCurrent()
-    {
-        scenes.AddSceneCreator("TestScenario", []() -> Scenes::Scene* { return new Scenes::ScenarioScene(); });
-        Scenes::Scene* scenario = scenes.CreateScene("TestScenario");
-        scenes.SetCurrentScene(scenario);
-        scenes.Update();
-    }
-
     Background* AddBackground(int layer = 0)
     {
         Solid("Background/bg.png", 16, 16, 0xFF406080u);
@@ -44,33 +31,6 @@ protected:
         return background;
     }
 
-    // The game database with an "andon" table of the rows given.
-    void GameDatabase(const std::string& rows, const std::string& table = "")
-    {
-        const std::string path = game.Str() + "/" + IO::DataBaseManager::kGameDataName;
-        {
-            // Built in memory and written out whole, as a shipped file.
-            SQLite::Connection connection;
-            ASSERT_TRUE(connection.Open(":memory:"));
-            ASSERT_TRUE(connection.Execute(
-                table.empty() ? "CREATE TABLE andon (bgname TEXT, picture INTEGER, x INTEGER, y INTEGER, size INTEGER,"
-                                " reserve INTEGER, flicker INTEGER, flickerkind INTEGER, alpha INTEGER, red INTEGER,"
-                                " green INTEGER, blue INTEGER);"
-                              : table));
-            if (!rows.empty()) {
-                ASSERT_TRUE(connection.Execute(rows));
-            }
-            ASSERT_TRUE(connection.Execute("VACUUM INTO '" + path + "'"));
-        }
-        IO::DataBaseManager::Config config;
-        config.gameFolder = game.Str();
-        config.saveFolder = save.Str();
-        databases = std::make_unique<IO::DataBaseManager>(config);
-        databases->OpenGameDataBase();
-    }
-
-    Testing::TempDir save;
-    std::unique_ptr<IO::DataBaseManager> databases;
 };
 
 } // namespace
