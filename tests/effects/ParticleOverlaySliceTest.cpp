@@ -162,3 +162,62 @@ TEST_F(ParticleOverlaySliceTest, WithoutPicturesNothingShowsAndEachEndsAsWithThe
         scenes.GetCurrentScene()->GetObjectManager().Clear();
     }
 }
+
+TEST_F(ParticleOverlaySliceTest, TheDemoGameHoldsTheirPicturesSheetsLampsAndChime)
+{
+    files.reset();
+    files = std::make_unique<IO::FileManager>(Testing::GameDir().string() + "/");
+    IO::DataBaseManager::Config config;
+    config.gameFolder = Testing::GameDir().string();
+    config.saveFolder = save.Str();
+    databases = std::make_unique<IO::DataBaseManager>(config);
+    databases->OpenGameDataBase();
+    Testing::LogCapture log;
+    const size_t boards = manager->GetBoardCount();
+    // As the demo's script starts them; each makes a board per picture.
+    struct Demo {
+        Row row;
+        size_t boards;
+    };
+    const std::vector<Demo> demo = {
+        {{"キャラ上昇", "", "立ち絵中", 0, 0}, 20},
+        {{"キャラ上昇アイコン", "葵", "中", 0, 0}, 11},
+        {{"常世", "", "", 0, 0}, 20},
+        {{"攻撃ヒット殴る", "", "立ち絵中", 0, 0}, 1},
+        {{"毒", "", "", 0, 0}, 1},
+        {{"赤く点滅", "", "", 0, 0}, 1},
+        {{"回想", "夢", "", 0, 0}, 2},
+        {{"背景行灯", "bg_night", "", 0, 0}, 2},
+        {{"空光る", "", "", 0, 0}, 3},
+        {{"雷", "", "", 0, 0}, 4},
+        {{"集中線", "", "", 0, 0}, 3},
+        {{"血痕", "", "", 0, 0}, 2},
+        {{"神降し", "", "立ち絵中", 0, 0}, 12},
+        {{"オーラ", "暗転", "立ち絵中", 0, 0}, 2},
+    };
+    for (const Demo& d : demo) {
+        SCOPED_TRACE(d.row.name);
+        const size_t before = manager->GetBoardCount();
+        ASSERT_NE(Place(d.row.name, d.row.argument, d.row.position), nullptr);
+        EXPECT_EQ(manager->GetBoardCount() - before, d.boards);
+    }
+    auto* waves = static_cast<Effects::Effect*>(Place("波動", "300;60;3"));
+    ASSERT_NE(waves, nullptr);
+    Step();
+    EXPECT_EQ(manager->GetBoardCount() - boards, 84u + 1u); // and the first wave
+    EXPECT_TRUE(sounds->Load(Effects::CharaUpEffect::SoundName, 1, false, true));
+    EXPECT_TRUE(log.Messages().empty()) << log.All();
+    effects.ClearAll();
+    EXPECT_EQ(manager->GetBoardCount(), boards);
+
+    // The demo's effect table knows them all and saves those that stay.
+    SQLite::Connection game;
+    LoadDemoEffectFlags(game);
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(effects.HasFactory(row.name));
+        EXPECT_FALSE(effects.IsExchange(row.name));
+        EXPECT_EQ(effects.IsSave(row.name), row.endsOn == 0);
+        EXPECT_TRUE(game.Prepare(std::string("SELECT 1 FROM effect WHERE name = '") + row.name + "'")->Step());
+    }
+}
