@@ -18,8 +18,7 @@ constexpr int32_t kCentreY = 256;
 void Hide(Objects::StopMotionAnimation& hit)
 {
     hit.particleAlpha = 0.0f;
-    if (Drawing::TextureBoard* board = hit.GetBoard(); board != nullptr && board->quad)
-        board->quad->alpha = 0;
+    hit.SetBoardAlpha(0);
     hit.state = AttackEffect::Done;
 }
 
@@ -37,13 +36,10 @@ void AttackEffect::Initialize()
     hit.particleAlpha = 200.0f;
     hit.counter = 0;
     hit.state = Playing;
-    if (Drawing::TextureBoard* board = hit.GetBoard()) {
-        if (board->quad)
-            board->quad->alpha = 200;
-        board->x = hit.particleX;
-        board->y = hit.particleY;
+    hit.SetBoardAlpha(200);
+    hit.PlaceBoard(hit.particleX, hit.particleY);
+    if (Drawing::TextureBoard* board = hit.GetBoard())
         board->scale = 2.0f;
-    }
     StartAnimation(hit);
     hit.mode = Objects::StopMotionAnimation::PlayingOnce;
     // A strip without board or frames never plays through: the hit would

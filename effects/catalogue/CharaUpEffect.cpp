@@ -45,15 +45,12 @@ void CharaUpEffect::Initialize()
         sparkle.particleAlpha = 255.0f;
         sparkle.counter = 60;
         sparkle.state = Moving;
-        if (Drawing::TextureBoard* board = sparkle.GetBoard()) {
-            if (board->quad)
-                board->quad->alpha = 255;
-            // Centred on its point already in the frame drawn before the
-            // first update.
-            board->x = sparkle.particleX - HalfSize;
-            board->y = sparkle.particleY - HalfSize;
+        sparkle.SetBoardAlpha(255);
+        // Centred on its point already in the frame drawn before the first
+        // update.
+        sparkle.PlaceBoard(sparkle.particleX - HalfSize, sparkle.particleY - HalfSize);
+        if (Drawing::TextureBoard* board = sparkle.GetBoard())
             board->scale = 0.8f;
-        }
         StartAnimation(sparkle);
     }
     PlayChime();
@@ -70,10 +67,7 @@ void CharaUpEffect::Update()
             sparkle.particleX = static_cast<int32_t>(sparkle.velocityX + static_cast<float>(sparkle.particleX));
             sparkle.particleY = static_cast<int32_t>(sparkle.velocityY + static_cast<float>(sparkle.particleY));
             sparkle.velocityY += 0.2f;
-            if (Drawing::TextureBoard* board = sparkle.GetBoard()) {
-                board->x = sparkle.particleX - HalfSize;
-                board->y = sparkle.particleY - HalfSize;
-            }
+            sparkle.PlaceBoard(sparkle.particleX - HalfSize, sparkle.particleY - HalfSize);
         }
         sparkle.Update();
     }

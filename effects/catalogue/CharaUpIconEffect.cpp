@@ -20,13 +20,6 @@ void PlaceBoard(Drawing::TextureBoard* board, int32_t x, int32_t y)
     }
 }
 
-void SetBoardAlpha(const Objects::StopMotionAnimation& particle, int32_t alpha)
-{
-    Drawing::TextureBoard* board = particle.GetBoard();
-    if (board != nullptr && board->quad)
-        board->quad->alpha = static_cast<uint8_t>(alpha);
-}
-
 } // namespace
 
 std::string CharaUpIconEffect::IconFor(const std::string& name)
@@ -83,8 +76,8 @@ void CharaUpIconEffect::Initialize()
         sparkle.particleAlpha = 0.0f;
         sparkle.counter = 6 * k;
         sparkle.state = Waiting;
-        SetBoardAlpha(sparkle, 0);
-        PlaceBoard(sparkle.GetBoard(), sparkle.particleX, sparkle.particleY);
+        sparkle.SetBoardAlpha(0);
+        sparkle.PlaceBoard(sparkle.particleX, sparkle.particleY);
         if (Drawing::TextureBoard* board = sparkle.GetBoard())
             board->scale = 0.8f;
         sparkle.mode = Objects::StopMotionAnimation::Stopped;
@@ -107,18 +100,18 @@ void CharaUpIconEffect::Update()
                 continue;
             StartAnimation(sparkle);
             sparkle.particleAlpha = 255.0f;
-            SetBoardAlpha(sparkle, 255);
+            sparkle.SetBoardAlpha(255);
             sparkle.counter = 60;
             sparkle.state = Rising;
-            PlaceBoard(sparkle.GetBoard(), sparkle.particleX - HalfWidth, sparkle.particleY - HalfHeight);
+            sparkle.PlaceBoard(sparkle.particleX - HalfWidth, sparkle.particleY - HalfHeight);
         } else if (sparkle.state == Rising) {
             sparkle.particleY = static_cast<int32_t>(sparkle.velocityY + static_cast<float>(sparkle.particleY));
-            PlaceBoard(sparkle.GetBoard(), sparkle.particleX - HalfWidth, sparkle.particleY - HalfHeight);
+            sparkle.PlaceBoard(sparkle.particleX - HalfWidth, sparkle.particleY - HalfHeight);
             --sparkle.counter;
             const int32_t before = sparkle.counter--;
             if (before < 0) {
                 sparkle.particleAlpha = 0.0f;
-                SetBoardAlpha(sparkle, 0);
+                sparkle.SetBoardAlpha(0);
                 sparkle.state = Gone;
             }
         }

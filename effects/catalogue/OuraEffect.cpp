@@ -37,11 +37,9 @@ void OuraEffect::Initialize()
     aura.particleAlpha = 0.0f;
     aura.counter = 60;
     aura.state = AuraRising;
+    aura.SetBoardAlpha(0);
+    aura.PlaceBoard(aura.particleX, aura.particleY);
     if (Drawing::TextureBoard* board = aura.GetBoard()) {
-        if (board->quad)
-            board->quad->alpha = 0;
-        board->x = aura.particleX;
-        board->y = aura.particleY;
         board->scale = 2.5f;
         board->blendMode = Drawing::TextureBoard::BlendAdd;
         board->SetVertexColors(AuraColour, AuraColour, AuraColour, AuraColour, false);
@@ -113,8 +111,7 @@ void OuraEffect::Update()
         default:
             break;
         }
-        if (Drawing::TextureBoard* board = aura.GetBoard(); board != nullptr && board->quad)
-            board->quad->alpha = static_cast<uint8_t>(static_cast<int32_t>(aura.particleAlpha));
+        aura.SetBoardAlpha(static_cast<int32_t>(aura.particleAlpha));
         aura.Update();
     }
 }

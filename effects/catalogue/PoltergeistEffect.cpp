@@ -16,21 +16,6 @@ const Utility::FactoryRegistrar<Effect> s_register(PoltergeistEffect::Registered
 
 constexpr uint32_t kFlashColour = 0xFFFF0000u;
 
-void PlaceBoard(const Objects::StopMotionAnimation& sprite, int32_t x, int32_t y)
-{
-    if (Drawing::TextureBoard* board = sprite.GetBoard()) {
-        board->x = x;
-        board->y = y;
-    }
-}
-
-void SetBoardAlpha(const Objects::StopMotionAnimation& sprite, int32_t alpha)
-{
-    Drawing::TextureBoard* board = sprite.GetBoard();
-    if (board != nullptr && board->quad)
-        board->quad->alpha = static_cast<uint8_t>(alpha);
-}
-
 } // namespace
 
 void PoltergeistEffect::Initialize()
@@ -56,10 +41,10 @@ void PoltergeistEffect::Initialize()
         sprite->particleAlpha = 0.0f;
         sprite->state = Waiting;
         if (Drawing::TextureBoard* board = sprite->GetBoard()) {
-            SetBoardAlpha(*sprite, 0);
+            sprite->SetBoardAlpha(0);
             board->scale = 1.0f;
         }
-        PlaceBoard(*sprite, sprite->particleX, sprite->particleY);
+        sprite->PlaceBoard(sprite->particleX, sprite->particleY);
         sprite->mode = Objects::StopMotionAnimation::Stopped;
         sprite->frameIndex = 0;
         sprite->frameStartTime = 0;
@@ -123,9 +108,9 @@ void PoltergeistEffect::UpdateSprite(Objects::StopMotionAnimation& sprite)
         if (--sprite.counter > 0)
             return;
         sprite.particleAlpha = 255.0f;
-        SetBoardAlpha(sprite, 255);
+        sprite.SetBoardAlpha(255);
         // Shown where it now stands, not one frame at its old point.
-        PlaceBoard(sprite, sprite.particleX - HalfSize, sprite.particleY - HalfSize);
+        sprite.PlaceBoard(sprite.particleX - HalfSize, sprite.particleY - HalfSize);
         sprite.mode = Objects::StopMotionAnimation::Looping;
         sprite.frameIndex = 0;
         sprite.frameStartTime = Platform::TimeGetTime();
@@ -136,12 +121,12 @@ void PoltergeistEffect::UpdateSprite(Objects::StopMotionAnimation& sprite)
         return;
     sprite.particleX = static_cast<int32_t>(static_cast<float>(sprite.particleX) + sprite.velocityX);
     sprite.particleY = static_cast<int32_t>(static_cast<float>(sprite.particleY) + sprite.velocityY);
-    PlaceBoard(sprite, sprite.particleX - HalfSize, sprite.particleY - HalfSize);
+    sprite.PlaceBoard(sprite.particleX - HalfSize, sprite.particleY - HalfSize);
     sprite.Update();
     if (sprite.particleY < 0) {
         sprite.particleX = Utility::RandomBelow(1024) - 256;
         sprite.particleY = 576 - Utility::RandomBelow(300);
-        SetBoardAlpha(sprite, 0);
+        sprite.SetBoardAlpha(0);
         sprite.counter = 60;
         sprite.state = Waiting;
     }

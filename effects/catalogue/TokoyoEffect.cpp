@@ -14,17 +14,7 @@ const Utility::FactoryRegistrar<Effect> s_register(TokoyoEffect::RegisteredName,
 // the first frame after it is made or reborn.
 void PlaceAtPoint(const Objects::StopMotionAnimation& light)
 {
-    if (Drawing::TextureBoard* board = light.GetBoard()) {
-        board->x = light.particleX - TokoyoEffect::HalfSize;
-        board->y = light.particleY - TokoyoEffect::HalfSize;
-    }
-}
-
-void SetBoardAlpha(const Objects::StopMotionAnimation& light, int32_t alpha)
-{
-    Drawing::TextureBoard* board = light.GetBoard();
-    if (board != nullptr && board->quad)
-        board->quad->alpha = static_cast<uint8_t>(alpha);
+    light.PlaceBoard(light.particleX - TokoyoEffect::HalfSize, light.particleY - TokoyoEffect::HalfSize);
 }
 
 } // namespace
@@ -47,7 +37,7 @@ void TokoyoEffect::Initialize()
         light.particleAlpha = 0.0f;
         light.counter = Utility::RandomBelow(90);
         light.state = Waiting;
-        SetBoardAlpha(light, 0);
+        light.SetBoardAlpha(0);
         PlaceAtPoint(light);
         if (Drawing::TextureBoard* board = light.GetBoard())
             board->scale = 1.0f;
@@ -63,7 +53,7 @@ void TokoyoEffect::Update()
             if (--light.counter > 0)
                 continue;
             light.particleAlpha = 255.0f;
-            SetBoardAlpha(light, 255);
+            light.SetBoardAlpha(255);
             StartAnimation(light);
             light.state = Drifting;
             continue;
@@ -75,7 +65,7 @@ void TokoyoEffect::Update()
         if (light.particleY < 0) {
             light.particleX = Utility::RandomBelow(1024) - 256;
             light.particleY = 576 - Utility::RandomBelow(300);
-            SetBoardAlpha(light, 0);
+            light.SetBoardAlpha(0);
             light.counter = 60;
             light.state = Waiting;
             PlaceAtPoint(light);

@@ -19,8 +19,6 @@ namespace {
 
 class BackgroundLightTest : public CatalogueFixture {
 protected:
-    static int Alpha(const Drawing::OwnedBoard& board) { return board ? board->quad->alpha : -1; }
-
     Background* AddBackground(int layer = 0)
     {
         Solid("Background/bg.png", 16, 16, 0xFF406080u);

@@ -9,6 +9,7 @@
 #include "data/SQLiteConnection.h"
 #include "data/SettingManager.h"
 #include "effects/Effect.h"
+#include "graphics/OwnedBoard.h"
 #include "graphics/TextureBoard.h"
 #include "objects/ObjectManager.h"
 #include "platform/Clock.h"
@@ -158,6 +159,9 @@ protected:
         databases = std::make_unique<IO::DataBaseManager>(config);
         databases->OpenGameDataBase();
     }
+
+    // A board's alpha byte, or -1 without board.
+    static int Alpha(const Drawing::OwnedBoard& board) { return board ? board->quad->alpha : -1; }
 
     // The effects on the layers of the current scene.
     size_t EffectCount() const

@@ -19,8 +19,6 @@ namespace {
 
 class PictureOverlayTest : public CatalogueFixture {
 protected:
-    static int Alpha(const Drawing::OwnedBoard& board) { return board ? board->quad->alpha : -1; }
-
     void Waves()
     {
         Solid("Effect/波動/wave01.png", 8, 8, 0xFFFF0000u);

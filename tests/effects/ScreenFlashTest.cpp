@@ -18,9 +18,6 @@ namespace {
 
 class ScreenFlashTest : public CatalogueFixture {
 protected:
-    // A board's alpha byte, or -1 without board.
-    static int Alpha(const Drawing::OwnedBoard& board) { return board ? board->quad->alpha : -1; }
-
     // The pictures of the poison, the red blink and the recollection.
     void Pictures()
     {
