@@ -79,17 +79,20 @@ TEST_F(BackgroundLightTest, AReplacedBackgroundIsDroppedAndTheNewOneLeftAlone)
     ScenarioSceneCurrent();
     Objects::ObjectManager& objects = scenes.GetCurrentScene()->GetObjectManager();
     Background* old = AddBackground();
-    auto* fade = static_cast<BackgroundFadeEffect*>(Place(BackgroundFadeEffect::RegisteredName, "in", "背景下"));
-    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(Place(BackgroundFadeEffect::RegisteredName, "in", "背景下"), nullptr);
     Steps(10);
     objects.Remove(old, 0);
     delete old;
+    // The new one fades in by itself: the effect neither waits for it nor
+    // touches it.
     Background* replacement = AddBackground();
-    Step();
-    EXPECT_TRUE(fade->backgrounds.empty());
-    EXPECT_EQ(replacement->alpha, 255);
-    EXPECT_EQ(replacement->fadeState, Background::FadeNone);
+    replacement->alpha = 0;
+    replacement->fadeStep = 1;
+    replacement->fadeState = Background::FadeIn;
+    Step(); // the old one is dropped, and with nothing left to fade the effect goes
     EXPECT_EQ(EffectCount(), 0u);
+    EXPECT_EQ(replacement->alpha, 1);
+    EXPECT_EQ(replacement->fadeStep, 1);
 }
 
 TEST_F(BackgroundLightTest, ABackgroundDeletedBeforeTheCheckIsNeverRead)

@@ -156,7 +156,8 @@ protected:
         IO::DataBaseManager::Config config;
         config.gameFolder = game.Str();
         config.saveFolder = save.Str();
-        databases = std::make_unique<IO::DataBaseManager>(config);
+        databases.reset(); // one service at a time
+    databases = std::make_unique<IO::DataBaseManager>(config);
         databases->OpenGameDataBase();
     }
 

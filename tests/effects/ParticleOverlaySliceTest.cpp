@@ -170,6 +170,7 @@ TEST_F(ParticleOverlaySliceTest, TheDemoGameHoldsTheirPicturesSheetsLampsAndChim
     IO::DataBaseManager::Config config;
     config.gameFolder = Testing::GameDir().string();
     config.saveFolder = save.Str();
+    databases.reset(); // one service at a time
     databases = std::make_unique<IO::DataBaseManager>(config);
     databases->OpenGameDataBase();
     Testing::LogCapture log;
