@@ -33,6 +33,8 @@ void Background::Update()
             fadeState = FadeNone;
             RemoveLater();
         }
+    } else if (fadeState == FadeOutKept) {
+        alpha = std::max(alpha - fadeStep, 0);
     }
     if (moveStepsLeft >= 0) {
         // At step 0 the offset is 0: the last step lands on the target.

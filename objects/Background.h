@@ -7,11 +7,12 @@
 
 namespace Objects {
 
-// A scene background: a board object that fades in, fades out and removes
-// itself, and glides to a target position with eased steps.
+// A scene background: a board object that fades in, fades out (and then
+// removes itself, or stays at alpha 0 for an effect that fades it back),
+// and glides to a target position with eased steps.
 class Background : public BoardObject {
 public:
-    enum FadeState { FadeNone = 0, FadeIn = 1, FadeOut = 2 };
+    enum FadeState { FadeNone = 0, FadeIn = 1, FadeOut = 2, FadeOutKept = 3 };
 
     Background();
     ~Background() override;

@@ -42,6 +42,10 @@ public:
     bool FramePosition(int32_t index, int32_t& u, int32_t& v) const;
 
     Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
+    // The board's point and alpha byte, as the effects set them; each does
+    // nothing without a board.
+    void PlaceBoard(int32_t boardX, int32_t boardY) const;
+    void SetBoardAlpha(int32_t boardAlpha) const { m_board.SetAlpha(boardAlpha); }
 
     // The sheet's picture name as stored in the table (converted to UTF-8).
     std::string pictureName;

@@ -105,6 +105,26 @@ INSERT INTO effect VALUES ('妖精退場', 0, 0, 1);
 INSERT INTO effect VALUES ('ぼかし', 1, 0, 0);
 INSERT INTO effect VALUES ('夢世界改', 1, 0, 0);
 INSERT INTO effect VALUES ('爆発', 0, 0, 1);
+-- Particles, flashes, background lights and overlays: those that stay are
+-- saved; a background fade is never skipped, or a faded-out picture would
+-- stay in view.
+INSERT INTO effect VALUES ('キャラ上昇', 0, 0, 1);
+INSERT INTO effect VALUES ('キャラ上昇アイコン', 0, 0, 1);
+INSERT INTO effect VALUES ('常世', 1, 0, 0);
+INSERT INTO effect VALUES ('攻撃ヒット殴る', 0, 0, 1);
+INSERT INTO effect VALUES ('画面色フラッシュ', 0, 0, 1);
+INSERT INTO effect VALUES ('画面フラッシュ白', 0, 0, 1);
+INSERT INTO effect VALUES ('毒', 0, 0, 1);
+INSERT INTO effect VALUES ('赤く点滅', 1, 0, 0);
+INSERT INTO effect VALUES ('回想', 1, 0, 0);
+INSERT INTO effect VALUES ('背景フェード', 0, 0, 0);
+INSERT INTO effect VALUES ('空光る', 1, 0, 0);
+INSERT INTO effect VALUES ('雷', 1, 0, 0);
+INSERT INTO effect VALUES ('集中線', 1, 0, 0);
+INSERT INTO effect VALUES ('血痕', 0, 0, 1);
+INSERT INTO effect VALUES ('波動', 0, 0, 1);
+INSERT INTO effect VALUES ('神降し', 1, 0, 0);
+INSERT INTO effect VALUES ('オーラ', 1, 0, 0);
 
 -- Lamps laid over a background, read by column position.
 CREATE TABLE andon (

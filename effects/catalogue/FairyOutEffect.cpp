@@ -4,7 +4,6 @@
 #include <string>
 
 #include "effects/LayerPoint.h"
-#include "effects/ParticleBoard.h"
 #include "graphics/TextureBoard.h"
 #include "objects/ResourcePaths.h"
 #include "platform/Clock.h"
@@ -64,14 +63,14 @@ void FairyOutEffect::Initialize()
         star.counter = Utility::RandomBelow(90);
         star.state = Waiting;
         if (Drawing::TextureBoard* board = star.GetBoard()) {
-            SetParticleBoardAlpha(star, 0);
+            star.SetBoardAlpha(0);
             board->scale = 0.8f;
             if (i >= 5) {
                 board->blendMode = Drawing::TextureBoard::BlendAdd;
                 board->SetVertexColors(DimStar, DimStar, DimStar, DimStar, false);
             }
         }
-        PlaceParticleBoard(star, star.particleX, star.particleY);
+        star.PlaceBoard(star.particleX, star.particleY);
         star.mode = Objects::StopMotionAnimation::Stopped;
         star.frameIndex = 0;
         star.frameStartTime = 0;
@@ -91,7 +90,7 @@ void FairyOutEffect::UpdateStar(Objects::StopMotionAnimation& star) const
         if (--star.counter < 1) {
             // Shown at its board point for the update it starts in.
             star.particleAlpha = 255.0f;
-            SetParticleBoardAlpha(star, 255);
+            star.SetBoardAlpha(255);
             star.mode = Objects::StopMotionAnimation::PlayingOnce;
             star.frameIndex = 0;
             star.frameStartTime = Platform::TimeGetTime();
@@ -102,10 +101,10 @@ void FairyOutEffect::UpdateStar(Objects::StopMotionAnimation& star) const
         // vy is negative: taking it off moves the star down.
         star.particleX = static_cast<int32_t>(static_cast<float>(star.particleX) + star.velocityX);
         star.particleY = static_cast<int32_t>(static_cast<float>(star.particleY) - star.velocityY);
-        PlaceParticleBoard(star, star.particleX - StarHalf, star.particleY - StarHalf);
+        star.PlaceBoard(star.particleX - StarHalf, star.particleY - StarHalf);
         star.Update();
         if (star.particleY > StarFloor) {
-            SetParticleBoardAlpha(star, 0);
+            star.SetBoardAlpha(0);
             star.state = Gone;
         }
         break;

@@ -45,6 +45,14 @@ void ParticleFlock::StartAnimation(Objects::StopMotionAnimation& particle)
     particle.frameStartTime = Platform::TimeGetTime();
 }
 
+bool ParticleFlock::AllInState(int32_t state) const
+{
+    for (const std::unique_ptr<Objects::StopMotionAnimation>& particle : m_particles)
+        if (particle->state != state)
+            return false;
+    return true;
+}
+
 void ParticleFlock::Finalize()
 {
     for (const std::unique_ptr<Objects::StopMotionAnimation>& particle : m_particles)

@@ -27,6 +27,8 @@ protected:
     // animation does not load (logged once per effect).
     Objects::StopMotionAnimation& AddParticle(const std::string& animation);
     static void StartAnimation(Objects::StopMotionAnimation& particle);
+    // True when every particle is in the state (also with no particle).
+    bool AllInState(int32_t state) const;
 
     std::vector<std::unique_ptr<Objects::StopMotionAnimation>> m_particles;
 

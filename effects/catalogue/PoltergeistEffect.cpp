@@ -1,7 +1,6 @@
 #include "effects/catalogue/PoltergeistEffect.h"
 
 #include "audio/SoundManager.h"
-#include "effects/ParticleBoard.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -42,10 +41,10 @@ void PoltergeistEffect::Initialize()
         sprite->particleAlpha = 0.0f;
         sprite->state = Waiting;
         if (Drawing::TextureBoard* board = sprite->GetBoard()) {
-            SetParticleBoardAlpha(*sprite, 0);
+            sprite->SetBoardAlpha(0);
             board->scale = 1.0f;
         }
-        PlaceParticleBoard(*sprite, sprite->particleX, sprite->particleY);
+        sprite->PlaceBoard(sprite->particleX, sprite->particleY);
         sprite->mode = Objects::StopMotionAnimation::Stopped;
         sprite->frameIndex = 0;
         sprite->frameStartTime = 0;
@@ -109,9 +108,9 @@ void PoltergeistEffect::UpdateSprite(Objects::StopMotionAnimation& sprite)
         if (--sprite.counter > 0)
             return;
         sprite.particleAlpha = 255.0f;
-        SetParticleBoardAlpha(sprite, 255);
+        sprite.SetBoardAlpha(255);
         // Shown where it now stands, not one frame at its old point.
-        PlaceParticleBoard(sprite, sprite.particleX - HalfSize, sprite.particleY - HalfSize);
+        sprite.PlaceBoard(sprite.particleX - HalfSize, sprite.particleY - HalfSize);
         sprite.mode = Objects::StopMotionAnimation::Looping;
         sprite.frameIndex = 0;
         sprite.frameStartTime = Platform::TimeGetTime();
@@ -122,12 +121,12 @@ void PoltergeistEffect::UpdateSprite(Objects::StopMotionAnimation& sprite)
         return;
     sprite.particleX = static_cast<int32_t>(static_cast<float>(sprite.particleX) + sprite.velocityX);
     sprite.particleY = static_cast<int32_t>(static_cast<float>(sprite.particleY) + sprite.velocityY);
-    PlaceParticleBoard(sprite, sprite.particleX - HalfSize, sprite.particleY - HalfSize);
+    sprite.PlaceBoard(sprite.particleX - HalfSize, sprite.particleY - HalfSize);
     sprite.Update();
     if (sprite.particleY < 0) {
         sprite.particleX = Utility::RandomBelow(1024) - 256;
         sprite.particleY = 576 - Utility::RandomBelow(300);
-        SetParticleBoardAlpha(sprite, 0);
+        sprite.SetBoardAlpha(0);
         sprite.counter = 60;
         sprite.state = Waiting;
     }

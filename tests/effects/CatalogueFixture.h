@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "data/DataBaseManager.h"
 #include "data/SQLiteConnection.h"
 #include "data/SettingManager.h"
 #include "effects/Effect.h"
+#include "graphics/OwnedBoard.h"
 #include "graphics/TextureBoard.h"
 #include "objects/ObjectManager.h"
 #include "platform/Clock.h"
+#include "scenario/ScenarioScene.h"
 #include "tests/effects/EffectTestKit.h"
 #include "tests/objects/ObjectFixture.h"
 #include "tests/support/TestSupport.h"
@@ -123,6 +126,57 @@ protected:
         return false;
     }
 
+    // A bare scenario scene as the current scene.
+    void ScenarioSceneCurrent()
+    {
+        scenes.AddSceneCreator("TestScenario", []() -> Scenes::Scene* { return new Scenes::ScenarioScene(); });
+        Scenes::Scene* scenario = scenes.CreateScene("TestScenario");
+        scenes.SetCurrentScene(scenario);
+        scenes.Update();
+    }
+
+    // The game database with an "andon" table of the rows given.
+    void GameDatabase(const std::string& rows, const std::string& table = "")
+    {
+        const std::string path = game.Str() + "/" + IO::DataBaseManager::kGameDataName;
+        {
+            // Built in memory and written out whole, as a shipped file.
+            SQLite::Connection connection;
+            ASSERT_TRUE(connection.Open(":memory:"));
+            ASSERT_TRUE(connection.Execute(
+                table.empty() ? "CREATE TABLE andon (bgname TEXT, picture INTEGER, x INTEGER, y INTEGER, size INTEGER,"
+                                " reserve INTEGER, flicker INTEGER, flickerkind INTEGER, alpha INTEGER, red INTEGER,"
+                                " green INTEGER, blue INTEGER);"
+                              : table));
+            if (!rows.empty()) {
+                ASSERT_TRUE(connection.Execute(rows));
+            }
+            ASSERT_TRUE(connection.Execute("VACUUM INTO '" + path + "'"));
+        }
+        IO::DataBaseManager::Config config;
+        config.gameFolder = game.Str();
+        config.saveFolder = save.Str();
+        databases.reset(); // one service at a time
+    databases = std::make_unique<IO::DataBaseManager>(config);
+        databases->OpenGameDataBase();
+    }
+
+    // A board's alpha byte, or -1 without board.
+    static int Alpha(const Drawing::OwnedBoard& board) { return board ? board->quad->alpha : -1; }
+
+    // The effects on the layers of the current scene.
+    size_t EffectCount() const
+    {
+        size_t n = 0;
+        for (int layer = 0; layer < Objects::ObjectManager::NoLayer; ++layer) {
+            std::vector<Objects::Object*> objects;
+            scenes.GetCurrentScene()->GetObjectManager().GetLayerObjects(layer, objects);
+            for (const Objects::Object* o : objects)
+                n += dynamic_cast<const Effects::Effect*>(o) != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+
     // A w x h picture of one colour below the texture folder.
     std::string Solid(const std::string& relative, int w, int h, uint32_t argb)
     {
@@ -156,6 +210,8 @@ protected:
 
     std::unique_ptr<Setting::SettingManager> settings;
     std::unique_ptr<Audio::SoundManager> sounds;
+    Testing::TempDir save;
+    std::unique_ptr<IO::DataBaseManager> databases;
     FrameScene* scene = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // The overlay effects' pictures for qvpicgen: hazes of smoke and steam,
-// standing silhouettes, a pillar of light, a peephole, flames, bursts, streaks and a plain white. Included by
+// standing silhouettes, a pillar of light, a peephole, flames, bursts, streaks, rings, speed lines to
+// the centre and a plain white. Included by
 // qvpicgen.cpp after its canvas and colour helpers.
 //
 // List lines: <path> <generator> <w> <h> <colour> [<variant>]; the variant
@@ -122,6 +123,51 @@ void SpeedLine(Canvas& k, const std::vector<uint32_t>& c)
         }
 }
 
+// A soft ring around the centre, touching the edges: a shock wave.
+void Ring(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0xc0e0ff);
+    const double cx = k.w / 2.0, cy = k.h / 2.0, r = std::min(k.w, k.h) / 2.0;
+    const double width = std::max(2.0, r * Col(c, 1, 12) / 100.0);
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double d = std::abs(std::hypot(x + 0.5 - cx, y + 0.5 - cy) - (r - width)) / width;
+            if (d < 1)
+                k.Blend(x, y, Mix(0xffffff, rgb, d), 1 - d * d);
+        }
+}
+
+// Thin wedges from the edges towards a clear middle: speed lines to the
+// centre. The variant turns the wedges, so pictures shown in turn flicker.
+void Radial(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t rgb = Col(c, 0, 0x000000);
+    UnitSequence next(131u * (Col(c, 1, 1) + 1));
+    const double cx = k.w / 2.0, cy = k.h / 2.0;
+    const double clear = std::min(k.w, k.h) * 0.3;
+    std::vector<double> angles(90), widths(90);
+    for (size_t i = 0; i < angles.size(); ++i) {
+        angles[i] = next() * 6.2831853;
+        widths[i] = 0.004 + next() * 0.012;
+    }
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::hypot(dx, dy);
+            if (d < clear)
+                continue;
+            const double a = std::atan2(dy, dx) + 3.14159265;
+            for (size_t i = 0; i < angles.size(); ++i) {
+                double off = std::abs(a - angles[i]);
+                off = std::min(off, 6.2831853 - off);
+                if (off < widths[i]) {
+                    k.Blend(x, y, rgb, std::min(1.0, (d - clear) / clear) * (1 - off / widths[i]));
+                    break;
+                }
+            }
+        }
+}
+
 // One opaque colour all over.
 void Solid(Canvas& k, const std::vector<uint32_t>& c)
 {
@@ -141,6 +187,8 @@ bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32
     else if (kind == "burst") Burst(k, c);
     else if (kind == "speedline") SpeedLine(k, c);
     else if (kind == "solid") Solid(k, c);
+    else if (kind == "ring") Ring(k, c);
+    else if (kind == "radial") Radial(k, c);
     else return false;
     return true;
 }

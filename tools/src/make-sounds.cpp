@@ -270,6 +270,10 @@ int main(int argc, char** argv)
                 MakeTone(0.8, 44100, [](double t) { return t < 0.12 ? 1047.0 : t < 0.24 ? 1319.0 : 1568.0; }, 0.45,
                          3.5),
                 1.0);
+    // A character rising: three quick notes climbing to a bright chime.
+    ok &= Write(se / "S_se_007b.ogg",
+                MakeTone(0.6, 44100, [](double t) { return t < 0.1 ? 1047.0 : t < 0.2 ? 1319.0 : 1568.0; }, 0.45, 5.0),
+                1.0);
     {
         const Pcm rain = MakeRain(3.0);
         ok &= Write(se / "se_rain.ogg", rain, 1.0, LoopComments(0, rain.Frames()));

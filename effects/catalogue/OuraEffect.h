@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "effects/catalogue/ParticleFlockEffect.h"
+#include "graphics/OwnedBoard.h"
+
+namespace Effects {
+
+// An aura flaring up behind a character: the additive "aura" animation
+// rises, holds and fades once, and with "暗転" a black board dims the
+// background to half meanwhile. It then stays, unseen, until cleared.
+class OuraEffect : public ParticleFlock {
+public:
+    static constexpr const char* RegisteredName = "オーラ";
+    static constexpr const char* Animation = "aura";
+    static constexpr const char* Darkened = "暗転";
+    static constexpr uint32_t AuraColour = 0xCC222244u;
+    enum AuraState { AuraRising = 0, AuraHolding = 1, AuraFading = 2, AuraGone = 3 };
+    enum AuraDarkPhase { Darkening = 0, Holding = 1, Brightening = 2 };
+
+    ~OuraEffect() override { OuraEffect::Finalize(); }
+
+    void Initialize() override;
+    void Finalize() override;
+    void Update() override;
+    void Draw() override;
+    int GetLayer() const override { return 2; }
+
+    int32_t darkened = 0;
+    Drawing::OwnedBoard darkBoard;
+    // Kept here and written to the dark board.
+    int32_t darkAlpha = 0;
+    int32_t darkPhase = Darkening;
+    int32_t hold = 0;
+
+private:
+    void UpdateDark();
+};
+
+} // namespace Effects

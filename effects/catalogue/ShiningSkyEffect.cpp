@@ -1,0 +1,67 @@
+#include "effects/catalogue/ShiningSkyEffect.h"
+
+#include <algorithm>
+
+#include "effects/EffectBoards.h"
+#include "util/FactoryRegistrar.h"
+#include "util/StringUtility.h"
+
+namespace Effects {
+namespace {
+
+const Utility::FactoryRegistrar<Effect> s_register(ShiningSkyEffect::RegisteredName,
+                                                   &Utility::CreateInstance<Effect, ShiningSkyEffect>);
+
+} // namespace
+
+void ShiningSkyEffect::Initialize()
+{
+    rising = true;
+    index = 0;
+    for (size_t k = 0; k < boards.size(); ++k) {
+        boards[k].Reset(
+            PictureBoard(Utility::AppendTwoDigits("Effect/空光る/shining", static_cast<int>(k) + 1) + ".png"));
+        alphas[k] = 0;
+        boards[k].SetAlpha(0);
+    }
+}
+
+void ShiningSkyEffect::Finalize()
+{
+    for (Drawing::OwnedBoard& board : boards)
+        board.Reset();
+    Effect::Finalize();
+}
+
+void ShiningSkyEffect::Update()
+{
+    int32_t& alpha = alphas[static_cast<size_t>(index)];
+    if (rising) {
+        alpha = std::min(alpha + 5, 255);
+        if (alpha == 255) {
+            if (index == 2)
+                rising = false;
+            else
+                ++index;
+        }
+    } else if (index > 0) {
+        alpha = std::max(alpha - 5, 0);
+        if (alpha == 0)
+            --index;
+    } else {
+        // The first picture only dips once before the next rise.
+        alpha = std::max(alpha - 5, 0);
+        if (alpha >= 100)
+            rising = true;
+    }
+    for (size_t k = 0; k < boards.size(); ++k)
+        boards[k].SetAlpha(alphas[k]);
+}
+
+void ShiningSkyEffect::Draw()
+{
+    for (const Drawing::OwnedBoard& board : boards)
+        board.Draw();
+}
+
+} // namespace Effects

@@ -1,0 +1,12 @@
+#include "effects/catalogue/WhiteFlashEffect.h"
+
+#include "util/FactoryRegistrar.h"
+
+namespace Effects {
+namespace {
+
+const Utility::FactoryRegistrar<Effect> s_register(WhiteFlashEffect::RegisteredName,
+                                                   &Utility::CreateInstance<Effect, WhiteFlashEffect>);
+
+} // namespace
+} // namespace Effects
