@@ -52,6 +52,10 @@ const std::map<std::string_view, Sample>& Samples()
         {"フェードアウト開始", {"000000", "", Stop::EndTag}},
         {"忍者", {"出現", kCharacterLayer, Stop::Clear}},
         {"常世開門", {"nomovie", "", Stop::Clear}},
+        {"キャラ上昇アイコン", {"葵", "中", Stop::Clear}},
+        {"波動", {"300;60;3", "", Stop::Clear}},
+        {"背景行灯", {"bg_night", "", Stop::Clear}},
+        {"画面色フラッシュ", {"赤", "", Stop::Clear}},
     };
     return samples;
 }

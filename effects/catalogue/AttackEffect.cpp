@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(AttackEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerAttack(AttackEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, AttackEffect>);
 
 // The hit frame is 128 x 128; at scale 2 about its centre it covers 256 x 256

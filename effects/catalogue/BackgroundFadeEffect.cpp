@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(BackgroundFadeEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerBackgroundFade(BackgroundFadeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, BackgroundFadeEffect>);
 
 struct FadeStart {

@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(BgLampEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerBgLamp(BgLampEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, BgLampEffect>);
 
 uint32_t Channel(int value, bool& clamped)

@@ -6,7 +6,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(BloodEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerBlood(BloodEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, BloodEffect>);
 
 void PlacePicture(Drawing::OwnedBoard& board, const char* picture)

@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(CenterLineEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerCenterLine(CenterLineEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CenterLineEffect>);
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(CharaUpEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerCharaUp(CharaUpEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CharaUpEffect>);
 
 } // namespace

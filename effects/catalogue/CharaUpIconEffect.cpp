@@ -9,7 +9,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(CharaUpIconEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerCharaUpIcon(CharaUpIconEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CharaUpIconEffect>);
 
 void PlaceBoard(Drawing::TextureBoard* board, int32_t x, int32_t y)

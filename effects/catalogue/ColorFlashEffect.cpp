@@ -9,7 +9,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(ColorFlashEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerColorFlash(ColorFlashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ColorFlashEffect>);
 
 bool IsAscii(std::string_view text)

@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(HadouEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerHadou(HadouEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, HadouEffect>);
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(KamioroshiEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerKamioroshi(KamioroshiEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, KamioroshiEffect>);
 
 } // namespace

@@ -6,7 +6,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(MemoryEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerMemory(MemoryEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, MemoryEffect>);
 
 } // namespace

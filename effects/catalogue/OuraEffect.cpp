@@ -9,7 +9,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(OuraEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerOura(OuraEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, OuraEffect>);
 
 // The aura's frame counts as 256 x 256 when it is centred.

@@ -6,7 +6,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(PoisonEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerPoison(PoisonEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, PoisonEffect>);
 
 } // namespace

@@ -6,7 +6,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(RedBlinkEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerRedBlink(RedBlinkEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, RedBlinkEffect>);
 
 } // namespace

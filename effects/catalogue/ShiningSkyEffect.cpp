@@ -9,7 +9,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(ShiningSkyEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerShiningSky(ShiningSkyEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ShiningSkyEffect>);
 
 } // namespace

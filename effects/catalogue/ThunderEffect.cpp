@@ -10,7 +10,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(ThunderEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerThunder(ThunderEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ThunderEffect>);
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(TokoyoEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerTokoyo(TokoyoEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, TokoyoEffect>);
 
 // A particle's board stands centred on its point whenever it shows, also in

@@ -5,7 +5,7 @@
 namespace Effects {
 namespace {
 
-const Utility::FactoryRegistrar<Effect> s_register(WhiteFlashEffect::RegisteredName,
+const Utility::FactoryRegistrar<Effect> s_registerWhiteFlash(WhiteFlashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, WhiteFlashEffect>);
 
 } // namespace
