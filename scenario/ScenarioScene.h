@@ -69,6 +69,9 @@ public:
     std::string pendingButton;
     // The layers whose characters follow the page's voice by lip sync.
     std::string voiceTarget;
+    // 1 while the script wants the message window shown: only then may the
+    // player show a hidden window again.
+    int scriptTextBoxFlag = 1;
 
 private:
     void DrawLayer(int layer);

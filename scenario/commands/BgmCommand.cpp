@@ -1,0 +1,43 @@
+#include "audio/SoundManager.h"
+#include "scenario/Element.h"
+#include "scenario/ScenarioScene.h"
+#include "scenario/ScriptCommand.h"
+#include "scenario/commands/CommandSupport.h"
+
+namespace Scenario {
+
+namespace {
+
+constexpr int kMusic = 0;
+
+// "bgm": music by name, looping (intro, then its loop section), played
+// directly rather than through the scene-music queue; without a name,
+// state "pause" or "resume" pauses or resumes every piece of music.
+class BgmCommand : public ScriptCommand {
+public:
+    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
+    {
+        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
+        Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
+        if (owner == nullptr || sounds == nullptr || !PassesJumpRestore(owner->GetConductor()))
+            return 1;
+        const std::string& name = element.GetAttribute("name");
+        if (!name.empty()) {
+            if (sounds->Load(name, kMusic, false, true))
+                sounds->Play(name, false);
+            return 1;
+        }
+        const std::string& state = element.GetAttribute("state");
+        if (state == "pause")
+            sounds->PauseType(kMusic);
+        else if (state == "resume")
+            sounds->PlayType(kMusic, false);
+        return 1;
+    }
+};
+
+const CommandRegistrar<BgmCommand> s_register("bgm");
+
+} // namespace
+
+} // namespace Scenario

@@ -1,0 +1,35 @@
+#include "scenario/commands/CommandSupport.h"
+
+#include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioScene.h"
+
+namespace Scenario {
+
+Scenes::ScenarioScene* AsScenarioScene(Scenes::Scene& scene) { return dynamic_cast<Scenes::ScenarioScene*>(&scene); }
+
+bool PassesJumpRestore(const ScenarioConductor& conductor)
+{
+    return (conductor.playMode == PlayJump) == (conductor.selectItemFlag != 0);
+}
+
+bool IsSkipping(int playMode) { return playMode == PlaySkipRead || playMode == PlaySkipAll; }
+
+std::vector<std::string> SplitNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::string piece;
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '\t') {
+            if (!piece.empty())
+                names.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    if (!piece.empty())
+        names.push_back(std::move(piece));
+    return names;
+}
+
+} // namespace Scenario
