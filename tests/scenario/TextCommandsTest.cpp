@@ -170,13 +170,13 @@ TEST_F(TextCommandsTest, TheReadingStandsCentredOverItsBase)
 
 TEST_F(TextCommandsTest, GlossaryWordsOverrideTheColourAndLinkTheirLetters)
 {
-    Play({"あ<tips name=\"tips_market\"><color value=\"ff0000\">市<ruby value=\"いち\">場</ruby></tips>い"});
+    Play({"あ<tips name=\"tips_andon\"><color value=\"ff0000\">市<ruby value=\"いち\">場</ruby></tips>い"});
     Objects::TextBox& box = Box();
     ASSERT_EQ(box.body.GetLetterCount(), 4u);
     std::vector<size_t> linked;
     for (const auto& [index, area] : box.tipsAreas) {
         linked.push_back(index);
-        EXPECT_EQ(area.key, "tips_market");
+        EXPECT_EQ(area.key, "tips_andon");
     }
     EXPECT_EQ(linked, (std::vector<size_t>{1, 2}));
     const auto& area = box.tipsAreas.at(1);
