@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "data/PlayData.h"
+#include "graphics/Camera.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
 #include "data/SettingManager.h"
 #include "objects/ObjectManager.h"
 #include "objects/Place.h"
@@ -17,6 +20,7 @@
 #include "scenario/ScenarioParser.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/LetterCommand.h"
+#include "tests/objects/TextFixture.h"
 #include "tests/scenario/ScenarioRig.h"
 
 namespace {
@@ -226,6 +230,20 @@ TEST_F(TextCommandsTest, PageEndsGoToTheBacklogOutsideJumps)
     EXPECT_EQ(page[0].text, "あ\n");
 }
 
+TEST_F(TextCommandsTest, APageOfAHundredThousandLettersIsOneRecord)
+{
+    std::string line;
+    for (int k = 0; k < 100000; ++k)
+        line += "あ";
+    Play({line, "<pb>"});
+    EXPECT_EQ(Box().body.GetLetterCount(), 100000u);
+    Scenario::HistoryManager& history = *Scenario::HistoryManager::GetInstance();
+    ASSERT_EQ(history.GetCount(), 1);
+    std::vector<Scenario::HistoryEntry> page;
+    ASSERT_EQ(history.ReadPage(0, page), 1u);
+    EXPECT_EQ(page[0].text, line + "<br>\n");
+}
+
 // A name from a save may hold anything; it reaches the script and the
 // backlog only as text.
 TEST_F(TextCommandsTest, PlayerNamesCannotRunTagsOrSplitRecords)
@@ -284,6 +302,81 @@ TEST_F(TextCommandsTest, APlaceReplacesThePlateAfterTheNextUpdate)
     auto* plate = dynamic_cast<Objects::Place*>(objects.FindInLayer(20, "__place__"));
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(plate->text.text, "市場");
+}
+
+} // namespace
+
+namespace {
+
+// The drawing helpers of the text tests, for a frame of the rig's engine.
+struct Frames : TextTesting::TextFixture {
+    using TextFixture::Blank;
+    using TextFixture::Composite;
+    using TextFixture::Differences;
+    using TextFixture::Pixels;
+    using TextFixture::kHeight;
+    using TextFixture::kWidth;
+    void TestBody() override {}
+};
+
+// The page of a script line drawn by the window, against the same letters
+// drawn through the text primitives at the places the page rules give:
+// the coloured letter, the glossary word in the glossary colour, and the
+// reading in size 12 centred 8 pixels above its base.
+TEST_F(TextCommandsTest, ARenderedPageShowsItsColoursGlossaryWordAndReading)
+{
+    constexpr uint32_t kBackground = 0x203040;
+    Play({"あ<color value=\"ff4020\">赤</color><tips name=\"tips_andon\">行灯</tips><ruby value=\"かんじ\">漢字</ruby>"});
+    Objects::TextBox& box = Box();
+    box.body.RevealAll();
+    ASSERT_EQ(box.body.GetLetterCount(), 6u);
+
+    Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    ASSERT_NE(graphics, nullptr);
+    Drawing::Camera camera;
+    camera.SetScreen(Frames::kWidth, Frames::kHeight);
+    Platform::RasterDevice* device = graphics->GetDevice();
+    graphics->SetBackgroundColor(kBackground);
+    ASSERT_TRUE(graphics->GetScreen()->BeginDraw(device));
+    camera.Apply();
+    box.body.Draw();
+    graphics->GetScreen()->EndDraw(device);
+    const std::vector<uint32_t> frame = Frames::Pixels(graphics->GetScreen()->GetRenderTarget());
+
+    const auto tips = static_cast<uint32_t>(Setting::SettingManager::GetInstance()->Tips.TextBoxColor);
+    const struct {
+        const char* letter;
+        uint32_t color;
+    } letters[] = {{"あ", kBodyColor}, {"赤", 0x00FF4020u}, {"行", tips},
+                   {"灯", tips},       {"漢", kBodyColor},  {"字", kBodyColor}};
+    Objects::Text reference;
+    reference.Initialize();
+    int notedX = 0;
+    for (const auto& [letter, color] : letters) {
+        if (std::string(letter) == "漢")
+            notedX = reference.penX;
+        reference.AppendLetter(letter, kBodyFont, color, 1, 1, color, 0xFF000000u, 0xFF402010u);
+        reference.GetLastLetter()->SetAlpha(255);
+    }
+    Objects::Text reading;
+    reading.Initialize();
+    for (const char* kana : {"か", "ん", "じ"}) {
+        reading.AppendLetter(kana, Objects::MakeFontSpec("メイリオ", 12), kBodyColor, 1, 1, kBodyColor, 0xFF000000u,
+                             0xFF402010u);
+        reading.GetLastLetter()->SetAlpha(255);
+    }
+    const int readingX = (reference.penX - notedX - reading.penX) / 2 + 200 + notedX;
+    const int readingY = 456 + 0 - 8;
+    std::vector<uint32_t> expected = Frames::Blank(kBackground);
+    for (size_t i = 0; i < reference.GetLetterCount(); ++i)
+        Frames::Composite(expected, *reference.GetLetter(i), 200 + reference.GetLetter(i)->x,
+                          456 + reference.GetLetter(i)->y);
+    for (size_t i = 0; i < reading.GetLetterCount(); ++i)
+        Frames::Composite(expected, *reading.GetLetter(i), readingX + reading.GetLetter(i)->x,
+                          readingY + reading.GetLetter(i)->y);
+    EXPECT_EQ(Frames::Differences(frame, expected), 0);
+    // The frame is not blank where the coloured letter stands.
+    EXPECT_NE(Frames::Differences(frame, Frames::Blank(kBackground)), 0);
 }
 
 } // namespace
