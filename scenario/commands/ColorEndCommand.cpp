@@ -15,10 +15,7 @@ public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element&) override
     {
         Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr)
-            return 1;
-        const ScenarioConductor& conductor = owner->GetConductor();
-        if (conductor.playMode == PlayJump || conductor.selectItemFlag != 0)
+        if (owner == nullptr || !OutsideJumpAndChoice(owner->GetConductor()))
             return 1;
         if (Objects::TextBox* box = owner->GetCurrentTextBox())
             box->body.PopColor();

@@ -12,6 +12,17 @@ bool PassesJumpRestore(const ScenarioConductor& conductor)
     return (conductor.playMode == PlayJump) == (conductor.selectItemFlag != 0);
 }
 
+Scenes::ScenarioScene* SceneOutsideJump(Scenes::Scene& scene)
+{
+    Scenes::ScenarioScene* owner = AsScenarioScene(scene);
+    return owner != nullptr && owner->GetConductor().playMode != PlayJump ? owner : nullptr;
+}
+
+bool OutsideJumpAndChoice(const ScenarioConductor& conductor)
+{
+    return conductor.playMode != PlayJump && conductor.selectItemFlag == 0;
+}
+
 bool IsSkipping(int playMode) { return playMode == PlaySkipRead || playMode == PlaySkipAll; }
 
 std::vector<std::string> SplitNames(const std::string& text)

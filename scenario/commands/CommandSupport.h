@@ -24,6 +24,14 @@ Scenes::ScenarioScene* AsScenarioScene(Scenes::Scene& scene);
 // had the pages been read.
 bool PassesJumpRestore(const ScenarioConductor& conductor);
 
+// The scene as a scenario scene outside Jump mode; null for any other scene
+// and while a jump runs, where the text commands do nothing.
+Scenes::ScenarioScene* SceneOutsideJump(Scenes::Scene& scene);
+
+// Neither a jump nor a choice's item block: what a choice rebuilds or
+// passes over (colours, the place plate) acts only then.
+bool OutsideJumpAndChoice(const ScenarioConductor& conductor);
+
 // SkipRead or SkipAll: pages are passed over without sound or fades.
 bool IsSkipping(int playMode);
 

@@ -20,8 +20,8 @@ class FontCommand : public ScriptCommand {
 public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr || owner->GetConductor().playMode == PlayJump)
+        Scenes::ScenarioScene* owner = SceneOutsideJump(scene);
+        if (owner == nullptr)
             return 1;
         const std::string& name = element.GetAttribute("name");
         const std::string& sizeText = element.GetAttribute("size");

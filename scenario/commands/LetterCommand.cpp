@@ -43,8 +43,8 @@ void LetterCommand::CloseRuby(Objects::TextBox& box)
 
 ScenarioStateId LetterCommand::Execute(Scenes::Scene& scene, const Element& element)
 {
-    Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-    if (owner == nullptr || owner->GetConductor().playMode == PlayJump || element.GetAttributes().empty())
+    Scenes::ScenarioScene* owner = SceneOutsideJump(scene);
+    if (owner == nullptr || element.GetAttributes().empty())
         return 1;
     const std::string& value = element.GetAttribute("value");
     Objects::TextBox* box = owner->GetCurrentTextBox();

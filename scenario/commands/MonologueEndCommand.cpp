@@ -14,8 +14,8 @@ class MonologueEndCommand : public ScriptCommand {
 public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element&) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr || owner->GetConductor().playMode == PlayJump)
+        Scenes::ScenarioScene* owner = SceneOutsideJump(scene);
+        if (owner == nullptr)
             return 1;
         Objects::TextBox* box = owner->GetCurrentTextBox();
         if (box == nullptr)

@@ -20,8 +20,8 @@ class NameCommand : public ScriptCommand {
 public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr || owner->GetConductor().playMode == PlayJump || element.GetAttributes().empty())
+        Scenes::ScenarioScene* owner = SceneOutsideJump(scene);
+        if (owner == nullptr || element.GetAttributes().empty())
             return 1;
         Objects::TextBox* box = owner->GetCurrentTextBox();
         if (box == nullptr)

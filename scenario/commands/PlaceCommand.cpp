@@ -20,10 +20,8 @@ public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
     {
         Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr)
-            return 1;
-        const ScenarioConductor& conductor = owner->GetConductor();
-        if (conductor.playMode == PlayJump || IsSkipping(conductor.playMode) || conductor.selectItemFlag != 0)
+        if (owner == nullptr || !OutsideJumpAndChoice(owner->GetConductor()) ||
+            IsSkipping(owner->GetConductor().playMode))
             return 1;
         const std::string& placeName = element.GetAttribute("name");
         Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();

@@ -19,8 +19,8 @@ class RubyCommand : public ScriptCommand {
 public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr || owner->GetConductor().playMode == PlayJump)
+        Scenes::ScenarioScene* owner = SceneOutsideJump(scene);
+        if (owner == nullptr)
             return 1;
         const std::string& reading = element.GetAttribute("value");
         Objects::TextBox* box = owner->GetCurrentTextBox();

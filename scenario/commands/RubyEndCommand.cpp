@@ -14,8 +14,8 @@ class RubyEndCommand : public ScriptCommand {
 public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element&) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr || owner->GetConductor().playMode == PlayJump)
+        Scenes::ScenarioScene* owner = SceneOutsideJump(scene);
+        if (owner == nullptr)
             return 1;
         if (Objects::TextBox* box = owner->GetCurrentTextBox())
             LetterCommand::CloseRuby(*box);

@@ -16,8 +16,8 @@ class TipsCommand : public ScriptCommand {
 public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr || owner->GetConductor().playMode == PlayJump)
+        Scenes::ScenarioScene* owner = SceneOutsideJump(scene);
+        if (owner == nullptr)
             return 1;
         const std::string& key = element.GetAttribute("name");
         if (key.empty()) {
