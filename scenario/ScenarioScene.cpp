@@ -7,6 +7,7 @@
 #include "debug/DebugManager.h"
 #include "objects/ObjectManager.h"
 #include "objects/TextBox.h"
+#include "scenario/HistoryManager.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioState.h"
 #include "scenario/commands/PlayStateObjects.h"
@@ -131,6 +132,12 @@ void ScenarioScene::OnRightButtonDown(const Utility::Point* cursor) { m_conducto
 void ScenarioScene::OnRightButtonUp(const Utility::Point* cursor) { m_conductor.OnRightButtonUp(*cursor); }
 void ScenarioScene::OnWheel(int delta) { m_conductor.OnWheel(delta); }
 void ScenarioScene::OnMouseMove(const Utility::Point* cursor) { m_conductor.OnMouseMove(*cursor); }
+
+void ScenarioScene::ClearBacklog()
+{
+    if (Scenario::HistoryManager* history = Scenario::HistoryManager::GetInstance())
+        history->Clear();
+}
 
 bool ScenarioScene::SaveDelayedCommands(SQLite::Connection& connection, int id)
 {

@@ -61,7 +61,8 @@ public:
     void LoadObjects(SQLite::Connection&, int) override {}
     void LoadEffects(SQLite::Connection&, int) override {}
     void ResumeFromPlayData() override {}
-    void ClearBacklog() override {}
+    // A loaded save starts with an empty backlog.
+    void ClearBacklog() override;
 
     std::string currentTextBoxName;
     // A toolbar button waiting to be carried out; "_diciding_" while its

@@ -24,11 +24,11 @@ public:
         if (owner == nullptr || element.GetAttributes().empty())
             return 1;
         Objects::TextBox* box = owner->GetCurrentTextBox();
-        if (box == nullptr)
+        std::string speaker = element.GetAttribute("value");
+        if (box == nullptr || speaker.empty())
             return 1;
         if (box->state != Objects::TextBoxShown && box->state != Objects::TextBoxOpening)
             box->SetState(Objects::TextBoxOpening);
-        std::string speaker = element.GetAttribute("value");
         const bool player = speaker == kPlayerMark;
         Variable::PlayData* playData = Variable::PlayData::GetInstance();
         // The name may come from a save: it goes through the one filter that

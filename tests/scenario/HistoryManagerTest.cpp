@@ -160,6 +160,13 @@ TEST(HistoryManagerTest, PagesPairWithReturnPointsAndClearDropsBoth)
     history->Add("again", "", "", "pages", 0);
     IO::SaveManager::GetInstance()->SaveHistory();
     EXPECT_EQ(returnPoints(), (std::vector<int>{500}));
+
+    // A loaded save starts with an empty backlog and no return points.
+    IO::SaveManager& saves = *IO::SaveManager::GetInstance();
+    ASSERT_TRUE(saves.SaveToSlot(IO::SaveManager::kFirstQuickSaveId));
+    ASSERT_TRUE(saves.LoadSlot(IO::SaveManager::kFirstQuickSaveId));
+    EXPECT_EQ(history->GetCount(), 0);
+    EXPECT_TRUE(returnPoints().empty());
 }
 
 } // namespace
