@@ -1,4 +1,5 @@
 #include "audio/SoundManager.h"
+#include "audio/SoundType.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScriptCommand.h"
@@ -7,8 +8,6 @@
 namespace Scenario {
 
 namespace {
-
-constexpr int kMusic = 0;
 
 // "bgm": music by name, looping (intro, then its loop section), played
 // directly rather than through the scene-music queue; without a name,
@@ -23,15 +22,15 @@ public:
             return 1;
         const std::string& name = element.GetAttribute("name");
         if (!name.empty()) {
-            if (sounds->Load(name, kMusic, false, true))
+            if (sounds->Load(name, Audio::Bgm, false, true))
                 sounds->Play(name, false);
             return 1;
         }
         const std::string& state = element.GetAttribute("state");
         if (state == "pause")
-            sounds->PauseType(kMusic);
+            sounds->PauseType(Audio::Bgm);
         else if (state == "resume")
-            sounds->PlayType(kMusic, false);
+            sounds->PlayType(Audio::Bgm, false);
         return 1;
     }
 };

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "audio/SoundManager.h"
+#include "audio/SoundType.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScriptCommand.h"
@@ -11,8 +12,6 @@
 namespace Scenario {
 
 namespace {
-
-constexpr int kEffect = 1;
 
 // The number of an attribute; none when it is absent or no number.
 std::optional<int> ReadOptional(const Element& element, std::string_view name)
@@ -40,7 +39,7 @@ public:
         const bool loop = element.GetAttribute("loop") == "on";
         const std::optional<int> volume = ReadOptional(element, "volume");
         const std::optional<int> fade = ReadOptional(element, "fadeintime");
-        if (!sounds->Load(name, kEffect, false, true))
+        if (!sounds->Load(name, Audio::Se, false, true))
             return 1;
         // The mixer refuses a gain above 1, which would leave the effect at
         // its channel volume: a percentage past either end is held to it.

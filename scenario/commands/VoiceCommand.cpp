@@ -1,4 +1,5 @@
 #include "audio/SoundManager.h"
+#include "audio/SoundType.h"
 #include "debug/DebugManager.h"
 #include "objects/ObjectManager.h"
 #include "objects/TextBox.h"
@@ -12,8 +13,6 @@
 namespace Scenario {
 
 namespace {
-
-constexpr int kVoice = 2;
 
 // "voice": the page's line of speech. The message window holds its name
 // (the backlog replays it) and waits for its end; with "object" the
@@ -55,7 +54,7 @@ public:
             return 1;
         }
         Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
-        if (sounds == nullptr || !sounds->Load(name, kVoice, false, true)) {
+        if (sounds == nullptr || !sounds->Load(name, Audio::Voice, false, true)) {
             setDone(1);
             return 1;
         }
