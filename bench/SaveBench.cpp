@@ -16,6 +16,7 @@
 #include "data/SaveManager.h"
 #include "data/SettingManager.h"
 #include "data/VariableManager.h"
+#include "bench/BenchReport.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
@@ -23,6 +24,10 @@
 #include "objects/ObjectManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/ImageCodec.h"
+#include "objects/TextBox.h"
+#include "objects/TextMarkup.h"
+#include "scenario/HistoryManager.h"
+#include "scenario/ScenarioConductor.h"
 #include "scenario/commands/AccessoryCommand.h"
 #include "scenario/commands/PlayStateObjects.h"
 #include "scenario/commands/SetCommand.h"
@@ -274,3 +279,77 @@ void SaveSlot(benchmark::State& state)
 BENCHMARK(SaveSlot)->Name("save.slot.ms")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The end of a 200-letter page in the dialogue window: its backlog record
+// and its return point with the typical state, as the page-end tag leaves
+// them to the window's state source.
+struct PageEndWorld {
+    SaveWorld world;
+    Scenario::HistoryManager history;
+    Scenario::ScenarioConductor conductor;
+    Objects::TextBox box;
+
+    PageEndWorld()
+    {
+        box.name = "dialogue";
+        box.source = &conductor;
+        const std::string letters = "朝の光が、カーテンのすき間から差しこんでいた。目覚まし時計の針は、もう十時を指している。";
+        const std::vector<std::string> characters = Objects::SplitCharacters(letters);
+        for (size_t k = 0; box.body.GetLetterCount() < 200; ++k)
+            box.body.Text::AppendLetter(characters[k % characters.size()], "メイリオ24", 0xFFFFFFFFu, 1, 1,
+                                        0xFFFFFFFFu, 0xFF000000u, 0xFF402010u);
+        box.speakerName = "少女";
+        box.pageVoice = "A0001";
+        box.pageScriptFile = "demo_01";
+        box.pageScriptLine = 17;
+    }
+    // The database grows without end in a long game; a load or the title
+    // empties it.
+    void EmptyNow()
+    {
+        history.Clear();
+    }
+    int64_t HistoryBytes()
+    {
+        SQLite::Connection& db = world.databases->GetHistoryDataBase();
+        auto count = db.Prepare("PRAGMA page_count");
+        auto size = db.Prepare("PRAGMA page_size");
+        if (count == nullptr || size == nullptr || !count->Step() || !size->Step())
+            return 0;
+        return count->GetColumnInt64(0) * size->GetColumnInt64(0);
+    }
+};
+
+} // namespace
+
+void PageEnd(benchmark::State& state)
+{
+    PageEndWorld page;
+    for (auto _ : state) {
+        page.box.OnPageEnd();
+        if (page.history.GetCount() >= 100) {
+            state.PauseTiming();
+            page.EmptyNow();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(PageEnd)->Name("scenario.page_end.ms")->Unit(benchmark::kMillisecond);
+
+void CheckpointGrowth(benchmark::State& state)
+{
+    PageEndWorld page;
+    constexpr int kPages = 200;
+    for (auto _ : state) {
+        page.EmptyNow();
+        page.world.databases->GetHistoryDataBase().Execute("VACUUM");
+        const int64_t before = page.HistoryBytes();
+        for (int k = 0; k < kPages; ++k)
+            page.box.OnPageEnd();
+        Bench::Figure("backlog.checkpoint.kb", static_cast<double>(page.HistoryBytes() - before) / kPages / 1024.0,
+                      "kB");
+    }
+}
+BENCHMARK(CheckpointGrowth)->Name("backlog.checkpoint_200_pages.ms")->Unit(benchmark::kMillisecond)->Iterations(1);

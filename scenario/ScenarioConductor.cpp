@@ -11,6 +11,7 @@
 #include "objects/SelectObject.h"
 #include "objects/TextBox.h"
 #include "scenario/EffectWaitState.h"
+#include "scenario/HistoryManager.h"
 #include "scenario/KeyWaitState.h"
 #include "scenario/PlayingState.h"
 #include "scenario/ScenarioExecutor.h"
@@ -383,7 +384,10 @@ std::string* ScenarioConductor::GetPendingToolbarCommand()
 
 void ScenarioConductor::OnPageEnd(const Objects::BacklogLine& line)
 {
-    (void)line;
+    // Record k of the backlog pairs with return point 500 + k: the record
+    // and its return point are written together.
+    if (HistoryManager* history = HistoryManager::GetInstance())
+        history->Add(line.text, line.voice, line.speaker, line.scriptFile, line.line);
     if (IO::SaveManager* saves = IO::SaveManager::GetInstance())
         saves->SaveHistory();
 }

@@ -82,6 +82,14 @@ public:
     int Load(SQLite::Connection& connection, int playDataId);
 
     const std::list<WaitCommand>& GetDeferred() const { return m_deferred; }
+    // Each delayed element in list order, for commands that complete the
+    // elements still waiting (a voice's lip sync for a "set" to come).
+    void ForEachDeferred(const std::function<void(Element&)>& visit)
+    {
+        for (WaitCommand& waiting : m_deferred)
+            if (waiting.element != nullptr)
+                visit(*waiting.element);
+    }
 
     // Told of every element before its command runs (tests, the debugger).
     std::function<void(const Element&)> onDispatch;

@@ -36,8 +36,20 @@ bool EndsChunk(const Element& element) { return element.GetName() == "pb" || ele
 
 std::string FilterPlayerName(std::string_view name)
 {
-    std::string filtered = Controls::TextEdit::ReplaceForbidden(std::string(name));
-    return ReplaceAll(filtered, "\"", "・");
+    const std::string filtered = Controls::TextEdit::ReplaceForbidden(std::string(name));
+    // Beyond the name entry's own table: what ends an attribute value, what
+    // an "if" condition reads as an operator, what cuts the name plate, and
+    // the control characters that would split a line or a backlog record.
+    std::string out;
+    out.reserve(filtered.size());
+    for (char c : filtered) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '%' || c == '&' || c == '|' || c == '=' || c == '!' || byte < 0x20 || byte == 0x7F)
+            out += "・";
+        else
+            out.push_back(c);
+    }
+    return out;
 }
 
 ScenarioParser::ScenarioParser() : m_elementParser(std::make_unique<ElementParser>()) {}

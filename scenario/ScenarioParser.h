@@ -74,9 +74,11 @@ private:
 };
 
 // A player name as script text: the characters that the name entry refuses
-// ("＠", "/", "<", ">") and '"' become "・", so that a name edited in a save
-// cannot open a tag or close an attribute value. A name typed in the game
-// passes unchanged.
+// ("＠", "/", "<", ">"), '"', the condition operators "&", "|", "=", "!",
+// the plate's cut mark "%" and every control character become "・", so that
+// a name edited in a save cannot open a tag, close an attribute value, change
+// a condition or split a line or a backlog record. A name typed in the game
+// passes unchanged. Every substitution of a player name goes through it.
 std::string FilterPlayerName(std::string_view name);
 
 } // namespace Scenario

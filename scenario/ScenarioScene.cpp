@@ -18,6 +18,7 @@
 #include "input/InputManager.h"
 #include "objects/ObjectManager.h"
 #include "objects/TextBox.h"
+#include "scenario/HistoryManager.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioParser.h"
 #include "scenario/ScenarioState.h"
@@ -473,6 +474,12 @@ void ScenarioScene::ClearObjects()
     if (Effects::EffectManager* effects = Effects::EffectManager::GetInstance())
         effects->ClearAll(this);
     GetObjectManager().Clear();
+}
+
+void ScenarioScene::ClearBacklog()
+{
+    if (Scenario::HistoryManager* history = Scenario::HistoryManager::GetInstance())
+        history->Clear();
 }
 
 bool ScenarioScene::SaveDelayedCommands(SQLite::Connection& connection, int id)

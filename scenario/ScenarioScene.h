@@ -135,7 +135,8 @@ public:
     void LoadObjects(SQLite::Connection& connection, int id) override;
     void LoadEffects(SQLite::Connection& connection, int id) override;
     void ResumeFromPlayData() override;
-    void ClearBacklog() override {}
+    // A loaded save starts with an empty backlog.
+    void ClearBacklog() override;
 
     std::string currentTextBoxName;
     // A toolbar button waiting to be carried out; kDeciding while its click

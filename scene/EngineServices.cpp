@@ -31,6 +31,7 @@
 #include "objects/SystemVariables.h"
 #include "scenario/AlreadyReadTextManager.h"
 #include "scenario/CommandManager.h"
+#include "scenario/HistoryManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "util/FactoryRegistrar.h"
@@ -332,8 +333,7 @@ bool EngineServices::CreateReadMarks(SceneManager&)
 
 bool EngineServices::CreateHistory(SceneManager&)
 {
-    // The backlog's history manager takes this place; until it exists the
-    // backlog keeps no lines.
+    m_history = std::make_unique<Scenario::HistoryManager>();
     return true;
 }
 
@@ -537,13 +537,13 @@ bool EngineServices::DeleteEffects(SceneManager&)
 
 bool EngineServices::DeleteHistory(SceneManager&)
 {
-    // Return points do not outlive the run. The backlog's history manager
-    // frees its lines here once it exists.
+    // Return points do not outlive the run, nor does the backlog.
     if (m_saveManager != nullptr) {
         if (m_dataBase != nullptr && m_dataBase->GetHistoryDataBase().IsOpen())
             m_saveManager->DeleteHistory(m_dataBase->GetHistoryDataBase());
         m_saveManager->SetNextHistoryId(IO::SaveManager::kFirstHistoryId);
     }
+    m_history.reset();
     return true;
 }
 

@@ -11,7 +11,7 @@ namespace Variable { class Preference; class PlayData; class SystemVariableManag
 namespace GameData { class AchievementManager; class TipsManager; class EventGraphicManager; }
 namespace Drawing { class TextureBoardManager; }
 namespace Input { class MouseDecorater; }
-namespace Scenario { class CommandManager; class AlreadyReadTextManager; }
+namespace Scenario { class CommandManager; class AlreadyReadTextManager; class HistoryManager; }
 namespace Effects { class EffectManager; }
 
 namespace Scenes {
@@ -129,6 +129,7 @@ private:
     std::unique_ptr<Variable::VariableManager> m_variables;
     std::unique_ptr<Debug::DebugManager> m_debugManager;
     std::unique_ptr<Scenario::AlreadyReadTextManager> m_readMarks;
+    std::unique_ptr<Scenario::HistoryManager> m_history;
     std::unique_ptr<Input::MouseDecorater> m_decorater;
     std::unique_ptr<GameData::AchievementManager> m_achievements;
     std::unique_ptr<Effects::EffectManager> m_effects;

@@ -14,6 +14,37 @@ bool BuildsInThisMode(const ScenarioConductor& conductor)
     return (conductor.playMode == PlayJump) == (conductor.selectItemFlag != 0);
 }
 
+Scenes::ScenarioScene* SceneOutsideJump(Scenes::Scene& scene)
+{
+    Scenes::ScenarioScene* owner = AsScenarioScene(scene);
+    return owner != nullptr && owner->GetConductor().playMode != PlayJump ? owner : nullptr;
+}
+
+bool OutsideJumpAndChoice(const ScenarioConductor& conductor)
+{
+    return conductor.playMode != PlayJump && conductor.selectItemFlag == 0;
+}
+
+bool IsSkipping(int playMode) { return playMode == PlaySkipRead || playMode == PlaySkipAll; }
+
+std::vector<std::string> SplitNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::string piece;
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '\t') {
+            if (!piece.empty())
+                names.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece.push_back(c);
+        }
+    }
+    if (!piece.empty())
+        names.push_back(std::move(piece));
+    return names;
+}
+
 int GameFrameRate()
 {
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Scenes {
 class Scene;
@@ -11,14 +12,32 @@ namespace Scenario {
 
 class ScenarioConductor;
 
-// The scenario scene a picture tag acts on; null for any other scene, on
-// which the tags do nothing.
+// What the tag commands share about the scene they run on.
+
+// The scenario scene a tag acts on; null for any other scene, on which the
+// tags do nothing.
 Scenes::ScenarioScene* AsScenarioScene(Scenes::Scene& scene);
 
 // While a jump runs towards the next choice, the tags that build the picture
 // act only inside the "selectitem" blocks it passes (which rebuild what the
-// choice point showed), and in every other mode only outside them.
+// choice point showed), and in every other mode only outside them: the scene
+// then stands as it would had the pages been read.
 bool BuildsInThisMode(const ScenarioConductor& conductor);
+
+// The scene as a scenario scene outside Jump mode; null for any other scene
+// and while a jump runs, where the text commands do nothing.
+Scenes::ScenarioScene* SceneOutsideJump(Scenes::Scene& scene);
+
+// Neither a jump nor a choice's item block: what a choice rebuilds or
+// passes over (colours, the place plate) acts only then.
+bool OutsideJumpAndChoice(const ScenarioConductor& conductor);
+
+// SkipRead or SkipAll: pages are passed over without sound or fades.
+bool IsSkipping(int playMode);
+
+// A text split at blanks and commas; runs of them count as one separator
+// and no piece is empty.
+std::vector<std::string> SplitNames(const std::string& text);
 
 // The frames a second the game runs at: the settings' rate, or the frame
 // pacer's fallback when that is not usable.

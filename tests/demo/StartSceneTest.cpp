@@ -317,6 +317,7 @@ TEST_F(StartSceneTest, EveryMessageWindowOfTheSettingsIsBuiltFromTheGamesFiles)
         {"monologue", true, true, true},
         {"history", false, false, false},
         {"book_dialogue", false, true, false},
+        {"dialogue2", true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

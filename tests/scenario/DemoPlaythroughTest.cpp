@@ -3,11 +3,71 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <sstream>
+
+#include "data/PlayData.h"
 #include "data/SettingManager.h"
+#include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "tests/scenario/ScenarioRig.h"
 
 namespace {
+
+// The backlog's records as "voice|speaker|script|text", without the page's
+// last line break.
+std::vector<std::string> BacklogPages()
+{
+    const Scenario::HistoryManager& history = *Scenario::HistoryManager::GetInstance();
+    const auto count = static_cast<unsigned int>(history.GetCount());
+    std::vector<std::string> read;
+    for (unsigned int k = 0; k < count; ++k) {
+        // A page read starts only where four records remain.
+        const unsigned int start = count < 4 ? 0 : std::min(k, count - 4);
+        std::vector<Scenario::HistoryEntry> page;
+        if (history.ReadPage(start, page) <= k - start)
+            break;
+        const Scenario::HistoryEntry& entry = page[k - start];
+        std::string text = entry.text.substr(0, entry.text.size() - 1);
+        if (text.size() >= 4 && text.compare(text.size() - 4, 4, "<br>") == 0)
+            text.resize(text.size() - 4);
+        read.push_back(entry.voice + "|" + entry.speaker + "|" + entry.scriptFile + "|" + text);
+    }
+    return read;
+}
+
+// The pages of one branch of the transcript as the backlog keeps them:
+// "voice|speaker|script|text", the player's names put in.
+std::vector<std::string> TranscriptBranch(const std::string& branch, const std::string& given,
+                                          const std::string& family)
+{
+    auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    std::istringstream in(Testing::ReadFile(Testing::SourceDir() / "demo" / "scenario" / "transcript.tsv"));
+    std::vector<std::string> pages;
+    bool inBranch = false;
+    for (std::string row; std::getline(in, row);) {
+        if (row.empty() || row[0] == '#')
+            continue;
+        if (row[0] == '[') {
+            inBranch = row == "[" + branch + "]";
+            continue;
+        }
+        if (!inBranch)
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream split(row);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        std::string speaker = fields[1] == "%name%" ? "__heroine__" : replace(fields[1], "%name%", given);
+        std::string text = replace(replace(replace(fields[4], "\\n", "<br>"), "%name%", given), "%family%", family);
+        pages.push_back(fields[0] + "|" + speaker + "|" + fields[2] + "|" + text);
+    }
+    return pages;
+}
 
 // The demo's first scenario from its first line to its end, in Normal mode
 // with a click at every wait, on whatever commands exist: a tag without one
@@ -35,6 +95,42 @@ TEST(DemoPlaythrough, TheFirstScenarioPlaysToItsEnd)
     // From the start-up on: the windows, the mode indicators and the
     // event-picture buttons all exist. (The rig makes its own scene in place
     // of the demo's first, which the test program does not hold.)
+    for (const std::string& message : rig.log.Messages())
+        if (message.find("create start scene failed") == std::string::npos)
+            ADD_FAILURE() << message;
+
+    // The pages before the choice went to the backlog as the reader saw them.
+    const std::vector<std::string> read = BacklogPages();
+    const Variable::PlayData& play = *Variable::PlayData::GetInstance();
+    const std::vector<std::string> walk = TranscriptBranch("walk", play.givenName, play.familyName);
+    ASSERT_GE(read.size(), 4u);
+    ASSERT_GE(walk.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(read.begin(), read.begin() + 4),
+              std::vector<std::string>(walk.begin(), walk.begin() + 4));
+}
+
+// The second scenario, which both branches end with, page by page into the
+// backlog: text, window and sound tags on every page.
+TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    Variable::PlayData::GetInstance()->givenName = "ゆう";
+    rig.log.Clear();
+    rig.Start("demo_02");
+    for (int frames = 0; frames < 20000 && rig.Conductor().stateId != 0 &&
+                         (rig.Dispatched().empty() || rig.Dispatched().back().rfind("scenarioend@", 0) != 0);
+         ++frames) {
+        const int state = rig.Conductor().stateId;
+        if (state == 2 || state == 5)
+            rig.Click();
+        rig.Frame();
+    }
+    std::vector<std::string> expected;
+    for (const std::string& page : TranscriptBranch("walk", "ゆう", ""))
+        if (page.find("|demo_02|") != std::string::npos)
+            expected.push_back(page);
+    EXPECT_EQ(BacklogPages(), expected);
     for (const std::string& message : rig.log.Messages())
         if (message.find("create start scene failed") == std::string::npos)
             ADD_FAILURE() << message;

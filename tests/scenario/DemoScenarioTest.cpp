@@ -120,7 +120,9 @@ TEST(DemoScenario, EveryTagIsOneTheLanguageHas)
     }
     // The first scenario's building blocks are there.
     for (const char* tag : {"set", "bgm", "se", "voice", "effect", "wait", "ruby", "color", "selectitem", "select",
-                            "case", "block", "if", "jump", "pb", "name", "textboxtype", "scenarioend"})
+                            "case", "block", "if", "jump", "pb", "name", "textboxtype", "scenarioend", "letter",
+                            "font", "/font", "/color", "/ruby", "place", "textbox", "monologue", "/monologue",
+                            "tips", "/tips", "volume"})
         EXPECT_EQ(used.count(tag), 1u) << tag;
 }
 
@@ -146,7 +148,8 @@ TEST(DemoScenario, TranscriptPagesStandWhereTheScriptsPutThem)
         if (auto first = parsed[line].PopFront(); first != nullptr && first->GetName() == "name")
             speaker = first->GetAttribute("value");
         else
-            EXPECT_EQ(source[line].rfind("<textboxtype", 0), 0u) << row;
+            EXPECT_TRUE(source[line].rfind("<textboxtype", 0) == 0 || source[line].rfind("<monologue", 0) == 0)
+                << row;
         EXPECT_EQ(speaker, fields[1]) << row;
         std::string text;
         bool ended = false;

@@ -223,7 +223,7 @@ TEST_F(ScenarioParserTest, PlayerNamesAreFilteredAndReachTheNextChunk)
     conductor.StartParseThread();
     EXPECT_EQ(Drain(conductor.GetPlayQueue()), "A1 <pb>1 /1");
     conductor.StartParseThread();
-    EXPECT_EQ(Drain(conductor.GetPlayQueue()), "@%name%2 B3 ・3 j3 u3 m3 p3  3 f3 i3 l3 e3 =3 ・3 x3 ・3 ・3 <pb>3 /3");
+    EXPECT_EQ(Drain(conductor.GetPlayQueue()), "@%name%2 B3 ・3 j3 u3 m3 p3  3 f3 i3 l3 e3 ・3 ・3 x3 ・3 ・3 <pb>3 /3");
     conductor.Close(); // the hook's counters live only as long as this test
 }
 
@@ -231,6 +231,10 @@ TEST(ScenarioNameFilter, RefusedCharactersBecomeDots)
 {
     EXPECT_EQ(Scenario::FilterPlayerName("ゆう"), "ゆう");
     EXPECT_EQ(Scenario::FilterPlayerName("<a>＠/\""), "・a・・・・");
+    // What would change a condition, cut the plate or split a record.
+    EXPECT_EQ(Scenario::FilterPlayerName("x&y|z==1!"), "x・y・z・・1・");
+    EXPECT_EQ(Scenario::FilterPlayerName("100%"), "100・");
+    EXPECT_EQ(Scenario::FilterPlayerName(std::string("a\tb\nc\rd\x7f", 8) + std::string(1, '\0')), "a・b・c・d・・");
     EXPECT_EQ(Scenario::ScenarioParser::ReplacePlayerNames("%name%と%family%%name%", "<", "\""), "・と・・");
     EXPECT_EQ(Scenario::ScenarioParser::ReplacePlayerNames("＠%name%", "x", "y"), "＠%name%");
     EXPECT_EQ(Scenario::ScenarioParser::ReplacePlayerNames(" ＠%name%", "x", "y"), " ＠x");
