@@ -35,7 +35,7 @@ public:
     }
 };
 
-const CommandRegistrar<BgmCommand> s_register("bgm");
+const CommandRegistrar<BgmCommand> s_registerBgmCommand("bgm");
 
 } // namespace
 

@@ -37,11 +37,9 @@ constexpr int kMusic = 0;
 constexpr int kSoundEffects = 1;
 constexpr int kVoices = 2;
 
-bool IsSkipping(int playMode) { return playMode == PlaySkipRead || playMode == PlaySkipAll; }
-
 bool IsCharacterOrFaceLayer(int layer)
 {
-    return (layer >= 3 && layer <= 13) || layer == 17 || layer == 18 || layer == 21 || layer == 22;
+    return (layer >= 3 && layer <= 13) || SetCommand::IsFaceLayer(layer);
 }
 
 uint32_t Milliseconds(int fadeTime) { return static_cast<uint32_t>(std::max(fadeTime, 0)); }

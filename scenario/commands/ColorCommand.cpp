@@ -30,7 +30,7 @@ public:
     }
 };
 
-const CommandRegistrar<ColorCommand> s_register("color");
+const CommandRegistrar<ColorCommand> s_registerColorCommand("color");
 
 } // namespace
 

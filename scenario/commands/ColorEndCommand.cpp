@@ -23,7 +23,7 @@ public:
     }
 };
 
-const CommandRegistrar<ColorEndCommand> s_register("/color");
+const CommandRegistrar<ColorEndCommand> s_registerColorEndCommand("/color");
 
 } // namespace
 

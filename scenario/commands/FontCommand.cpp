@@ -46,7 +46,7 @@ public:
     }
 };
 
-const CommandRegistrar<FontCommand> s_register("font");
+const CommandRegistrar<FontCommand> s_registerFontCommand("font");
 
 } // namespace
 

@@ -32,7 +32,7 @@ public:
     }
 };
 
-const CommandRegistrar<FontEndCommand> s_register("/font");
+const CommandRegistrar<FontEndCommand> s_registerFontEndCommand("/font");
 
 } // namespace
 

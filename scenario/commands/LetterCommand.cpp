@@ -10,7 +10,7 @@
 namespace Scenario {
 
 namespace {
-const CommandRegistrar<LetterCommand> s_register("letter");
+const CommandRegistrar<LetterCommand> s_registerLetterCommand("letter");
 } // namespace
 
 uint32_t LetterCommand::LetterColor(const Objects::TextBox& box)

@@ -41,7 +41,7 @@ public:
     }
 };
 
-const CommandRegistrar<MonologueCommand> s_register("monologue");
+const CommandRegistrar<MonologueCommand> s_registerMonologueCommand("monologue");
 
 } // namespace
 

@@ -25,7 +25,7 @@ public:
     }
 };
 
-const CommandRegistrar<MonologueEndCommand> s_register("/monologue");
+const CommandRegistrar<MonologueEndCommand> s_registerMonologueEndCommand("/monologue");
 
 } // namespace
 

@@ -46,7 +46,7 @@ public:
     }
 };
 
-const CommandRegistrar<NameCommand> s_register("name");
+const CommandRegistrar<NameCommand> s_registerNameCommand("name");
 
 } // namespace
 

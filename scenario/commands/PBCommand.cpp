@@ -30,7 +30,7 @@ public:
     }
 };
 
-const CommandRegistrar<PBCommand> s_register("pb");
+const CommandRegistrar<PBCommand> s_registerPBCommand("pb");
 
 } // namespace
 

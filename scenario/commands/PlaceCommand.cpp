@@ -38,7 +38,7 @@ public:
     }
 };
 
-const CommandRegistrar<PlaceCommand> s_register("place");
+const CommandRegistrar<PlaceCommand> s_registerPlaceCommand("place");
 
 } // namespace
 

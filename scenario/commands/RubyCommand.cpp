@@ -41,7 +41,7 @@ public:
     }
 };
 
-const CommandRegistrar<RubyCommand> s_register("ruby");
+const CommandRegistrar<RubyCommand> s_registerRubyCommand("ruby");
 
 } // namespace
 

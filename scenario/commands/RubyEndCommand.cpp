@@ -23,7 +23,7 @@ public:
     }
 };
 
-const CommandRegistrar<RubyEndCommand> s_register("/ruby");
+const CommandRegistrar<RubyEndCommand> s_registerRubyEndCommand("/ruby");
 
 } // namespace
 

@@ -53,7 +53,7 @@ public:
     }
 };
 
-const CommandRegistrar<SeCommand> s_register("se");
+const CommandRegistrar<SeCommand> s_registerSeCommand("se");
 
 } // namespace
 

@@ -56,7 +56,7 @@ public:
     }
 };
 
-const CommandRegistrar<TextBoxCommand> s_register("textbox");
+const CommandRegistrar<TextBoxCommand> s_registerTextBoxCommand("textbox");
 
 } // namespace
 

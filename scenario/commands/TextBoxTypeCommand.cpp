@@ -35,7 +35,7 @@ public:
     }
 };
 
-const CommandRegistrar<TextBoxTypeCommand> s_register("textboxtype");
+const CommandRegistrar<TextBoxTypeCommand> s_registerTextBoxTypeCommand("textboxtype");
 
 } // namespace
 

@@ -32,7 +32,7 @@ public:
     }
 };
 
-const CommandRegistrar<TipsCommand> s_register("tips");
+const CommandRegistrar<TipsCommand> s_registerTipsCommand("tips");
 
 } // namespace
 

@@ -22,7 +22,7 @@ public:
     }
 };
 
-const CommandRegistrar<TipsEndCommand> s_register("/tips");
+const CommandRegistrar<TipsEndCommand> s_registerTipsEndCommand("/tips");
 
 } // namespace
 

@@ -82,7 +82,7 @@ public:
     }
 };
 
-const CommandRegistrar<VoiceCommand> s_register("voice");
+const CommandRegistrar<VoiceCommand> s_registerVoiceCommand("voice");
 
 } // namespace
 

@@ -39,7 +39,7 @@ public:
     }
 };
 
-const CommandRegistrar<VolumeCommand> s_register("volume");
+const CommandRegistrar<VolumeCommand> s_registerVolumeCommand("volume");
 
 } // namespace
 

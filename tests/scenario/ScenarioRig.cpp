@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "data/PlayData.h"
+#include "data/Preference.h"
 #include "input/InputManager.h"
 #include "objects/TextBox.h"
 #include "platform/Clock.h"
@@ -160,5 +161,9 @@ void ScenarioRig::Wheel(int notches) { PushWheel(m_window.GetId(), notches); }
 Scenario::ScenarioConductor& ScenarioRig::Conductor() const { return m_scene->GetConductor(); }
 
 Objects::TextBox* ScenarioRig::Box() const { return m_scene->GetCurrentTextBox(); }
+
+Variable::PlayData& Play() { return *Variable::PlayData::GetInstance(); }
+
+Variable::Preference& Preference() { return *Variable::Preference::GetInstance(); }
 
 } // namespace Testing

@@ -18,6 +18,7 @@ class TextBox;
 }
 namespace Variable {
 class PlayData;
+class Preference;
 }
 namespace Scenario {
 class ScenarioConductor;
@@ -29,6 +30,10 @@ class SceneManager;
 }
 
 namespace Testing {
+
+// The play data and the preference of the game the rig started.
+Variable::PlayData& Play();
+Variable::Preference& Preference();
 
 // A real scenario scene on the demo game's settings and windows, headless:
 // the whole engine started in-process on a game folder that is the demo's

@@ -45,8 +45,8 @@ using Rig = Testing::ScenarioRig;
 class StubScene : public Scenes::Scene {};
 Scenes::Scene* NewStub() { return new StubScene(); }
 
-Variable::PlayData& Play() { return *Variable::PlayData::GetInstance(); }
-Variable::Preference& Preference() { return *Variable::Preference::GetInstance(); }
+using Testing::Play;
+using Testing::Preference;
 Input::InputManager& Input() { return *Input::InputManager::GetInstance(); }
 
 class ScenarioSceneTest : public ::testing::Test {

@@ -74,8 +74,8 @@ const Rig::SceneCreators kMenus = {
     {"EventGraphicScene", &NewProbe}, {"TitleScene", &NewPlain},
 };
 
-Variable::PlayData& Play() { return *Variable::PlayData::GetInstance(); }
-Variable::Preference& Preference() { return *Variable::Preference::GetInstance(); }
+using Testing::Play;
+using Testing::Preference;
 
 class ScenarioToolbarTest : public ::testing::Test {
 protected:
