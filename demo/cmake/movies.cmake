@@ -23,4 +23,25 @@ add_custom_command(
           -c:v mpeg4 -q:v 2 -pix_fmt yuv420p -f matroska ${_qv_sparkle}
   COMMENT "Generating the demo's alpha movie"
   VERBATIM)
-set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_logo} ${_qv_sparkle})
+
+# The start-up chain's movies: the maker's logo (played muted), the opening
+# and the title's background, a few seconds each, with sound.
+# qv_screen_movie(<name> <seconds> <tone Hz> <picture expression>)
+set(_qv_screen_movies)
+function(qv_screen_movie name seconds tone picture)
+  set(_out ${_qv_movie_dir}/${name}.dat)
+  add_custom_command(
+    OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
+    COMMAND ${QV_FFMPEG} -v error -y
+            -f lavfi -i "nullsrc=s=320x180:r=24:d=${seconds},format=rgb24,${picture}"
+            -f lavfi -i "sine=frequency=${tone}:duration=${seconds},volume=0.2"
+            -c:v mpeg4 -q:v 3 -pix_fmt yuv420p -c:a libvorbis -f matroska ${_out}
+    COMMENT "Generating the demo's movie ${name}"
+    VERBATIM)
+  set(_qv_screen_movies ${_qv_screen_movies} ${_out} PARENT_SCOPE)
+endfunction()
+qv_screen_movie(Pavon_logo 2 440 "geq=r='255*lt(hypot(X-160,Y-90),20+30*T)':g='200*lt(hypot(X-160,Y-90),20+30*T)':b='120+100*lt(hypot(X-160,Y-90),15+30*T)'")
+qv_screen_movie(opening 3 392 "geq=r='40+180*T/3':g='60+60*sin(X/30+T*2)':b='160-Y/2'")
+qv_screen_movie(Title 2 330 "geq=r='30+20*sin(Y/20+T)':g='40+30*cos(X/25-T)':b='120+60*T/2'")
+set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_logo} ${_qv_sparkle} ${_qv_screen_movies})

@@ -359,8 +359,9 @@ TEST(MainFrame, WithoutAStartSceneTheCloseBoxEndsTheGameAndSaves)
 {
     Testing::DataHome home;
     Testing::LogCapture log;
+    Testing::TempDir game;
     CMainFrame frame;
-    ASSERT_TRUE(frame.Create(Testing::GameDir().string()));
+    ASSERT_TRUE(frame.Create(Testing::GameStartingAt(game.Path(), "DemoScene").string()));
     const std::string start = Setting::SettingManager::GetInstance()->System.StartSceneName;
     EXPECT_TRUE(log.Contains("SceneManager: create start scene failed.(" + start + ")\n")) << log.All();
     const std::string save = IO::FileManager::GetInstance()->GetPath(IO::FolderKind::SaveData) + "savedata.qved";
