@@ -14,6 +14,7 @@
 #include "platform/Events.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "screens/ConfigScene.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "util/FactoryRegistrar.h"
@@ -337,6 +338,23 @@ TEST_F(CreatedFrame, DeactivationDuringTheConfirmedQuitKeepsFullScreen)
     frame.OnActivateApp(false);
     EXPECT_FALSE(graphics->GetFullscreenPreference());
     EXPECT_EQ(preference->fullscreen, 0);
+}
+
+// An open settings screen shows the full-screen switch as the deactivation
+// left it.
+TEST_F(CreatedFrame, DeactivationRefreshesAnOpenSettingsScreen)
+{
+    Scenes::SceneManager* scenes = frame.GetView().GetSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    auto* config = dynamic_cast<Scenes::ConfigScene*>(scenes->CreateScene("ConfigScene"));
+    ASSERT_NE(config, nullptr);
+    scenes->SwitchScene(config, scenes->GetCurrentScene());
+    scenes->Update();
+    SetFullScreen();
+    config->LoadFromPreference();
+    ASSERT_EQ(config->GetGroup(Scenes::ConfigScene::FullScreen).GetSelectedIndex(), 0);
+    frame.OnActivateApp(false);
+    EXPECT_EQ(config->GetGroup(Scenes::ConfigScene::FullScreen).GetSelectedIndex(), 1);
 }
 
 TEST_F(CreatedFrame, SwitchingAwayFromFullScreenIsTheChoiceStoredAtShutdown)
