@@ -83,18 +83,21 @@ TEST(ConfigScene, EveryControlSetsItsFieldAndIsWritten)
         {"config_SE_2", "sevolume", &Variable::Preference::sevolume, 1, true},
         {"config_VOICE_7", "voicevolume", &Variable::Preference::voicevolume, 6, false},
     };
+    // One engine for the table: each case opens the screen anew from the
+    // same caller and leaves it again.
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    Scenes::Scene* caller = rig.Current();
     for (const Case& c : cases) {
-        ScreenRig rig;
-        ASSERT_TRUE(rig.Ok());
-        Scenes::Scene* caller = rig.Current();
         ConfigScene* config = OpenConfig(rig);
         ASSERT_NE(config, nullptr);
         const long long before = OnDisk(c.column);
         ASSERT_NE(before, c.value) << c.button;
         ASSERT_TRUE(Press(rig, c.button)) << c.button;
         // The others reach the preference when the player leaves.
-        if (c.atOnce)
+        if (c.atOnce) {
             EXPECT_EQ(Variable::Preference::GetInstance()->*c.field, c.value) << c.button;
+        }
         EXPECT_EQ(OnDisk(c.column), c.atOnce ? c.value : before) << c.button;
         // Leaving asks; yes keeps the screen's values.
         ASSERT_TRUE(Press(rig, "!_back"));
@@ -291,8 +294,9 @@ TEST(ConfigScene, TheExplanationFollowsThePointer)
     } cases[] = {{"config_menu01", 0}, {"config_menu03", 2}, {"config_menu11", 10}, {nullptr, 10}};
     for (const Case& c : cases) {
         int x = 1000, y = 560;
-        if (c.over != nullptr)
+        if (c.over != nullptr) {
             ASSERT_TRUE(rig.ChildCentre(c.over, x, y));
+        }
         rig.Move(x, y);
         rig.Frame(2);
         const Platform::RasterVertex* v = strip->GetBoard()->quad->GetVertices();

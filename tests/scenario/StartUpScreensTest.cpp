@@ -175,10 +175,11 @@ TEST(StartUpScreens, AMovieMarksItselfSeen)
         auto* movie = rig.Open<Scenes::MovieScene>("MovieScene", rig.Current());
         movie->SetMovieName(c.movie);
         rig.Frame();
-        if (c.after < 0)
+        if (c.after < 0) {
             EXPECT_FALSE(variables->Contains(c.movie)) << c.movie;
-        else
+        } else {
             EXPECT_EQ(variables->GetValue(c.movie), c.after) << c.movie << " from " << c.before;
+        }
     }
 }
 

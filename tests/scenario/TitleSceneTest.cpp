@@ -104,8 +104,9 @@ TEST(TitleScene, TheButtonsOpenTheirScreensWithTheirVoices)
         EXPECT_EQ(rig.CurrentName(), c.current) << c.button;
         EXPECT_EQ(rig.Current()->GetParent(), c.called ? title : nullptr) << c.button;
         EXPECT_TRUE(Audio::SoundManager::GetInstance()->Exists(c.voice)) << c.button;
-        if (std::string(c.current) == "title")
+        if (std::string(c.current) == "title") {
             EXPECT_TRUE(rig.log.Contains("TitleScene: scene not registered")) << c.button;
+        }
     }
 }
 
