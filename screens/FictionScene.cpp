@@ -51,7 +51,7 @@ int FictionScene::GetAlpha() const { return m_alpha; }
 void FictionScene::Update()
 {
     Scene::Update();
-    if (m_done)
+    if (HasHandedOver())
         return;
     switch (m_phase) {
     case 0:
@@ -88,29 +88,16 @@ void FictionScene::DrawScene()
     m_board.Draw();
 }
 
-void FictionScene::FadeOut()
+void FictionScene::Skip()
 {
-    if (!m_done && (m_phase == 0 || m_phase == 1))
+    if (m_phase == 0 || m_phase == 1)
         m_phase = 2;
-}
-
-void FictionScene::OnKeyUp(int key)
-{
-    if (!m_done && IsEnterKey(key) && TakeInput())
-        FadeOut();
-}
-
-void FictionScene::OnLeftButtonUp(const Utility::Point*)
-{
-    if (!m_done && TakeInput())
-        FadeOut();
 }
 
 void FictionScene::HandOver()
 {
-    if (m_done)
+    if (!HandOverOnce())
         return;
-    m_done = true;
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     if (auto* movie = CreateSceneAs<MovieScene>("MovieScene")) {
         movie->SetMovieName(settings != nullptr ? settings->System.OpeningMovieName : std::string());

@@ -44,23 +44,10 @@ void LogoScene::DrawScene()
     m_movie.Draw();
 }
 
-void LogoScene::OnKeyUp(int key)
-{
-    if (!m_done && IsEnterKey(key) && TakeInput())
-        OpenFictionScene();
-}
-
-void LogoScene::OnLeftButtonUp(const Utility::Point*)
-{
-    if (!m_done && TakeInput())
-        OpenFictionScene();
-}
-
 void LogoScene::OpenFictionScene()
 {
-    if (m_done)
+    if (!HandOverOnce())
         return;
-    m_done = true;
     if (SwitchToNamedScene(this, "FictionScene"))
         return;
     // The title always exists: the game never stays on its logo.

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "objects/MovieBoard.h"
-#include "scene/Scene.h"
+#include "screens/SkippableScene.h"
 
 namespace Scenes {
 
 // The maker's logo movie, muted, once; then the notice. A left release or
 // Enter moves on at once.
-class LogoScene : public Scene {
+class LogoScene : public SkippableScene {
 public:
     static constexpr const char* MovieName = "Pavon_logo";
 
@@ -15,16 +15,16 @@ public:
     void Finalize() override;
     void Update() override;
     void DrawScene() override;
-    void OnKeyUp(int key) override;
-    void OnLeftButtonUp(const Utility::Point* cursor) override;
 
     // Switches to "FictionScene" once; without it, to the title.
     void OpenFictionScene();
     Objects::MovieBoard& Movie() { return m_movie; }
 
+protected:
+    void Skip() override { OpenFictionScene(); }
+
 private:
     Objects::MovieBoard m_movie;
-    bool m_done = false;
 };
 
 } // namespace Scenes

@@ -50,7 +50,7 @@ void MovieScene::Update()
     Scene::Update();
     // A movie that could not be opened counts as ended, so the scene moves
     // on in its first frame rather than waiting black for a click.
-    if (!m_finished && m_movie.HasEnded())
+    if (!HasHandedOver() && m_movie.HasEnded())
         Finish();
 }
 
@@ -60,23 +60,10 @@ void MovieScene::DrawScene()
     m_movie.Draw();
 }
 
-void MovieScene::OnKeyUp(int key)
-{
-    if (!m_finished && IsEnterKey(key) && TakeInput())
-        Finish();
-}
-
-void MovieScene::OnLeftButtonUp(const Utility::Point*)
-{
-    if (!m_finished && TakeInput())
-        Finish();
-}
-
 void MovieScene::Finish()
 {
-    if (m_finished)
+    if (!HandOverOnce())
         return;
-    m_finished = true;
     SceneManager* manager = SceneManager::GetInstance();
     if (manager == nullptr)
         return;

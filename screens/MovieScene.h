@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scene/Scene.h"
+#include "screens/SkippableScene.h"
 #include "screens/ScreenMovie.h"
 
 namespace Scenes {
@@ -10,7 +10,7 @@ namespace Scenes {
 // Plays one movie full screen and, at its end or when skipped (a left
 // release or Enter), switches to the next scene named, or returns to the
 // scene that called it. The opener sets the names before the next frame.
-class MovieScene : public Scene {
+class MovieScene : public SkippableScene {
 public:
     static constexpr int Volume = -1200;
 
@@ -18,8 +18,6 @@ public:
     void Finalize() override;
     void Update() override;
     void DrawScene() override;
-    void OnKeyUp(int key) override;
-    void OnLeftButtonUp(const Utility::Point* cursor) override;
 
     void SetMovieName(const std::string& name) { m_movieName = name; }
     const std::string& GetMovieName() const { return m_movieName; }
@@ -27,9 +25,12 @@ public:
     const std::string& GetNextSceneName() const { return m_nextSceneName; }
     // Leaves once: to the next scene, else back to the caller, else to a new title.
     void Finish();
-    bool IsFinished() const { return m_finished; }
+    bool IsFinished() const { return HasHandedOver(); }
 
     ScreenMovie& Movie() { return m_movie; }
+
+protected:
+    void Skip() override { Finish(); }
 
 private:
     void MarkSeen() const;
@@ -37,7 +38,6 @@ private:
     std::string m_movieName;
     std::string m_nextSceneName;
     ScreenMovie m_movie;
-    bool m_finished = false;
 };
 
 } // namespace Scenes
