@@ -9,6 +9,7 @@
 #include "platform/InputDevice.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "screens/ConfigScene.h"
 #include "util/Cp932.h"
 
 namespace {
@@ -272,6 +273,10 @@ void CMainFrame::OnActivateApp(bool active)
     if (m_closing == 0) {
         preference->fullscreen = 0;
         graphics->SetFullscreenPreference(false);
+        // An open settings screen shows the switch as it now stands.
+        if (Scenes::SceneManager* manager = Scenes::SceneManager::GetInstance())
+            if (auto* config = dynamic_cast<Scenes::ConfigScene*>(manager->GetCurrentScene()))
+                config->LoadFromPreference();
     }
 }
 

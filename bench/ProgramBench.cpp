@@ -237,7 +237,7 @@ fs::path StillGame(const fs::path& game, const fs::path& into)
     std::ifstream in(into / "Preference.xml");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    const std::string from = "<StartSceneName>DemoScene</StartSceneName>";
+    const std::string from = "<StartSceneName>LogoScene</StartSceneName>";
     if (const auto at = text.find(from); at != std::string::npos)
         text.replace(at, from.size(), "<StartSceneName>TitleScene</StartSceneName>");
     std::ofstream(into / "Preference.xml") << text;

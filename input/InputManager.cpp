@@ -242,14 +242,20 @@ Utility::Point InputManager::GetCursorPosition() const
 
 void InputManager::SetCursorPosition(Utility::Point game)
 {
+    const Utility::Point window = ToWindow(game);
+    Platform::InputDevice::Get().WarpPointer(window.x, window.y);
+}
+
+Utility::Point InputManager::ToWindow(Utility::Point game) const
+{
     bool fullscreen = false;
     Utility::Size backBuffer, gameSize;
     CurrentView(fullscreen, backBuffer, gameSize);
-    Platform::InputDevice& device = Platform::InputDevice::Get();
+    const Platform::InputDevice& device = Platform::InputDevice::Get();
     const Utility::Point pixels = Drawing::ScreenPlacement::Compute(backBuffer, gameSize).ToScreen(game);
     const float ratio = device.GetPixelRatio();
-    device.WarpPointer(static_cast<int>(static_cast<float>(pixels.x) / ratio),
-                       static_cast<int>(static_cast<float>(pixels.y) / ratio));
+    return Utility::Point{static_cast<int32_t>(static_cast<float>(pixels.x) / ratio),
+                          static_cast<int32_t>(static_cast<float>(pixels.y) / ratio)};
 }
 
 void InputManager::SetViewState(bool fullscreen, Utility::Size backBuffer, Utility::Size game)

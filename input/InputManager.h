@@ -49,6 +49,9 @@ public:
     Utility::Point GetCursorPosition() const;
     // Moves the pointer onto a game point.
     void SetCursorPosition(Utility::Point game);
+    // A game point in the window's logical units (what the pointer and the
+    // input method's placement use), windowed or full screen.
+    Utility::Point ToWindow(Utility::Point game) const;
 
     // Set to 1 at the start of every update; a handler that acts on a click
     // or key tests and clears it, so that one input is acted on once.

@@ -7,6 +7,8 @@ namespace {
 
 // Main thread only, as every window call.
 int g_openCount = 0;
+bool g_hasRect = false;
+SDL_Rect g_rect{0, 0, 0, 0};
 
 } // namespace
 
@@ -42,6 +44,22 @@ int TextInput::OpenCount()
 bool TextInput::IsActive()
 {
     return SDL_IsTextInputActive() == SDL_TRUE;
+}
+
+void TextInput::SetRect(int x, int y, int width, int height)
+{
+    g_rect = SDL_Rect{x, y, width, height};
+    g_hasRect = true;
+    SDL_SetTextInputRect(&g_rect);
+}
+
+bool TextInput::GetRect(int& x, int& y, int& width, int& height)
+{
+    x = g_rect.x;
+    y = g_rect.y;
+    width = g_rect.w;
+    height = g_rect.h;
+    return g_hasRect;
 }
 
 } // namespace Platform

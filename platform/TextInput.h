@@ -25,6 +25,13 @@ public:
     static int OpenCount();
     // True while SDL delivers typed text and composition events.
     static bool IsActive();
+    // The rectangle of the field being edited, in window coordinates: the
+    // input method opens its candidate list just below it. (A Windows IME
+    // was given its composition and candidate windows separately; SDL places
+    // the input method's windows from this one rectangle.)
+    static void SetRect(int x, int y, int width, int height);
+    // The last rectangle given, for tests; false before the first.
+    static bool GetRect(int& x, int& y, int& width, int& height);
 };
 
 } // namespace Platform

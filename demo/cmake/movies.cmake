@@ -1,20 +1,10 @@
-# The demo's movies, made at build time by the ffmpeg program: a logo movie
-# with sound, and an alpha movie (colour above, transparency below) of a
-# glowing disc that drifts across. Both keep the engine's ".dat" name; the
-# player finds the container by probing.
+# The demo's movies, made at build time by the ffmpeg program: an alpha
+# movie (colour above, transparency below) of a glowing disc that drifts
+# across, and the movies with sound below. All keep the engine's ".dat" name;
+# the player finds the container by probing.
 find_program(QV_FFMPEG ffmpeg REQUIRED)
 set(_qv_movie_dir ${QV_GAME_DIR}/Resource/Movie)
-set(_qv_logo ${_qv_movie_dir}/logo.dat)
 set(_qv_sparkle ${_qv_movie_dir}/sparkle.dat)
-add_custom_command(
-  OUTPUT ${_qv_logo}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
-  COMMAND ${QV_FFMPEG} -v error -y
-          -f lavfi -i "nullsrc=s=320x180:r=24:d=2,format=rgb24,geq=r='128+100*sin(X/20+T*3)':g='90+60*cos(Y/15-T*2)':b='200-X/4'"
-          -f lavfi -i "sine=frequency=523:duration=2,volume=0.3"
-          -c:v mpeg4 -q:v 3 -pix_fmt yuv420p -c:a libvorbis -f matroska ${_qv_logo}
-  COMMENT "Generating the demo's logo movie"
-  VERBATIM)
 add_custom_command(
   OUTPUT ${_qv_sparkle}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
@@ -23,4 +13,26 @@ add_custom_command(
           -c:v mpeg4 -q:v 2 -pix_fmt yuv420p -f matroska ${_qv_sparkle}
   COMMENT "Generating the demo's alpha movie"
   VERBATIM)
-set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_logo} ${_qv_sparkle})
+
+# The movies with sound: the logo of the showcase, and the start-up chain's
+# maker's logo (played muted), opening and title background, a few seconds
+# each. qv_sound_movie(<name> <seconds> <tone Hz> <volume> <picture expression>)
+set(_qv_sound_movies)
+function(qv_sound_movie name seconds tone volume picture)
+  set(_out ${_qv_movie_dir}/${name}.dat)
+  add_custom_command(
+    OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
+    COMMAND ${QV_FFMPEG} -v error -y
+            -f lavfi -i "nullsrc=s=320x180:r=24:d=${seconds},format=rgb24,${picture}"
+            -f lavfi -i "sine=frequency=${tone}:duration=${seconds},volume=${volume}"
+            -c:v mpeg4 -q:v 3 -pix_fmt yuv420p -c:a libvorbis -f matroska ${_out}
+    COMMENT "Generating the demo's movie ${name}"
+    VERBATIM)
+  set(_qv_sound_movies ${_qv_sound_movies} ${_out} PARENT_SCOPE)
+endfunction()
+qv_sound_movie(logo 2 523 0.3 "geq=r='128+100*sin(X/20+T*3)':g='90+60*cos(Y/15-T*2)':b='200-X/4'")
+qv_sound_movie(Pavon_logo 2 440 0.2 "geq=r='255*lt(hypot(X-160,Y-90),20+30*T)':g='200*lt(hypot(X-160,Y-90),20+30*T)':b='120+100*lt(hypot(X-160,Y-90),15+30*T)'")
+qv_sound_movie(opening 3 392 0.2 "geq=r='40+180*T/3':g='60+60*sin(X/30+T*2)':b='160-Y/2'")
+qv_sound_movie(Title 2 330 0.2 "geq=r='30+20*sin(Y/20+T)':g='40+30*cos(X/25-T)':b='120+60*T/2'")
+set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_sparkle} ${_qv_sound_movies})

@@ -13,6 +13,8 @@ CREATE TABLE bgm (
 );
 INSERT INTO bgm VALUES ('DemoScene', 'bgm_daily');
 INSERT INTO bgm VALUES ('TitleScene', 'bgm_title');
+INSERT INTO bgm VALUES ('NameEntryScene', 'bgm_title');
+INSERT INTO bgm VALUES ('ConfigScene', 'bgm_title');
 INSERT INTO bgm VALUES ('SpecialMenuScene', 'bgm_title');
 
 -- Which effects are saved with a play state, hold the scenario as scene
@@ -174,6 +176,8 @@ CREATE TABLE systemvariable (
     value INTEGER DEFAULT 0
 );
 INSERT INTO systemvariable VALUES ('CharacterPatch', 0);
+-- The opening movie's seen flag.
+INSERT INTO systemvariable VALUES ('opening', 0);
 INSERT INTO systemvariable VALUES ('クリア', 0);
 INSERT INTO systemvariable VALUES ('シーン回想01', 0);
 INSERT INTO systemvariable VALUES ('フォトS01', 0);

@@ -44,8 +44,9 @@ struct ClockGuard {
 TEST(ChildView, StartsTheCoreServicesAndShutsThemDownInOrder)
 {
     ClockGuard clock;
+    Testing::TempDir game;
     CChildView view;
-    view.SetGameFolder(Testing::GameDir().string());
+    view.SetGameFolder(Testing::GameStartingAt(game.Path(), "DemoScene").string());
     ASSERT_TRUE(view.StartUp(nullptr));
     EXPECT_NE(Setting::SettingManager::GetInstance(), nullptr);
     EXPECT_NE(Input::InputManager::GetInstance(), nullptr);

@@ -128,8 +128,11 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
 {
     const bool bySignal = GetParam();
     Testing::TempDir home;
+    // The demo's showcase starts with its music, which the runs must hear.
+    Testing::TempDir game;
+    const std::filesystem::path program = Testing::GameStartingAt(game.Path(), "DemoScene") / "quorvane";
     {
-        Program first(home, "5");
+        Program first(home, "5", program);
         ASSERT_TRUE(first.Started());
         ASSERT_EQ(first.Wait(60s), 0);
     }
@@ -149,7 +152,7 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
                                  "UPDATE systemvariable SET value = 0 WHERE name = 'BGM_DAILY';"));
         ASSERT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM alreadyreaddata WHERE value = 1"), 1);
     }
-    Program second(home, bySignal ? "" : "30");
+    Program second(home, bySignal ? "" : "30", program);
     ASSERT_TRUE(second.Started());
     if (bySignal) {
         const auto end = std::chrono::steady_clock::now() + 60s;

@@ -14,6 +14,7 @@
 #include "platform/Events.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "screens/ConfigScene.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "util/FactoryRegistrar.h"
@@ -339,6 +340,23 @@ TEST_F(CreatedFrame, DeactivationDuringTheConfirmedQuitKeepsFullScreen)
     EXPECT_EQ(preference->fullscreen, 0);
 }
 
+// An open settings screen shows the full-screen switch as the deactivation
+// left it.
+TEST_F(CreatedFrame, DeactivationRefreshesAnOpenSettingsScreen)
+{
+    Scenes::SceneManager* scenes = frame.GetView().GetSceneManager();
+    ASSERT_NE(scenes, nullptr);
+    auto* config = dynamic_cast<Scenes::ConfigScene*>(scenes->CreateScene("ConfigScene"));
+    ASSERT_NE(config, nullptr);
+    scenes->SwitchScene(config, scenes->GetCurrentScene());
+    scenes->Update();
+    SetFullScreen();
+    config->LoadFromPreference();
+    ASSERT_EQ(config->GetGroup(Scenes::ConfigScene::FullScreen).GetSelectedIndex(), 0);
+    frame.OnActivateApp(false);
+    EXPECT_EQ(config->GetGroup(Scenes::ConfigScene::FullScreen).GetSelectedIndex(), 1);
+}
+
 TEST_F(CreatedFrame, SwitchingAwayFromFullScreenIsTheChoiceStoredAtShutdown)
 {
     const std::string save = IO::FileManager::GetInstance()->GetPath(IO::FolderKind::SaveData) + "savedata.qved";
@@ -359,8 +377,9 @@ TEST(MainFrame, WithoutAStartSceneTheCloseBoxEndsTheGameAndSaves)
 {
     Testing::DataHome home;
     Testing::LogCapture log;
+    Testing::TempDir game;
     CMainFrame frame;
-    ASSERT_TRUE(frame.Create(Testing::GameDir().string()));
+    ASSERT_TRUE(frame.Create(Testing::GameStartingAt(game.Path(), "DemoScene").string()));
     const std::string start = Setting::SettingManager::GetInstance()->System.StartSceneName;
     EXPECT_TRUE(log.Contains("SceneManager: create start scene failed.(" + start + ")\n")) << log.All();
     const std::string save = IO::FileManager::GetInstance()->GetPath(IO::FolderKind::SaveData) + "savedata.qved";

@@ -104,7 +104,7 @@ TEST_F(SettingFile, DemoGameReadsAllFourteenBlocks)
         {"System/Save/ThumnailSize/Width", "160"},
         {"System/Save/QuickLoadItemCount", "8"},
         {"System/GameFps", "60"},
-        {"System/StartSceneName", "DemoScene"},
+        {"System/StartSceneName", "LogoScene"},
         {"System/Pack", "0"},
         {"System/DebugWindow", "0"},
         {"System/DayFlagName", "日付"},

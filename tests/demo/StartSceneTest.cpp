@@ -24,6 +24,7 @@
 #include "platform/InputDevice.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "screens/TitleScene.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
     {
         Platform::SetClockSource(&FakeClock);
         g_now = 1000;
-        view.SetGameFolder(Testing::GameDir().string());
+        view.SetGameFolder(Testing::GameStartingAt(game.Path(), "DemoScene").string());
         ASSERT_TRUE(view.StartUp(nullptr));
         scenes = view.GetSceneManager();
         ASSERT_NE(scenes, nullptr);
@@ -134,6 +135,7 @@ protected:
     }
 
     Testing::DataHome home;
+    Testing::TempDir game;
     CChildView view;
     Scenes::SceneManager* scenes = nullptr;
 };
@@ -196,19 +198,21 @@ TEST_F(StartSceneTest, NothingCoversTheListThePlateOrThePopup)
 
 // Enter opens the stand-in title: after three seconds it shows the game's
 // name and the way back, and Escape leads back to the start scene.
-TEST_F(StartSceneTest, TheTitleShowsItsNameAndTheWayBack)
+TEST_F(StartSceneTest, EnterOpensTheTitleMenu)
 {
     Scenes::Scene* start = scenes->GetCurrentScene();
     RunFor(3000);
     Tap(Input::DIK_RETURN);
-    ASSERT_NE(scenes->GetCurrentScene(), start);
-    RunFor(3000);
-    const Picture title = Redraw();
-    EXPECT_GT(Lit(title, 96, 200, 700, 260), 500) << "no name";
-    EXPECT_GT(Lit(title, 96, 300, 400, 336), 200) << "no way back shown";
-    Tap(Input::DIK_ESCAPE);
-    RunFor(500);
-    EXPECT_EQ(scenes->GetCurrentScene(), start);
+    auto* title = dynamic_cast<Scenes::TitleScene*>(scenes->GetCurrentScene());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetParent(), start);
+    // A key skips the intro movie; the menu's buttons show half a second on.
+    RunFor(400);
+    Tap(Input::DIK_SPACE);
+    RunFor(700);
+    EXPECT_EQ(title->GetPhase(), Scenes::TitleScene::Menu);
+    const Picture menu = Redraw();
+    EXPECT_GT(Lit(menu, 392, 280, 632, 552), 20000) << "no menu";
 }
 
 // The start scene's message window: it slides open, reveals its page with the

@@ -85,6 +85,38 @@ std::filesystem::path GameDir()
     return BinaryDir() / "game";
 }
 
+std::filesystem::path GameStartingAt(const std::filesystem::path& into, const std::string& startScene)
+{
+    namespace fs = std::filesystem;
+    const fs::path game = into / "game";
+    fs::create_directories(game);
+    for (const auto& entry : fs::directory_iterator(GameDir())) {
+        const fs::path name = entry.path().filename();
+        // The inverted copy is read first; without it the plain file is.
+        if (name == "pf.dat" || name == "Preference.xml")
+            continue;
+        if (!entry.is_regular_file()) {
+            fs::create_directory_symlink(entry.path(), game / name);
+            continue;
+        }
+        // Files are linked hard: the program finds its game beside its own
+        // file, which a symbolic link would resolve to the original folder.
+        std::error_code error;
+        fs::create_hard_link(entry.path(), game / name, error);
+        if (error)
+            fs::copy_file(entry.path(), game / name);
+    }
+    // The file is in code page 932; the element and the names are ASCII.
+    std::string text = ReadFile(GameDir() / "Preference.xml");
+    const std::string open = "<StartSceneName>", close = "</StartSceneName>";
+    const size_t from = text.find(open);
+    const size_t to = from == std::string::npos ? from : text.find(close, from);
+    if (to != std::string::npos)
+        text.replace(from + open.size(), to - from - open.size(), startScene);
+    std::ofstream(game / "Preference.xml", std::ios::binary) << text;
+    return game;
+}
+
 std::filesystem::path SourceDir() { return QV_SOURCE_DIR; }
 
 std::filesystem::path BinaryDir() { return QV_BINARY_DIR; }

@@ -89,6 +89,10 @@ inline std::string Inverted(std::string bytes)
 
 // The assembled demo game folder (the build's game/ folder).
 std::filesystem::path GameDir();
+// The demo game as a folder of links into GameDir() whose settings start at
+// another scene (the demo starts at its logo): made inside `into`, returned.
+// The program in it reads this folder's settings.
+std::filesystem::path GameStartingAt(const std::filesystem::path& into, const std::string& startScene);
 // The source tree's root.
 std::filesystem::path SourceDir();
 // The build folder (fixtures compiled at build time, the test homes).

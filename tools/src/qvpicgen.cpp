@@ -4,6 +4,7 @@
 //
 //   qvpicgen <list file> <texture folder>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -168,6 +169,118 @@ void Field(Canvas& k, const std::vector<uint32_t>& c)
 {
     k.RoundRect(0, 0, k.w - 1, k.h - 1, 8, Col(c, 1, 0x405070), 0.95);
     k.RoundRect(3, 3, k.w - 4, k.h - 4, 6, Col(c, 0, 0xf8f6ee), 1.0);
+}
+
+// A 5 x 7 dot font for the labels of the screens' buttons: capitals and
+// digits; any other character is a blank cell.
+const char* const* Glyph(char ch)
+{
+    struct Entry {
+        char c;
+        const char* rows[7];
+    };
+    static const Entry font[] = {
+        {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+        {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
+        {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
+        {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}},
+        {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
+        {'F', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "}},
+        {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"}},
+        {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+        {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+        {'J', {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "}},
+        {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
+        {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
+        {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
+        {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
+        {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+        {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
+        {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
+        {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
+        {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
+        {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
+        {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+        {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
+        {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "}},
+        {'X', {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"}},
+        {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
+        {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}},
+        {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
+        {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+        {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
+        {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
+        {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
+        {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
+        {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
+        {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
+        {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
+        {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
+    };
+    for (const Entry& entry : font)
+        if (entry.c == ch)
+            return entry.rows;
+    return nullptr;
+}
+
+// Writes text centred on (cx, cy) with dots of `dot` pixels.
+void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha)
+{
+    const double width = (static_cast<double>(text.size()) * 6 - 1) * dot;
+    const double left = cx - width / 2, top = cy - 3.5 * dot;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* const* rows = Glyph(text[i]);
+        if (rows == nullptr)
+            continue;
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c)
+                if (rows[r][c] == '#')
+                    for (int y = 0; y < dot; ++y)
+                        for (int x = 0; x < dot; ++x)
+                            k.Blend(static_cast<int>(left + (i * 6 + c) * dot) + x, static_cast<int>(top + r * dot) + y,
+                                    rgb, alpha);
+    }
+}
+
+// A labelled button of the game screens: four looks stacked (normal, hover,
+// pressed or checked, disabled); the label is the file name's last part after
+// "_", in capitals ("title_Start.png" reads START). Colours: plate, lit plate,
+// label.
+void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
+{
+    std::string label = std::filesystem::path(path).stem().string();
+    label = label.substr(label.rfind('_') + 1);
+    for (char& ch : label)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const int cell = k.h / 4;
+    const uint32_t plate = Col(c, 0, 0x304870), lit = Col(c, 1, 0x5078b0), mark = Col(c, 2, 0xf0f0f0);
+    const uint32_t fills[4] = {plate, lit, Mix(lit, 0xffffff, 0.35), Mix(plate, 0x808080, 0.7)};
+    const int dot = std::max(1, std::min(cell / 12, static_cast<int>(k.w / (label.size() * 6 + 4))));
+    for (int s = 0; s < 4; ++s) {
+        const double top = s * cell;
+        k.RoundRect(2, top + 2, k.w - 3, top + cell - 3, cell / 4.0, fills[s], 0.95);
+        Label(k, label, k.w / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark, s == 3 ? 0.45 : 1.0);
+    }
+}
+
+// A strip of captions side by side, one every 20 pixels: each a band of its
+// own shade with its number, so that the window showing it tells which.
+void CaptionStrip(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t from = Col(c, 0, 0x203050), to = Col(c, 1, 0xe0c890);
+    for (int i = 0; i * 20 < k.w; ++i) {
+        const uint32_t band = Mix(from, to, std::min(1.0, i / 11.0));
+        k.RoundRect(i * 20, 0, i * 20 + 19, k.h - 1, 2, band, 0.9);
+        Label(k, std::to_string(i % 10), i * 20 + 10, k.h / 2.0, 2, Col(c, 2, 0xffffff), 1.0);
+    }
+}
+
+// A filled disc with a lighter ring: the name entry's closing circles.
+void Disc(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const double r = std::min(k.w, k.h) / 2.0;
+    k.Ellipse(k.w / 2.0, k.h / 2.0, r - 1, r - 1, Col(c, 0, 0xf0a0c8), 1.0);
+    k.Ellipse(k.w / 2.0, k.h / 2.0, r * 0.6, r * 0.6, Col(c, 1, 0xffffff), 0.8);
 }
 
 // Three states stacked: normal, hover, pressed.
@@ -409,6 +522,9 @@ int main(int argc, char** argv)
         else if (kind == "answer_yes") AnswerButton(k, colours, false);
         else if (kind == "answer_no") AnswerButton(k, colours, true);
         else if (kind == "choicebar") ChoiceBar(k, colours);
+        else if (kind == "labelbutton") LabelButton(k, colours, path);
+        else if (kind == "captions") CaptionStrip(k, colours);
+        else if (kind == "disc") Disc(k, colours);
         else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);
         else if (kind == "rule_circle") Rule(k, true);

@@ -1,0 +1,79 @@
+// screen.config.apply.ms: one click on the settings screen's music bar, which
+// writes the whole preference, the voice switches and the read marks (20,000
+// on disk) to the save database and applies the volumes, on the demo game
+// started in-process. Goal: at most 100 ms, as the player clicks the bar
+// repeatedly.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "bench/BenchGameView.h"
+#include "controls/Button.h"
+#include "data/DataBaseManager.h"
+#include "data/SQLiteTransaction.h"
+#include "scenario/AlreadyReadTextManager.h"
+#include "scene/SceneManager.h"
+#include "screens/ConfigScene.h"
+
+namespace {
+
+constexpr int kMarks = 20000;
+
+// 20,000 marks of scripts this run never opens: all kept and written back.
+bool StoreMarks(SQLite::Connection& save)
+{
+    SQLite::Transaction transaction(save);
+    auto insert = save.Prepare("INSERT INTO alreadyreaddata (scriptfile, scriptline, value) VALUES (?,?,1)");
+    if (!transaction.IsActive() || insert == nullptr)
+        return false;
+    for (int i = 0; i < kMarks; ++i)
+        if (!insert->Reset() || !insert->BindText(1, "bench" + std::to_string(i / 1000)) ||
+            !insert->BindInt64(2, i % 1000) || !insert->Execute())
+            return false;
+    insert.reset();
+    return transaction.Commit();
+}
+
+void ConfigApply(benchmark::State& state)
+{
+    Bench::GameView view;
+    if (!view.loaded) {
+        state.SkipWithError("the demo's settings cannot be read");
+        return;
+    }
+    Scenes::SceneManager manager;
+    manager.Initialize();
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    Scenario::AlreadyReadTextManager* marks = Scenario::AlreadyReadTextManager::GetInstance();
+    if (databases == nullptr || marks == nullptr || !StoreMarks(databases->GetSaveDataBase())) {
+        state.SkipWithError("the save database cannot be filled");
+        manager.Finalize();
+        return;
+    }
+    marks->Load(databases->GetSaveDataBase());
+    auto* config = dynamic_cast<Scenes::ConfigScene*>(manager.CreateScene("ConfigScene"));
+    if (config == nullptr) {
+        state.SkipWithError("no settings screen");
+        manager.Finalize();
+        return;
+    }
+    config->Initialize();
+    manager.ClearPendingInitialization();
+    int step = 0;
+    for (auto _ : state) {
+        Controls::Button* button = config->GetBar(Scenes::ConfigScene::BgmBar).GetButton(3 + (step++ % 2));
+        if (button == nullptr) {
+            state.SkipWithError("the music bar has no buttons");
+            break;
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        button->Click();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    }
+    manager.Finalize();
+}
+BENCHMARK(ConfigApply)->Name("screen.config.apply.ms")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+} // namespace

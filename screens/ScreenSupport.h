@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "debug/DebugManager.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+
+namespace Scenes {
+
+// The Enter keys (main and numeric pad) by their key codes.
+bool IsEnterKey(int key);
+
+// Takes the frame's one input: true once per frame, for the first handler
+// that asks, so that a click and a key in one frame act on one scene only.
+bool TakeInput();
+
+// The path of a resource below a folder kind, as the game's files name it
+// ("UI\\fiction.png"): matched without regard to case; a name reaching
+// outside its folder ("..", absolute) is refused with a logged error and
+// gives an empty string. A file that does not exist gives the path it was
+// looked for at, so the opener's own error names it.
+std::string ResourcePath(int folderKind, const std::string& name);
+
+// A scene the caller no longer wants (made by name, never current).
+void DiscardScene(Scene* scene);
+
+// A scene made by name as a given class: null, logged, when the name is not
+// registered or made a scene of another class (which is then discarded).
+template <class T> T* CreateSceneAs(const std::string& name)
+{
+    SceneManager* manager = SceneManager::GetInstance();
+    if (manager == nullptr)
+        return nullptr;
+    Scene* made = manager->CreateScene(name);
+    if (made == nullptr) {
+        Debug::DebugManager::Log("scene not registered: " + name + "\n");
+        return nullptr;
+    }
+    T* typed = dynamic_cast<T*>(made);
+    if (typed == nullptr) {
+        Debug::DebugManager::Log("scene of an unexpected class: " + name + "\n");
+        DiscardScene(made);
+    }
+    return typed;
+}
+
+// Switches from `from` to a new scene of the name; false (logged) when none
+// could be made.
+bool SwitchToNamedScene(Scene* from, const std::string& name);
+
+} // namespace Scenes

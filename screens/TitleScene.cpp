@@ -1,0 +1,276 @@
+#include "screens/TitleScene.h"
+
+#include "audio/SoundManager.h"
+#include "audio/SoundType.h"
+#include "controls/Button.h"
+#include "data/DataBaseManager.h"
+#include "data/PlayData.h"
+#include "data/Preference.h"
+#include "data/SaveManager.h"
+#include "data/SettingManager.h"
+#include "data/SystemVariableManager.h"
+#include "data/VariableManager.h"
+#include "objects/BoardObject.h"
+#include "platform/Clock.h"
+#include "screens/MovieScene.h"
+#include "screens/ScreenSupport.h"
+#include "util/FactoryRegistrar.h"
+#include "util/Random.h"
+
+namespace Scenes {
+namespace {
+
+const Utility::FactoryRegistrar<Scene> s_register("TitleScene", &Utility::CreateInstance<Scene, TitleScene>);
+
+constexpr const char* GameEndButton = "title_GameEnd";
+constexpr const char* FadingPicture = "title_bg_03";
+
+} // namespace
+
+void TitleScene::ResetRun()
+{
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    IO::SaveManager* saves = IO::SaveManager::GetInstance();
+    if (databases != nullptr && saves != nullptr) {
+        saves->DeleteQuickSaves(databases->GetSaveDataBase());
+        saves->DeleteHistory(databases->GetHistoryDataBase());
+    }
+    if (Variable::Preference* preference = Variable::Preference::GetInstance())
+        preference->lastquicksaveid = 0;
+    if (saves != nullptr) {
+        saves->SetNextHistoryId(NextHistoryId);
+        if (IO::IPlayStateParticipant* participant = saves->GetParticipant())
+            participant->ClearBacklog();
+    }
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
+        sounds->ReleaseType(Audio::Se);
+    if (Variable::VariableManager* variables = Variable::VariableManager::GetInstance(); variables && databases)
+        variables->Initialize(databases->GetGameDataBase());
+    Variable::PlayData* play = Variable::PlayData::GetInstance();
+    Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
+    if (play != nullptr && system != nullptr)
+        play->givenName = system->GetString("lastfirstname");
+}
+
+void TitleScene::Initialize()
+{
+    ResetRun();
+    ResetCamera();
+    if (!GetLayout().Load("Title"))
+        Debug::DebugManager::Log("TitleScene: layout Title not loaded\n");
+    GetLayout().visible = 1;
+    GetLayout().alpha = 0;
+    m_buttons = {{"title_Start", {"NameEntryScene", 2}},
+                 {"title_Load", {"SaveLoadScene", 3}},
+                 {"title_Config", {"ConfigScene", 4}},
+                 {"title_Special", {"SpecialMenuScene", 5}}};
+    bool gameEndBound = false;
+    for (Objects::Object* child : GetLayout().GetChildren()) {
+        auto* button = dynamic_cast<Controls::Button*>(child);
+        if (button == nullptr)
+            continue;
+        const bool gameEnd = !gameEndBound && button->name == GameEndButton;
+        if (m_buttons.count(button->name) == 0 && !gameEnd)
+            continue;
+        gameEndBound = gameEndBound || gameEnd;
+        button->effect = Controls::Button::ZoomEffect;
+        button->SetEventHandler(Controls::Click, Controls::Bind<TitleScene>(this, &TitleScene::OnButtonClicked));
+    }
+    GetLayout().alpha = 0;
+    StartBackgroundMovie();
+}
+
+void TitleScene::Finalize()
+{
+    Scene::Finalize();
+    m_buttons.clear();
+    m_movie.Close();
+}
+
+void TitleScene::OnActivate()
+{
+    Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
+    if (sounds != nullptr)
+        sounds->ReleaseType(Audio::Voice);
+    LoadSystemVoices();
+    m_phaseStart = Platform::TimeGetTime();
+    StartBackgroundMovie();
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance(); system && databases)
+        system->Serialize(databases->GetSaveDataBase());
+    // Outside the scenario every voice is heard, whatever the switches.
+    if (Variable::Preference* preference = Variable::Preference::GetInstance())
+        preference->allvoices = 1;
+}
+
+void TitleScene::OnDeactivate()
+{
+    // A screen the title calls must not hear the intro behind it.
+    m_movie.Stop();
+}
+
+void TitleScene::LoadSystemVoices()
+{
+    if (!m_voices.empty())
+        return;
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    if (databases == nullptr)
+        return;
+    auto statement = databases->GetGameDataBase().Prepare("select * from systemvoice");
+    if (statement == nullptr) {
+        Debug::DebugManager::Log("TitleScene: systemvoice not read\n");
+        return;
+    }
+    while (statement->Step())
+        m_voices.emplace(statement->GetColumnInt(0), statement->GetColumnText(1));
+}
+
+void TitleScene::PlaySystemVoice(int type)
+{
+    const auto [first, last] = m_voices.equal_range(type);
+    const int count = static_cast<int>(std::distance(first, last));
+    Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
+    if (count == 0 || sounds == nullptr)
+        return;
+    const std::string& voice = std::next(first, Utility::RandomBelow(count))->second;
+    sounds->ReleaseType(Audio::Voice);
+    if (!sounds->Load(voice, Audio::Voice, false, true)) {
+        Debug::DebugManager::Log("TitleScene: system voice not loaded: " + voice + "\n");
+        return;
+    }
+    sounds->Play(voice, false);
+}
+
+void TitleScene::StartBackgroundMovie()
+{
+    m_movie.Close();
+    if (!m_movie.Open(MovieName))
+        Debug::DebugManager::Log("TitleScene: no background movie; the menu follows\n");
+    m_phase = Intro;
+    GetLayout().alpha = 0;
+    m_movie.Run();
+    m_phaseStart = Platform::TimeGetTime();
+    if (auto* picture = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild(FadingPicture)))
+        picture->alpha = 255;
+}
+
+void TitleScene::SkipIntro()
+{
+    m_phaseStart = Platform::TimeGetTime();
+    GetLayout().alpha = 255;
+    m_phase = Settling;
+}
+
+void TitleScene::Update()
+{
+    const uint32_t now = Platform::TimeGetTime();
+    switch (m_phase) {
+    case Intro:
+        // A movie that could not be opened counts as ended.
+        if (m_movie.HasEnded())
+            SkipIntro();
+        break;
+    case Settling:
+        if (now - m_phaseStart > SettleMs) {
+            m_phaseStart = now;
+            m_phase = Menu;
+        }
+        break;
+    default:
+        UpdateMenu();
+        break;
+    }
+}
+
+void TitleScene::UpdateMenu()
+{
+    Scene::Update();
+    if (auto* picture = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild(FadingPicture))) {
+        picture->keepOwnAlpha = 1;
+        picture->alpha = picture->alpha <= 5 ? 0 : picture->alpha - 5;
+    }
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (settings == nullptr || settings->System.OpeningMovieName.empty())
+        return;
+    const uint32_t now = Platform::TimeGetTime();
+    if (now - m_phaseStart <= IdleMs)
+        return;
+    // One attempt per idle period, whether or not a movie scene could be made.
+    m_phaseStart = now;
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
+        sounds->FadeOutType(Audio::Bgm, 2000);
+    if (auto* movie = CreateSceneAs<MovieScene>("MovieScene")) {
+        movie->SetMovieName(settings->System.OpeningMovieName);
+        movie->SetNextSceneName(SceneManager::TitleSceneName);
+        SceneManager::GetInstance()->SwitchScene(movie, this);
+    }
+}
+
+void TitleScene::DrawScene()
+{
+    if (m_phase == Intro) {
+        m_movie.Draw();
+        return;
+    }
+    Scene::DrawScene();
+    GetObjectManager().Draw();
+}
+
+void TitleScene::OnKeyDown(int key)
+{
+    if (m_phase == Menu) {
+        Scene::OnKeyDown(key);
+    } else if (m_phase == Intro && TakeInput()) {
+        m_movie.Stop();
+        SkipIntro();
+    }
+}
+
+void TitleScene::OnLeftButtonDown(const Utility::Point* cursor)
+{
+    if (m_phase == Menu) {
+        Scene::OnLeftButtonDown(cursor);
+    } else if (m_phase == Intro && TakeInput()) {
+        m_movie.Stop();
+        SkipIntro();
+    }
+}
+
+void TitleScene::OnLeftButtonUp(const Utility::Point* cursor)
+{
+    if (m_phase == Menu)
+        Scene::OnLeftButtonUp(cursor);
+}
+
+void TitleScene::OnMouseMove(const Utility::Point* cursor)
+{
+    if (m_phase == Menu)
+        Scene::OnMouseMove(cursor);
+}
+
+void TitleScene::OnButtonClicked(Controls::Control* control)
+{
+    if (control == nullptr)
+        return;
+    if (control->name == GameEndButton) {
+        AskQuitGame(control);
+        return;
+    }
+    const auto it = m_buttons.find(control->name);
+    if (it == m_buttons.end())
+        return;
+    const ButtonEntry entry = it->second;
+    SceneManager* manager = SceneManager::GetInstance();
+    Scene* made = manager != nullptr ? manager->CreateScene(entry.scene) : nullptr;
+    PlaySystemVoice(entry.voiceType);
+    if (made == nullptr) {
+        Debug::DebugManager::Log("TitleScene: scene not registered: " + entry.scene + "\n");
+        return;
+    }
+    if (entry.scene == "NameEntryScene")
+        manager->SwitchScene(made, this);
+    else
+        manager->CallScene(made, this);
+}
+
+} // namespace Scenes

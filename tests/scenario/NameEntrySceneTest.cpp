@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/Button.h"
+#include "data/PlayData.h"
+#include "data/SettingManager.h"
+#include "data/SystemVariableManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "platform/TextInput.h"
+#include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioScene.h"
+#include "screens/NameEntryScene.h"
+#include "screens/NewGame.h"
+#include "tests/scenario/ScreenRig.h"
+
+namespace {
+
+using Testing::ScreenRig;
+using Scenes::NameEntryScene;
+
+constexpr int kFadeFrames = 51;
+constexpr int kSlideFrames = 81;
+constexpr int kCircleUpdates = 34;
+
+// The name entry made current and its first frame run (it initialises and
+// takes its first fade step).
+NameEntryScene* OpenEntry(ScreenRig& rig)
+{
+    auto* entry = rig.Open<NameEntryScene>("NameEntryScene");
+    if (entry != nullptr)
+        rig.Frame();
+    return entry;
+}
+
+// Through the fade-in and the slide-in: the buttons answer, editing is on.
+NameEntryScene* OpenReadyEntry(ScreenRig& rig)
+{
+    NameEntryScene* entry = OpenEntry(rig);
+    if (entry != nullptr)
+        rig.Frame(kFadeFrames + kSlideFrames - 1); // the cross-fade is long over
+    return entry != nullptr && entry->GetPhase() == NameEntryScene::Entry ? entry : nullptr;
+}
+
+TEST(NameEntryScene, ThePhasesTake51And81Frames)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    NameEntryScene* entry = OpenEntry(rig);
+    ASSERT_NE(entry, nullptr);
+    int frames = 1;
+    while (entry->GetPhase() == NameEntryScene::FadeIn && frames < 500) {
+        rig.Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, kFadeFrames);
+    frames = 0;
+    while (entry->GetPhase() == NameEntryScene::SlideIn && frames < 500) {
+        rig.Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, kSlideFrames);
+    EXPECT_EQ(entry->GetTextEdit().active, 1);
+    EXPECT_EQ(entry->GetTextEdit().GetEnteredText(), Scenes::DefaultGivenName);
+    // The pictures arrived at their places in the layout.
+    const Objects::Object* heroine = entry->GetLayout().FindChild("nameentry_heroine");
+    ASSERT_NE(heroine, nullptr);
+    EXPECT_FLOAT_EQ(heroine->x, 720.0f);
+}
+
+// Buttons do nothing while the screen comes in, but a press in the field
+// turns editing on in any phase.
+TEST(NameEntryScene, ButtonsWaitButTheFieldAnswersAtOnce)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    NameEntryScene* entry = OpenEntry(rig);
+    ASSERT_NE(entry, nullptr);
+    rig.Settle();
+    entry->GetTextEdit().SetEnteredText("");
+    ASSERT_TRUE(rig.ClickChild("nameentry_reset"));
+    EXPECT_EQ(entry->GetTextEdit().GetEnteredText(), "") << "reset answered during the fade-in";
+    EXPECT_EQ(entry->GetPhase(), NameEntryScene::FadeIn);
+    EXPECT_EQ(entry->GetTextEdit().active, 0);
+    ASSERT_TRUE(rig.ClickChild("nameentry_text"));
+    EXPECT_EQ(entry->GetPhase(), NameEntryScene::FadeIn);
+    EXPECT_EQ(entry->GetTextEdit().active, 1) << "the press reached the field";
+}
+
+TEST(NameEntryScene, EnterEndsEditingOnlyWithText)
+{
+    for (const bool withText : {true, false}) {
+        ScreenRig rig;
+        ASSERT_TRUE(rig.Ok());
+        NameEntryScene* entry = OpenReadyEntry(rig);
+        ASSERT_NE(entry, nullptr);
+        if (!withText)
+            entry->GetTextEdit().SetEnteredText("");
+        rig.Press(SDL_SCANCODE_KP_ENTER);
+        rig.Frame(2);
+        EXPECT_EQ(entry->GetTextEdit().active, withText ? 0 : 1);
+        EXPECT_EQ(entry->GetPhase(), NameEntryScene::Entry) << "Enter never accepts the name";
+    }
+}
+
+TEST(NameEntryScene, ResetRestoresTheDefaultName)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    NameEntryScene* entry = OpenReadyEntry(rig);
+    ASSERT_NE(entry, nullptr);
+    entry->GetTextEdit().SetEnteredText("abc");
+    entry->GetTextEdit().active = 0;
+    ASSERT_TRUE(rig.ClickChild("nameentry_reset"));
+    rig.Frame(Controls::Button::ZoomUpdates + 1);
+    EXPECT_EQ(entry->GetTextEdit().GetEnteredText(), Scenes::DefaultGivenName);
+    EXPECT_EQ(entry->GetTextEdit().active, 1);
+}
+
+// OK with an empty field only turns editing on.
+TEST(NameEntryScene, OkWithoutANameKeepsEditing)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    NameEntryScene* entry = OpenReadyEntry(rig);
+    ASSERT_NE(entry, nullptr);
+    entry->GetTextEdit().SetEnteredText("");
+    entry->GetTextEdit().active = 0;
+    ASSERT_TRUE(rig.ClickChild("nameentry_ok"));
+    rig.Frame(Controls::Button::ZoomUpdates + 1);
+    EXPECT_EQ(entry->GetPhase(), NameEntryScene::Entry);
+    EXPECT_EQ(entry->GetTextEdit().active, 1);
+}
+
+// The accepted name, as the story will show it: the characters that would
+// open markup in a script become "・", in the field, the play data and the
+// name the next title restores; then the circles, and the first scenario
+// at its first line in the 34th update.
+TEST(NameEntryScene, TheAcceptedNameIsFilteredStoredAndTheScenarioStarts)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"a<b", "a・b"}, {"a/b", "a・b"}, {"a＠b", "a・b"}, {"a>b", "a・b"}, {"a\"b", "a・b"}, {"はるか", "はるか"},
+    };
+    for (const Case& c : cases) {
+        ScreenRig rig;
+        ASSERT_TRUE(rig.Ok());
+        NameEntryScene* entry = OpenReadyEntry(rig);
+        ASSERT_NE(entry, nullptr);
+        entry->GetTextEdit().SetEnteredText(c.typed);
+        ASSERT_TRUE(rig.ClickChild("nameentry_ok"));
+        // The button's zoom runs, then its click; the updates are counted from it.
+        int updates = 0;
+        while (entry->GetPhase() != NameEntryScene::Closing && updates < 100) {
+            rig.Frame();
+            ++updates;
+        }
+        ASSERT_EQ(entry->GetPhase(), NameEntryScene::Closing) << c.typed;
+        EXPECT_EQ(entry->GetTextEdit().GetEnteredText(), c.stored);
+        EXPECT_EQ(Variable::PlayData::GetInstance()->givenName, c.stored);
+        EXPECT_EQ(Variable::SystemVariableManager::GetInstance()->GetString("lastfirstname"), c.stored);
+        EXPECT_EQ(entry->GetCircleCount(), 5u);
+        // The click's frame ran the first circle update.
+        updates = 1;
+        while (rig.CurrentName() == "name entry" && updates < 200) {
+            rig.Frame();
+            ++updates;
+        }
+        EXPECT_EQ(updates, kCircleUpdates) << c.typed;
+        ASSERT_EQ(rig.CurrentName(), "scenario");
+        auto* scenario = rig.CurrentAs<Scenes::ScenarioScene>();
+        const std::string script = Setting::SettingManager::GetInstance()->System.StartScriptFile;
+        EXPECT_EQ(scenario->GetConductor().scriptFile, script);
+        EXPECT_EQ(Variable::PlayData::GetInstance()->scriptFile, script);
+        EXPECT_EQ(scenario->GetParent(), nullptr);
+    }
+}
+
+TEST(NameEntryScene, BackLeavesForANewTitle)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    ASSERT_NE(OpenEntry(rig), nullptr);
+    rig.Click(512, 300, SDL_BUTTON_RIGHT);
+    rig.Frame(3);
+    EXPECT_EQ(rig.CurrentName(), "title");
+}
+
+// The input method is told where the field is, in window coordinates, so
+// that its candidates open just below it: windowed and full screen.
+TEST(NameEntryScene, TheInputMethodIsPlacedAtTheField)
+{
+    struct Case {
+        bool fullscreen; // on a desktop of twice the game size
+        int x, y;        // the field's top left in the window
+    } cases[] = {{false, 352, 240}, {true, 704, 480}};
+    for (const Case& c : cases) {
+        ScreenRig rig;
+        ASSERT_TRUE(rig.Ok());
+        NameEntryScene* entry = OpenReadyEntry(rig);
+        ASSERT_NE(entry, nullptr);
+        Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+        if (c.fullscreen) {
+            graphics->SetDesktopModeForTesting({2048, 1152, 32});
+            ASSERT_TRUE(graphics->SetFullscreenParameters());
+        }
+        rig.Frame();
+        if (c.fullscreen)
+            graphics->SetWindowedParameters();
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(Platform::TextInput::GetRect(x, y, w, h));
+        EXPECT_EQ(x, c.x) << c.fullscreen;
+        EXPECT_EQ(y, c.y) << c.fullscreen;
+        EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
+    }
+}
+
+} // namespace
