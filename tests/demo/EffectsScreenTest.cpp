@@ -30,7 +30,7 @@ protected:
     {
         Platform::SetClockSource(&ScreenClock);
         g_clock = 1000;
-        game.SetGameFolder(Testing::GameDir().string());
+        game.SetGameFolder(Testing::GameStartingAt(m_folder.Path(), "DemoScene").string());
         ASSERT_TRUE(game.StartUp(nullptr));
         Frames(1);
         Platform::InputDevice::Get().SetFocused(true);
@@ -76,6 +76,7 @@ protected:
         return names;
     }
 
+    Testing::TempDir m_folder;
     CChildView game;
 };
 
