@@ -14,6 +14,7 @@
 #include "data/StdioFileMediator.h"
 #include "debug/DebugManager.h"
 #include "effects/EffectManager.h"
+#include "effects/catalogue/ScaleShakeEffect.h"
 #include "effects/transitions/ExchangeEffect.h"
 #include "input/InputManager.h"
 #include "objects/ObjectManager.h"
@@ -22,6 +23,8 @@
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioParser.h"
 #include "scenario/ScenarioState.h"
+#include "scenario/commands/EventGraphicCommand.h"
+#include "scenario/commands/MoveCommand.h"
 #include "scenario/commands/SetCommand.h"
 #include "scene/SceneManager.h"
 #include "util/FactoryRegistrar.h"
@@ -41,6 +44,25 @@ Objects::TextBox* CurrentTextBoxOf(Scene* scene)
 {
     auto* scenario = dynamic_cast<ScenarioScene*>(scene);
     return scenario != nullptr ? scenario->GetCurrentTextBox() : nullptr;
+}
+
+Drawing::MovableCamera* MovableCameraOf(Scene* scene)
+{
+    auto* scenario = dynamic_cast<ScenarioScene*>(scene);
+    return scenario != nullptr ? &scenario->GetMovableCamera() : nullptr;
+}
+
+Drawing::MovableCamera* MovableCameraOfScene(Scene& scene) { return MovableCameraOf(&scene); }
+
+void SwitchEventGraphicButton(Scene& scene, bool available, int page)
+{
+    auto* scenario = dynamic_cast<ScenarioScene*>(&scene);
+    if (scenario == nullptr)
+        return;
+    if (available)
+        scenario->EnableEventGraphicButton(page);
+    else
+        scenario->DisableEventGraphicButton();
 }
 
 bool InputAvailable()
@@ -69,8 +91,13 @@ const std::vector<std::string>& ParrySe()
 
 ScenarioScene::ScenarioScene()
 {
-    // Transitions release the input lock of the scenario's current window.
+    // Transitions release the input lock of the scenario's current window;
+    // the camera tag and the push effect move the scenario's camera; the
+    // event-picture tags show and withdraw its button.
     Effects::ExchangeEffect::SetTextBoxLocator(&CurrentTextBoxOf);
+    Scenario::CameraCommand::SetCameraLocator(&MovableCameraOfScene);
+    Effects::ScaleShakeEffect::SetCameraLocator(&MovableCameraOf);
+    Scenario::EventGraphicCommand::SetButtonSwitch(&SwitchEventGraphicButton);
 }
 
 ScenarioScene::~ScenarioScene()

@@ -114,6 +114,8 @@ public:
 
     // The event-picture buttons shown at full alpha for that page.
     void EnableEventGraphicButton(std::int32_t page);
+    // The event-picture button withdrawn (the script's event ended).
+    void DisableEventGraphicButton() { m_eventGraphicButtons.visible = 0; }
     void LoadEventGraphicButtons();
 
     void OnKeyDown(int key) override;
