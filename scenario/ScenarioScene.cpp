@@ -138,15 +138,22 @@ void ScenarioScene::CreateTextBoxes()
     if (settings == nullptr)
         return;
     for (const Setting::TextBoxItem& item : settings->TextBox.TextBox) {
-        if (item.Type == "history" || m_textBoxes.count(item.Type) != 0)
+        TextBoxChoice choice = ChooseTextBox(item.Type);
+        if (choice.box == nullptr || m_textBoxes.count(choice.name) != 0)
             continue;
-        auto box = std::make_unique<Objects::TextBox>();
-        box->name = item.Type;
-        box->source = &m_conductor;
-        box->slideMode = item.IsSlide;
-        box->Create(item.Object, item.IconFile);
-        m_textBoxes.emplace(item.Type, std::move(box));
+        choice.box->name = choice.name;
+        choice.box->source = &m_conductor;
+        choice.box->slideMode = item.IsSlide;
+        choice.box->Create(item.Object, item.IconFile);
+        m_textBoxes.emplace(choice.name, std::move(choice.box));
     }
+}
+
+ScenarioScene::TextBoxChoice ScenarioScene::ChooseTextBox(const std::string& type)
+{
+    if (type == "history")
+        return {};
+    return {std::make_unique<Objects::TextBox>(), type};
 }
 
 void ScenarioScene::DeleteTextBoxes()
