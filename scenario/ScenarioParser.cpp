@@ -44,15 +44,12 @@ ScenarioParser::ScenarioParser() : m_elementParser(std::make_unique<ElementParse
 
 ScenarioParser::~ScenarioParser() = default;
 
-int ScenarioParser::Open(const std::string& scriptName)
+bool ScenarioParser::OpenScriptFile(const std::string& scriptName, IO::StdioFileMediator& source)
 {
-    Close();
     std::string relative;
     const IO::FileManager* files = IO::FileManager::GetInstance();
-    if (!IO::FileManager::NormalizeResourceName(scriptName, relative) || files == nullptr) {
-        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
-        return 0;
-    }
+    if (scriptName.empty() || !IO::FileManager::NormalizeResourceName(scriptName, relative) || files == nullptr)
+        return false;
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     const bool packed = settings != nullptr && settings->System.Pack == 2;
     std::string path = files->GetPath(IO::FolderKind::Scenario) + relative + ".qv";
@@ -64,12 +61,19 @@ int ScenarioParser::Open(const std::string& scriptName)
     }
     bool opened = false;
     try {
-        opened = m_source.Open(packed ? IO::StdioFileMediator::Archive : IO::StdioFileMediator::PlainFile, path);
+        opened = source.Open(packed ? IO::StdioFileMediator::Archive : IO::StdioFileMediator::PlainFile, path);
     } catch (const std::exception&) {
         opened = false;
     }
-    if (!opened) {
-        m_source.Close();
+    if (!opened)
+        source.Close();
+    return opened;
+}
+
+int ScenarioParser::Open(const std::string& scriptName)
+{
+    Close();
+    if (!OpenScriptFile(scriptName, m_source)) {
         Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
         return 0;
     }
