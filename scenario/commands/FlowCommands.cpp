@@ -12,6 +12,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioSceneSeam.h"
+#include "scenario/commands/IfCommand.h"
 #include "scene/SceneManager.h"
 #include "util/StringUtility.h"
 
@@ -45,7 +46,7 @@ public:
         conductor.JumpToLine(file, target);
         if (Variable::PlayData* play = Variable::PlayData::GetInstance())
             play->scriptLine = target;
-        return 1;
+        return StateAfterJump(conductor);
     }
 };
 

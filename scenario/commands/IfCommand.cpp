@@ -132,8 +132,10 @@ ScenarioStateId IfCommand::Execute(Scenes::Scene& scene, const Element& element)
         conductor.JumpToLine(file, static_cast<std::int32_t>(elseLine));
     else if (hasEnd)
         conductor.JumpToLine(file, static_cast<std::int32_t>(endLine));
-    return 1;
+    return StateAfterJump(conductor);
 }
+
+ScenarioStateId StateAfterJump(const ScenarioConductor& conductor) { return conductor.stateId == 0 ? 0 : 1; }
 
 bool JumpPastTag(Scenes::ScenarioScene& scene, const std::string& tag, std::int32_t fromLine)
 {
@@ -153,7 +155,7 @@ ScenarioStateId ElseCommand::Execute(Scenes::Scene& scene, const Element& elemen
         return 1;
     if (!JumpPastTag(*owner, "/if", element.GetLine()))
         Debug::DebugManager::Log("</if> is not found.\n");
-    return 1;
+    return StateAfterJump(owner->GetConductor());
 }
 
 ScenarioStateId EndIfCommand::Execute(Scenes::Scene& scene, const Element&)

@@ -12,6 +12,8 @@ class ScenarioScene;
 
 namespace Scenario {
 
+class ScenarioConductor;
+
 // "if": a condition over variables; when it fails the script goes on after
 // the next "else", or after the next "/if". Blocks do not nest: the first
 // "else" and "/if" after the "if" line are the ones that count.
@@ -46,6 +48,10 @@ class EndIfCommand : public ScriptCommand {
 public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override;
 };
+
+// What a command answers after a transfer of control: a script that did
+// not open stops the scenario, which must not be set playing again.
+ScenarioStateId StateAfterJump(const ScenarioConductor& conductor);
 
 // Continues the scenario scene's current script at the line after the first
 // `tag` found from `fromLine` on. False (nothing done) when there is none.
