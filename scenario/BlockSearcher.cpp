@@ -6,6 +6,7 @@
 #include "scenario/ElementCollector.h"
 #include "scenario/ElementParser.h"
 #include "scenario/ScenarioParser.h"
+#include "util/Cp932.h"
 
 namespace Scenario {
 
@@ -37,9 +38,21 @@ int BlockSearcher::Find(const std::string& fileName, const std::string& blockNam
     }
     if (line < startLine)
         return 0;
-    while (source.ReadLine(text)) {
-        ElementParser::CutComment(text);
+    // Only a line whose bytes hold the tag's name can hold the tag: a name
+    // decodes from exactly its own bytes, so any other line is only counted
+    // (a line that holds them by chance inside double-byte characters is
+    // decoded and parsed like a match). This keeps a search deep into a long
+    // script cheap.
+    const std::string rawName = Utility::Utf8ToCp932(tagName);
+    std::string raw;
+    while (source.ReadString(raw)) {
         position = source.GetPosition();
+        if (raw.find(rawName) == std::string::npos) {
+            ++line;
+            continue;
+        }
+        text = Utility::Cp932ToUtf8(raw);
+        ElementParser::CutComment(text);
         ElementCollector elements;
         bool found = false;
         try {
