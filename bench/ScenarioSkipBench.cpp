@@ -15,10 +15,7 @@
 #include <string>
 
 #include "bench/BenchReport.h"
-#include "data/FileManager.h"
-#include "data/SettingManager.h"
-#include "graphics/DirectXGraphics.h"
-#include "input/InputManager.h"
+#include "bench/BenchGameView.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "scene/SceneManager.h"
@@ -42,43 +39,19 @@ public:
         for (const auto& entry : fs::directory_iterator(fs::path(QV_GAME_DIR) / "Resource"))
             if (entry.path().filename() != "Scenario")
                 fs::create_symlink(entry.path(), game / "Resource" / entry.path().filename());
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previousHome = previous;
-        fs::create_directories(m_root / "home");
-        setenv("XDG_DATA_HOME", (m_root / "home").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         WriteScript(game / "Resource" / "Scenario" / "skip.qv");
-        files = std::make_unique<IO::FileManager>(game.string());
-        settings = std::make_unique<Setting::SettingManager>();
-        loaded = settings->Load(game.string());
-        const auto& size = settings->System.Window.Size;
-        graphics = std::make_unique<Drawing::DirectXGraphics>();
-        graphics->Initialize(nullptr, size.Width, size.Height);
-        input = std::make_unique<Input::InputManager>();
-        input->Initialize();
+        view = std::make_unique<Bench::GameView>(game.string(), "skip-home");
     }
     ~SkipGame()
     {
-        input.reset();
-        graphics->Release();
-        graphics.reset();
-        settings.reset();
-        files.reset();
-        if (m_previousHome.empty())
-            unsetenv("XDG_DATA_HOME");
-        else
-            setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
+        view.reset();
         std::error_code error;
         fs::remove_all(m_root, error);
     }
 
     static constexpr int kPages = 1000;
 
-    std::unique_ptr<IO::FileManager> files;
-    std::unique_ptr<Setting::SettingManager> settings;
-    std::unique_ptr<Drawing::DirectXGraphics> graphics;
-    std::unique_ptr<Input::InputManager> input;
-    bool loaded = false;
+    std::unique_ptr<Bench::GameView> view;
 
 private:
     static void WriteScript(const fs::path& path)
@@ -102,13 +75,12 @@ private:
     }
 
     fs::path m_root;
-    std::string m_previousHome;
 };
 
 void SkipAllFrames(benchmark::State& state)
 {
     SkipGame game;
-    if (!game.loaded) {
+    if (!game.view->loaded) {
         state.SkipWithError("the demo's settings cannot be read");
         return;
     }
