@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "data/AchievementManager.h"
 #include "data/DataBaseManager.h"
 #include "data/PlayData.h"
@@ -573,6 +574,10 @@ TEST_F(FlowCommandTest, AskSaveEndsAJumpAndMarksTheLineAfterIt)
         stops = 0;
         rig.Box()->ShowImmediately();
         Conductor().playMode = c.mode;
+        // A looping song that only a fade ends.
+        Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
+        ASSERT_TRUE(sounds.Load("bgm_daily", 0, false, true));
+        sounds.Play("bgm_daily", true);
         const auto ran = Play("ask", {"<t_say text=\"あ\">", "<asksave><behind>", "<next><t_answer id=\"0\">"}, 1);
         EXPECT_EQ(ran.back(), "asksave@1"); // the frame is handed back
         EXPECT_EQ(Conductor().stateId, 8);
@@ -590,6 +595,9 @@ TEST_F(FlowCommandTest, AskSaveEndsAJumpAndMarksTheLineAfterIt)
         rig.Frame(2);
         const std::vector<std::string> tail(rig.Dispatched().end() - 3, rig.Dispatched().end());
         EXPECT_EQ(tail, (std::vector<std::string>{"behind@1", "next@2", "t_answer@2"}));
+        // Every sound fades out over 100 ms.
+        rig.Frame(6);
+        EXPECT_FALSE(sounds.Exists("bgm_daily"));
         Conductor().Close();
     }
     // Without a current window nothing of it is touched.
