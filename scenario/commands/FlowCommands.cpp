@@ -13,6 +13,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioSceneSeam.h"
 #include "scenario/commands/IfCommand.h"
+#include "scenario/commands/ScenarioSceneCommand.h"
 #include "scene/SceneManager.h"
 #include "util/StringUtility.h"
 
@@ -20,18 +21,13 @@ namespace Scenario {
 
 namespace {
 
-Scenes::ScenarioScene* AsScenarioScene(Scenes::Scene& scene) { return dynamic_cast<Scenes::ScenarioScene*>(&scene); }
-
 // "jump": another file from its first line, or a labelled block of a file.
 // A label that does not exist lands at the end of the file.
-class JumpCommand : public ScriptCommand {
-public:
-    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
+class JumpCommand : public ScenarioSceneCommand {
+protected:
+    ScenarioStateId Run(Scenes::ScenarioScene& owner, const Element& element) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr)
-            return 1;
-        ScenarioConductor& conductor = owner->GetConductor();
+        ScenarioConductor& conductor = owner.GetConductor();
         std::string file = element.GetAttribute("file");
         if (file.empty())
             file = conductor.scriptFile;
@@ -51,13 +47,10 @@ public:
 };
 
 // "case": one choice for the next choice list, in every play mode.
-class CaseCommand : public ScriptCommand {
-public:
-    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
+class CaseCommand : public ScenarioSceneCommand {
+protected:
+    ScenarioStateId Run(Scenes::ScenarioScene& owner, const Element& element) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr)
-            return 1;
         CaseChoice choice;
         choice.value = element.GetAttribute("value");
         choice.block = element.GetAttribute("block");
@@ -69,7 +62,7 @@ public:
         choice.point = Utility::ReadInt(element.GetAttribute("point"));
         choice.argument = element.GetAttribute("argument");
         if (SceneSeam().addCase)
-            SceneSeam().addCase(*owner, std::move(choice));
+            SceneSeam().addCase(owner, std::move(choice));
         return 1;
     }
 };
@@ -77,14 +70,11 @@ public:
 // "wait": a pause for a time, or until a click (which a time also ends).
 // Never while a jump runs towards the next choice, nor while a choice's
 // scene is rebuilt.
-class WaitCommand : public ScriptCommand {
-public:
-    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
+class WaitCommand : public ScenarioSceneCommand {
+protected:
+    ScenarioStateId Run(Scenes::ScenarioScene& owner, const Element& element) override
     {
-        Scenes::ScenarioScene* owner = AsScenarioScene(scene);
-        if (owner == nullptr)
-            return 1;
-        ScenarioConductor& conductor = owner->GetConductor();
+        ScenarioConductor& conductor = owner.GetConductor();
         if (conductor.playMode == PlayJump || conductor.selectItemFlag != 0)
             return 1;
         std::int32_t duration = 0;

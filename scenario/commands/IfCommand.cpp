@@ -103,11 +103,8 @@ bool IfCommand::EvaluateCondition(std::string_view condition)
     return result;
 }
 
-ScenarioStateId IfCommand::Execute(Scenes::Scene& scene, const Element& element)
+ScenarioStateId IfCommand::Run(Scenes::ScenarioScene& owner, const Element& element)
 {
-    auto* owner = dynamic_cast<Scenes::ScenarioScene*>(&scene);
-    if (owner == nullptr)
-        return 1;
     const std::string& condition = element.GetAttribute("condition");
     if (condition.empty())
         return 1;
@@ -118,7 +115,7 @@ ScenarioStateId IfCommand::Execute(Scenes::Scene& scene, const Element& element)
         Debug::DebugManager::LogF("<if>：条件式に誤りがあります。(%s)\n", condition.c_str());
         return 1;
     }
-    ScenarioConductor& conductor = owner->GetConductor();
+    ScenarioConductor& conductor = owner.GetConductor();
     StoreIfResult(conductor, result ? 1 : 0);
     if (result)
         return 1;
@@ -148,14 +145,13 @@ bool JumpPastTag(Scenes::ScenarioScene& scene, const std::string& tag, std::int3
     return true;
 }
 
-ScenarioStateId ElseCommand::Execute(Scenes::Scene& scene, const Element& element)
+ScenarioStateId ElseCommand::Run(Scenes::ScenarioScene& owner, const Element& element)
 {
-    auto* owner = dynamic_cast<Scenes::ScenarioScene*>(&scene);
-    if (owner == nullptr || owner->GetConductor().ifResultFlag == 0)
+    if (owner.GetConductor().ifResultFlag == 0)
         return 1;
-    if (!JumpPastTag(*owner, "/if", element.GetLine()))
+    if (!JumpPastTag(owner, "/if", element.GetLine()))
         Debug::DebugManager::Log("</if> is not found.\n");
-    return StateAfterJump(owner->GetConductor());
+    return StateAfterJump(owner.GetConductor());
 }
 
 ScenarioStateId EndIfCommand::Execute(Scenes::Scene& scene, const Element&)

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scenario/ScriptCommand.h"
+#include "scenario/commands/ScenarioSceneCommand.h"
 
 namespace Scenes {
 class ScenarioScene;
@@ -17,11 +17,9 @@ class ScenarioConductor;
 // "if": a condition over variables; when it fails the script goes on after
 // the next "else", or after the next "/if". Blocks do not nest: the first
 // "else" and "/if" after the "if" line are the ones that count.
-class IfCommand : public ScriptCommand {
+class IfCommand : public ScenarioSceneCommand {
 public:
     enum Connective { And = 0, Or = 1 };
-
-    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override;
 
     // Cuts a condition at every run of "&" and "|" into trimmed comparisons,
     // recording after each comparison but the last how it joins the next.
@@ -35,12 +33,15 @@ public:
     static bool EvaluateComparison(std::string_view comparison);
     // The comparisons combined strictly from left to right, no precedence.
     static bool EvaluateCondition(std::string_view condition);
+
+protected:
+    ScenarioStateId Run(Scenes::ScenarioScene& scene, const Element& element) override;
 };
 
 // "else": after a true "if" the else-lines are skipped up to the "/if".
-class ElseCommand : public ScriptCommand {
-public:
-    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override;
+class ElseCommand : public ScenarioSceneCommand {
+protected:
+    ScenarioStateId Run(Scenes::ScenarioScene& scene, const Element& element) override;
 };
 
 // "/if": the end of a conditional block clears the if-result.

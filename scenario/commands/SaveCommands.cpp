@@ -13,6 +13,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioSceneSeam.h"
 #include "scenario/ScriptCommand.h"
+#include "scenario/commands/ScenarioSceneCommand.h"
 
 namespace Scenario {
 
@@ -34,22 +35,20 @@ public:
     }
 };
 
-class AskSaveCommand : public ScriptCommand {
+class AskSaveCommand : public ScenarioSceneCommand {
 public:
     static constexpr int kAllSounds = -1;
     static constexpr std::uint32_t kFadeMs = 100;
 
-    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
+protected:
+    ScenarioStateId Run(Scenes::ScenarioScene& owner, const Element& element) override
     {
-        auto* owner = dynamic_cast<Scenes::ScenarioScene*>(&scene);
-        if (owner == nullptr)
-            return 1;
-        ScenarioConductor& conductor = owner->GetConductor();
+        ScenarioConductor& conductor = owner.GetConductor();
         if (conductor.playMode == PlayJump) {
             if (SceneSeam().stopJump)
-                SceneSeam().stopJump(*owner);
+                SceneSeam().stopJump(owner);
             conductor.playMode = PlayNormal;
-            if (Objects::TextBox* box = owner->GetCurrentTextBox())
+            if (Objects::TextBox* box = owner.GetCurrentTextBox())
                 box->HideImmediately();
         }
         if (Variable::PlayData* play = Variable::PlayData::GetInstance())

@@ -6,8 +6,8 @@
 
 #include "debug/DebugManager.h"
 #include "scenario/Element.h"
-#include "scenario/ScenarioScene.h"
 #include "scenario/ScriptCommand.h"
+#include "scenario/commands/ScenarioSceneCommand.h"
 #include "scenario/commands/ScriptVariables.h"
 #include "util/Random.h"
 #include "util/StringUtility.h"
@@ -30,7 +30,7 @@ bool AllDigits(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-class RandomCommand : public ScriptCommand {
+class RandomCommand : public ScenarioSceneCommand {
 public:
     // One draw reaches 0..32767; above that two draws make 30 bits, so a
     // large upper reaches all of its values. Up to 32768 the single draw
@@ -44,10 +44,9 @@ public:
         return (high * (Utility::RandomMax + 1) + low) % upper;
     }
 
-    ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override
+protected:
+    ScenarioStateId Run(Scenes::ScenarioScene&, const Element& element) override
     {
-        if (dynamic_cast<Scenes::ScenarioScene*>(&scene) == nullptr)
-            return 1;
         const std::string& name = element.GetAttribute("value");
         if (name.empty()) {
             Debug::DebugManager::Log("<random>: valueの指定が必要です\n");
