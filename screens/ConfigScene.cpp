@@ -18,7 +18,7 @@
 namespace Scenes {
 namespace {
 
-const Utility::FactoryRegistrar<Scene> s_register("ConfigScene", &Utility::CreateInstance<Scene, ConfigScene>);
+const Utility::FactoryRegistrar<Scene> s_registerConfigScene("ConfigScene", &Utility::CreateInstance<Scene, ConfigScene>);
 
 struct GroupRow {
     std::vector<std::string> buttons;

@@ -13,7 +13,7 @@
 namespace Scenes {
 namespace {
 
-const Utility::FactoryRegistrar<Scene> s_register("FictionScene", &Utility::CreateInstance<Scene, FictionScene>);
+const Utility::FactoryRegistrar<Scene> s_registerFictionScene("FictionScene", &Utility::CreateInstance<Scene, FictionScene>);
 
 } // namespace
 

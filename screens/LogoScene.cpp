@@ -7,7 +7,7 @@
 namespace Scenes {
 namespace {
 
-const Utility::FactoryRegistrar<Scene> s_register("LogoScene", &Utility::CreateInstance<Scene, LogoScene>);
+const Utility::FactoryRegistrar<Scene> s_registerLogoScene("LogoScene", &Utility::CreateInstance<Scene, LogoScene>);
 
 } // namespace
 

@@ -8,7 +8,7 @@
 namespace Scenes {
 namespace {
 
-const Utility::FactoryRegistrar<Scene> s_register("MovieScene", &Utility::CreateInstance<Scene, MovieScene>);
+const Utility::FactoryRegistrar<Scene> s_registerMovieScene("MovieScene", &Utility::CreateInstance<Scene, MovieScene>);
 
 } // namespace
 

@@ -22,7 +22,7 @@
 namespace Scenes {
 namespace {
 
-const Utility::FactoryRegistrar<Scene> s_register("NameEntryScene",
+const Utility::FactoryRegistrar<Scene> s_registerNameEntryScene("NameEntryScene",
                                                   &Utility::CreateInstance<Scene, NameEntryScene>);
 
 constexpr const char* OkButton = "nameentry_ok";

@@ -20,7 +20,7 @@
 namespace Scenes {
 namespace {
 
-const Utility::FactoryRegistrar<Scene> s_register("TitleScene", &Utility::CreateInstance<Scene, TitleScene>);
+const Utility::FactoryRegistrar<Scene> s_registerTitleScene("TitleScene", &Utility::CreateInstance<Scene, TitleScene>);
 
 constexpr const char* GameEndButton = "title_GameEnd";
 constexpr const char* FadingPicture = "title_bg_03";
