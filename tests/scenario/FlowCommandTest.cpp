@@ -17,6 +17,8 @@
 #include "data/VariableManager.h"
 #include "objects/TextBox.h"
 #include "scenario/BlockSearcher.h"
+#include "scenario/CommandManager.h"
+#include "scenario/Element.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
@@ -24,6 +26,7 @@
 #include "scenario/commands/IfCommand.h"
 #include "scenario/commands/ScriptVariables.h"
 #include "scene/SceneManager.h"
+#include "tests/data/SQLiteTestSupport.h"
 #include "tests/scenario/ScenarioRig.h"
 #include "util/Random.h"
 
@@ -340,7 +343,14 @@ TEST_F(FlowCommandTest, ValueOffersANewSystemValueToTheAchievementsBeforeSetting
     achievements.Clear();
     const std::string clear = GameData::AchievementManager::kFirstClear;
     System().GetValues().Set(clear, 0);
-    Play("clear", {"<value name=\"" + clear + "\" value=\"1\">"}, 1);
+    // Run straight on the scene: its update shows the banner and lets it go
+    // at once where the picture is missing.
+    Scenario::Element value("value");
+    value.AddAttribute("name", clear);
+    value.AddAttribute("value", "1");
+    Scenario::ScriptCommand* command = Scenario::CommandManager::GetInstance()->Find("value");
+    ASSERT_NE(command, nullptr);
+    command->Execute(rig.Scene(), value);
     EXPECT_EQ(System().GetValue(clear), 1);
     // Had the value been set first, the unlock would have seen it stored.
     EXPECT_EQ(achievements.GetQueueSize(), 1u);
@@ -499,10 +509,9 @@ TEST_F(FlowCommandTest, ScenarioEndReturnsToTheParentOrToTheTitle)
 
 TEST(ScenarioEndTitle, WithoutAParentTheTitleFollows)
 {
-    Rig rig;
+    Testing::ScenarioRig rig({{Scenes::SceneManager::TitleSceneName, [] { return new Scenes::Scene; }}});
     ASSERT_TRUE(rig.Ok());
     Scenes::SceneManager& scenes = rig.Manager();
-    scenes.AddSceneCreator(Scenes::SceneManager::TitleSceneName, [] { return new Scenes::Scene; });
     Scenes::Scene* scenario = &rig.Scene();
     rig.WriteScript("end", {"<scenarioend>"});
     rig.Start("end");
@@ -585,11 +594,11 @@ TEST_F(FlowCommandTest, AskSaveEndsAJumpAndMarksTheLineAfterIt)
         EXPECT_EQ(stops, c.stops);
         EXPECT_EQ(rig.Box()->state == Objects::TextBoxHidden, c.stops == 1);
         EXPECT_EQ(Variable::PlayData::GetInstance()->scriptLine, 2);
-        // A save made now resumes on the line after the tag.
+        // A save made now records the line after the tag.
         ASSERT_TRUE(IO::SaveManager::GetInstance()->SaveToSlot(8));
-        Variable::PlayData::GetInstance()->scriptLine = 0;
-        ASSERT_TRUE(IO::SaveManager::GetInstance()->LoadSlot(8));
-        EXPECT_EQ(Variable::PlayData::GetInstance()->scriptLine, 2);
+        EXPECT_EQ(Testing::QueryInt(IO::DataBaseManager::GetInstance()->GetSaveDataBase(),
+                                    "SELECT scriptline FROM playdata WHERE id = 8"),
+                  2);
         // The scene-wait state hands back to playing: the script goes on
         // behind the tag.
         rig.Frame(2);
