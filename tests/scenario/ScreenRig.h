@@ -17,6 +17,8 @@ namespace Testing {
 // of its layout, movies run to their end frame by frame.
 class ScreenRig : public ScenarioRig {
 public:
+    ScreenRig() : ScenarioRig(SceneCreators{}, false) {}
+
     // Makes the scene by name; called from `caller` when given, else switched to.
     template <class T> T* Open(const std::string& name, Scenes::Scene* caller = nullptr)
     {

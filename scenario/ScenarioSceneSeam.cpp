@@ -1,0 +1,11 @@
+#include "scenario/ScenarioSceneSeam.h"
+
+namespace Scenario {
+
+ScenarioSceneSeam& SceneSeam()
+{
+    static ScenarioSceneSeam seam;
+    return seam;
+}
+
+} // namespace Scenario
