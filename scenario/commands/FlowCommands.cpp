@@ -1,6 +1,7 @@
 // The tags that move the script on: "jump", "case", "wait", "scenarioend"
 // and "test".
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "data/PlayData.h"
@@ -11,7 +12,6 @@
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
-#include "scenario/ScenarioSceneSeam.h"
 #include "scenario/commands/IfCommand.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
 #include "scene/SceneManager.h"
@@ -51,18 +51,17 @@ class CaseCommand : public ScenarioSceneCommand {
 protected:
     ScenarioStateId Run(Scenes::ScenarioScene& owner, const Element& element) override
     {
-        CaseChoice choice;
-        choice.value = element.GetAttribute("value");
-        choice.block = element.GetAttribute("block");
-        if (choice.value.empty() || choice.block.empty()) {
-            Debug::DebugManager::LogF("<case>：valueとblockの指定が必要です。(%s)\n", choice.value.c_str());
+        auto choice = std::make_unique<Scenes::ScenarioScene::CaseItem>();
+        choice->value = element.GetAttribute("value");
+        choice->block = element.GetAttribute("block");
+        if (choice->value.empty() || choice->block.empty()) {
+            Debug::DebugManager::LogF("<case>：valueとblockの指定が必要です。(%s)\n", choice->value.c_str());
             return 1;
         }
-        choice.name = element.GetAttribute("name");
-        choice.point = Utility::ReadInt(element.GetAttribute("point"));
-        choice.argument = element.GetAttribute("argument");
-        if (SceneSeam().addCase)
-            SceneSeam().addCase(owner, std::move(choice));
+        choice->name = element.GetAttribute("name");
+        choice->point = Utility::ReadInt(element.GetAttribute("point"));
+        choice->argument = element.GetAttribute("argument");
+        owner.caseItems.push_back(std::move(choice));
         return 1;
     }
 };

@@ -11,7 +11,6 @@
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
-#include "scenario/ScenarioSceneSeam.h"
 #include "scenario/ScriptCommand.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
 
@@ -45,8 +44,7 @@ protected:
     {
         ScenarioConductor& conductor = owner.GetConductor();
         if (conductor.playMode == PlayJump) {
-            if (SceneSeam().stopJump)
-                SceneSeam().stopJump(owner);
+            owner.StopJump();
             conductor.playMode = PlayNormal;
             if (Objects::TextBox* box = owner.GetCurrentTextBox())
                 box->HideImmediately();
