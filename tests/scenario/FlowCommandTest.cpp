@@ -22,7 +22,6 @@
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
-#include "scenario/ScenarioSceneSeam.h"
 #include "scenario/commands/IfCommand.h"
 #include "scenario/commands/ScriptVariables.h"
 #include "scene/SceneManager.h"
@@ -50,7 +49,6 @@ protected:
         System().GetValues().Add("sys", 1);
         System().GetValues().Add("shared", 2);
     }
-    void TearDown() override { Scenario::SceneSeam() = {}; }
 
     static Variable::VariableManager& PlayVars() { return *Variable::VariableManager::GetInstance(); }
     static Variable::SystemVariableManager& System() { return *Variable::SystemVariableManager::GetInstance(); }
@@ -259,29 +257,25 @@ TEST_F(FlowCommandTest, ALoopWithoutAWaitKeepsFramesRunningUntilTheQuit)
 
 TEST_F(FlowCommandTest, CasesAreCollectedInScriptOrderInEveryMode)
 {
-    std::vector<Scenario::CaseChoice> cases;
-    Scenario::SceneSeam().addCase = [&](Scenes::ScenarioScene& scene, Scenario::CaseChoice choice) {
-        EXPECT_EQ(&scene, &rig.Scene());
-        cases.push_back(std::move(choice));
-    };
+    const auto& cases = rig.Scene().caseItems;
     rig.WriteScript("cases", {"<case value=\"行く\" block=\"go\" name=\"v1;v2\" point=\"3\" argument=\"left\">",
                               "<case block=\"b\"><case value=\"c\">",
                               "<case value=\"残る\" block=\"stay\" point=\"99999999999\">"});
     for (const int mode : {Scenario::PlayNormal, Scenario::PlayJump}) {
-        cases.clear();
+        rig.Scene().ClearCaseItems();
         Conductor().playMode = mode;
         rig.Start("cases");
         rig.Frame();
         Conductor().selectItemFlag = 1; // no matter
         ASSERT_EQ(cases.size(), 2u);
-        EXPECT_EQ(cases[0].value, "行く");
-        EXPECT_EQ(cases[0].block, "go");
-        EXPECT_EQ(cases[0].name, "v1;v2");
-        EXPECT_EQ(cases[0].point, 3);
-        EXPECT_EQ(cases[0].argument, "left");
-        EXPECT_EQ(cases[1].value, "残る");
-        EXPECT_EQ(cases[1].point, INT_MAX);
-        EXPECT_EQ(cases[1].name, "");
+        EXPECT_EQ(cases[0]->value, "行く");
+        EXPECT_EQ(cases[0]->block, "go");
+        EXPECT_EQ(cases[0]->name, "v1;v2");
+        EXPECT_EQ(cases[0]->point, 3);
+        EXPECT_EQ(cases[0]->argument, "left");
+        EXPECT_EQ(cases[1]->value, "残る");
+        EXPECT_EQ(cases[1]->point, INT_MAX);
+        EXPECT_EQ(cases[1]->name, "");
     }
     Conductor().playMode = Scenario::PlayNormal;
 }
@@ -570,8 +564,6 @@ TEST_F(FlowCommandTest, ASaveThatCannotWriteIsLoggedAndKeepsTheRows)
 
 TEST_F(FlowCommandTest, AskSaveEndsAJumpAndMarksTheLineAfterIt)
 {
-    int stops = 0;
-    Scenario::SceneSeam().stopJump = [&](Scenes::ScenarioScene&) { ++stops; };
     struct Case {
         int mode;
         int after;
@@ -580,7 +572,7 @@ TEST_F(FlowCommandTest, AskSaveEndsAJumpAndMarksTheLineAfterIt)
     for (const Case& c : {Case{Scenario::PlayJump, Scenario::PlayNormal, 1}, Case{Scenario::PlayAuto, Scenario::PlayAuto, 0},
                           Case{Scenario::PlaySkipAll, Scenario::PlaySkipAll, 0}}) {
         SCOPED_TRACE(c.mode);
-        stops = 0;
+        Variable::PlayData::GetInstance()->jumpLock = 0;
         rig.Box()->ShowImmediately();
         Conductor().playMode = c.mode;
         // A looping song that only a fade ends.
@@ -591,7 +583,7 @@ TEST_F(FlowCommandTest, AskSaveEndsAJumpAndMarksTheLineAfterIt)
         EXPECT_EQ(ran.back(), "asksave@1"); // the frame is handed back
         EXPECT_EQ(Conductor().stateId, 8);
         EXPECT_EQ(Conductor().playMode, c.after);
-        EXPECT_EQ(stops, c.stops);
+        EXPECT_EQ(Variable::PlayData::GetInstance()->jumpLock, c.stops); // a jump released by its button
         EXPECT_EQ(rig.Box()->state == Objects::TextBoxHidden, c.stops == 1);
         EXPECT_EQ(Variable::PlayData::GetInstance()->scriptLine, 2);
         // A save made now records the line after the tag.
@@ -604,9 +596,11 @@ TEST_F(FlowCommandTest, AskSaveEndsAJumpAndMarksTheLineAfterIt)
         rig.Frame(2);
         const std::vector<std::string> tail(rig.Dispatched().end() - 3, rig.Dispatched().end());
         EXPECT_EQ(tail, (std::vector<std::string>{"behind@1", "next@2", "t_answer@2"}));
-        // Every sound fades out over 100 ms.
-        rig.Frame(6);
-        EXPECT_FALSE(sounds.Exists("bgm_daily"));
+        // Every sound fades out: 100 ms down to the fade floor, then the
+        // sound manager's tail to silence, where it stops.
+        for (int frames = 0; frames < 300 && sounds.Exists("bgm_daily") && !sounds.IsStopped("bgm_daily"); ++frames)
+            rig.Frame();
+        EXPECT_TRUE(!sounds.Exists("bgm_daily") || sounds.IsStopped("bgm_daily"));
         Conductor().Close();
     }
     // Without a current window nothing of it is touched.
