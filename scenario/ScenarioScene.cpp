@@ -14,6 +14,7 @@
 #include "data/StdioFileMediator.h"
 #include "debug/DebugManager.h"
 #include "effects/EffectManager.h"
+#include "effects/catalogue/ScaleShakeEffect.h"
 #include "effects/transitions/ExchangeEffect.h"
 #include "input/InputManager.h"
 #include "objects/ObjectManager.h"
@@ -22,6 +23,8 @@
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioParser.h"
 #include "scenario/ScenarioState.h"
+#include "scenario/commands/EventGraphicCommand.h"
+#include "scenario/commands/MoveCommand.h"
 #include "scenario/commands/SetCommand.h"
 #include "scene/SceneManager.h"
 #include "util/FactoryRegistrar.h"
@@ -41,6 +44,25 @@ Objects::TextBox* CurrentTextBoxOf(Scene* scene)
 {
     auto* scenario = dynamic_cast<ScenarioScene*>(scene);
     return scenario != nullptr ? scenario->GetCurrentTextBox() : nullptr;
+}
+
+Drawing::MovableCamera* MovableCameraOf(Scene* scene)
+{
+    auto* scenario = dynamic_cast<ScenarioScene*>(scene);
+    return scenario != nullptr ? &scenario->GetMovableCamera() : nullptr;
+}
+
+Drawing::MovableCamera* MovableCameraOfScene(Scene& scene) { return MovableCameraOf(&scene); }
+
+void SwitchEventGraphicButton(Scene& scene, bool available, int page)
+{
+    auto* scenario = dynamic_cast<ScenarioScene*>(&scene);
+    if (scenario == nullptr)
+        return;
+    if (available)
+        scenario->EnableEventGraphicButton(page);
+    else
+        scenario->DisableEventGraphicButton();
 }
 
 bool InputAvailable()
@@ -69,8 +91,13 @@ const std::vector<std::string>& ParrySe()
 
 ScenarioScene::ScenarioScene()
 {
-    // Transitions release the input lock of the scenario's current window.
+    // Transitions release the input lock of the scenario's current window;
+    // the camera tag and the push effect move the scenario's camera; the
+    // event-picture tags show and withdraw its button.
     Effects::ExchangeEffect::SetTextBoxLocator(&CurrentTextBoxOf);
+    Scenario::CameraCommand::SetCameraLocator(&MovableCameraOfScene);
+    Effects::ScaleShakeEffect::SetCameraLocator(&MovableCameraOf);
+    Scenario::EventGraphicCommand::SetButtonSwitch(&SwitchEventGraphicButton);
 }
 
 ScenarioScene::~ScenarioScene()
@@ -111,15 +138,22 @@ void ScenarioScene::CreateTextBoxes()
     if (settings == nullptr)
         return;
     for (const Setting::TextBoxItem& item : settings->TextBox.TextBox) {
-        if (item.Type == "history" || m_textBoxes.count(item.Type) != 0)
+        TextBoxChoice choice = ChooseTextBox(item.Type);
+        if (choice.box == nullptr || m_textBoxes.count(choice.name) != 0)
             continue;
-        auto box = std::make_unique<Objects::TextBox>();
-        box->name = item.Type;
-        box->source = &m_conductor;
-        box->slideMode = item.IsSlide;
-        box->Create(item.Object, item.IconFile);
-        m_textBoxes.emplace(item.Type, std::move(box));
+        choice.box->name = choice.name;
+        choice.box->source = &m_conductor;
+        choice.box->slideMode = item.IsSlide;
+        choice.box->Create(item.Object, item.IconFile);
+        m_textBoxes.emplace(choice.name, std::move(choice.box));
     }
+}
+
+ScenarioScene::TextBoxChoice ScenarioScene::ChooseTextBox(const std::string& type)
+{
+    if (type == "history")
+        return {};
+    return {std::make_unique<Objects::TextBox>(), type};
 }
 
 void ScenarioScene::DeleteTextBoxes()

@@ -66,9 +66,9 @@ public:
     void OnDeactivate() override;
     void OnActivate() override;
 
-    // One window per settings TextBox entry but "history" (the backlog's),
-    // in file order; the first of a name keeps it.
-    virtual void CreateTextBoxes();
+    // The windows of the settings TextBox entries, in file order, each as
+    // ChooseTextBox makes it; the first of a name keeps it.
+    void CreateTextBoxes();
     void DeleteTextBoxes();
     Objects::TextBox* GetCurrentTextBox() const;
     Objects::TextBox* FindTextBox(const std::string& name) const;
@@ -114,6 +114,8 @@ public:
 
     // The event-picture buttons shown at full alpha for that page.
     void EnableEventGraphicButton(std::int32_t page);
+    // The event-picture button withdrawn (the script's event ended).
+    void DisableEventGraphicButton() { m_eventGraphicButtons.visible = 0; }
     void LoadEventGraphicButtons();
 
     void OnKeyDown(int key) override;
@@ -150,6 +152,20 @@ public:
     // The page handed to the event-picture viewer.
     std::int32_t eventGraphicPage = 0;
     std::vector<std::unique_ptr<CaseItem>> caseItems;
+
+protected:
+    // The window a settings entry of this type becomes and the name the
+    // commands address it by; no window for an entry the scene leaves out.
+    struct TextBoxChoice {
+        std::unique_ptr<Objects::TextBox> box;
+        std::string name;
+    };
+    // A plain window named by its type, for every type but "history" (the
+    // backlog's).
+    virtual TextBoxChoice ChooseTextBox(const std::string& type);
+    // Leaves for the parent scene, else for a new scene of that name, else
+    // (logged) for a new title.
+    void LeaveFor(const char* sceneWithoutParent);
 
 private:
     void DrawLayer(int layer);

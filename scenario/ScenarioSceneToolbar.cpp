@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
@@ -93,14 +95,25 @@ void ScenarioScene::OnToolbarButton(const std::string& buttonName)
     pendingButton.clear();
 }
 
-void ScenarioScene::ExitScenario()
+void ScenarioScene::ExitScenario() { LeaveFor(SceneManager::TitleSceneName); }
+
+void ScenarioScene::LeaveFor(const char* sceneWithoutParent)
 {
     SceneManager* scenes = SceneManager::GetInstance();
     if (scenes == nullptr)
         return;
     Scene* target = GetParent();
     if (target == nullptr)
+        target = scenes->CreateScene(sceneWithoutParent);
+    if (target == nullptr && std::string_view(sceneWithoutParent) != SceneManager::TitleSceneName) {
+        Debug::DebugManager::Log(std::string("scenario scene: no scene \"") + sceneWithoutParent +
+                                 "\" to go back to; back to the title\n");
         target = scenes->CreateScene(SceneManager::TitleSceneName);
+    }
+    if (target == nullptr) {
+        Debug::DebugManager::Log("scenario scene: no title scene to go back to\n");
+        return;
+    }
     scenes->SwitchScene(target, this);
 }
 

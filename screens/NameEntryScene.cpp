@@ -182,7 +182,7 @@ void NameEntryScene::StartScenario()
     if (changed)
         return;
     m_started = true;
-    if (StartNewGame(this))
+    if (StartNewGame(this, m_entry.GetEnteredText(), DefaultFamilyName))
         return;
     // No scenario scene: the entry stays usable.
     m_started = false;

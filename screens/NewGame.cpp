@@ -1,24 +1,23 @@
 #include "screens/NewGame.h"
 
+#include "data/PlayData.h"
 #include "data/SettingManager.h"
 #include "scenario/ScenarioConductor.h"
-#include "scenario/ScenarioScene.h"
+#include "scenario/ScenarioSceneVariants.h"
 #include "screens/ScreenSupport.h"
 
 namespace Scenes {
-namespace {
 
-// The game's main scenario scene.
-constexpr const char* ScenarioSceneName = "ScenarioScene";
-
-} // namespace
-
-bool StartNewGame(Scene* from)
+bool StartNewGame(Scene* from, const std::string& givenName, const std::string& familyName)
 {
+    if (Variable::PlayData* play = Variable::PlayData::GetInstance()) {
+        play->givenName = givenName;
+        play->familyName = familyName;
+    }
     SceneManager* manager = SceneManager::GetInstance();
     if (manager == nullptr)
         return false;
-    auto* scene = CreateSceneAs<ScenarioScene>(ScenarioSceneName);
+    auto* scene = CreateSceneAs<ScenarioScene>(VessaneScenarioScene::SceneName);
     if (scene == nullptr)
         return false;
     manager->SwitchScene(scene, from);

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <string>
+
 namespace Scenes {
 
 class Scene;
 
-// The heroine's given name until the player types one.
+// The heroine's names until the player types one.
 inline constexpr const char* DefaultGivenName = "ひより";
+inline constexpr const char* DefaultFamilyName = "朝霧";
 
-// Replaces `from` with the main scenario scene and starts its conductor on
-// the settings' start script from its first line. The scene is initialised
-// at once, so the script's first page is read in this frame. False, logged,
-// when no scenario scene could be made (`from` stays current).
-bool StartNewGame(Scene* from);
+// The start of a new game: the play data takes the heroine's names, the
+// main scenario scene replaces `from` and its conductor starts on the
+// settings' start script from its first line. The scene is initialised at
+// once, so the script's first page is read in this frame. False, logged,
+// when no scenario scene could be made (`from` stays current and the names
+// are kept all the same).
+bool StartNewGame(Scene* from, const std::string& givenName, const std::string& familyName);
 
 } // namespace Scenes

@@ -34,9 +34,8 @@ std::string ResourcePath(int folderKind, const std::string& name)
 
 void DiscardScene(Scene* scene)
 {
-    // The scene manager's deletion queue takes it once it has one; until
-    // then it stays registered and goes with the other scenes.
-    (void)scene;
+    if (SceneManager* manager = SceneManager::GetInstance())
+        manager->QueueDeletion(scene);
 }
 
 bool SwitchToNamedScene(Scene* from, const std::string& name)

@@ -14,6 +14,7 @@
 #include "objects/ObjectManager.h"
 #include "objects/Place.h"
 #include "scene/SceneManager.h"
+#include "screens/NewGame.h"
 #include "util/FactoryRegistrar.h"
 
 #include <memory>
@@ -50,7 +51,7 @@ void DemoScene::AddWindowAndInputShowcase()
 {
     Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, F2 asks a question, "
                              "F3 shows the four-soul choice, F4 unlocks a glossary word, F5 shows a screen effect, "
-                             "F8 opens the effects screen.\n");
+                             "F6 starts the first scenario, F8 opens the effects screen.\n");
 }
 
 void DemoScene::AddTextShowcase()
@@ -107,6 +108,10 @@ void DemoScene::OnKeyUp(int key)
     } else if (key == Input::DIK_F5) {
         input->inputAvailable = 0;
         ShowDemoEffect();
+    } else if (key == Input::DIK_F6) {
+        // The first scenario, begun as a new game with the default heroine.
+        input->inputAvailable = 0;
+        Scenes::StartNewGame(this, Scenes::DefaultGivenName, Scenes::DefaultFamilyName);
     } else if (key == Input::DIK_F8) {
         // Every registered screen effect, tried one by one.
         input->inputAvailable = 0;

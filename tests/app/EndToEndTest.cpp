@@ -134,7 +134,7 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
     {
         Program first(home, "5", program);
         ASSERT_TRUE(first.Started());
-        ASSERT_EQ(first.Wait(60s), 0);
+        ASSERT_EQ(first.Wait(60s), 0) << first.ErrorOutput();
     }
     const std::filesystem::path save = SaveDataBase(home);
     {
@@ -161,7 +161,7 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
         ASSERT_TRUE(second.HasOpen(save));
         second.Signal(SIGTERM);
     }
-    ASSERT_EQ(second.Wait(60s), 0);
+    ASSERT_EQ(second.Wait(60s), 0) << second.ErrorOutput();
 
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT messagespeed FROM systemdata WHERE id = 0"), 5);
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT lastquicksaveid FROM systemdata WHERE id = 0"), 0);

@@ -131,8 +131,10 @@ TEST_F(SettingFile, DemoGameReadsAllFourteenBlocks)
         {"Bgm/Bgm/count", "3"},
         {"Bgm/Bgm/1/Name", "bgm_daily"},
         {"Bgm/Bgm/1/LoopEnd", "1323000"},
-        {"TextBox/TextBox/count", "5"},
+        {"TextBox/TextBox/count", "8"},
         {"TextBox/TextBox/4/Type", "dialogue2"},
+        {"TextBox/TextBox/5/Type", "memory_dialogue"},
+        {"TextBox/TextBox/7/Type", "memory_dialogue2"},
         {"TextBox/TextBox/0/Type", "dialogue"},
         {"TextBox/TextBox/0/NameFont/ForeColor", "ffffe0a0"},
         {"TextBox/TextBox/0/Object", "textbox_dialogue"},
@@ -334,7 +336,7 @@ TEST_F(SettingFile, EmptyListsAreRead)
                  "\t\t<item_version>0</item_version>\n\t</Bgm>\n</Bgm>\n");
     ASSERT_TRUE(LoadText(text)) << settings.GetLoadErrorMessage();
     EXPECT_TRUE(settings.Bgm.Bgm.empty());
-    EXPECT_EQ(settings.TextBox.TextBox.size(), 5u);
+    EXPECT_EQ(settings.TextBox.TextBox.size(), 8u);
     EXPECT_EQ(settings.TextEdit.BaseSize.Width, 320);
 }
 

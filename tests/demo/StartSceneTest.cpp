@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ChildView.h"
+#include "data/PlayData.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
 #include "graphics/DirectXGraphics.h"
@@ -23,7 +24,10 @@
 #include "platform/Clock.h"
 #include "platform/InputDevice.h"
 #include "scene/Scene.h"
+#include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioSceneVariants.h"
 #include "scene/SceneManager.h"
+#include "screens/NewGame.h"
 #include "screens/TitleScene.h"
 #include "tests/support/TestSupport.h"
 
@@ -215,6 +219,21 @@ TEST_F(StartSceneTest, EnterOpensTheTitleMenu)
     EXPECT_GT(Lit(menu, 392, 280, 632, 552), 20000) << "no menu";
 }
 
+// F6 begins the first scenario as a new game does, with the default heroine.
+TEST_F(StartSceneTest, F6StartsTheFirstScenarioAsANewGame)
+{
+    RunFor(200);
+    Tap(Input::DIK_F6);
+    auto* scenario = dynamic_cast<Scenes::VessaneScenarioScene*>(scenes->GetCurrentScene());
+    ASSERT_NE(scenario, nullptr);
+    const Variable::PlayData* play = Variable::PlayData::GetInstance();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->givenName, Scenes::DefaultGivenName);
+    EXPECT_EQ(play->familyName, Scenes::DefaultFamilyName);
+    EXPECT_EQ(scenario->GetConductor().scriptFile, Setting::SettingManager::GetInstance()->System.StartScriptFile);
+    EXPECT_NE(scenario->FindTextBox("dialogue"), nullptr);
+}
+
 // The start scene's message window: it slides open, reveals its page with the
 // speaker's name and the page-end mark and hands the page on for the
 // backlog; the glossary word asks for the hand; a toolbar button zooms and
@@ -311,17 +330,23 @@ TEST_F(StartSceneTest, EveryMessageWindowOfTheSettingsIsBuiltFromTheGamesFiles)
                 return &item;
         return nullptr;
     };
+    // A side story's windows keep only the auto and skip buttons: a replay
+    // is not saved.
+    enum Toolbar { None, Replay, Full };
     struct Case {
         const char* type;
-        bool toolbar;
+        Toolbar toolbar;
         bool mark;
         bool monologueBase;
     } cases[] = {
-        {"dialogue", true, true, false},
-        {"monologue", true, true, true},
-        {"history", false, false, false},
-        {"book_dialogue", false, true, false},
-        {"dialogue2", true, true, false},
+        {"dialogue", Full, true, false},
+        {"monologue", Full, true, true},
+        {"history", None, false, false},
+        {"book_dialogue", None, true, false},
+        {"dialogue2", Full, true, false},
+        {"memory_dialogue", Replay, true, false},
+        {"memory_monologue", Replay, true, true},
+        {"memory_dialogue2", Replay, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -343,10 +368,12 @@ TEST_F(StartSceneTest, EveryMessageWindowOfTheSettingsIsBuiltFromTheGamesFiles)
         EXPECT_NE(box->GetSetting(), nullptr);
         EXPECT_FALSE(box->windowLayout.GetChildren().empty());
         EXPECT_EQ(box->overlayLayout.GetChildren().empty(), !c.mark);
-        for (const char* button : {"tbD_SAVE", "tbD_LOAD", "tbU_QSAVE", "tbU_QLOAD", "tbU_AUTO", "tbU_SKIP", "tbU_JUMP"})
-            EXPECT_EQ(box->FindButton(button) != nullptr, c.toolbar) << button;
+        for (const char* button : {"tbD_SAVE", "tbD_LOAD", "tbU_QSAVE", "tbU_QLOAD", "tbU_JUMP"})
+            EXPECT_EQ(box->FindButton(button) != nullptr, c.toolbar == Full) << button;
+        for (const char* button : {"tbU_AUTO", "tbU_SKIP"})
+            EXPECT_EQ(box->FindButton(button) != nullptr, c.toolbar != None) << button;
         for (const char* mode : {"mode_normal", "mode_skip", "mode_auto"})
-            EXPECT_EQ(box->windowLayout.FindChild(mode) != nullptr, c.toolbar) << mode;
+            EXPECT_EQ(box->windowLayout.FindChild(mode) != nullptr, c.toolbar != None) << mode;
         EXPECT_EQ(box->windowLayout.FindChild("monologue_base") != nullptr, c.monologueBase);
         EXPECT_EQ(box->body.vertical, type == "book_dialogue" ? 1 : 0);
         box->Finalize();

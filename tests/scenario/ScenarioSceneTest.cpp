@@ -15,9 +15,11 @@
 #include "data/Preference.h"
 #include "data/SaveManager.h"
 #include "effects/Effect.h"
+#include "effects/catalogue/ScaleShakeEffect.h"
 #include "effects/EffectManager.h"
 #include "effects/transitions/ExchangeEffect.h"
 #include "graphics/DirectXGraphics.h"
+#include "graphics/MovableCamera.h"
 #include "graphics/Screen.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -31,6 +33,7 @@
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioState.h"
+#include "scenario/commands/EventGraphicCommand.h"
 #include "scenario/commands/SetCommand.h"
 #include "scene/SceneManager.h"
 #include "tests/scenario/ScenarioRig.h"
@@ -223,6 +226,41 @@ TEST_F(ScenarioSceneTest, HidingAndShowingTheWindow)
     box->HideImmediately();
     Scene().HideTextBox();
     EXPECT_EQ(box->state, Objects::TextBoxHidden);
+}
+
+// The tags and effects that act on the scene's camera and event-picture
+// button reach this scene's own.
+TEST_F(ScenarioSceneTest, TheCameraTagThePushAndTheEventTagsActOnThisScene)
+{
+    Drawing::MovableCamera& camera = Scene().GetMovableCamera();
+    rig.WriteScript("camera", {"<camera action=\"zoom\" scale=\"1.5\" speed=\"4\"><t_pb>"});
+    rig.Start("camera");
+    rig.Frame();
+    EXPECT_FLOAT_EQ(camera.GetZoomTarget(), 1.5f);
+    rig.Frame(6);
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 1.5f);
+    Conductor().Close();
+
+    // The push leans the camera in and comes back to where the script left it.
+    Effects::EffectManager& effects = *Effects::EffectManager::GetInstance();
+    Effects::Effect* push = effects.CreateEffect(Effects::ScaleShakeEffect::RegisteredName, "fast", "", &Scene());
+    ASSERT_NE(push, nullptr);
+    ASSERT_TRUE(Effects::Effect::AddToLayer(push));
+    rig.Frame();
+    EXPECT_GT(camera.GetZoomTarget(), 1.5f);
+    rig.Frame(60);
+    EXPECT_FLOAT_EQ(camera.GetZoom(), 1.5f);
+
+    // An event page with spots offers the button, its end withdraws it.
+    Play().eventGraphicPage = 0;
+    rig.WriteScript("event", {"<eventgraphic name=\"ev01\"><eventgraphicend><t_pb>"});
+    rig.Start("event");
+    Scenario::EventGraphicCommand::GetButtonSwitch()(Scene(), true, 3);
+    EXPECT_EQ(Scene().eventGraphicPage, 3);
+    EXPECT_EQ(Play().eventGraphicPage, 3);
+    rig.Frame();
+    EXPECT_EQ(Scene().eventGraphicPage, 0);
+    EXPECT_FALSE(rig.log.Contains("eventgraphic"));
 }
 
 TEST_F(ScenarioSceneTest, APanMovesThePictureLayersOnly)
