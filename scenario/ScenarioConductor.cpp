@@ -71,6 +71,7 @@ ScenarioConductor::ScenarioConductor()
 ScenarioConductor::~ScenarioConductor()
 {
     Close();
+    StopWorkerThread();
     m_autoIndicator.Finalize();
     m_skipIndicator.Finalize();
     m_jumpIndicator.Finalize();
@@ -114,10 +115,69 @@ Scenes::ScenarioScene* ScenarioConductor::GetScenarioScene() const
 
 void ScenarioConductor::JoinWorker()
 {
+    if (!m_chunkHandedOver)
+        return;
+    {
+        std::unique_lock<std::mutex> lock(m_workerMutex);
+        m_chunkDone.wait(lock, [this] { return !m_chunkPending; });
+    }
+    m_chunkHandedOver = false;
+    LogMessages(m_workerContext.messages);
+}
+
+bool ScenarioConductor::StartWorkerThread()
+{
+    if (m_worker.joinable())
+        return true;
+    try {
+        if (ThreadStartHook())
+            ThreadStartHook()();
+        m_stopWorker = false;
+        m_worker = std::thread([this] { WorkerLoop(); });
+        return true;
+    } catch (const std::system_error& error) {
+        Debug::DebugManager::LogF("scenario parse worker not started (%s); parsing on the main thread\n", error.what());
+        return false;
+    }
+}
+
+void ScenarioConductor::StopWorkerThread()
+{
     if (!m_worker.joinable())
         return;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        m_stopWorker = true;
+    }
+    m_chunkGiven.notify_one();
     m_worker.join();
-    LogMessages(m_workerContext.messages);
+}
+
+void ScenarioConductor::WorkerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_workerMutex);
+    for (;;) {
+        m_chunkGiven.wait(lock, [this] { return m_chunkPending || m_stopWorker; });
+        if (!m_chunkPending)
+            return;
+        std::function<void()> hook;
+        hook.swap(m_chunkHook);
+        lock.unlock();
+        try {
+            if (hook)
+                hook();
+            m_parser->ParseChunk(m_workerContext, *m_fillQueue);
+        } catch (const std::exception& error) {
+            m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
+        } catch (...) {
+            m_workerContext.messages.push_back("scenario parse worker error\n");
+        }
+        // What the hook holds goes before the chunk is given back.
+        hook = nullptr;
+        lock.lock();
+        m_chunkPending = false;
+        m_chunkDone.notify_one();
+    }
 }
 
 void ScenarioConductor::LogMessages(std::vector<std::string>& messages)
@@ -158,27 +218,18 @@ void ScenarioConductor::StartParseThread()
     if (!m_parser->IsOpen())
         return;
     m_workerContext = MakeChunkContext();
-    try {
-        if (ThreadStartHook())
-            ThreadStartHook()();
-        // The worker gets its own copy of the hook, so that the hook can be
-        // replaced while a worker runs.
-        m_worker = std::thread([this, hook = WorkerHook()] {
-            try {
-                if (hook)
-                    hook();
-                m_parser->ParseChunk(m_workerContext, *m_fillQueue);
-            } catch (const std::exception& error) {
-                m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
-            } catch (...) {
-                m_workerContext.messages.push_back("scenario parse worker error\n");
-            }
-        });
-    } catch (const std::system_error& error) {
-        Debug::DebugManager::LogF("scenario parse worker not started (%s); parsing on the main thread\n", error.what());
+    if (!StartWorkerThread()) {
         m_parser->ParseChunk(m_workerContext, *m_fillQueue);
         LogMessages(m_workerContext.messages);
+        return;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        m_chunkHook = WorkerHook();
+        m_chunkPending = true;
+    }
+    m_chunkHandedOver = true;
+    m_chunkGiven.notify_one();
 }
 
 bool ScenarioConductor::OpenScript(const std::string& scriptName)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,6 +325,34 @@ TEST_F(JoinDisciplineTest, SwapCloseJumpAndDestructionWaitForTheWorker)
         releaser.join();
         Scenario::ScenarioConductor::SetWorkerHook(nullptr);
         rig.Conductor().Close();
+    }
+}
+
+TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkOfEveryScript)
+{
+    rig.WriteScript("one", {"あ<pb>", "い<pb>", "う<pb>"});
+    rig.WriteScript("two", {"え<pb>", "お"});
+    std::mutex mutex;
+    std::vector<std::thread::id> parsers;
+    Scenario::ScenarioConductor::SetWorkerHook([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        parsers.push_back(std::this_thread::get_id());
+    });
+    int starts = 0;
+    Scenario::ScenarioConductor::SetThreadStartHook([&] { ++starts; });
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.Start("one");
+    EXPECT_EQ(Chunks(conductor), (std::vector<std::string>{"あ0 <pb>0 /0", "い1 <pb>1 /1", "う2 <pb>2 /2", "<scenarioend>3"}));
+    conductor.Close();
+    conductor.JumpToLine("two", 0);
+    EXPECT_EQ(Chunks(conductor), (std::vector<std::string>{"え0 <pb>0 /0", "お1 /1 <scenarioend>2"}));
+    conductor.Close();
+    EXPECT_EQ(starts, 1);
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(parsers.size(), 4u);
+    for (const std::thread::id& id : parsers) {
+        EXPECT_EQ(id, parsers.front());
+        EXPECT_NE(id, std::this_thread::get_id());
     }
 }
 
