@@ -1,5 +1,6 @@
 #include "scenario/ScenarioConductor.h"
 
+#include <chrono>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -117,12 +118,45 @@ void ScenarioConductor::JoinWorker()
 {
     if (!m_chunkHandedOver)
         return;
+    m_chunkHandedOver = false;
+    bool parseHere = false;
     {
         std::unique_lock<std::mutex> lock(m_workerMutex);
-        m_chunkDone.wait(lock, [this] { return !m_chunkPending; });
+        // A chunk the worker has not taken yet (it may not even have woken)
+        // is parsed here: waiting would cost the worker's wake-up, which on a
+        // busy machine is far longer than the chunk. A chunk with a test hook
+        // stays the worker's, since the hook is there to hold the worker.
+        if (m_chunkState.load(std::memory_order_relaxed) == ChunkGiven && !m_chunkHook) {
+            m_chunkState.store(ChunkIdle, std::memory_order_relaxed);
+            parseHere = true;
+        }
     }
-    m_chunkHandedOver = false;
+    if (parseHere) {
+        ParseWorkerChunk(nullptr);
+    } else {
+        // The worker is inside a chunk, which takes microseconds: spin a
+        // little before sleeping, so that the main thread does not wait for
+        // its own wake-up as well.
+        const auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+        while (m_chunkState.load(std::memory_order_acquire) != ChunkIdle && std::chrono::steady_clock::now() < spinEnd)
+            std::this_thread::yield();
+        std::unique_lock<std::mutex> lock(m_workerMutex);
+        m_chunkDone.wait(lock, [this] { return m_chunkState.load(std::memory_order_relaxed) == ChunkIdle; });
+    }
     LogMessages(m_workerContext.messages);
+}
+
+void ScenarioConductor::ParseWorkerChunk(const std::function<void()>& hook)
+{
+    try {
+        if (hook)
+            hook();
+        m_parser->ParseChunk(m_workerContext, *m_fillQueue);
+    } catch (const std::exception& error) {
+        m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
+    } catch (...) {
+        m_workerContext.messages.push_back("scenario parse worker error\n");
+    }
 }
 
 bool ScenarioConductor::StartWorkerThread()
@@ -157,25 +191,20 @@ void ScenarioConductor::WorkerLoop()
 {
     std::unique_lock<std::mutex> lock(m_workerMutex);
     for (;;) {
-        m_chunkGiven.wait(lock, [this] { return m_chunkPending || m_stopWorker; });
-        if (!m_chunkPending)
+        m_chunkGiven.wait(lock, [this] {
+            return m_chunkState.load(std::memory_order_relaxed) == ChunkGiven || m_stopWorker;
+        });
+        if (m_chunkState.load(std::memory_order_relaxed) != ChunkGiven)
             return;
+        m_chunkState.store(ChunkParsing, std::memory_order_relaxed);
         std::function<void()> hook;
         hook.swap(m_chunkHook);
         lock.unlock();
-        try {
-            if (hook)
-                hook();
-            m_parser->ParseChunk(m_workerContext, *m_fillQueue);
-        } catch (const std::exception& error) {
-            m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
-        } catch (...) {
-            m_workerContext.messages.push_back("scenario parse worker error\n");
-        }
+        ParseWorkerChunk(hook);
         // What the hook holds goes before the chunk is given back.
         hook = nullptr;
         lock.lock();
-        m_chunkPending = false;
+        m_chunkState.store(ChunkIdle, std::memory_order_release);
         m_chunkDone.notify_one();
     }
 }
@@ -226,7 +255,7 @@ void ScenarioConductor::StartParseThread()
     {
         std::lock_guard<std::mutex> lock(m_workerMutex);
         m_chunkHook = WorkerHook();
-        m_chunkPending = true;
+        m_chunkState.store(ChunkGiven, std::memory_order_relaxed);
     }
     m_chunkHandedOver = true;
     m_chunkGiven.notify_one();

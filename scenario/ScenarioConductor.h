@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -46,8 +47,9 @@ enum PlayMode : std::int32_t {
 // The parse worker is one thread, started at the first chunk it is handed and
 // kept for the next ones, so a hand-over never waits for a thread to start or
 // end. Every operation that touches the parser or the queues first waits for
-// the chunk in hand, so the worker never runs alongside them; it reads nothing
-// of the scene and locks only to take a chunk and to give it back.
+// the chunk in hand (or parses it itself when the worker has not taken it
+// yet), so the worker never runs alongside them; it reads nothing of the
+// scene and locks only to take a chunk and to give it back.
 class ScenarioConductor : public Objects::IScenarioStateSource {
 public:
     ScenarioConductor();
@@ -129,6 +131,10 @@ private:
     void JoinWorker();
     // Starts the worker thread unless it runs; false when it cannot start.
     bool StartWorkerThread();
+    // Parses the chunk in hand into the fill queue, keeping what goes wrong
+    // in the worker's context; on the worker, or here for a chunk it has not
+    // taken.
+    void ParseWorkerChunk(const std::function<void()>& hook);
     void StopWorkerThread();
     void WorkerLoop();
     // Copies of what a chunk needs of the game, taken on the main thread.
@@ -154,9 +160,10 @@ private:
     std::mutex m_workerMutex;
     std::condition_variable m_chunkGiven;
     std::condition_variable m_chunkDone;
-    // Under m_workerMutex: a chunk waits for the worker or is being parsed;
-    // the worker clears it when the chunk is done.
-    bool m_chunkPending = false;
+    // Written under m_workerMutex; read without it only by the main thread's
+    // spin, whose acquire pairs with the worker's release when it is done.
+    enum ChunkState { ChunkIdle, ChunkGiven, ChunkParsing };
+    std::atomic<int> m_chunkState{ChunkIdle};
     bool m_stopWorker = false;
     // The hook for the chunk in hand, copied on the main thread so that a test
     // may replace the hook while a chunk is parsed.
