@@ -356,6 +356,26 @@ TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkOfEveryScript)
     }
 }
 
+// Unpaced hand-overs race the worker for each chunk: whichever thread parses
+// it, every page arrives once and in order.
+TEST_F(ScenarioParserTest, UnpacedHandOversKeepEveryPageInOrder)
+{
+    constexpr int kPages = 400;
+    Lines script;
+    for (int page = 0; page < kPages; ++page)
+        script.push_back("あ<pb>");
+    rig.WriteScript("race", script);
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.Start("race");
+    for (int page = 0; page < kPages; ++page) {
+        const std::string n = std::to_string(page);
+        ASSERT_EQ(Drain(conductor.GetPlayQueue()), "あ" + n + " <pb>" + n + " /" + n);
+        conductor.StartParseThread();
+    }
+    EXPECT_EQ(Drain(conductor.GetPlayQueue()), "<scenarioend>" + std::to_string(kPages));
+    EXPECT_FALSE(conductor.HasWorker());
+}
+
 TEST_F(ScenarioParserTest, AThreadThatCannotStartParsesOnTheMainThread)
 {
     rig.WriteScript("nothread", {"あ<pb>", "い<pb>"});
