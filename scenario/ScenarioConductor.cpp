@@ -72,7 +72,6 @@ ScenarioConductor::ScenarioConductor()
 ScenarioConductor::~ScenarioConductor()
 {
     Close();
-    StopWorkerThread();
     m_autoIndicator.Finalize();
     m_skipIndicator.Finalize();
     m_jumpIndicator.Finalize();
@@ -229,6 +228,12 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
 
 void ScenarioConductor::Close()
 {
+    CloseScript();
+    StopWorkerThread();
+}
+
+void ScenarioConductor::CloseScript()
+{
     JoinWorker();
     m_parser->Close();
     m_fillQueue->Clear();
@@ -263,7 +268,7 @@ void ScenarioConductor::StartParseThread()
 
 bool ScenarioConductor::OpenScript(const std::string& scriptName)
 {
-    Close();
+    CloseScript(); // the worker stays for the new script
     ++m_transfers;
     return m_parser->Open(scriptName) == 1;
 }

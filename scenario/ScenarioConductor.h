@@ -45,8 +45,8 @@ enum PlayMode : std::int32_t {
 // indicators. The message windows read the scenario through it.
 //
 // The parse worker is one thread, started at the first chunk it is handed and
-// kept for the next ones, so a hand-over never waits for a thread to start or
-// end. Every operation that touches the parser or the queues first waits for
+// kept for the next ones and the next scripts until Close, so a hand-over
+// never waits for a thread to start or end. Every operation that touches the parser or the queues first waits for
 // the chunk in hand (or parses it itself when the worker has not taken it
 // yet), so the worker never runs alongside them; it reads nothing of the
 // scene and locks only to take a chunk and to give it back.
@@ -63,7 +63,7 @@ public:
     // conductor stopped.
     void JumpToLine(const std::string& scriptName, std::int32_t line);
     // Stops reading: waits for the worker's chunk, closes the file, empties
-    // both queues. The idle worker stays for the next script.
+    // both queues and ends the worker thread.
     void Close();
     // Waits for the worker's chunk, makes it playable and hands over the next.
     void StartParseThread();
@@ -129,6 +129,8 @@ private:
     // Waits until the worker has given back the chunk in its hands, then logs
     // its messages.
     void JoinWorker();
+    // Close without ending the worker thread, for a script that follows.
+    void CloseScript();
     // Starts the worker thread unless it runs; false when it cannot start.
     bool StartWorkerThread();
     // Parses the chunk in hand into the fill queue, keeping what goes wrong

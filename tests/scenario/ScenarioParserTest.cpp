@@ -328,7 +328,7 @@ TEST_F(JoinDisciplineTest, SwapCloseJumpAndDestructionWaitForTheWorker)
     }
 }
 
-TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkOfEveryScript)
+TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkUntilClose)
 {
     rig.WriteScript("one", {"あ<pb>", "い<pb>", "う<pb>"});
     rig.WriteScript("two", {"え<pb>", "お"});
@@ -343,16 +343,19 @@ TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkOfEveryScript)
     Scenario::ScenarioConductor& conductor = rig.Conductor();
     conductor.Start("one");
     EXPECT_EQ(Chunks(conductor), (std::vector<std::string>{"あ0 <pb>0 /0", "い1 <pb>1 /1", "う2 <pb>2 /2", "<scenarioend>3"}));
-    conductor.Close();
     conductor.JumpToLine("two", 0);
     EXPECT_EQ(Chunks(conductor), (std::vector<std::string>{"え0 <pb>0 /0", "お1 /1 <scenarioend>2"}));
-    conductor.Close();
     EXPECT_EQ(starts, 1);
+    // Close ends the thread; the next script starts another.
+    conductor.Close();
+    conductor.Start("one");
+    EXPECT_EQ(starts, 2);
+    conductor.Close();
     std::lock_guard<std::mutex> lock(mutex);
-    ASSERT_EQ(parsers.size(), 4u);
-    for (const std::thread::id& id : parsers) {
-        EXPECT_EQ(id, parsers.front());
-        EXPECT_NE(id, std::this_thread::get_id());
+    ASSERT_EQ(parsers.size(), 5u);
+    for (size_t chunk = 0; chunk < 4; ++chunk) {
+        EXPECT_EQ(parsers[chunk], parsers.front());
+        EXPECT_NE(parsers[chunk], std::this_thread::get_id());
     }
 }
 
