@@ -1,10 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
@@ -13,24 +14,22 @@
 
 namespace Bench {
 
-namespace fs = std::filesystem;
-
-// The five services of the game view around the demo game, as in the
-// program, with the save folder below a temporary home: what a scene
-// manager needs to start the engine in-process.
+// The five services of the game view around a game folder, as the program
+// stands them up, with a save home of its own in the temporary folder
+// (removed again with the view).
 class GameView {
 public:
-    GameView()
+    GameView(const std::string& gameFolder, const std::string& homeTag)
     {
-        m_home = fs::temp_directory_path() / ("qvbench-game-" + std::to_string(::getpid()));
-        fs::create_directories(m_home);
+        m_home = std::filesystem::temp_directory_path() / ("qvbench-" + homeTag + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_home);
         if (const char* previous = std::getenv("XDG_DATA_HOME"))
             m_previousHome = previous;
         setenv("XDG_DATA_HOME", m_home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        files = std::make_unique<IO::FileManager>(QV_GAME_DIR);
+        files = std::make_unique<IO::FileManager>(gameFolder);
         settings = std::make_unique<Setting::SettingManager>();
-        loaded = settings->Load(QV_GAME_DIR);
+        loaded = settings->Load(gameFolder);
         const auto& size = settings->System.Window.Size;
         graphics = std::make_unique<Drawing::DirectXGraphics>();
         graphics->Initialize(nullptr, size.Width, size.Height);
@@ -49,8 +48,10 @@ public:
         else
             setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
         std::error_code ec;
-        fs::remove_all(m_home, ec);
+        std::filesystem::remove_all(m_home, ec);
     }
+    GameView(const GameView&) = delete;
+    GameView& operator=(const GameView&) = delete;
 
     std::unique_ptr<IO::FileManager> files;
     std::unique_ptr<Setting::SettingManager> settings;
@@ -59,7 +60,7 @@ public:
     bool loaded = false;
 
 private:
-    fs::path m_home;
+    std::filesystem::path m_home;
     std::string m_previousHome;
 };
 

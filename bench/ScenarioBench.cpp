@@ -384,3 +384,40 @@ static void SkipAllJoins(benchmark::State& state)
     Bench::Figure("scenario.join_wait_max.us", longest, "us");
 }
 BENCHMARK(SkipAllJoins)->Name("scenario.skip_all_1mb.ms")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A "jump" to a label 9,900 lines into a 10,000-line script of typical
+// lines, through its command: the block search, the reopen and the first
+// chunk. Figure: scenario.jump.ms (the mean; goal at most 8 ms, half a frame).
+static void JumpToLabel(benchmark::State& state)
+{
+    ConductorBench bench;
+    // Every registered command, "jump" among them, replaces the bench's one.
+    bench.commands.Clear();
+    bench.commands.Initialize();
+    std::string text;
+    for (size_t line = 0; line < 10000; ++line) {
+        text += line == 9900 ? "<block name=\"target\">" : TypicalLines[line % TypicalLines.size()];
+        text += "\r\n";
+    }
+    bench.files.WriteScript("labels", text);
+    Scenario::AlreadyReadTextManager marks;
+    Scenario::Element jump("jump");
+    jump.AddAttribute("file", "labels");
+    jump.AddAttribute("block", "target");
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const auto before = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bench.Conductor().GetExecutor().Dispatch(&jump));
+        const auto after = std::chrono::steady_clock::now();
+        total += std::chrono::duration<double, std::milli>(after - before).count();
+        ++runs;
+        state.PauseTiming();
+        if (bench.Conductor().GetPlayQueue().Count() == 0)
+            state.SkipWithError("the jump found nothing to play");
+        bench.Conductor().Close();
+        state.ResumeTiming();
+    }
+    Bench::Figure("scenario.jump.ms", runs > 0 ? total / runs : 0, "ms");
+}
+BENCHMARK(JumpToLabel)->Name("scenario.jump_to_label.ms")->Unit(benchmark::kMillisecond)->Iterations(20);

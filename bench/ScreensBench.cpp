@@ -37,7 +37,7 @@ bool StoreMarks(SQLite::Connection& save)
 
 void ConfigApply(benchmark::State& state)
 {
-    Bench::GameView view;
+    Bench::GameView view(QV_GAME_DIR, "screens");
     if (!view.loaded) {
         state.SkipWithError("the demo's settings cannot be read");
         return;

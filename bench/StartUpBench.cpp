@@ -12,11 +12,9 @@
 
 namespace {
 
-using Bench::GameView;
-
 void StartUp(benchmark::State& state)
 {
-    GameView view;
+    Bench::GameView view(QV_GAME_DIR, "startup");
     if (!view.loaded) {
         state.SkipWithError("the demo's settings cannot be read");
         return;

@@ -45,9 +45,10 @@ ScenarioStateId KeyWaitState::Update(Scenes::ScenarioScene& scene)
             click = 0;
             return 2;
         }
+        // The click stops the page's voice; the page keeps its name, so
+        // that the backlog can play it again.
         if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
             sounds->Release(box->pageVoice);
-        box->pageVoice.clear();
     }
     conductor.waitDuration = 0;
     conductor.waitStart = 0;

@@ -1,5 +1,6 @@
 #include "scenario/ScenarioConductor.h"
 
+#include <chrono>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -114,10 +115,97 @@ Scenes::ScenarioScene* ScenarioConductor::GetScenarioScene() const
 
 void ScenarioConductor::JoinWorker()
 {
+    if (!m_chunkHandedOver)
+        return;
+    m_chunkHandedOver = false;
+    bool parseHere = false;
+    {
+        std::unique_lock<std::mutex> lock(m_workerMutex);
+        // A chunk the worker has not taken yet (it may not even have woken)
+        // is parsed here: waiting would cost the worker's wake-up, which on a
+        // busy machine is far longer than the chunk. A chunk with a test hook
+        // stays the worker's, since the hook is there to hold the worker.
+        if (m_chunkState.load(std::memory_order_relaxed) == ChunkGiven && !m_chunkHook) {
+            m_chunkState.store(ChunkIdle, std::memory_order_relaxed);
+            parseHere = true;
+        }
+    }
+    if (parseHere) {
+        ParseWorkerChunk(nullptr);
+    } else {
+        // The worker is inside a chunk, which takes microseconds: spin a
+        // little before sleeping, so that the main thread does not wait for
+        // its own wake-up as well.
+        const auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+        while (m_chunkState.load(std::memory_order_acquire) != ChunkIdle && std::chrono::steady_clock::now() < spinEnd)
+            std::this_thread::yield();
+        std::unique_lock<std::mutex> lock(m_workerMutex);
+        m_chunkDone.wait(lock, [this] { return m_chunkState.load(std::memory_order_relaxed) == ChunkIdle; });
+    }
+    LogMessages(m_workerContext.messages);
+}
+
+void ScenarioConductor::ParseWorkerChunk(const std::function<void()>& hook)
+{
+    try {
+        if (hook)
+            hook();
+        m_parser->ParseChunk(m_workerContext, *m_fillQueue);
+    } catch (const std::exception& error) {
+        m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
+    } catch (...) {
+        m_workerContext.messages.push_back("scenario parse worker error\n");
+    }
+}
+
+bool ScenarioConductor::StartWorkerThread()
+{
+    if (m_worker.joinable())
+        return true;
+    try {
+        if (ThreadStartHook())
+            ThreadStartHook()();
+        m_stopWorker = false;
+        m_worker = std::thread([this] { WorkerLoop(); });
+        return true;
+    } catch (const std::system_error& error) {
+        Debug::DebugManager::LogF("scenario parse worker not started (%s); parsing on the main thread\n", error.what());
+        return false;
+    }
+}
+
+void ScenarioConductor::StopWorkerThread()
+{
     if (!m_worker.joinable())
         return;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        m_stopWorker = true;
+    }
+    m_chunkGiven.notify_one();
     m_worker.join();
-    LogMessages(m_workerContext.messages);
+}
+
+void ScenarioConductor::WorkerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_workerMutex);
+    for (;;) {
+        m_chunkGiven.wait(lock, [this] {
+            return m_chunkState.load(std::memory_order_relaxed) == ChunkGiven || m_stopWorker;
+        });
+        if (m_chunkState.load(std::memory_order_relaxed) != ChunkGiven)
+            return;
+        m_chunkState.store(ChunkParsing, std::memory_order_relaxed);
+        std::function<void()> hook;
+        hook.swap(m_chunkHook);
+        lock.unlock();
+        ParseWorkerChunk(hook);
+        // What the hook holds goes before the chunk is given back.
+        hook = nullptr;
+        lock.lock();
+        m_chunkState.store(ChunkIdle, std::memory_order_release);
+        m_chunkDone.notify_one();
+    }
 }
 
 void ScenarioConductor::LogMessages(std::vector<std::string>& messages)
@@ -140,6 +228,12 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
 
 void ScenarioConductor::Close()
 {
+    CloseScript();
+    StopWorkerThread();
+}
+
+void ScenarioConductor::CloseScript()
+{
     JoinWorker();
     m_parser->Close();
     m_fillQueue->Clear();
@@ -158,32 +252,23 @@ void ScenarioConductor::StartParseThread()
     if (!m_parser->IsOpen())
         return;
     m_workerContext = MakeChunkContext();
-    try {
-        if (ThreadStartHook())
-            ThreadStartHook()();
-        // The worker gets its own copy of the hook, so that the hook can be
-        // replaced while a worker runs.
-        m_worker = std::thread([this, hook = WorkerHook()] {
-            try {
-                if (hook)
-                    hook();
-                m_parser->ParseChunk(m_workerContext, *m_fillQueue);
-            } catch (const std::exception& error) {
-                m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
-            } catch (...) {
-                m_workerContext.messages.push_back("scenario parse worker error\n");
-            }
-        });
-    } catch (const std::system_error& error) {
-        Debug::DebugManager::LogF("scenario parse worker not started (%s); parsing on the main thread\n", error.what());
+    if (!StartWorkerThread()) {
         m_parser->ParseChunk(m_workerContext, *m_fillQueue);
         LogMessages(m_workerContext.messages);
+        return;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        m_chunkHook = WorkerHook();
+        m_chunkState.store(ChunkGiven, std::memory_order_relaxed);
+    }
+    m_chunkHandedOver = true;
+    m_chunkGiven.notify_one();
 }
 
 bool ScenarioConductor::OpenScript(const std::string& scriptName)
 {
-    Close();
+    CloseScript(); // the worker stays for the new script
     ++m_transfers;
     return m_parser->Open(scriptName) == 1;
 }

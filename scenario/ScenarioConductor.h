@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,9 +44,12 @@ enum PlayMode : std::int32_t {
 // mode, the flags the commands share, the choice lists and the three mode
 // indicators. The message windows read the scenario through it.
 //
-// The parse worker is one std::thread per chunk. Every operation that touches
-// the parser or the queues joins it first, so it never runs alongside them;
-// it reads nothing of the scene and takes no lock.
+// The parse worker is one thread, started at the first chunk it is handed and
+// kept for the next ones and the next scripts until Close, so a hand-over
+// never waits for a thread to start or end. Every operation that touches the parser or the queues first waits for
+// the chunk in hand (or parses it itself when the worker has not taken it
+// yet), so the worker never runs alongside them; it reads nothing of the
+// scene and locks only to take a chunk and to give it back.
 class ScenarioConductor : public Objects::IScenarioStateSource {
 public:
     ScenarioConductor();
@@ -56,9 +62,10 @@ public:
     // Plays a script from a line; a script that does not open leaves the
     // conductor stopped.
     void JumpToLine(const std::string& scriptName, std::int32_t line);
-    // Stops reading: joins the worker, closes the file, empties both queues.
+    // Stops reading: waits for the worker's chunk, closes the file, empties
+    // both queues and ends the worker thread.
     void Close();
-    // Joins the worker, makes its chunk playable and starts the next one.
+    // Waits for the worker's chunk, makes it playable and hands over the next.
     void StartParseThread();
 
     void UpdateState();
@@ -86,7 +93,8 @@ public:
     // How many times a script position was set (Start, JumpToLine), so a run
     // can tell a loop of jumps from progress.
     std::uint64_t GetTransferCount() const { return m_transfers; }
-    bool HasWorker() const { return m_worker.joinable(); }
+    // Whether a chunk is in the worker's hands.
+    bool HasWorker() const { return m_chunkHandedOver; }
 
     // Objects::IScenarioStateSource
     int GetPlayMode() const override { return playMode; }
@@ -97,9 +105,10 @@ public:
     std::string* GetPendingToolbarCommand() override;
     void OnPageEnd(const Objects::BacklogLine& line) override;
 
-    // Test hooks. The worker hook runs on the worker before it parses (a test
-    // holds the worker there); the thread-start hook may throw
-    // std::system_error as a failed thread start does.
+    // Test hooks. The worker hook runs on the worker before it parses each
+    // chunk (a test holds the worker there); the thread-start hook runs before
+    // the worker thread starts and may throw std::system_error as a failed
+    // thread start does.
     static void SetWorkerHook(std::function<void()> hook);
     static void SetThreadStartHook(std::function<void()> hook);
 
@@ -117,7 +126,19 @@ public:
 private:
     void CreateStates();
     void DeleteStates();
+    // Waits until the worker has given back the chunk in its hands, then logs
+    // its messages.
     void JoinWorker();
+    // Close without ending the worker thread, for a script that follows.
+    void CloseScript();
+    // Starts the worker thread unless it runs; false when it cannot start.
+    bool StartWorkerThread();
+    // Parses the chunk in hand into the fill queue, keeping what goes wrong
+    // in the worker's context; on the worker, or here for a chunk it has not
+    // taken.
+    void ParseWorkerChunk(const std::function<void()>& hook);
+    void StopWorkerThread();
+    void WorkerLoop();
     // Copies of what a chunk needs of the game, taken on the main thread.
     ScenarioParser::ChunkContext MakeChunkContext() const;
     // The first chunk after an open, on the main thread.
@@ -138,7 +159,20 @@ private:
     std::unique_ptr<ScenarioParser> m_parser;
     std::unique_ptr<ScenarioExecutor> m_executor;
     std::thread m_worker;
-    // The worker's chunk context: written by the worker, read after the join.
+    std::mutex m_workerMutex;
+    std::condition_variable m_chunkGiven;
+    std::condition_variable m_chunkDone;
+    // Written under m_workerMutex; read without it only by the main thread's
+    // spin, whose acquire pairs with the worker's release when it is done.
+    enum ChunkState { ChunkIdle, ChunkGiven, ChunkParsing };
+    std::atomic<int> m_chunkState{ChunkIdle};
+    bool m_stopWorker = false;
+    // The hook for the chunk in hand, copied on the main thread so that a test
+    // may replace the hook while a chunk is parsed.
+    std::function<void()> m_chunkHook;
+    // Main thread only: a chunk was handed over and not yet waited for.
+    bool m_chunkHandedOver = false;
+    // The worker's chunk context: written by the worker, read after the wait.
     ScenarioParser::ChunkContext m_workerContext;
     std::uint64_t m_transfers = 0;
     ScenarioStateId m_reportedMissingState = 0;

@@ -56,14 +56,12 @@ ScenarioParser::ScenarioParser() : m_elementParser(std::make_unique<ElementParse
 
 ScenarioParser::~ScenarioParser() = default;
 
-bool ScenarioParser::OpenSource(const std::string& scriptName, IO::StdioFileMediator& source)
+bool ScenarioParser::OpenScriptFile(const std::string& scriptName, IO::StdioFileMediator& source)
 {
     std::string relative;
     const IO::FileManager* files = IO::FileManager::GetInstance();
-    if (!IO::FileManager::NormalizeResourceName(scriptName, relative) || files == nullptr) {
-        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
+    if (scriptName.empty() || !IO::FileManager::NormalizeResourceName(scriptName, relative) || files == nullptr)
         return false;
-    }
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     const bool packed = settings != nullptr && settings->System.Pack == 2;
     std::string path = files->GetPath(IO::FolderKind::Scenario) + relative + ".qv";
@@ -79,19 +77,18 @@ bool ScenarioParser::OpenSource(const std::string& scriptName, IO::StdioFileMedi
     } catch (const std::exception&) {
         opened = false;
     }
-    if (!opened) {
+    if (!opened)
         source.Close();
-        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
-        return false;
-    }
-    return true;
+    return opened;
 }
 
 int ScenarioParser::Open(const std::string& scriptName)
 {
     Close();
-    if (!OpenSource(scriptName, m_source))
+    if (!OpenScriptFile(scriptName, m_source)) {
+        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
         return 0;
+    }
     m_open = true;
     m_nextLine = 0;
     if (AlreadyReadTextManager* marks = AlreadyReadTextManager::GetInstance())

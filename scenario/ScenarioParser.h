@@ -45,9 +45,10 @@ public:
     // would leave the scenario folder is refused like a file that is missing.
     // 1 opened, 0 failed (logged).
     int Open(const std::string& scriptName);
-    // Opens the script's file for reading as Open does, without parsing or
-    // scanning it; false when it does not open (logged).
-    static bool OpenSource(const std::string& scriptName, IO::StdioFileMediator& source);
+    // Opens a script by name into `source` the way Open does, so that every
+    // reader of a script (the block search too) counts the same lines of the
+    // same file. False, nothing logged, when it does not open.
+    static bool OpenScriptFile(const std::string& scriptName, IO::StdioFileMediator& source);
     bool IsOpen() const { return m_source.GetMode() != IO::StdioFileMediator::None && m_open; }
     void Close();
 

@@ -545,8 +545,10 @@ bool ScenarioScene::ReadLinesBefore(const std::string& scriptFile, std::int32_t 
                                     bool& pastEnd) const
 {
     IO::StdioFileMediator source;
-    if (!Scenario::ScenarioParser::OpenSource(scriptFile, source))
+    if (!Scenario::ScenarioParser::OpenScriptFile(scriptFile, source)) {
+        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptFile.c_str());
         return false;
+    }
     std::string text;
     std::int32_t read = 0;
     while (read < line && source.ReadString(text))

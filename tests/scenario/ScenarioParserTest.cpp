@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -325,6 +326,57 @@ TEST_F(JoinDisciplineTest, SwapCloseJumpAndDestructionWaitForTheWorker)
         Scenario::ScenarioConductor::SetWorkerHook(nullptr);
         rig.Conductor().Close();
     }
+}
+
+TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkUntilClose)
+{
+    rig.WriteScript("one", {"あ<pb>", "い<pb>", "う<pb>"});
+    rig.WriteScript("two", {"え<pb>", "お"});
+    std::mutex mutex;
+    std::vector<std::thread::id> parsers;
+    Scenario::ScenarioConductor::SetWorkerHook([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        parsers.push_back(std::this_thread::get_id());
+    });
+    int starts = 0;
+    Scenario::ScenarioConductor::SetThreadStartHook([&] { ++starts; });
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.Start("one");
+    EXPECT_EQ(Chunks(conductor), (std::vector<std::string>{"あ0 <pb>0 /0", "い1 <pb>1 /1", "う2 <pb>2 /2", "<scenarioend>3"}));
+    conductor.JumpToLine("two", 0);
+    EXPECT_EQ(Chunks(conductor), (std::vector<std::string>{"え0 <pb>0 /0", "お1 /1 <scenarioend>2"}));
+    EXPECT_EQ(starts, 1);
+    // Close ends the thread; the next script starts another.
+    conductor.Close();
+    conductor.Start("one");
+    EXPECT_EQ(starts, 2);
+    conductor.Close();
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(parsers.size(), 5u);
+    for (size_t chunk = 0; chunk < 4; ++chunk) {
+        EXPECT_EQ(parsers[chunk], parsers.front());
+        EXPECT_NE(parsers[chunk], std::this_thread::get_id());
+    }
+}
+
+// Unpaced hand-overs race the worker for each chunk: whichever thread parses
+// it, every page arrives once and in order.
+TEST_F(ScenarioParserTest, UnpacedHandOversKeepEveryPageInOrder)
+{
+    constexpr int kPages = 400;
+    Lines script;
+    for (int page = 0; page < kPages; ++page)
+        script.push_back("あ<pb>");
+    rig.WriteScript("race", script);
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    conductor.Start("race");
+    for (int page = 0; page < kPages; ++page) {
+        const std::string n = std::to_string(page);
+        ASSERT_EQ(Drain(conductor.GetPlayQueue()), "あ" + n + " <pb>" + n + " /" + n);
+        conductor.StartParseThread();
+    }
+    EXPECT_EQ(Drain(conductor.GetPlayQueue()), "<scenarioend>" + std::to_string(kPages));
+    EXPECT_FALSE(conductor.HasWorker());
 }
 
 TEST_F(ScenarioParserTest, AThreadThatCannotStartParsesOnTheMainThread)

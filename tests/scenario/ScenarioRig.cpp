@@ -30,7 +30,7 @@ void ScenarioRig::SetNow(uint32_t now) { g_now = now; }
 uint32_t ScenarioRig::Now() { return g_now; }
 void ScenarioRig::Advance(uint32_t ms) { g_now += ms; }
 
-ScenarioRig::ScenarioRig(const SceneCreators& scenes)
+ScenarioRig::ScenarioRig(const SceneCreators& scenes, bool keepSceneAtScriptEnd)
 {
     g_now = kStartTime;
     Platform::SetClockSource(&RigClock);
@@ -42,9 +42,12 @@ ScenarioRig::ScenarioRig(const SceneCreators& scenes)
         return;
     Platform::InputDevice::Get().SetMainWindowId(m_window.GetId());
     m_view.SetGameFolder((m_game.Path() / "game").string());
-    m_view.SetSceneManagerHook([&scenes](Scenes::SceneManager& manager) {
+    m_view.SetSceneManagerHook([&scenes, keepSceneAtScriptEnd](Scenes::SceneManager& manager) {
         for (const auto& [name, creator] : scenes)
             manager.AddSceneCreator(name, creator);
+        // The first creator of a name wins.
+        if (keepSceneAtScriptEnd)
+            manager.AddSceneCreator("TitleScene", []() -> Scenes::Scene* { return nullptr; });
     });
     if (!m_view.StartUp(nullptr))
         return;

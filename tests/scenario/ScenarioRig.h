@@ -49,8 +49,11 @@ public:
     // Scenes the test registers under names, ahead of the game's.
     using SceneCreators = std::vector<std::pair<std::string, Scenes::Scene* (*)()>>;
 
+    // A script's end goes back to the title; on the rig the scenario scene
+    // stays instead (unless `scenes` names a title), so that a test can start
+    // the next script on it.
     ScenarioRig() : ScenarioRig(SceneCreators{}) {}
-    explicit ScenarioRig(const SceneCreators& scenes);
+    explicit ScenarioRig(const SceneCreators& scenes) : ScenarioRig(scenes, true) {}
     ~ScenarioRig();
     ScenarioRig(const ScenarioRig&) = delete;
     ScenarioRig& operator=(const ScenarioRig&) = delete;
@@ -107,6 +110,11 @@ public:
     const std::vector<std::string>& Dispatched() const { return m_dispatched; }
 
     LogCapture log;
+
+protected:
+    // With `keepSceneAtScriptEnd` false the game's own title follows a script's
+    // end, as in the game (the screens' tests).
+    ScenarioRig(const SceneCreators& scenes, bool keepSceneAtScriptEnd);
 
 private:
     void BuildGameFolder();

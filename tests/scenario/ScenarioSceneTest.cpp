@@ -519,9 +519,10 @@ TEST_F(ScenarioSceneTest, ResumingAtTheSavedLine)
         {"after a voice line, one line earlier", "resume", 2, 1, 5, "voice@1", ""},
         {"line 0, from the top", "resume", 0, 0, 5, "textboxtype@0", ""},
         {"a negative line, from the top", "resume", -3, 0, 5, "textboxtype@0", "read as 0"},
-        {"a line past the end", "resume", 40, 40, -1, "", "past the end of resume"},
         {"a missing script", "nothere", 2, 2, 0, "", "nothere does not open"},
         {"a script outside the folder", "../resume", 2, 2, 0, "", "../resume does not open"},
+        // Last: a script read to its end ends the scenario for the title.
+        {"a line past the end", "resume", 40, 40, -1, "", "past the end of resume"},
     };
     rig.WriteScript("resume", {"<textboxtype><t_say text=\"あ\"><t_pb>", "<voice name=\"A0001\">",
                                "<textboxtype><t_say text=\"い\"><t_pb>", "<textboxtype><t_say text=\"う\"><t_pb>"});

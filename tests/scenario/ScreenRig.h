@@ -17,7 +17,8 @@ namespace Testing {
 // of its layout, movies run to their end frame by frame.
 class ScreenRig : public ScenarioRig {
 public:
-    using ScenarioRig::ScenarioRig;
+    // The game's own title follows a script's end, as in the game.
+    explicit ScreenRig(const SceneCreators& scenes = {}) : ScenarioRig(scenes, false) {}
 
     // Makes the scene by name; called from `caller` when given, else switched to.
     template <class T> T* Open(const std::string& name, Scenes::Scene* caller = nullptr)
