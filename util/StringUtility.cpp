@@ -146,16 +146,25 @@ std::string JoinPath(const std::string& folder, std::string_view name)
     return WithOneSlash(folder) + std::string(name);
 }
 
-int ReadInt(std::string_view s, bool* read)
+// Where scanf's "%d" and "%f" start reading: past the leading white space
+// and an optional sign.
+static size_t SkipSpaceAndSign(std::string_view s, bool& negative)
 {
     size_t i = 0;
     while (i < s.size() && IsSpace(s[i]))
         ++i;
-    bool negative = false;
+    negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
         negative = s[i] == '-';
         ++i;
     }
+    return i;
+}
+
+int ReadInt(std::string_view s, bool* read)
+{
+    bool negative = false;
+    size_t i = SkipSpaceAndSign(s, negative);
     std::int64_t value = 0;
     if (read != nullptr)
         *read = i < s.size() && s[i] >= '0' && s[i] <= '9';
@@ -207,14 +216,8 @@ uint32_t ReadHex(std::string_view s, bool* read, size_t width)
 
 float ReadFloat(std::string_view s, bool* read)
 {
-    size_t i = 0;
-    while (i < s.size() && IsSpace(s[i]))
-        ++i;
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
+    size_t i = SkipSpaceAndSign(s, negative);
     // from_chars takes neither a sign nor a "0x" prefix; scanf takes both.
     auto format = std::chars_format::general;
     if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {

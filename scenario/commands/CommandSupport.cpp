@@ -4,6 +4,7 @@
 #include "data/SettingManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
+#include "util/StringUtility.h"
 
 namespace Scenario {
 
@@ -30,18 +31,8 @@ bool IsSkipping(int playMode) { return playMode == PlaySkipRead || playMode == P
 std::vector<std::string> SplitNames(const std::string& text)
 {
     std::vector<std::string> names;
-    std::string piece;
-    for (char c : text) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!piece.empty())
-                names.push_back(std::move(piece));
-            piece.clear();
-        } else {
-            piece.push_back(c);
-        }
-    }
-    if (!piece.empty())
-        names.push_back(std::move(piece));
+    Utility::SplitString(names, text, " ,\t");
+    std::erase(names, std::string());
     return names;
 }
 
