@@ -8,6 +8,7 @@ namespace Platform {
 namespace {
 
 std::atomic<ClockSource> g_source{nullptr};
+std::atomic<SleepHook> g_sleep{nullptr};
 
 uint32_t RealClock()
 {
@@ -31,7 +32,16 @@ void SetClockSource(ClockSource source)
 
 void SleepMilliseconds(uint32_t ms)
 {
+    if (SleepHook hook = g_sleep.load(std::memory_order_relaxed)) {
+        hook(ms);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SetSleepHook(SleepHook hook)
+{
+    g_sleep.store(hook, std::memory_order_relaxed);
 }
 
 } // namespace Platform

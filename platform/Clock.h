@@ -17,4 +17,9 @@ void SetClockSource(ClockSource source);
 // Sleeps the calling thread.
 void SleepMilliseconds(uint32_t ms);
 
+// Replaces the sleep (a test that drives the clock by hand advances it
+// instead of waiting); null restores real sleeping.
+using SleepHook = void (*)(uint32_t ms);
+void SetSleepHook(SleepHook hook);
+
 } // namespace Platform

@@ -6,6 +6,7 @@
 #include "data/DataBaseManager.h"
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
+#include "platform/Clock.h"
 #include "scene/Scene.h"
 #include "tests/support/TestSupport.h"
 
@@ -57,13 +58,22 @@ TEST_F(ExitVoiceTest, AVoiceThatNeverEndsCannotHangTheQuit)
     Audio::SoundManager::Options options;
     options.clock = Audio::SoundManager::ClockMode::Manual;
     sound.Initialize(options);
+    // The wait's own clock runs by hand: each of its sleeps moves it on.
+    Testing::ManualClock::now = 1000;
+    Platform::SetClockSource(&Testing::ManualClock::Read);
+    Platform::SetSleepHook([](uint32_t ms) { Testing::ManualClock::now += ms; });
     Scenes::Scene scene;
-    const double took = Seconds([&] { scene.PlayExitVoice(); });
+    scene.PlayExitVoice();
+    Platform::SetSleepHook(nullptr);
+    Platform::SetClockSource(nullptr);
     EXPECT_TRUE(sound.Exists("sys_exit"));
-    const double length = sound.GetLength("sys_exit") / 1000.0;
-    EXPECT_GT(length, 0.0);
-    EXPECT_GE(took, length + Scenes::Scene::ExitVoiceGraceMs / 1000.0 - 0.1);
-    EXPECT_LT(took, length + Scenes::Scene::ExitVoiceGraceMs / 1000.0 + 2.0);
+    const uint32_t length = static_cast<uint32_t>(sound.GetLength("sys_exit"));
+    EXPECT_GT(length, 0u);
+    // It waited out the voice's length and the grace, then gave up at the
+    // first check past them (checks come every 50 ms).
+    const uint32_t waited = Testing::ManualClock::now - 1000;
+    EXPECT_GE(waited, length + Scenes::Scene::ExitVoiceGraceMs);
+    EXPECT_LT(waited, length + Scenes::Scene::ExitVoiceGraceMs + 50);
 }
 
 TEST_F(ExitVoiceTest, NoVoiceMeansNoWait)
