@@ -16,6 +16,7 @@
 #include "scenario/ScenarioScene.h"
 #include "tests/effects/EffectTestKit.h"
 #include "tests/objects/ObjectFixture.h"
+#include "tests/support/Blend.h"
 #include "tests/support/TestSupport.h"
 #include "util/Random.h"
 
@@ -215,25 +216,11 @@ protected:
     FrameScene* scene = nullptr;
 };
 
-// One 8-bit product as the rasterizer rounds it.
-inline int Mul(int x, int y)
-{
-    return (x * y + 127) / 255;
-}
-
-// A colour channel of an alpha blend, and of an additive one.
-inline int Over(int s, int d, int a)
-{
-    return (s * a + d * (255 - a) + 127) / 255;
-}
-inline int Add(int s, int d, int a)
-{
-    const int v = d + Mul(s, a);
-    return v > 255 ? 255 : v;
-}
-
-inline int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-inline int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-inline int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+using Testing::Add;
+using Testing::Blue;
+using Testing::Green;
+using Testing::Mul;
+using Testing::Over;
+using Testing::Red;
 
 } // namespace EffectTests
