@@ -11,6 +11,7 @@
 #include "effects/transitions/LeftFadeOutExchangeEffect.h"
 #include "effects/transitions/PanelExchangeEffect.h"
 #include "effects/transitions/ScreenExchangeEffect.h"
+#include "platform/Display.h"
 #include "platform/VorbisEncoder.h"
 #include "tests/effects/TransitionFamilies.h"
 #include "tests/effects/TransitionFixture.h"
@@ -210,6 +211,22 @@ TEST_F(ExchangeTest, PanelsAppearInTheGeneratorsOrderOnTheGameGrid)
         effects.ClearAll();
         Frame();
     }
+
+    // In full screen on a larger desktop the panels still tile the game.
+    Platform::DisplayMode desktop;
+    desktop.width = 1920;
+    desktop.height = 1080;
+    graphics->SetDesktopModeForTesting(desktop);
+    ASSERT_TRUE(graphics->SetFullscreenParameters());
+    ASSERT_EQ(graphics->GetBackBufferWidth(), 1920);
+    Frame([&] { Command("パネル場面転換開始"); });
+    auto* panels = dynamic_cast<Effects::PanelExchangeEffect*>(OnTop("パネル場面転換エフェクト"));
+    ASSERT_NE(panels, nullptr);
+    EXPECT_EQ(panels->GetColumns(), 21);
+    EXPECT_EQ(panels->GetRows(), 12);
+    EXPECT_EQ(FramesUntil([&] { return !Waiting(); }, 400), 51);
+    effects.ClearAll();
+    graphics->SetWindowedParameters();
 }
 
 TEST_F(ExchangeTest, TheMovieHoldsItsBackgroundAndPlaysTheCoverSoundOnce)
