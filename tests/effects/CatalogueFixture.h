@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +98,44 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             Step();
+    }
+
+    // Makes the effect and clears it after each count of updates, through
+    // the effect manager and through the scene's object manager in turn
+    // (`prepare` puts back what a clear of the objects took), then finalizes
+    // one twice: every board comes back, and only once.
+    void ExpectClearsGiveEveryBoardBack(const std::string& name, const std::string& argument,
+                                        const std::string& position, std::initializer_list<int> updates,
+                                        const std::function<void()>& prepare = nullptr)
+    {
+        if (prepare)
+            prepare();
+        const size_t before = manager->GetBoardCount();
+        for (const bool throughObjects : {false, true}) {
+            for (const int n : updates) {
+                SCOPED_TRACE(name + " cleared after " + std::to_string(n) +
+                             (throughObjects ? " updates by the objects" : " updates by the effects"));
+                Effects::Effect* effect = Place(name, argument, position);
+                ASSERT_NE(effect, nullptr);
+                Steps(n);
+                EXPECT_GT(manager->GetBoardCount(), before);
+                if (throughObjects) {
+                    scene->GetObjectManager().Clear();
+                    if (prepare)
+                        prepare();
+                } else {
+                    effects.ClearAll();
+                }
+                EXPECT_EQ(manager->GetBoardCount(), before);
+            }
+        }
+        Effects::Effect* effect = effects.CreateEffect(name, position, argument, scene);
+        ASSERT_NE(effect, nullptr);
+        effect->Finalize();
+        effect->Finalize();
+        EXPECT_EQ(manager->GetBoardCount(), before);
+        delete effect;
+        EXPECT_EQ(manager->GetBoardCount(), before);
     }
 
     // One frame drawn over a flat background; its pixels.
