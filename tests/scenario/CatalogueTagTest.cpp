@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/SaveManager.h"
@@ -49,6 +51,16 @@ protected:
             if (auto* effect = dynamic_cast<T*>(*it))
                 return effect;
         return nullptr;
+    }
+    // Two of the effect made by one frame's tags, in their order on the layer.
+    template <class T> std::pair<T*, T*> TwoOf(const std::string& name, int layer)
+    {
+        Run({Tag(name), Tag(name)});
+        const std::vector<Objects::Object*> objects = Layer(layer);
+        EXPECT_EQ(objects.size(), 2u);
+        if (objects.size() != 2)
+            return {nullptr, nullptr};
+        return {dynamic_cast<T*>(objects[0]), dynamic_cast<T*>(objects[1])};
     }
     size_t Boards() { return Drawing::TextureBoardManager::GetInstance()->GetBoardCount(); }
     Testing::Picture Drawn()
@@ -150,11 +162,9 @@ TEST_F(CatalogueTagTest, ADimmingFadesInHoldsAndFadesOutAfterItsOffTag)
 
 TEST_F(CatalogueTagTest, TwoOffTagsInOneFrameReachOneDimmingEachAndNeverEachOther)
 {
-    Run({Tag("薄暗く"), Tag("薄暗く")});
-    DimEffect* second = Last<DimEffect>(16);
-    ASSERT_EQ(Layer(16).size(), 2u);
-    auto* first = dynamic_cast<DimEffect*>(Layer(16)[0]);
+    auto [first, second] = TwoOf<DimEffect>("薄暗く", 16);
     ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
     rig.Frame(45);
 
     // One "off": the later dimming fades, the earlier holds.
@@ -170,9 +180,9 @@ TEST_F(CatalogueTagTest, TwoOffTagsInOneFrameReachOneDimmingEachAndNeverEachOthe
 
     // Two in one frame: the later fades, the requests go with their frame,
     // and a third "off" still reaches the earlier dimming.
-    Run({Tag("薄暗く"), Tag("薄暗く")});
-    second = Last<DimEffect>(16);
-    first = dynamic_cast<DimEffect*>(Layer(16)[0]);
+    std::tie(first, second) = TwoOf<DimEffect>("薄暗く", 16);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
     rig.Frame(45);
     Run({Tag("薄暗く", "off"), Tag("薄暗く", "off")});
     EXPECT_EQ(Layer(16).size(), 2u);
@@ -271,10 +281,7 @@ TEST_F(CatalogueTagTest, ASaveKeepsWhatRunsAndLeavesOutWhatAnOffTagEnds)
 
 TEST_F(CatalogueTagTest, TwoSandOffTagsInOneFrameFadeBothMists)
 {
-    Run({Tag("砂煙"), Tag("砂煙")});
-    ASSERT_EQ(Layer(2).size(), 2u);
-    auto* first = dynamic_cast<Effects::SandFogEffect*>(Layer(2)[0]);
-    auto* second = dynamic_cast<Effects::SandFogEffect*>(Layer(2)[1]);
+    const auto [first, second] = TwoOf<Effects::SandFogEffect>("砂煙", 2);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     rig.Frame(5);
@@ -298,10 +305,7 @@ TEST_F(CatalogueTagTest, TwoSandOffTagsInOneFrameFadeBothMists)
 
 TEST_F(CatalogueTagTest, TwoPeepholesAndTwoOffTagsFadeEachIn26Updates)
 {
-    Run({Tag("覗き"), Tag("覗き")});
-    ASSERT_EQ(Layer(16).size(), 2u);
-    auto* first = dynamic_cast<Effects::PeepingEffect*>(Layer(16)[0]);
-    auto* second = dynamic_cast<Effects::PeepingEffect*>(Layer(16)[1]);
+    const auto [first, second] = TwoOf<Effects::PeepingEffect>("覗き", 16);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(first->board);
