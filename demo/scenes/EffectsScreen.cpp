@@ -43,7 +43,6 @@ const std::map<std::string_view, Sample>& Samples()
         {"縦揺れ", {"slow", "", Stop::Clear}},
         {"前揺れ", {"slow", "", Stop::Clear}},
         {"画面揺らぎ", {"", "背景下", Stop::Off}},
-        {"薄暗く", {"", "", Stop::Off}},
         {"下火", {"", kCharacterLayer, Stop::Off}},
         {"砂煙", {"", "", Stop::Off}},
         {"覗き", {"", "", Stop::Off}},
@@ -56,6 +55,9 @@ const std::map<std::string_view, Sample>& Samples()
         {"波動", {"300;60;3", "", Stop::Clear}},
         {"背景行灯", {"bg_night", "", Stop::Clear}},
         {"画面色フラッシュ", {"赤", "", Stop::Clear}},
+        {"雨ふりはじめ", {"3000", "", Stop::Clear}},
+        {"シルエット", {"兵士", "", Stop::Clear}},
+        {"薄暗く", {"上下", "", Stop::Off}},
     };
     return samples;
 }

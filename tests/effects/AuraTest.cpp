@@ -145,3 +145,9 @@ TEST_F(AuraTest, WithoutTheFirstPictureItEndsAtOnce)
     Step();
     EXPECT_EQ(manager->GetBoardCount(), before);
 }
+
+TEST_F(AuraTest, StripsGiveEveryBoardBackHoweverTheyAreCleared)
+{
+    Pictures(40);
+    ExpectClearsGiveEveryBoardBack("妖気", "", "", {0, 50});
+}

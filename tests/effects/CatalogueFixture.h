@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "scenario/ScenarioScene.h"
 #include "tests/effects/EffectTestKit.h"
 #include "tests/objects/ObjectFixture.h"
+#include "tests/support/Blend.h"
 #include "tests/support/TestSupport.h"
 #include "util/Random.h"
 
@@ -95,6 +98,44 @@ protected:
     {
         for (int i = 0; i < n; ++i)
             Step();
+    }
+
+    // Makes the effect and clears it after each count of updates, through
+    // the effect manager and through the scene's object manager in turn
+    // (`prepare` puts back what a clear of the objects took), then finalizes
+    // one twice: every board comes back, and only once.
+    void ExpectClearsGiveEveryBoardBack(const std::string& name, const std::string& argument,
+                                        const std::string& position, std::initializer_list<int> updates,
+                                        const std::function<void()>& prepare = nullptr)
+    {
+        if (prepare)
+            prepare();
+        const size_t before = manager->GetBoardCount();
+        for (const bool throughObjects : {false, true}) {
+            for (const int n : updates) {
+                SCOPED_TRACE(name + " cleared after " + std::to_string(n) +
+                             (throughObjects ? " updates by the objects" : " updates by the effects"));
+                Effects::Effect* effect = Place(name, argument, position);
+                ASSERT_NE(effect, nullptr);
+                Steps(n);
+                EXPECT_GT(manager->GetBoardCount(), before);
+                if (throughObjects) {
+                    scene->GetObjectManager().Clear();
+                    if (prepare)
+                        prepare();
+                } else {
+                    effects.ClearAll();
+                }
+                EXPECT_EQ(manager->GetBoardCount(), before);
+            }
+        }
+        Effects::Effect* effect = effects.CreateEffect(name, position, argument, scene);
+        ASSERT_NE(effect, nullptr);
+        effect->Finalize();
+        effect->Finalize();
+        EXPECT_EQ(manager->GetBoardCount(), before);
+        delete effect;
+        EXPECT_EQ(manager->GetBoardCount(), before);
     }
 
     // One frame drawn over a flat background; its pixels.
@@ -215,25 +256,11 @@ protected:
     FrameScene* scene = nullptr;
 };
 
-// One 8-bit product as the rasterizer rounds it.
-inline int Mul(int x, int y)
-{
-    return (x * y + 127) / 255;
-}
-
-// A colour channel of an alpha blend, and of an additive one.
-inline int Over(int s, int d, int a)
-{
-    return (s * a + d * (255 - a) + 127) / 255;
-}
-inline int Add(int s, int d, int a)
-{
-    const int v = d + Mul(s, a);
-    return v > 255 ? 255 : v;
-}
-
-inline int Red(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-inline int Green(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-inline int Blue(uint32_t c) { return static_cast<int>(c & 0xFF); }
+using Testing::Add;
+using Testing::Blue;
+using Testing::Green;
+using Testing::Mul;
+using Testing::Over;
+using Testing::Red;
 
 } // namespace EffectTests

@@ -225,3 +225,10 @@ TEST_F(CharacterFlashTest, WithoutACharacterOrWhitePictureItShowsNothingAndEndsO
     scene->GetObjectManager().Clear();
     EXPECT_EQ(manager->GetBoardCount(), before);
 }
+
+TEST_F(CharacterFlashTest, AFlashGivesEveryBoardBackHoweverItIsCleared)
+{
+    White(8, 8);
+    ExpectClearsGiveEveryBoardBack("キャラ光る", "", "立ち絵中", {0, 30, 65},
+                                   [this] { AddCharacter("立ち絵中", 0, 40, 30); });
+}

@@ -318,3 +318,45 @@ TEST_F(ExchangeEdgeTest, ARestoredTransitionActsOnItsOwnScene)
 }
 
 } // namespace
+
+// The colour is hexadecimal up to the first other character, keeping the low
+// 24 bits; text of which nothing is read is said and fades in black, and the
+// transition still holds the scenario.
+TEST_F(ExchangeEdgeTest, ColoursAreReadAsHexadecimalAndABadOneFadesInBlack)
+{
+    struct Case {
+        const char* argument;
+        uint32_t colour;
+        bool logged;
+    };
+    const std::vector<Case> cases = {
+        {"ffffff", 0xFFFFFFu, false},  {"", 0, false},           {"white", 0, true},
+        {"-ff", 0, true},              {"0x00FF00", 0x00FF00u, false}, {"80ff0000", 0xFF0000u, false},
+        {"bad", 0xBADu, false},        {"123456789abcdef", 0xABCDEFu, false},
+    };
+    for (const char* start : {"フェードイン開始", "フェードアウト開始"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(start) + " " + c.argument);
+            Testing::LogCapture log;
+            int result = 0;
+            Frame([&] { result = Command(start, c.argument); });
+            EXPECT_EQ(result, 7);
+            const std::string main = start == std::string("フェードイン開始") ? "色つきフェードインエフェクト"
+                                                                               : "色つきフェードアウトエフェクト";
+            auto* fade = dynamic_cast<Effects::ColorFadeExchangeEffect*>(OnTop(main));
+            ASSERT_NE(fade, nullptr);
+            ASSERT_NE(fade->GetColorObject(), nullptr);
+            EXPECT_EQ(fade->GetColorObject()->colorLeftTop, 0xFF000000u | c.colour);
+            EXPECT_EQ(fade->GetColorObject()->colorRightBottom, 0xFF000000u | c.colour);
+            if (c.logged) {
+                EXPECT_EQ(log.Messages(), std::vector<std::string>{main + "：色の指定が不正です。"});
+            } else {
+                EXPECT_TRUE(log.Messages().empty()) << log.All();
+            }
+            EXPECT_TRUE(Waiting());
+            effects.ClearAll();
+            Frame();
+            ExpectClean();
+        }
+    }
+}

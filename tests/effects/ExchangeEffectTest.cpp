@@ -11,7 +11,9 @@
 #include "effects/transitions/LeftFadeOutExchangeEffect.h"
 #include "effects/transitions/PanelExchangeEffect.h"
 #include "effects/transitions/ScreenExchangeEffect.h"
+#include "platform/Display.h"
 #include "platform/VorbisEncoder.h"
+#include "tests/effects/TransitionFamilies.h"
 #include "tests/effects/TransitionFixture.h"
 #include "util/Random.h"
 
@@ -20,34 +22,7 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-// One family as the script uses it: what stands on layer 24 after the Start
-// tag, the update that releases the scenario, and the updates after the End
-// tag's frame until the main is removed (-1: as long as the movie lasts).
-struct Family {
-    const char* label;
-    const char* start;
-    const char* end;
-    const char* main;
-    const char* argument;
-    Names top;
-    int cover;
-    int reveal;
-    int partnersAfterMain; // updates between the main's removal and its partners'
-};
-
-const Family kFamilies[] = {
-    {"ColourFadeIn", "フェードイン開始", "フェードイン終了", "色つきフェードインエフェクト", "ffffff",
-     {"BackBufferBoard", "(colour)", "色つきフェードインエフェクト", "フェードイン開始"}, 26, 0, 1},
-    {"ColourFadeOut", "フェードアウト開始", "フェードアウト終了", "色つきフェードアウトエフェクト", "0000ff",
-     {"BackBufferBoard", "(colour)", "色つきフェードアウトエフェクト", "フェードアウト開始"}, 26, 26, 0},
-    {"SlowBlackOut", "ゆっくり暗転", "ゆっくり暗転終了", "ゆっくり暗転エフェクト", "",
-     {"FadeOutBlackBoard", "BackBufferBoard", "ゆっくり暗転エフェクト", "ゆっくり暗転"}, 52, 52, 0},
-    {"WipeFromTheLeft", "フェード開始左から", "フェード終了左から", "フェード左からエフェクト", "",
-     {"LeftFadeOutBlackBoard", "BackBufferBoard", "フェード左からエフェクト", "フェード開始左から"}, 13, 13, 0},
-    {"Panels", "パネル場面転換開始", "パネル場面転換終了", "パネル場面転換エフェクト", "",
-     {"パネル場面転換エフェクト", "パネル場面転換開始"}, 51, 51, 0},
-    {"Movie", "場面転換開始", "場面転換終了", "場面転換エフェクト", "", {"場面転換エフェクト", "場面転換開始"}, -1, -1, 0},
-};
+using Family = TransitionFamily;
 
 class ExchangeFamilyTest : public TransitionFixture, public ::testing::WithParamInterface<Family> {};
 
@@ -112,18 +87,8 @@ TEST_P(ExchangeFamilyTest, CoversHoldsAndRevealsThenLeavesNothingBehind)
     EXPECT_EQ(boards->GetBoardCount(), boardsBefore);
 }
 
-// Short names for the test list, in place of the bytes of the parameter.
-void PrintTo(const Family& f, std::ostream* os)
-{
-    *os << f.label;
-}
-
-std::string FamilyName(const ::testing::TestParamInfo<Family>& info)
-{
-    return info.param.label;
-}
-
-INSTANTIATE_TEST_SUITE_P(Families, ExchangeFamilyTest, ::testing::ValuesIn(kFamilies), FamilyName);
+INSTANTIATE_TEST_SUITE_P(Families, ExchangeFamilyTest, ::testing::ValuesIn(TransitionFamilies()),
+                         TransitionFamilyName);
 
 using ExchangeTest = TransitionFixture;
 
@@ -246,6 +211,22 @@ TEST_F(ExchangeTest, PanelsAppearInTheGeneratorsOrderOnTheGameGrid)
         effects.ClearAll();
         Frame();
     }
+
+    // In full screen on a larger desktop the panels still tile the game.
+    Platform::DisplayMode desktop;
+    desktop.width = 1920;
+    desktop.height = 1080;
+    graphics->SetDesktopModeForTesting(desktop);
+    ASSERT_TRUE(graphics->SetFullscreenParameters());
+    ASSERT_EQ(graphics->GetBackBufferWidth(), 1920);
+    Frame([&] { Command("パネル場面転換開始"); });
+    auto* panels = dynamic_cast<Effects::PanelExchangeEffect*>(OnTop("パネル場面転換エフェクト"));
+    ASSERT_NE(panels, nullptr);
+    EXPECT_EQ(panels->GetColumns(), 21);
+    EXPECT_EQ(panels->GetRows(), 12);
+    EXPECT_EQ(FramesUntil([&] { return !Waiting(); }, 400), 51);
+    effects.ClearAll();
+    graphics->SetWindowedParameters();
 }
 
 TEST_F(ExchangeTest, TheMovieHoldsItsBackgroundAndPlaysTheCoverSoundOnce)

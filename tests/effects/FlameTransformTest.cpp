@@ -260,3 +260,12 @@ TEST_F(FlameTransformTest, TheTransformationSwellsFadesAndEndsOnUpdate108)
     effects.ClearAll();
     EXPECT_EQ(manager->GetBoardCount(), before);
 }
+
+TEST_F(FlameTransformTest, FiresAndTransformationsGiveEveryBoardBackHoweverTheyAreCleared)
+{
+    FirePictures();
+    Solid("Effect/変身/metamor01.png", 200, 100, 0xFFFFFFFFu);
+    Solid("Effect/変身/metamor02.png", 64, 64, 0xFFFFFFFFu);
+    ExpectClearsGiveEveryBoardBack("下火", "", "立ち絵中", {0, 30, 60});
+    ExpectClearsGiveEveryBoardBack("変身", "", "立ち絵中", {0, 40});
+}

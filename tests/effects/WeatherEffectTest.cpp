@@ -335,6 +335,60 @@ TEST_F(WeatherTest, TwoSandOffsInOneFrameFadeTwoMistsAndAnOffWithoutMistGoes)
     EXPECT_FALSE(OnLayer(2, lonely));
 }
 
+// ---- Bad words ----
+
+// A word the effect does not know is said once, as the registered name and
+// what is accepted; rain and mist then run their default (a saved row must
+// replay alike), first rain and sparkles are refused and go in their frame.
+// The effects that read no argument say nothing.
+TEST_F(WeatherTest, BadWordsAreSaidOnceAndRunTheDefaultOrAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* argument;
+        const char* complaint; // empty: nothing said
+        bool runs;
+    };
+    const std::vector<Case> cases = {
+        {"雨", "縦", "雨：「斜め」か空で指定してください。まっすぐな雨にします。", true},
+        {"雨", "", "", true},
+        {"雨ふりはじめ", "abc", "雨ふりはじめ：ミリ秒を0以上の数で指定してください。", false},
+        {"雨ふりはじめ", "-3000", "雨ふりはじめ：ミリ秒を0以上の数で指定してください。", false},
+        {"雨ふりはじめ", "99999999999", "", true},
+        {"砂煙", "Off", "砂煙：「off」か空で指定してください。砂煙を始めます。", true},
+        {"砂煙", " off", "砂煙：「off」か空で指定してください。砂煙を始めます。", true},
+        {"キラキラ", "誰か", "キラキラ：主人公か登場人物の名前を指定してください。", false},
+        {"花火", "何でも", "", true},
+        {"黒い霧", "何でも", "", true},
+        {"夢世界", "何でも", "", true},
+        {"桜", "何でも", "", true},
+        {"紙ふぶき", "何でも", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " (" + c.argument + ")");
+        const size_t before = manager->GetBoardCount();
+        Testing::LogCapture log;
+        Effects::Effect* effect = Place(c.name, c.argument);
+        ASSERT_NE(effect, nullptr);
+        const int layer = effect->GetLayer();
+        Step();
+        if (*c.complaint != '\0') {
+            EXPECT_EQ(log.Messages(), std::vector<std::string>{c.complaint});
+        } else {
+            EXPECT_TRUE(log.Messages().empty()) << log.All();
+        }
+        EXPECT_EQ(OnLayer(layer, effect), c.runs);
+        if (c.runs) { // a refused one is gone: never read it
+            if (auto* rain = dynamic_cast<Effects::RainEffect*>(effect))
+                EXPECT_EQ(rain->GetMode(), 1); // straight
+            if (auto* sand = dynamic_cast<SandFogEffect*>(effect))
+                EXPECT_EQ(sand->GetLayers().size(), static_cast<size_t>(FogBase::LayerCount)); // a mist of its own
+        }
+        effects.ClearAll(scene);
+        EXPECT_EQ(manager->GetBoardCount(), before);
+    }
+}
+
 // ---- Flocks ----
 
 TEST_F(WeatherTest, SparklesTakeTheirAnimationFromTheCharacterTable)

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "data/DataBaseManager.h"
+#include "data/SQLiteConnection.h"
+#include "data/SQLitePreparedStatement.h"
 #include "scenario/Element.h"
 #include "scenario/ElementCollector.h"
 
@@ -30,6 +33,20 @@ inline std::vector<std::string> Drain(Scenario::ElementCollector& collector)
     while (auto element = collector.PopFront())
         out.push_back(Describe(*element));
     return out;
+}
+
+// The effect rows a save wrote for a play state, in order, as
+// "position|classname|argument".
+inline std::vector<std::string> SavedEffectRows(int playDataId)
+{
+    auto select = IO::DataBaseManager::GetInstance()->GetSaveDataBase().Prepare(
+        "SELECT position, classname, argument FROM effectdata WHERE playdata_id = ? ORDER BY rowid");
+    std::vector<std::string> rows;
+    if (select == nullptr || !select->BindInt(1, playDataId))
+        return {"(no statement)"};
+    while (select->Step().IsRow())
+        rows.push_back(select->GetColumnText(0) + "|" + select->GetColumnText(1) + "|" + select->GetColumnText(2));
+    return rows;
 }
 
 } // namespace Testing

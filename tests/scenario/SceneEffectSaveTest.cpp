@@ -3,29 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "data/DataBaseManager.h"
-#include "data/SQLiteConnection.h"
-#include "data/SQLitePreparedStatement.h"
 #include "data/SaveManager.h"
 #include "effects/EffectManager.h"
 #include "effects/catalogue/LayerCopyEffect.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/SetCommand.h"
 #include "tests/scenario/ScenarioRig.h"
+#include "tests/scenario/ScenarioTestSupport.h"
 
 namespace {
-
-std::vector<std::string> EffectRows(int id)
-{
-    auto select = IO::DataBaseManager::GetInstance()->GetSaveDataBase().Prepare(
-        "SELECT position, classname, argument FROM effectdata WHERE playdata_id = ? ORDER BY rowid");
-    std::vector<std::string> rows;
-    if (select == nullptr || !select->BindInt(1, id))
-        return {"(no statement)"};
-    while (select->Step().IsRow())
-        rows.push_back(select->GetColumnText(0) + "|" + select->GetColumnText(1) + "|" + select->GetColumnText(2));
-    return rows;
-}
 
 Effects::LayerCopyEffect* Place(Testing::ScenarioRig& rig, const std::string& name, const std::string& argument)
 {
@@ -56,12 +42,12 @@ TEST(SceneEffectSaveTest, ASlotSaveKeepsAHoldingBlurAndLeavesOutAFadingOne)
         EXPECT_EQ(effect->GetCopies().size(), 8u);
         rig.Frame(45);
         ASSERT_TRUE(IO::SaveManager::GetInstance()->SaveToSlot(++slot));
-        EXPECT_EQ(EffectRows(slot), std::vector<std::string>{std::string("背景下|") + name + "|"});
+        EXPECT_EQ(Testing::SavedEffectRows(slot), std::vector<std::string>{std::string("背景下|") + name + "|"});
         ASSERT_NE(Place(rig, name, "off"), nullptr);
         rig.Frame(5);
         EXPECT_TRUE(effect->IsEnding());
         ASSERT_TRUE(IO::SaveManager::GetInstance()->SaveToSlot(++slot));
-        EXPECT_TRUE(EffectRows(slot).empty());
+        EXPECT_TRUE(Testing::SavedEffectRows(slot).empty());
         rig.Frame(40);
         EXPECT_FALSE(rig.Scene().GetObjectManager().Contains(effect));
     }
