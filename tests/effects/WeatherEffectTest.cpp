@@ -379,10 +379,12 @@ TEST_F(WeatherTest, BadWordsAreSaidOnceAndRunTheDefaultOrAreRefused)
         }
         EXPECT_EQ(OnLayer(layer, effect), c.runs);
         if (c.runs) { // a refused one is gone: never read it
-            if (auto* rain = dynamic_cast<Effects::RainEffect*>(effect))
+            if (auto* rain = dynamic_cast<Effects::RainEffect*>(effect)) {
                 EXPECT_EQ(rain->GetMode(), 1); // straight
-            if (auto* sand = dynamic_cast<SandFogEffect*>(effect))
+            }
+            if (auto* sand = dynamic_cast<SandFogEffect*>(effect)) {
                 EXPECT_EQ(sand->GetLayers().size(), static_cast<size_t>(FogBase::LayerCount)); // a mist of its own
+            }
         }
         effects.ClearAll(scene);
         EXPECT_EQ(manager->GetBoardCount(), before);
