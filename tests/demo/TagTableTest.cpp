@@ -6,38 +6,23 @@
 
 #include "scenario/CommandManager.h"
 #include "scenario/ScriptCommand.h"
+#include "tests/support/ScriptTags.h"
 
 namespace {
-
-// The script language's tags, each carried out by one command.
-const std::set<std::string> ScriptTags = {
-    "accessory", "animation", "asksave", "bgm", "camera", "case", "cheekchange", "clear", "color", "/color",
-    "effect", "else", "/if", "ending", "eventgraphic", "eventgraphicend", "facechange", "font", "/font", "if",
-    "jump", "letter", "messageboard", "monologue", "/monologue", "move", "movie", "name", "objectcolor", "pb",
-    "picture", "place", "random", "/ruby", "ruby", "save", "scenarioend", "se", "select", "/select",
-    "selectitem", "/selectitem", "set", "shikon", "/shikon", "test", "textbox", "textboxtype", "tips", "/tips",
-    "value", "voice", "volume", "wait",
-};
-
-// Tags whose commands are not in this build yet: the choice lists and the
-// scenes the script calls.
-const std::set<std::string> NotYetBuilt = {
-    "select", "/select", "shikon", "/shikon", "selectitem", "/selectitem", "movie", "ending", "messageboard",
-};
 
 // The program's link registers a command under every tag and nothing else:
 // a misspelt name, or a command class left out of the build, shows here.
 TEST(TagTable, EveryTagHasOneCommandAndNothingElseIsRegistered)
 {
-    ASSERT_EQ(ScriptTags.size(), 54u);
+    ASSERT_EQ(Testing::ScriptTags().size(), 54u);
     std::vector<Scenario::CommandRegistry::Record> records;
     Scenario::CommandRegistry::ReadAll(records);
     std::multiset<std::string> registered;
     for (const auto& record : records)
         registered.insert(std::string(record.name));
     std::set<std::string> expected;
-    for (const std::string& tag : ScriptTags)
-        if (NotYetBuilt.count(tag) == 0)
+    for (const std::string& tag : Testing::ScriptTags())
+        if (Testing::TagsNotYetBuilt().count(tag) == 0)
             expected.insert(tag);
     EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()), expected);
     for (const std::string& tag : expected)

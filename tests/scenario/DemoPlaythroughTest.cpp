@@ -1,152 +1,230 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include <algorithm>
-#include <sstream>
-
+#include "data/DataBaseManager.h"
 #include "data/PlayData.h"
-#include "data/SettingManager.h"
-#include "scenario/HistoryManager.h"
+#include "data/SaveManager.h"
 #include "scenario/ScenarioConductor.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "scenario/ScenarioScene.h"
+#include "tests/data/SQLiteTestSupport.h"
+#include "tests/scenario/DemoRun.h"
+#include "tests/support/ScriptTags.h"
 
 namespace {
 
-// What a headless run of the demo may log: the rig makes its own scene in
-// place of the demo's first, and its clock runs far ahead of the movie pair
-// of "場面転換開始", whose movies play in real time (the movie transition is
-// tested against its real movies with the effects), so their effect wait
-// runs out.
-bool ExpectedOnTheRig(const std::string& message)
+using Testing::DemoRun;
+using Mode = DemoRun::Mode;
+using Pages = std::vector<std::string>;
+
+// A backlog page's "voice|speaker|script|line|text" fields.
+std::string PageField(const std::string& page, int index)
 {
-    const bool moviePair = message.find("\"場面転換開始\"") != std::string::npos ||
-                           message.find("\"場面転換終了\"") != std::string::npos;
-    return message.find("create start scene failed") != std::string::npos ||
-           (moviePair && message.find("did not let the scenario go on") != std::string::npos);
+    std::istringstream split(page);
+    std::string field;
+    for (int i = 0; i <= index; ++i)
+        std::getline(split, field, '|');
+    return field;
 }
 
-// The backlog's records as "voice|speaker|script|text", without the page's
-// last line break.
-std::vector<std::string> BacklogPages()
+Pages Branch(const std::string& name)
 {
-    const Scenario::HistoryManager& history = *Scenario::HistoryManager::GetInstance();
-    const auto count = static_cast<unsigned int>(history.GetCount());
-    std::vector<std::string> read;
-    for (unsigned int k = 0; k < count; ++k) {
-        // A page read starts only where four records remain.
-        const unsigned int start = count < 4 ? 0 : std::min(k, count - 4);
-        std::vector<Scenario::HistoryEntry> page;
-        if (history.ReadPage(start, page) <= k - start)
+    const Variable::PlayData& play = Testing::Play();
+    return Testing::TranscriptBranch(name, play.givenName, play.familyName);
+}
+
+// The 0-based line of the first source line of a demo script that starts
+// with `text`.
+int SourceLine(const std::string& script, const std::string& text)
+{
+    std::istringstream in(Testing::ReadFile(Testing::SourceDir() / "demo" / "scenario" / (script + ".txt")));
+    int line = 0;
+    for (std::string row; std::getline(in, row); ++line)
+        if (row.rfind(text, 0) == 0)
+            return line;
+    ADD_FAILURE() << text << " is not in " << script;
+    return -1;
+}
+
+// The pages a reader of the demo sees who takes the first item of the
+// choice. Until this build has the choice lists, the choice is passed over:
+// the script falls into the walk's label without its affection point, so
+// the walk's page leads to the stay's end of the morning and to the evening
+// that both branches share.
+Pages ExpectedPages()
+{
+    const Pages walk = Branch("walk");
+    if (Testing::ChoicesBuilt())
+        return walk;
+    const Pages stay = Branch("stay");
+    Pages pages;
+    for (const std::string& page : walk)
+        if (PageField(page, 2) == "demo_01")
+            pages.push_back(page);
+    for (auto page = stay.rbegin(); page != stay.rend(); ++page)
+        if (PageField(*page, 2) == "demo_01") {
+            pages.push_back(*page);
             break;
-        const Scenario::HistoryEntry& entry = page[k - start];
-        std::string text = entry.text.substr(0, entry.text.size() - 1);
-        if (text.size() >= 4 && text.compare(text.size() - 4, 4, "<br>") == 0)
-            text.resize(text.size() - 4);
-        read.push_back(entry.voice + "|" + entry.speaker + "|" + entry.scriptFile + "|" + text);
-    }
-    return read;
-}
-
-// The pages of one branch of the transcript as the backlog keeps them:
-// "voice|speaker|script|text", the player's names put in.
-std::vector<std::string> TranscriptBranch(const std::string& branch, const std::string& given,
-                                          const std::string& family)
-{
-    auto replace = [](std::string text, const std::string& from, const std::string& to) {
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-            text.replace(at, from.size(), to);
-        return text;
-    };
-    std::istringstream in(Testing::ReadFile(Testing::SourceDir() / "demo" / "scenario" / "transcript.tsv"));
-    std::vector<std::string> pages;
-    bool inBranch = false;
-    for (std::string row; std::getline(in, row);) {
-        if (row.empty() || row[0] == '#')
-            continue;
-        if (row[0] == '[') {
-            inBranch = row == "[" + branch + "]";
-            continue;
         }
-        if (!inBranch)
-            continue;
-        std::vector<std::string> fields;
-        std::istringstream split(row);
-        for (std::string field; std::getline(split, field, '\t');)
-            fields.push_back(field);
-        std::string speaker = fields[1] == "%name%" ? "__heroine__" : replace(fields[1], "%name%", given);
-        std::string text = replace(replace(replace(fields[4], "\\n", "<br>"), "%name%", given), "%family%", family);
-        pages.push_back(fields[0] + "|" + speaker + "|" + fields[2] + "|" + text);
-    }
+    for (const std::string& page : stay)
+        if (PageField(page, 2) == "demo_02")
+            pages.push_back(page);
     return pages;
 }
 
-// The demo's first scenario from its first line to its end, in Normal mode
-// with a click at every wait, on whatever commands exist: a tag without one
-// is passed over.
-TEST(DemoPlaythrough, TheFirstScenarioPlaysToItsEnd)
+// The expected pages that begin after a line of the first script.
+Pages PagesAfter(int demo01Line)
 {
-    Testing::ScenarioRig rig;
-    ASSERT_TRUE(rig.Ok());
-    const std::string script = Setting::SettingManager::GetInstance()->System.StartScriptFile;
-    ASSERT_FALSE(script.empty());
-    rig.Start(script);
-    const auto reachedEnd = [&] {
-        return !rig.Dispatched().empty() && rig.Dispatched().back().rfind("scenarioend@", 0) == 0;
-    };
-    int frames = 0;
-    for (; frames < 20000 && !reachedEnd(); ++frames) {
-        const int state = rig.Conductor().stateId;
-        if (state == 2 || state == 5)
-            rig.Click();
-        rig.Frame();
-    }
-    EXPECT_TRUE(reachedEnd()) << "stopped in state " << rig.Conductor().stateId << " after " << frames << " frames";
-    // Lines of the whole script went through the executor, the last one the end.
-    EXPECT_GT(rig.Dispatched().size(), 100u);
-    // From the start-up on: the windows, the mode indicators and the
-    // event-picture buttons all exist. (The rig makes its own scene in place
-    // of the demo's first, which the test program does not hold.)
-    for (const std::string& message : rig.log.Messages())
-        if (!ExpectedOnTheRig(message))
-            ADD_FAILURE() << message;
-
-    // The pages before the choice went to the backlog as the reader saw them.
-    const std::vector<std::string> read = BacklogPages();
-    const Variable::PlayData& play = *Variable::PlayData::GetInstance();
-    const std::vector<std::string> walk = TranscriptBranch("walk", play.givenName, play.familyName);
-    ASSERT_GE(read.size(), 4u);
-    ASSERT_GE(walk.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(read.begin(), read.begin() + 4),
-              std::vector<std::string>(walk.begin(), walk.begin() + 4));
+    Pages after;
+    for (const std::string& page : ExpectedPages())
+        if (PageField(page, 2) != "demo_01" || std::stoi(PageField(page, 3)) > demo01Line)
+            after.push_back(page);
+    return after;
 }
 
-// The second scenario, which both branches end with, page by page into the
-// backlog: text, window and sound tags on every page.
+// What every run of the first scenario ends with: the title current and
+// nothing of the scenario scene left, the variables its tags wrote (the
+// system one also on disk after "save"), every tag dispatched, and a log
+// without a script error.
+void ExpectTheEnd(const DemoRun& run)
+{
+    EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
+    ASSERT_EQ(run.Manager().GetScenes().size(), 1u);
+    EXPECT_EQ(run.Manager().GetScenes().front(), run.Current());
+
+    EXPECT_EQ(Testing::ScriptValue("日付"), 2);
+    EXPECT_GE(Testing::ScriptValue("おみくじ"), 0);
+    EXPECT_LE(Testing::ScriptValue("おみくじ"), 2);
+    EXPECT_EQ(Testing::ScriptValue("好感度"), Testing::ChoicesBuilt() ? 1 : 0);
+    EXPECT_EQ(Testing::ScriptValue("シーン回想01"), 1);
+    EXPECT_EQ(Testing::QueryFileInt(IO::DataBaseManager::GetInstance()->GetSaveDataBasePath(),
+                                    "SELECT value FROM systemvariable WHERE name = 'シーン回想01'"),
+              1);
+
+    for (const std::string& tag : Testing::ScriptTags())
+        if (Testing::TagsNotYetBuilt().count(tag) == 0 && tag != "test")
+            EXPECT_GT(Testing::DispatchedTags().count(tag), 0u) << "<" << tag << "> never ran";
+    EXPECT_EQ(Testing::DispatchedTags().count("test"), 0u);
+
+    for (const std::string& message : run.UnexpectedMessages())
+        ADD_FAILURE() << message;
+}
+
+struct RunCase {
+    const char* name;
+    Mode mode;
+};
+
+void PrintTo(const RunCase& run, std::ostream* out) { *out << run.name; }
+
+class DemoPlaythroughRun : public testing::TestWithParam<RunCase> {};
+
+// The first scenario from a new game to the title, in each play mode. Auto
+// and SkipAll hold through the choice (selectstop 0), and only keys answer
+// it; the jump button on the first page passes every page up to the next
+// choice (the scene rebuilt from its selectitem block) and the rest is
+// played as Normal.
+TEST_P(DemoPlaythroughRun, TheFirstScenarioPlaysToTheTitle)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    const Mode mode = GetParam().mode;
+    if (mode == Mode::Auto || mode == Mode::SkipAll)
+        Testing::Preference().selectstop = 0;
+    ASSERT_TRUE(run.NewGame());
+    ASSERT_TRUE(run.PlayToEnd(mode)) << "stuck on " << run.CurrentName();
+
+    ExpectTheEnd(run);
+    Pages expected = ExpectedPages();
+    if (mode == Mode::Jump) {
+        // The page the button was pressed on, then those after the jump's
+        // end: the choice, or until the choice lists exist the save point.
+        const int stop = SourceLine("demo_01", Testing::ChoicesBuilt() ? "<select>" : "<asksave>");
+        Pages jumped = {expected.front()};
+        for (const std::string& page : PagesAfter(stop))
+            jumped.push_back(page);
+        expected = jumped;
+    }
+    EXPECT_EQ(Testing::BacklogPages(), expected);
+    if (Testing::ChoicesBuilt())
+        EXPECT_EQ(run.Choices(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DemoPlaythroughRun,
+                         testing::Values(RunCase{"Normal", Mode::Normal}, RunCase{"Auto", Mode::Auto},
+                                         RunCase{"SkipAll", Mode::SkipAll}, RunCase{"Jump", Mode::Jump}),
+                         [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+// A quick save at the save point, played on, loaded and played to the end:
+// the game resumes after "asksave", the fortune drawn before it stays, and
+// the backlog starts again from the save point.
+TEST(DemoPlaythrough, AQuickSaveAtTheSavePointLoadsAndPlaysToTheSameEnd)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame());
+    const auto waitsAfterSavePoint = [&] {
+        return Testing::DispatchedTags().count("asksave") != 0 && run.Scenario() != nullptr &&
+               run.Scenario()->GetConductor().stateId == 5;
+    };
+    ASSERT_TRUE(run.PlayUntil(Mode::Normal, waitsAfterSavePoint));
+    ASSERT_FALSE(run.OnTitle());
+    const int savePoint = SourceLine("demo_01", "<asksave>");
+    EXPECT_EQ(Testing::Play().scriptLine, savePoint + 1);
+    const int quickId = IO::SaveManager::GetQuickSaveId();
+    run.Scenario()->OnToolbarButton("tbU_QSAVE");
+    const int fortune = Testing::ScriptValue("おみくじ");
+
+    // Two pages on, into the evening.
+    const size_t readAtSave = Testing::BacklogPages().size();
+    ASSERT_TRUE(run.PlayUntil(Mode::Normal, [&] { return Testing::BacklogPages().size() >= readAtSave + 2; }));
+    ASSERT_FALSE(run.OnTitle());
+    ASSERT_TRUE(IO::SaveManager::GetInstance()->LoadSlot(quickId));
+    EXPECT_TRUE(Testing::BacklogPages().empty());
+    ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
+
+    ExpectTheEnd(run);
+    EXPECT_EQ(Testing::ScriptValue("おみくじ"), fortune);
+    EXPECT_EQ(Testing::BacklogPages(), PagesAfter(savePoint));
+}
+
+// The script on the start scene's F7: one page, then "test" stops the
+// scenario where it stands; the scene stays and nothing after it runs.
+TEST(DemoPlaythrough, TheTestScriptStopsOnItsTestTag)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame("demo_test"));
+    ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
+    ASSERT_TRUE(run.Stopped());
+    EXPECT_EQ(Testing::DispatchedTags().count("test"), 1u);
+    EXPECT_EQ(Testing::DispatchedTags().count("monologue"), 0u);
+    run.Frame(30);
+    EXPECT_TRUE(run.Stopped());
+    EXPECT_EQ(Testing::BacklogPages(),
+              Pages{"|少女|demo_test|" + std::to_string(SourceLine("demo_test", "＠少女")) +
+                    "|「ここは試しの台本。ここまでで止まるよ」"});
+    for (const std::string& message : run.UnexpectedMessages())
+        ADD_FAILURE() << message;
+}
+
+// The second scenario on its own, page by page into the backlog: text,
+// window and sound tags on every page.
 TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
 {
-    Testing::ScenarioRig rig;
-    ASSERT_TRUE(rig.Ok());
-    Variable::PlayData::GetInstance()->givenName = "ゆう";
-    rig.log.Clear();
-    rig.Start("demo_02");
-    for (int frames = 0; frames < 20000 && rig.Conductor().stateId != 0 &&
-                         (rig.Dispatched().empty() || rig.Dispatched().back().rfind("scenarioend@", 0) != 0);
-         ++frames) {
-        const int state = rig.Conductor().stateId;
-        if (state == 2 || state == 5)
-            rig.Click();
-        rig.Frame();
-    }
-    std::vector<std::string> expected;
-    for (const std::string& page : TranscriptBranch("walk", "ゆう", ""))
-        if (page.find("|demo_02|") != std::string::npos)
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame("demo_02"));
+    ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
+    Pages expected;
+    for (const std::string& page : Branch("walk"))
+        if (PageField(page, 2) == "demo_02")
             expected.push_back(page);
-    EXPECT_EQ(BacklogPages(), expected);
-    for (const std::string& message : rig.log.Messages())
-        if (!ExpectedOnTheRig(message))
-            ADD_FAILURE() << message;
+    EXPECT_EQ(Testing::BacklogPages(), expected);
+    for (const std::string& message : run.UnexpectedMessages())
+        ADD_FAILURE() << message;
 }
 
 } // namespace
