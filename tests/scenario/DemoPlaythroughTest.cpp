@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,10 @@
 #include "scenario/ScenarioScene.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/scenario/DemoRun.h"
+#include "audio/SoundManager.h"
+#include "objects/TextBox.h"
+#include "scenario/ScenarioExecutor.h"
+#include "scenario/TextWaitState.h"
 #include "tests/support/ScriptTags.h"
 
 namespace {
@@ -110,6 +116,15 @@ void ExpectTheEnd(const DemoRun& run)
 
     for (const std::string& message : run.UnexpectedMessages())
         ADD_FAILURE() << message;
+
+    // The scenario scene was finalised after "scenarioend" stopped its
+    // conductor, and took its worker, windows and objects with it.
+    const DemoRun::Finalized& end = DemoRun::LastFinalized();
+    EXPECT_GE(end.count, 1);
+    EXPECT_TRUE(end.stoppedFirst);
+    EXPECT_TRUE(end.workerJoined);
+    EXPECT_TRUE(end.windowsGone);
+    EXPECT_TRUE(end.objectsGone);
 }
 
 struct RunCase {
@@ -208,6 +223,201 @@ TEST(DemoPlaythrough, TheTestScriptStopsOnItsTestTag)
                     "|「ここは試しの台本。ここまでで止まるよ」"});
     for (const std::string& message : run.UnexpectedMessages())
         ADD_FAILURE() << message;
+}
+
+// The road of one click, in rendered frames: the frame that takes a click
+// at a page end still shows the page; the next one shows the next page.
+TEST(DemoPlaythrough, AClickShowsTheNextPageInTheFrameAfterItsOwn)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame());
+    // The second page, whole and waiting, and no click on its way.
+    ASSERT_TRUE(run.PlayUntil(Mode::Normal, [] { return Testing::BacklogPages().size() == 1; }));
+    ASSERT_TRUE(run.FrameUntil([&] {
+        const Objects::TextBox* box = run.Scenario()->GetCurrentTextBox();
+        return run.Scenario()->GetConductor().stateId == 5 && box != nullptr && box->body.IsRevealed();
+    }));
+    run.Frame(5);
+    // The message window's band across the foot of the screen; the faces
+    // above it blink and move their lips on their own.
+    const int left = 0, right = 1024, top = 576 * 5 / 8, bottom = 576;
+    const auto sameText = [&](const Testing::Picture& a, const Testing::Picture& b) {
+        for (int y = std::max(top, 0); y < std::min(bottom, a.height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, a.width); ++x)
+                if (a.Rgb(x, y) != b.Rgb(x, y))
+                    return false;
+        return true;
+    };
+    Testing::Picture shown = run.Screenshot();
+
+    run.Click();
+    int frames = 0;
+    while (run.Scenario()->GetConductor().stateId == 5 && frames < 10) {
+        run.Frame();
+        ++frames;
+        const Testing::Picture frame = run.Screenshot();
+        if (run.Scenario()->GetConductor().stateId == 5) {
+            EXPECT_TRUE(sameText(frame, shown)) << "the page changed before its click was taken";
+            shown = frame;
+        } else {
+            EXPECT_TRUE(sameText(frame, shown)) << "the click's own frame already shows another page";
+        }
+    }
+    ASSERT_NE(run.Scenario()->GetConductor().stateId, 5) << "the click was not taken";
+    const Testing::Picture clickFrame = run.Screenshot();
+    run.Frame();
+    EXPECT_FALSE(sameText(run.Screenshot(), clickFrame)) << "the frame after the click still shows the page";
+}
+
+// The read marks outlive the engine: after a run through the first pages,
+// a second run on the same save folder skips exactly the pages read before
+// (SkipRead, skipmode 0) and stops at the first page not read.
+TEST(DemoPlaythrough, ARestartSkipsThePagesReadBefore)
+{
+    Testing::TempDir home;
+    Pages read;
+    {
+        DemoRun first(std::filesystem::path(), home.Path());
+        ASSERT_TRUE(first.Ok());
+        ASSERT_TRUE(first.NewGame());
+        ASSERT_TRUE(first.PlayUntil(Mode::Normal, [] { return Testing::BacklogPages().size() == 3; }));
+        read = Testing::BacklogPages();
+    }
+    DemoRun second(std::filesystem::path(), home.Path());
+    ASSERT_TRUE(second.Ok());
+    Testing::Preference().skipmode = 0;
+    ASSERT_TRUE(second.NewGame());
+    ASSERT_TRUE(second.FrameUntil([&] { return second.Scenario()->GetConductor().stateId == 5; }));
+    second.Scenario()->OnToolbarButton("tbU_SKIP");
+    EXPECT_EQ(second.Scenario()->GetConductor().playMode, Scenario::PlaySkipRead);
+    // No click: SkipRead passes what was read and hands back at the first
+    // page that was not.
+    ASSERT_TRUE(second.FrameUntil([&] {
+        return second.Scenario()->GetConductor().playMode == Scenario::PlayNormal &&
+               second.Scenario()->GetConductor().stateId == 5;
+    }));
+    // The last page went to the backlog at its end but was never left, so
+    // it was not read to its end: the skip stops on it.
+    EXPECT_EQ(Testing::BacklogPages(), read);
+    EXPECT_EQ(std::to_string(second.Scenario()->GetCurrentTextBox()->pageScriptLine), PageField(read.back(), 3));
+    // On a page not read, the skip button does not start SkipRead.
+    second.Scenario()->OnToolbarButton("tbU_SKIP");
+    second.Frame(2);
+    EXPECT_EQ(second.Scenario()->GetConductor().playMode, Scenario::PlayNormal);
+}
+
+// The packed copy of the demo (every folder one archive, the scripts read
+// from theirs) plays to the same backlog.
+TEST(DemoPlaythrough, ThePackedGamePlaysToTheSameBacklog)
+{
+    DemoRun run(Testing::BinaryDir() / "game-packed", std::filesystem::path());
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame());
+    ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
+    ExpectTheEnd(run);
+    EXPECT_EQ(Testing::BacklogPages(), ExpectedPages());
+}
+
+// Auto with no input: a page without a voice turns its letters times the
+// speed's time after its "pb", a voiced page that many after its voice's
+// end; a click ends Auto.
+TEST(DemoPlaythrough, AutoTurnsEachPageAfterItsLettersOrItsVoice)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    rig.WriteScript("auto", {"<textboxtype type=\"dialogue\">", "＠少女", "「あいうえお」", "<pb>",
+                             "<voice name=\"A0001\">", "＠少女", "「かきく」", "<pb>", "<test>"});
+    Testing::Preference().messagespeed = Testing::ScenarioRig::FastLetters();
+    for (const int speed : {0, 1, 2}) {
+        SCOPED_TRACE(speed);
+        Testing::Preference().automodespeed = speed;
+        rig.Conductor().playMode = Scenario::PlayNormal;
+        rig.Start("auto");
+        rig.Scene().ToggleAuto();
+        ASSERT_EQ(rig.Conductor().playMode, Scenario::PlayAuto);
+        int pages = 0;
+        while (pages < 2) {
+            ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+            const Objects::TextBox& box = *rig.Box();
+            const bool voiced = !box.pageVoice.empty();
+            const uint32_t letters = static_cast<uint32_t>(box.body.GetLetterCount());
+            // From the "pb", or from the frame that heard the voice end.
+            uint32_t from = rig.Conductor().waitStart;
+            uint32_t left = 0;
+            for (int frame = 0; frame < 2000 && left == 0; ++frame) {
+                const bool voicePlayed = rig.Box()->voiceEnded == 0;
+                rig.Frame();
+                if (voiced && voicePlayed && rig.Box()->voiceEnded == 1)
+                    from = Testing::ScenarioRig::Now();
+                if (rig.Conductor().stateId != 5)
+                    left = Testing::ScenarioRig::Now();
+            }
+            ASSERT_NE(left, 0u) << "page " << pages << " never turned";
+            const uint32_t expected = letters * Scenario::TextWaitState::kAutoMsPerLetter[speed + (voiced ? 0 : 3)];
+            EXPECT_GE(left - from, expected) << "page " << pages;
+            EXPECT_LT(left - from, expected + 2 * Testing::ScenarioRig::kFrameMs) << "page " << pages;
+            EXPECT_EQ(voiced, pages == 1);
+            ++pages;
+        }
+        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 0; }));
+    }
+    rig.Conductor().playMode = Scenario::PlayNormal;
+    rig.Start("auto");
+    rig.Scene().ToggleAuto();
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    rig.Click();
+    rig.Frame(2);
+    EXPECT_EQ(rig.Conductor().playMode, Scenario::PlayNormal);
+}
+
+// A quick save at the end of a voiced page with a delayed command still
+// waiting, then a load: the page is played again from its voice line, the
+// voice with it, the delayed command waits its whole delay again, and the
+// backlog goes on from there.
+TEST(DemoPlaythrough, ALoadResumesOnTheVoiceLineOfTheSavedPage)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    rig.WriteScript("resume", {"<textboxtype type=\"dialogue\">",
+                               "<set position=\"背景下\" object=\"bg_demo.png\" time=\"5000\">",
+                               "<voice name=\"A0001\">", "＠少女", "「一ページ目」", "<pb>", "＠少女", "「二ページ目」", "<pb>",
+                               "<test>"});
+    Testing::Preference().messagespeed = Testing::ScenarioRig::FastLetters();
+    rig.Start("resume");
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5 && rig.Box()->body.IsRevealed(); }));
+    ASSERT_EQ(rig.Conductor().GetExecutor().GetDeferred().size(), 1u);
+    // The page's speaker line; its voice stands on the line before.
+    EXPECT_EQ(Testing::Play().scriptLine, 3);
+    IO::SaveManager& saves = *IO::SaveManager::GetInstance();
+    const int quickId = IO::SaveManager::GetQuickSaveId();
+    ASSERT_TRUE(saves.SaveToSlot(quickId));
+
+    // Played on: the next page, with the delayed command run as the page was left.
+    rig.Click();
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Box()->pageScriptLine == 6; }));
+    EXPECT_TRUE(rig.Conductor().GetExecutor().GetDeferred().empty());
+
+    const size_t before = rig.Dispatched().size();
+    ASSERT_TRUE(saves.LoadSlot(quickId));
+    const uint32_t loadedAt = Testing::ScenarioRig::Now();
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    ASSERT_GT(rig.Dispatched().size(), before);
+    EXPECT_EQ(rig.Dispatched()[before], "voice@2");
+    EXPECT_TRUE(Audio::SoundManager::GetInstance()->Exists("A0001"));
+    ASSERT_EQ(rig.Conductor().GetExecutor().GetDeferred().size(), 1u);
+    const auto& waiting = rig.Conductor().GetExecutor().GetDeferred().front();
+    EXPECT_EQ(waiting.delay, 5000);
+    EXPECT_GE(waiting.start, loadedAt);
+    EXPECT_LT(waiting.start, loadedAt + 2 * Testing::ScenarioRig::kFrameMs);
+
+    for (int clicks = 0; clicks < 200 && rig.Conductor().stateId != 0; ++clicks) {
+        if (rig.Conductor().stateId == 5)
+            rig.Click();
+        rig.Frame();
+    }
+    EXPECT_EQ(Testing::BacklogPages(),
+              (Pages{"A0001|少女|resume|3|「一ページ目」", "|少女|resume|6|「二ページ目」"}));
 }
 
 // The second scenario on its own, page by page into the backlog: text,

@@ -4,12 +4,17 @@
 #include <sstream>
 
 #include "data/PlayData.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
+#include "objects/ObjectManager.h"
+#include "objects/TextBox.h"
 #include "data/Preference.h"
 #include "scenario/CommandManager.h"
 #include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
+#include "scenario/ScenarioSceneVariants.h"
 #include "scenario/commands/ScriptVariables.h"
 #include "screens/NewGame.h"
 #include "util/Random.h"
@@ -31,6 +36,31 @@ bool ExpectedHeadless(const std::string& message)
            (moviePair && message.find("did not let the scenario go on") != std::string::npos);
 }
 
+DemoRun::Finalized g_finalized;
+
+// The game's main scenario scene, telling what its end left behind.
+class FinalizeProbeScene : public Scenes::VessaneScenarioScene {
+public:
+    void Finalize() override
+    {
+        Scenario::ScenarioConductor& conductor = GetConductor();
+        g_finalized = DemoRun::Finalized();
+        g_finalized.stoppedFirst = conductor.stateId == 0;
+        Scenes::VessaneScenarioScene::Finalize();
+        ++g_finalized.count;
+        g_finalized.workerJoined = !conductor.HasWorker();
+        g_finalized.windowsGone = GetCurrentTextBox() == nullptr;
+        bool empty = true;
+        std::vector<Objects::Object*> objects;
+        for (int layer = 0; layer < Objects::ObjectManager::LayerCount && empty; ++layer) {
+            objects.clear();
+            GetObjectManager().GetLayerObjects(layer, objects);
+            empty = objects.empty();
+        }
+        g_finalized.objectsGone = empty;
+    }
+};
+
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -40,10 +70,31 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 } // namespace
 
-DemoRun::DemoRun()
+DemoRun::DemoRun() : ScreenRig(Probes())
 {
     Scenario::ScenarioExecutor::ResetDispatchCounts();
     Utility::SeedRandom(kSeed);
+}
+
+DemoRun::DemoRun(const std::filesystem::path& game, const std::filesystem::path& saveHome)
+    : ScreenRig(Probes(), game, saveHome)
+{
+    Scenario::ScenarioExecutor::ResetDispatchCounts();
+    Utility::SeedRandom(kSeed);
+}
+
+ScreenRig::SceneCreators DemoRun::Probes()
+{
+    g_finalized = Finalized();
+    return {{Scenes::VessaneScenarioScene::SceneName, []() -> Scenes::Scene* { return new FinalizeProbeScene(); }}};
+}
+
+const DemoRun::Finalized& DemoRun::LastFinalized() { return g_finalized; }
+
+Picture DemoRun::Screenshot()
+{
+    Manager().Draw();
+    return ReadPicture(Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget());
 }
 
 bool DemoRun::NewGame(const std::string& script)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     static constexpr std::uint32_t kSeed = 20261213;
 
     DemoRun();
+    // On another built game (the packed copy) or with a save home that
+    // outlives the run (a restart).
+    DemoRun(const std::filesystem::path& game, const std::filesystem::path& saveHome);
 
     // Begins a new game with the default heroine on `script` (the settings'
     // start script when empty). False when no scenario scene came of it.
@@ -62,10 +66,28 @@ public:
     // Choices decided by keys so far.
     int Choices() const { return m_choices; }
 
+    // Draws the current frame and reads it back.
+    Picture Screenshot();
+
+    // What the last scenario scene to be finalised left behind.
+    struct Finalized {
+        int count = 0;
+        // Its conductor had stopped before the scene was finalised.
+        bool stoppedFirst = false;
+        // Afterwards: no chunk in the worker's hands, no window, no object
+        // on any layer.
+        bool workerJoined = false;
+        bool windowsGone = false;
+        bool objectsGone = false;
+    };
+    static const Finalized& LastFinalized();
+
     // The logged messages that are not expected of a headless run.
     std::vector<std::string> UnexpectedMessages() const;
 
 private:
+    static SceneCreators Probes();
+
     bool m_modeSet = false;
     int m_choiceStep = 0;
     int m_choices = 0;
