@@ -6,7 +6,9 @@
 #include "data/PlayData.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
+#include "objects/ChoiceState.h"
 #include "objects/ObjectManager.h"
+#include "objects/SelectObject.h"
 #include "objects/TextBox.h"
 #include "data/Preference.h"
 #include "scenario/CommandManager.h"
@@ -136,10 +138,12 @@ void DemoRun::Step(Mode mode)
     }
     const int state = conductor.stateId;
     if (state == 4) {
-        // Down chooses the first item, Enter decides; the keys go again
-        // while the list waits for them.
-        if (m_choiceStep % 20 == 0)
-            Press(m_choiceStep == 0 ? SDL_SCANCODE_DOWN : SDL_SCANCODE_RETURN);
+        // Once the list waits for keys: Down until the first item is the
+        // cursor, then Enter. A key reaches the list a frame after it is
+        // pressed, so the next one waits a few frames.
+        const Objects::SelectObject* select = conductor.GetSelectObject();
+        if (select != nullptr && select->GetState() == Objects::Waiting && m_choiceStep % 4 == 0)
+            Press(select->GetCursor() != 0 ? SDL_SCANCODE_DOWN : SDL_SCANCODE_RETURN);
         ++m_choiceStep;
     } else {
         if (m_choiceStep != 0)

@@ -21,7 +21,8 @@ namespace Testing {
 class DemoRun : public ScreenRig {
 public:
     enum class Mode {
-        // A left click at every wait, Down and Enter at a choice.
+        // A left click at every wait; at a choice, Down until the first
+        // item is the cursor, then Enter.
         Normal,
         // The toolbar's Auto from the first page; no click, keys at a choice.
         Auto,
