@@ -11,6 +11,18 @@
 
 namespace Scenario {
 
+namespace {
+
+// A wait inside a page ends the voice but not the page: the page keeps the
+// voice's name, so that its backlog record can play it again, in every mode.
+void ReleaseKeyWaitVoice(Objects::TextBox& box)
+{
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
+        sounds->Release(box.pageVoice);
+}
+
+} // namespace
+
 bool AutoVoicePlays(Scenes::ScenarioScene& scene)
 {
     Objects::TextBox* box = scene.GetCurrentTextBox();
@@ -45,10 +57,7 @@ ScenarioStateId KeyWaitState::Update(Scenes::ScenarioScene& scene)
             click = 0;
             return 2;
         }
-        // The click stops the page's voice; the page keeps its name, so
-        // that the backlog can play it again.
-        if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
-            sounds->Release(box->pageVoice);
+        ReleaseKeyWaitVoice(*box);
     }
     conductor.waitDuration = 0;
     conductor.waitStart = 0;
@@ -67,7 +76,7 @@ ScenarioStateId KeyWaitState::UpdateAuto(Scenes::ScenarioScene& scene)
     if (Platform::TimeGetTime() - conductor.waitStart < limit)
         return 2;
     if (box != nullptr)
-        StopVoice(*box);
+        ReleaseKeyWaitVoice(*box);
     conductor.waitStart = 0;
     return 1;
 }
@@ -75,7 +84,7 @@ ScenarioStateId KeyWaitState::UpdateAuto(Scenes::ScenarioScene& scene)
 ScenarioStateId KeyWaitState::UpdateSkip(Scenes::ScenarioScene& scene)
 {
     if (Objects::TextBox* box = scene.GetCurrentTextBox())
-        StopVoice(*box);
+        ReleaseKeyWaitVoice(*box);
     return 1;
 }
 

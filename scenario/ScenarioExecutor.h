@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -93,6 +94,13 @@ public:
 
     // Told of every element before its command runs (tests, the debugger).
     std::function<void(const Element&)> onDispatch;
+
+    // How many elements of each tag went to their command since the last
+    // reset, over every executor of the program (main thread only): what a
+    // playthrough reached, whichever scenes it passed through.
+    using DispatchCounts = std::map<std::string, int, std::less<>>;
+    static const DispatchCounts& GetDispatchCounts();
+    static void ResetDispatchCounts();
 
 private:
     void ReportLoop(const Element* element);

@@ -8,7 +8,8 @@
 
 namespace Scenes {
 
-bool StartNewGame(Scene* from, const std::string& givenName, const std::string& familyName)
+bool StartNewGame(Scene* from, const std::string& givenName, const std::string& familyName,
+                  const std::string& scriptFile)
 {
     if (Variable::PlayData* play = Variable::PlayData::GetInstance()) {
         play->givenName = givenName;
@@ -24,7 +25,10 @@ bool StartNewGame(Scene* from, const std::string& givenName, const std::string& 
     manager->ClearPendingInitialization();
     scene->Initialize();
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-    scene->GetConductor().Start(settings != nullptr ? settings->System.StartScriptFile : std::string());
+    if (!scriptFile.empty())
+        scene->GetConductor().Start(scriptFile);
+    else
+        scene->GetConductor().Start(settings != nullptr ? settings->System.StartScriptFile : std::string());
     return true;
 }
 

@@ -168,6 +168,7 @@ CREATE TABLE playvariable (
 INSERT INTO playvariable VALUES ('日付', 1);
 INSERT INTO playvariable VALUES ('ルート', 0);
 INSERT INTO playvariable VALUES ('好感度', 0);
+INSERT INTO playvariable VALUES ('おみくじ', 0);
 INSERT INTO playvariable VALUES ('フォト01', 0);
 
 -- System variables of a first run.

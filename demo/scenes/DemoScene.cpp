@@ -51,7 +51,7 @@ void DemoScene::AddWindowAndInputShowcase()
 {
     Debug::DebugManager::Log("DemoScene: Enter opens the title scene, Escape asks to quit, F2 asks a question, "
                              "F3 shows the four-soul choice, F4 unlocks a glossary word, F5 shows a screen effect, "
-                             "F6 starts the first scenario, F8 opens the effects screen.\n");
+                             "F6 starts the first scenario, F7 plays the test script, F8 opens the effects screen.\n");
 }
 
 void DemoScene::AddTextShowcase()
@@ -112,6 +112,10 @@ void DemoScene::OnKeyUp(int key)
         // The first scenario, begun as a new game with the default heroine.
         input->inputAvailable = 0;
         Scenes::StartNewGame(this, Scenes::DefaultGivenName, Scenes::DefaultFamilyName);
+    } else if (key == Input::DIK_F7) {
+        // The short script for trying tags, which stops on its "test" tag.
+        input->inputAvailable = 0;
+        Scenes::StartNewGame(this, Scenes::DefaultGivenName, Scenes::DefaultFamilyName, TestScriptName);
     } else if (key == Input::DIK_F8) {
         // Every registered screen effect, tried one by one.
         input->inputAvailable = 0;

@@ -21,11 +21,15 @@ class GlossaryShowcase;
 // back), Escape asks whether to quit, F2 asks the demo's yes/no question, F3
 // opens the four-soul choice as a called scene, F4 unlocks the next glossary
 // word, F5 shows the demo's screen effect, F6 starts the first scenario as a
-// new game does (its end returns to the title), F8 opens the effects screen
+// new game does (its end returns to the title), F7 plays the test script
+// the same way, F8 opens the effects screen
 // (EffectsScreen), a called scene. The shortcuts stay off the letter keys: the name field takes those.
 // The right button closes and opens the message window (DemoSceneTextBox.cpp).
 class DemoScene : public Scenes::Scene {
 public:
+    // The script F7 plays: a page, then "test" stops it.
+    static constexpr const char* TestScriptName = "demo_test";
+
     void Initialize() override;
     void Update() override;
     void DrawScene() override;

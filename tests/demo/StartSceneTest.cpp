@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ChildView.h"
+#include "demo/scenes/DemoScene.h"
 #include "data/PlayData.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
@@ -232,6 +233,17 @@ TEST_F(StartSceneTest, F6StartsTheFirstScenarioAsANewGame)
     EXPECT_EQ(play->familyName, Scenes::DefaultFamilyName);
     EXPECT_EQ(scenario->GetConductor().scriptFile, Setting::SettingManager::GetInstance()->System.StartScriptFile);
     EXPECT_NE(scenario->FindTextBox("dialogue"), nullptr);
+}
+
+// F7 begins the short test script the same way.
+TEST_F(StartSceneTest, F7StartsTheTestScript)
+{
+    RunFor(200);
+    Tap(Input::DIK_F7);
+    auto* scenario = dynamic_cast<Scenes::VessaneScenarioScene*>(scenes->GetCurrentScene());
+    ASSERT_NE(scenario, nullptr);
+    EXPECT_EQ(scenario->GetConductor().scriptFile, Demo::DemoScene::TestScriptName);
+    EXPECT_NE(scenario->GetConductor().stateId, 0);
 }
 
 // The start scene's message window: it slides open, reveals its page with the

@@ -1,152 +1,440 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include <algorithm>
-#include <sstream>
-
+#include "data/DataBaseManager.h"
 #include "data/PlayData.h"
-#include "data/SettingManager.h"
-#include "scenario/HistoryManager.h"
+#include "data/SaveManager.h"
 #include "scenario/ScenarioConductor.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "scenario/ScenarioScene.h"
+#include "tests/data/SQLiteTestSupport.h"
+#include "tests/scenario/DemoRun.h"
+#include "audio/SoundManager.h"
+#include "objects/TextBox.h"
+#include "scenario/ScenarioExecutor.h"
+#include "scenario/TextWaitState.h"
+#include "tests/support/ScriptTags.h"
 
 namespace {
 
-// What a headless run of the demo may log: the rig makes its own scene in
-// place of the demo's first, and its clock runs far ahead of the movie pair
-// of "場面転換開始", whose movies play in real time (the movie transition is
-// tested against its real movies with the effects), so their effect wait
-// runs out.
-bool ExpectedOnTheRig(const std::string& message)
+using Testing::DemoRun;
+using Mode = DemoRun::Mode;
+using Pages = std::vector<std::string>;
+
+// A backlog page's "voice|speaker|script|line|text" fields.
+std::string PageField(const std::string& page, int index)
 {
-    const bool moviePair = message.find("\"場面転換開始\"") != std::string::npos ||
-                           message.find("\"場面転換終了\"") != std::string::npos;
-    return message.find("create start scene failed") != std::string::npos ||
-           (moviePair && message.find("did not let the scenario go on") != std::string::npos);
+    std::istringstream split(page);
+    std::string field;
+    for (int i = 0; i <= index; ++i)
+        std::getline(split, field, '|');
+    return field;
 }
 
-// The backlog's records as "voice|speaker|script|text", without the page's
-// last line break.
-std::vector<std::string> BacklogPages()
+Pages Branch(const std::string& name)
 {
-    const Scenario::HistoryManager& history = *Scenario::HistoryManager::GetInstance();
-    const auto count = static_cast<unsigned int>(history.GetCount());
-    std::vector<std::string> read;
-    for (unsigned int k = 0; k < count; ++k) {
-        // A page read starts only where four records remain.
-        const unsigned int start = count < 4 ? 0 : std::min(k, count - 4);
-        std::vector<Scenario::HistoryEntry> page;
-        if (history.ReadPage(start, page) <= k - start)
+    const Variable::PlayData& play = Testing::Play();
+    return Testing::TranscriptBranch(name, play.givenName, play.familyName);
+}
+
+// The 0-based line of the first source line of a demo script that starts
+// with `text`.
+int SourceLine(const std::string& script, const std::string& text)
+{
+    std::istringstream in(Testing::ReadFile(Testing::SourceDir() / "demo" / "scenario" / (script + ".txt")));
+    int line = 0;
+    for (std::string row; std::getline(in, row); ++line)
+        if (row.rfind(text, 0) == 0)
+            return line;
+    ADD_FAILURE() << text << " is not in " << script;
+    return -1;
+}
+
+// The pages a reader of the demo sees who takes the first item of the
+// choice. Until this build has the choice lists, the choice is passed over:
+// the script falls into the walk's label without its affection point, so
+// the walk's page leads to the stay's end of the morning and to the evening
+// that both branches share.
+Pages ExpectedPages()
+{
+    const Pages walk = Branch("walk");
+    if (Testing::ChoicesBuilt())
+        return walk;
+    const Pages stay = Branch("stay");
+    Pages pages;
+    for (const std::string& page : walk)
+        if (PageField(page, 2) == "demo_01")
+            pages.push_back(page);
+    for (auto page = stay.rbegin(); page != stay.rend(); ++page)
+        if (PageField(*page, 2) == "demo_01") {
+            pages.push_back(*page);
             break;
-        const Scenario::HistoryEntry& entry = page[k - start];
-        std::string text = entry.text.substr(0, entry.text.size() - 1);
-        if (text.size() >= 4 && text.compare(text.size() - 4, 4, "<br>") == 0)
-            text.resize(text.size() - 4);
-        read.push_back(entry.voice + "|" + entry.speaker + "|" + entry.scriptFile + "|" + text);
-    }
-    return read;
-}
-
-// The pages of one branch of the transcript as the backlog keeps them:
-// "voice|speaker|script|text", the player's names put in.
-std::vector<std::string> TranscriptBranch(const std::string& branch, const std::string& given,
-                                          const std::string& family)
-{
-    auto replace = [](std::string text, const std::string& from, const std::string& to) {
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-            text.replace(at, from.size(), to);
-        return text;
-    };
-    std::istringstream in(Testing::ReadFile(Testing::SourceDir() / "demo" / "scenario" / "transcript.tsv"));
-    std::vector<std::string> pages;
-    bool inBranch = false;
-    for (std::string row; std::getline(in, row);) {
-        if (row.empty() || row[0] == '#')
-            continue;
-        if (row[0] == '[') {
-            inBranch = row == "[" + branch + "]";
-            continue;
         }
-        if (!inBranch)
-            continue;
-        std::vector<std::string> fields;
-        std::istringstream split(row);
-        for (std::string field; std::getline(split, field, '\t');)
-            fields.push_back(field);
-        std::string speaker = fields[1] == "%name%" ? "__heroine__" : replace(fields[1], "%name%", given);
-        std::string text = replace(replace(replace(fields[4], "\\n", "<br>"), "%name%", given), "%family%", family);
-        pages.push_back(fields[0] + "|" + speaker + "|" + fields[2] + "|" + text);
-    }
+    for (const std::string& page : stay)
+        if (PageField(page, 2) == "demo_02")
+            pages.push_back(page);
     return pages;
 }
 
-// The demo's first scenario from its first line to its end, in Normal mode
-// with a click at every wait, on whatever commands exist: a tag without one
-// is passed over.
-TEST(DemoPlaythrough, TheFirstScenarioPlaysToItsEnd)
+// The expected pages that begin after a line of the first script.
+Pages PagesAfter(int demo01Line)
 {
-    Testing::ScenarioRig rig;
-    ASSERT_TRUE(rig.Ok());
-    const std::string script = Setting::SettingManager::GetInstance()->System.StartScriptFile;
-    ASSERT_FALSE(script.empty());
-    rig.Start(script);
-    const auto reachedEnd = [&] {
-        return !rig.Dispatched().empty() && rig.Dispatched().back().rfind("scenarioend@", 0) == 0;
-    };
-    int frames = 0;
-    for (; frames < 20000 && !reachedEnd(); ++frames) {
-        const int state = rig.Conductor().stateId;
-        if (state == 2 || state == 5)
-            rig.Click();
-        rig.Frame();
-    }
-    EXPECT_TRUE(reachedEnd()) << "stopped in state " << rig.Conductor().stateId << " after " << frames << " frames";
-    // Lines of the whole script went through the executor, the last one the end.
-    EXPECT_GT(rig.Dispatched().size(), 100u);
-    // From the start-up on: the windows, the mode indicators and the
-    // event-picture buttons all exist. (The rig makes its own scene in place
-    // of the demo's first, which the test program does not hold.)
-    for (const std::string& message : rig.log.Messages())
-        if (!ExpectedOnTheRig(message))
-            ADD_FAILURE() << message;
-
-    // The pages before the choice went to the backlog as the reader saw them.
-    const std::vector<std::string> read = BacklogPages();
-    const Variable::PlayData& play = *Variable::PlayData::GetInstance();
-    const std::vector<std::string> walk = TranscriptBranch("walk", play.givenName, play.familyName);
-    ASSERT_GE(read.size(), 4u);
-    ASSERT_GE(walk.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(read.begin(), read.begin() + 4),
-              std::vector<std::string>(walk.begin(), walk.begin() + 4));
+    Pages after;
+    for (const std::string& page : ExpectedPages())
+        if (PageField(page, 2) != "demo_01" || std::stoi(PageField(page, 3)) > demo01Line)
+            after.push_back(page);
+    return after;
 }
 
-// The second scenario, which both branches end with, page by page into the
-// backlog: text, window and sound tags on every page.
-TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
+// What every run of the first scenario ends with: the title current and
+// nothing of the scenario scene left, the variables its tags wrote (the
+// system one also on disk after "save"), every tag dispatched, and a log
+// without a script error.
+void ExpectTheEnd(const DemoRun& run)
+{
+    EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
+    ASSERT_EQ(run.Manager().GetScenes().size(), 1u);
+    EXPECT_EQ(run.Manager().GetScenes().front(), run.Current());
+
+    EXPECT_EQ(Testing::ScriptValue("日付"), 2);
+    EXPECT_GE(Testing::ScriptValue("おみくじ"), 0);
+    EXPECT_LE(Testing::ScriptValue("おみくじ"), 2);
+    EXPECT_EQ(Testing::ScriptValue("好感度"), Testing::ChoicesBuilt() ? 1 : 0);
+    EXPECT_EQ(Testing::ScriptValue("シーン回想01"), 1);
+    EXPECT_EQ(Testing::QueryFileInt(IO::DataBaseManager::GetInstance()->GetSaveDataBasePath(),
+                                    "SELECT value FROM systemvariable WHERE name = 'シーン回想01'"),
+              1);
+
+    for (const std::string& tag : Testing::ScriptTags())
+        if (Testing::TagsNotYetBuilt().count(tag) == 0 && tag != "test")
+            EXPECT_GT(Testing::DispatchedTags().count(tag), 0u) << "<" << tag << "> never ran";
+    EXPECT_EQ(Testing::DispatchedTags().count("test"), 0u);
+
+    for (const std::string& message : run.UnexpectedMessages())
+        ADD_FAILURE() << message;
+
+    // The scenario scene was finalised after "scenarioend" stopped its
+    // conductor, and took its worker, windows and objects with it.
+    const DemoRun::Finalized& end = DemoRun::LastFinalized();
+    EXPECT_GE(end.count, 1);
+    EXPECT_TRUE(end.stoppedFirst);
+    EXPECT_TRUE(end.workerJoined);
+    EXPECT_TRUE(end.windowsGone);
+    EXPECT_TRUE(end.objectsGone);
+}
+
+struct RunCase {
+    const char* name;
+    Mode mode;
+};
+
+void PrintTo(const RunCase& run, std::ostream* out) { *out << run.name; }
+
+class DemoPlaythroughRun : public testing::TestWithParam<RunCase> {};
+
+// The first scenario from a new game to the title, in each play mode. Auto
+// and SkipAll hold through the choice (selectstop 0), and only keys answer
+// it; the jump button on the first page passes every page up to the next
+// choice (the scene rebuilt from its selectitem block) and the rest is
+// played as Normal.
+TEST_P(DemoPlaythroughRun, TheFirstScenarioPlaysToTheTitle)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    const Mode mode = GetParam().mode;
+    if (mode == Mode::Auto || mode == Mode::SkipAll)
+        Testing::Preference().selectstop = 0;
+    ASSERT_TRUE(run.NewGame());
+    ASSERT_TRUE(run.PlayToEnd(mode)) << "stuck on " << run.CurrentName();
+
+    ExpectTheEnd(run);
+    Pages expected = ExpectedPages();
+    if (mode == Mode::Jump) {
+        // The page the button was pressed on, then those after the jump's
+        // end: the choice, or until the choice lists exist the save point.
+        const int stop = SourceLine("demo_01", Testing::ChoicesBuilt() ? "<select>" : "<asksave>");
+        Pages jumped = {expected.front()};
+        for (const std::string& page : PagesAfter(stop))
+            jumped.push_back(page);
+        expected = jumped;
+    }
+    EXPECT_EQ(Testing::BacklogPages(), expected);
+    if (Testing::ChoicesBuilt())
+        EXPECT_EQ(run.Choices(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DemoPlaythroughRun,
+                         testing::Values(RunCase{"Normal", Mode::Normal}, RunCase{"Auto", Mode::Auto},
+                                         RunCase{"SkipAll", Mode::SkipAll}, RunCase{"Jump", Mode::Jump}),
+                         [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+// A quick save at the save point, played on, loaded and played to the end:
+// the game resumes after "asksave", the fortune drawn before it stays, and
+// the backlog starts again from the save point.
+TEST(DemoPlaythrough, AQuickSaveAtTheSavePointLoadsAndPlaysToTheSameEnd)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame());
+    const auto waitsAfterSavePoint = [&] {
+        return Testing::DispatchedTags().count("asksave") != 0 && run.Scenario() != nullptr &&
+               run.Scenario()->GetConductor().stateId == 5;
+    };
+    ASSERT_TRUE(run.PlayUntil(Mode::Normal, waitsAfterSavePoint));
+    ASSERT_FALSE(run.OnTitle());
+    const int savePoint = SourceLine("demo_01", "<asksave>");
+    EXPECT_EQ(Testing::Play().scriptLine, savePoint + 1);
+    const int quickId = IO::SaveManager::GetQuickSaveId();
+    run.Scenario()->OnToolbarButton("tbU_QSAVE");
+    const int fortune = Testing::ScriptValue("おみくじ");
+
+    // Two pages on, into the evening.
+    const size_t readAtSave = Testing::BacklogPages().size();
+    ASSERT_TRUE(run.PlayUntil(Mode::Normal, [&] { return Testing::BacklogPages().size() >= readAtSave + 2; }));
+    ASSERT_FALSE(run.OnTitle());
+    ASSERT_TRUE(IO::SaveManager::GetInstance()->LoadSlot(quickId));
+    EXPECT_TRUE(Testing::BacklogPages().empty());
+    ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
+
+    ExpectTheEnd(run);
+    EXPECT_EQ(Testing::ScriptValue("おみくじ"), fortune);
+    EXPECT_EQ(Testing::BacklogPages(), PagesAfter(savePoint));
+}
+
+// The script on the start scene's F7: one page, then "test" stops the
+// scenario where it stands; the scene stays and nothing after it runs.
+TEST(DemoPlaythrough, TheTestScriptStopsOnItsTestTag)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame("demo_test"));
+    ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
+    ASSERT_TRUE(run.Stopped());
+    EXPECT_EQ(Testing::DispatchedTags().count("test"), 1u);
+    EXPECT_EQ(Testing::DispatchedTags().count("monologue"), 0u);
+    run.Frame(30);
+    EXPECT_TRUE(run.Stopped());
+    EXPECT_EQ(Testing::BacklogPages(),
+              Pages{"|少女|demo_test|" + std::to_string(SourceLine("demo_test", "＠少女")) +
+                    "|「ここは試しの台本。ここまでで止まるよ」"});
+    for (const std::string& message : run.UnexpectedMessages())
+        ADD_FAILURE() << message;
+}
+
+// The road of one click, in rendered frames: the frame that takes a click
+// at a page end still shows the page; the next one shows the next page.
+TEST(DemoPlaythrough, AClickShowsTheNextPageInTheFrameAfterItsOwn)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame());
+    // The second page, whole and waiting, and no click on its way.
+    ASSERT_TRUE(run.PlayUntil(Mode::Normal, [] { return Testing::BacklogPages().size() == 1; }));
+    ASSERT_TRUE(run.FrameUntil([&] {
+        const Objects::TextBox* box = run.Scenario()->GetCurrentTextBox();
+        return run.Scenario()->GetConductor().stateId == 5 && box != nullptr && box->body.IsRevealed();
+    }));
+    run.Frame(5);
+    // The message window's band across the foot of the screen; the faces
+    // above it blink and move their lips on their own.
+    const int left = 0, right = 1024, top = 576 * 5 / 8, bottom = 576;
+    const auto sameText = [&](const Testing::Picture& a, const Testing::Picture& b) {
+        for (int y = std::max(top, 0); y < std::min(bottom, a.height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, a.width); ++x)
+                if (a.Rgb(x, y) != b.Rgb(x, y))
+                    return false;
+        return true;
+    };
+    Testing::Picture shown = run.Screenshot();
+
+    run.Click();
+    int frames = 0;
+    while (run.Scenario()->GetConductor().stateId == 5 && frames < 10) {
+        run.Frame();
+        ++frames;
+        const Testing::Picture frame = run.Screenshot();
+        if (run.Scenario()->GetConductor().stateId == 5) {
+            EXPECT_TRUE(sameText(frame, shown)) << "the page changed before its click was taken";
+            shown = frame;
+        } else {
+            EXPECT_TRUE(sameText(frame, shown)) << "the click's own frame already shows another page";
+        }
+    }
+    ASSERT_NE(run.Scenario()->GetConductor().stateId, 5) << "the click was not taken";
+    const Testing::Picture clickFrame = run.Screenshot();
+    run.Frame();
+    EXPECT_FALSE(sameText(run.Screenshot(), clickFrame)) << "the frame after the click still shows the page";
+}
+
+// The read marks outlive the engine: after a run through the first pages,
+// a second run on the same save folder skips exactly the pages read before
+// (SkipRead, skipmode 0) and stops at the first page not read.
+TEST(DemoPlaythrough, ARestartSkipsThePagesReadBefore)
+{
+    Testing::TempDir home;
+    Pages read;
+    {
+        DemoRun first(std::filesystem::path(), home.Path());
+        ASSERT_TRUE(first.Ok());
+        ASSERT_TRUE(first.NewGame());
+        ASSERT_TRUE(first.PlayUntil(Mode::Normal, [] { return Testing::BacklogPages().size() == 3; }));
+        read = Testing::BacklogPages();
+    }
+    DemoRun second(std::filesystem::path(), home.Path());
+    ASSERT_TRUE(second.Ok());
+    Testing::Preference().skipmode = 0;
+    ASSERT_TRUE(second.NewGame());
+    ASSERT_TRUE(second.FrameUntil([&] { return second.Scenario()->GetConductor().stateId == 5; }));
+    second.Scenario()->OnToolbarButton("tbU_SKIP");
+    EXPECT_EQ(second.Scenario()->GetConductor().playMode, Scenario::PlaySkipRead);
+    // No click: SkipRead passes what was read and hands back at the first
+    // page that was not.
+    ASSERT_TRUE(second.FrameUntil([&] {
+        return second.Scenario()->GetConductor().playMode == Scenario::PlayNormal &&
+               second.Scenario()->GetConductor().stateId == 5;
+    }));
+    // The last page went to the backlog at its end but was never left, so
+    // it was not read to its end: the skip stops on it.
+    EXPECT_EQ(Testing::BacklogPages(), read);
+    EXPECT_EQ(std::to_string(second.Scenario()->GetCurrentTextBox()->pageScriptLine), PageField(read.back(), 3));
+    // On a page not read, the skip button does not start SkipRead.
+    second.Scenario()->OnToolbarButton("tbU_SKIP");
+    second.Frame(2);
+    EXPECT_EQ(second.Scenario()->GetConductor().playMode, Scenario::PlayNormal);
+}
+
+// The packed copy of the demo (every folder one archive, the scripts read
+// from theirs) plays to the same backlog.
+TEST(DemoPlaythrough, ThePackedGamePlaysToTheSameBacklog)
+{
+    DemoRun run(Testing::BinaryDir() / "game-packed", std::filesystem::path());
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame());
+    ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
+    ExpectTheEnd(run);
+    EXPECT_EQ(Testing::BacklogPages(), ExpectedPages());
+}
+
+// Auto with no input: a page without a voice turns its letters times the
+// speed's time after its "pb", a voiced page that many after its voice's
+// end; a click ends Auto.
+TEST(DemoPlaythrough, AutoTurnsEachPageAfterItsLettersOrItsVoice)
 {
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
-    Variable::PlayData::GetInstance()->givenName = "ゆう";
-    rig.log.Clear();
-    rig.Start("demo_02");
-    for (int frames = 0; frames < 20000 && rig.Conductor().stateId != 0 &&
-                         (rig.Dispatched().empty() || rig.Dispatched().back().rfind("scenarioend@", 0) != 0);
-         ++frames) {
-        const int state = rig.Conductor().stateId;
-        if (state == 2 || state == 5)
+    rig.WriteScript("auto", {"<textboxtype type=\"dialogue\">", "＠少女", "「あいうえお」", "<pb>",
+                             "<voice name=\"A0001\">", "＠少女", "「かきく」", "<pb>", "<test>"});
+    Testing::Preference().messagespeed = Testing::ScenarioRig::FastLetters();
+    for (const int speed : {0, 1, 2}) {
+        SCOPED_TRACE(speed);
+        Testing::Preference().automodespeed = speed;
+        rig.Conductor().playMode = Scenario::PlayNormal;
+        rig.Start("auto");
+        rig.Scene().ToggleAuto();
+        ASSERT_EQ(rig.Conductor().playMode, Scenario::PlayAuto);
+        int pages = 0;
+        while (pages < 2) {
+            ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+            const Objects::TextBox& box = *rig.Box();
+            const bool voiced = !box.pageVoice.empty();
+            const uint32_t letters = static_cast<uint32_t>(box.body.GetLetterCount());
+            // From the "pb", or from the frame that heard the voice end.
+            uint32_t from = rig.Conductor().waitStart;
+            uint32_t left = 0;
+            for (int frame = 0; frame < 2000 && left == 0; ++frame) {
+                const bool voicePlayed = rig.Box()->voiceEnded == 0;
+                rig.Frame();
+                if (voiced && voicePlayed && rig.Box()->voiceEnded == 1)
+                    from = Testing::ScenarioRig::Now();
+                if (rig.Conductor().stateId != 5)
+                    left = Testing::ScenarioRig::Now();
+            }
+            ASSERT_NE(left, 0u) << "page " << pages << " never turned";
+            const uint32_t expected = letters * Scenario::TextWaitState::kAutoMsPerLetter[speed + (voiced ? 0 : 3)];
+            EXPECT_GE(left - from, expected) << "page " << pages;
+            EXPECT_LT(left - from, expected + 2 * Testing::ScenarioRig::kFrameMs) << "page " << pages;
+            EXPECT_EQ(voiced, pages == 1);
+            ++pages;
+        }
+        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 0; }));
+    }
+    rig.Conductor().playMode = Scenario::PlayNormal;
+    rig.Start("auto");
+    rig.Scene().ToggleAuto();
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    rig.Click();
+    rig.Frame(2);
+    EXPECT_EQ(rig.Conductor().playMode, Scenario::PlayNormal);
+}
+
+// A quick save at the end of a voiced page with a delayed command still
+// waiting, then a load: the page is played again from its voice line, the
+// voice with it, the delayed command waits its whole delay again, and the
+// backlog goes on from there.
+TEST(DemoPlaythrough, ALoadResumesOnTheVoiceLineOfTheSavedPage)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    rig.WriteScript("resume", {"<textboxtype type=\"dialogue\">",
+                               "<set position=\"背景下\" object=\"bg_demo.png\" time=\"5000\">",
+                               "<voice name=\"A0001\">", "＠少女", "「一ページ目」", "<pb>", "＠少女", "「二ページ目」", "<pb>",
+                               "<test>"});
+    Testing::Preference().messagespeed = Testing::ScenarioRig::FastLetters();
+    rig.Start("resume");
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5 && rig.Box()->body.IsRevealed(); }));
+    ASSERT_EQ(rig.Conductor().GetExecutor().GetDeferred().size(), 1u);
+    // The page's speaker line; its voice stands on the line before.
+    EXPECT_EQ(Testing::Play().scriptLine, 3);
+    IO::SaveManager& saves = *IO::SaveManager::GetInstance();
+    const int quickId = IO::SaveManager::GetQuickSaveId();
+    ASSERT_TRUE(saves.SaveToSlot(quickId));
+
+    // Played on: the next page, with the delayed command run as the page was left.
+    rig.Click();
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Box()->pageScriptLine == 6; }));
+    EXPECT_TRUE(rig.Conductor().GetExecutor().GetDeferred().empty());
+
+    const size_t before = rig.Dispatched().size();
+    ASSERT_TRUE(saves.LoadSlot(quickId));
+    const uint32_t loadedAt = Testing::ScenarioRig::Now();
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    ASSERT_GT(rig.Dispatched().size(), before);
+    EXPECT_EQ(rig.Dispatched()[before], "voice@2");
+    EXPECT_TRUE(Audio::SoundManager::GetInstance()->Exists("A0001"));
+    ASSERT_EQ(rig.Conductor().GetExecutor().GetDeferred().size(), 1u);
+    const auto& waiting = rig.Conductor().GetExecutor().GetDeferred().front();
+    EXPECT_EQ(waiting.delay, 5000);
+    EXPECT_GE(waiting.start, loadedAt);
+    EXPECT_LT(waiting.start, loadedAt + 2 * Testing::ScenarioRig::kFrameMs);
+
+    for (int clicks = 0; clicks < 200 && rig.Conductor().stateId != 0; ++clicks) {
+        if (rig.Conductor().stateId == 5)
             rig.Click();
         rig.Frame();
     }
-    std::vector<std::string> expected;
-    for (const std::string& page : TranscriptBranch("walk", "ゆう", ""))
-        if (page.find("|demo_02|") != std::string::npos)
+    EXPECT_EQ(Testing::BacklogPages(),
+              (Pages{"A0001|少女|resume|3|「一ページ目」", "|少女|resume|6|「二ページ目」"}));
+}
+
+// The second scenario on its own, page by page into the backlog: text,
+// window and sound tags on every page.
+TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame("demo_02"));
+    ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
+    Pages expected;
+    for (const std::string& page : Branch("walk"))
+        if (PageField(page, 2) == "demo_02")
             expected.push_back(page);
-    EXPECT_EQ(BacklogPages(), expected);
-    for (const std::string& message : rig.log.Messages())
-        if (!ExpectedOnTheRig(message))
-            ADD_FAILURE() << message;
+    EXPECT_EQ(Testing::BacklogPages(), expected);
+    for (const std::string& message : run.UnexpectedMessages())
+        ADD_FAILURE() << message;
 }
 
 } // namespace

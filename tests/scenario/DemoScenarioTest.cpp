@@ -12,6 +12,7 @@
 #include "data/PackedFileManager.h"
 #include "data/StdioFileMediator.h"
 #include "scenario/ElementParser.h"
+#include "tests/support/ScriptTags.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -20,14 +21,11 @@ using Lines = std::vector<std::string>;
 namespace {
 
 // Every tag of the script language, and "block" for labels.
-const std::set<std::string> KnownTags = {
-    "accessory", "animation", "asksave", "bgm", "camera", "case", "cheekchange", "clear", "color", "/color",
-    "effect", "else", "/if", "ending", "eventgraphic", "eventgraphicend", "facechange", "font", "/font", "if",
-    "jump", "letter", "messageboard", "monologue", "/monologue", "move", "movie", "name", "objectcolor", "pb",
-    "picture", "place", "random", "/ruby", "ruby", "save", "scenarioend", "se", "select", "/select",
-    "selectitem", "/selectitem", "set", "shikon", "/shikon", "test", "textbox", "textboxtype", "tips", "/tips",
-    "value", "voice", "volume", "wait", "block",
-};
+const std::set<std::string> KnownTags = [] {
+    std::set<std::string> tags = Testing::ScriptTags();
+    tags.insert("block");
+    return tags;
+}();
 
 fs::path SourceFolder() { return Testing::SourceDir() / "demo" / "scenario"; }
 
@@ -118,12 +116,11 @@ TEST(DemoScenario, EveryTagIsOneTheLanguageHas)
                 used.insert(element->GetName());
             }
     }
-    // The first scenario's building blocks are there.
-    for (const char* tag : {"set", "bgm", "se", "voice", "effect", "wait", "ruby", "color", "selectitem", "select",
-                            "case", "block", "if", "jump", "pb", "name", "textboxtype", "scenarioend", "letter",
-                            "font", "/font", "/color", "/ruby", "place", "textbox", "monologue", "/monologue",
-                            "tips", "/tips", "volume"})
-        EXPECT_EQ(used.count(tag), 1u) << tag;
+    // Together the scripts use every tag of the language, and labels.
+    EXPECT_EQ(used.count("block"), 1u);
+    for (const std::string& tag : Testing::ScriptTags())
+        if (Testing::TagsNotYetBuilt().count(tag) == 0)
+            EXPECT_EQ(used.count(tag), 1u) << tag;
 }
 
 TEST(DemoScenario, TranscriptPagesStandWhereTheScriptsPutThem)

@@ -1,5 +1,7 @@
 #include "tests/scenario/ScenarioRig.h"
 
+#include <cstdlib>
+
 #include "audio/SoundManager.h"
 #include "data/PlayData.h"
 #include "data/Preference.h"
@@ -30,14 +32,18 @@ void ScenarioRig::SetNow(uint32_t now) { g_now = now; }
 uint32_t ScenarioRig::Now() { return g_now; }
 void ScenarioRig::Advance(uint32_t ms) { g_now += ms; }
 
-ScenarioRig::ScenarioRig(const SceneCreators& scenes, bool keepSceneAtScriptEnd)
+ScenarioRig::ScenarioRig(const SceneCreators& scenes, bool keepSceneAtScriptEnd, const fs::path& game,
+                         const fs::path& saveHome)
 {
+    // The rig's own home puts the previous one back at the end.
+    if (!saveHome.empty())
+        setenv("XDG_DATA_HOME", saveHome.c_str(), 1);
     g_now = kStartTime;
     Platform::SetClockSource(&RigClock);
     Audio::SoundManager::Options sound;
     sound.clock = Audio::SoundManager::ClockMode::Manual;
     Audio::SoundManager::SetDefaultOptions(sound);
-    BuildGameFolder();
+    BuildGameFolder(game.empty() ? GameDir() : game);
     if (!m_video.Ok() || !m_window.Create("scenario", {1024, 576}, Platform::Window::Kind::Main))
         return;
     Platform::InputDevice::Get().SetMainWindowId(m_window.GetId());
@@ -86,11 +92,10 @@ ScenarioRig::~ScenarioRig()
     Platform::SetClockSource(nullptr);
 }
 
-void ScenarioRig::BuildGameFolder()
+void ScenarioRig::BuildGameFolder(const fs::path& demo)
 {
-    // The demo game, every entry linked, but for a scenario folder of our own
-    // that also links the demo's scripts.
-    const fs::path demo = GameDir();
+    // The built game, every entry linked, but for a scenario folder of our
+    // own that also links the game's scripts.
     const fs::path game = m_game.Path() / "game";
     fs::create_directories(game / "Resource" / "Scenario");
     for (const auto& entry : fs::directory_iterator(demo))

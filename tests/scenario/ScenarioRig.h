@@ -113,11 +113,16 @@ public:
 
 protected:
     // With `keepSceneAtScriptEnd` false the game's own title follows a script's
-    // end, as in the game (the screens' tests).
-    ScenarioRig(const SceneCreators& scenes, bool keepSceneAtScriptEnd);
+    // end, as in the game (the screens' tests). `game` is the built game the
+    // rig's folder links (the demo's when empty); with a `saveHome` the
+    // player's data lives there, so that a second rig on it sees what the
+    // first one stored.
+    ScenarioRig(const SceneCreators& scenes, bool keepSceneAtScriptEnd,
+                const std::filesystem::path& game = std::filesystem::path(),
+                const std::filesystem::path& saveHome = std::filesystem::path());
 
 private:
-    void BuildGameFolder();
+    void BuildGameFolder(const std::filesystem::path& demo);
 
     bool m_ok = false;
     DataHome m_home;

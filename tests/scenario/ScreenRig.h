@@ -20,6 +20,16 @@ public:
     // The game's own title follows a script's end, as in the game.
     explicit ScreenRig(const SceneCreators& scenes = {}) : ScenarioRig(scenes, false) {}
 
+protected:
+    // On another built game (the packed copy) or a save home that outlives
+    // the rig.
+    ScreenRig(const SceneCreators& scenes, const std::filesystem::path& game, const std::filesystem::path& saveHome)
+        : ScenarioRig(scenes, false, game, saveHome)
+    {
+    }
+
+public:
+
     // Makes the scene by name; called from `caller` when given, else switched to.
     template <class T> T* Open(const std::string& name, Scenes::Scene* caller = nullptr)
     {

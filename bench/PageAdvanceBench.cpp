@@ -1,0 +1,192 @@
+// scenario.page_advance.ms: the update time of the frames from a click at a
+// page end to the frame that shows the next page's first letters (leaving
+// the page, the parse worker's join and the queue swap, the next page's
+// elements up to its "pb", the backlog checkpoint), summed per page and
+// averaged over every page end of the demo's first scenario, played from a
+// new game as the start scene's F6 begins it, each page end's best of five
+// runs. Goal: at most 4 ms, a quarter of a frame.
+// scenario.page_advance.max.ms is the slowest page end, .median.ms the
+// middle one. Frames that begin and end in one script wait (a time, an
+// effect, the window's animation) only wait and are not counted.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ChildView.h"
+#include "bench/BenchReport.h"
+#include "data/SettingManager.h"
+#include "objects/TextBox.h"
+#include "platform/Clock.h"
+#include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioScene.h"
+#include "scene/SceneManager.h"
+#include "screens/NewGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t g_pageAdvanceNow = 1000;
+std::uint32_t PageAdvanceClock() { return g_pageAdvanceNow; }
+
+constexpr std::uint32_t kFrameMs = 17;
+
+// The demo game started in-process as the program starts it, in a save home
+// of its own; the start scene is a bare scene, from which the new game
+// begins.
+class DemoGame {
+public:
+    DemoGame()
+    {
+        m_home = fs::temp_directory_path() / ("qvbench-page-advance-" + std::to_string(::getpid()));
+        fs::create_directories(m_home);
+        if (const char* previous = std::getenv("XDG_DATA_HOME"))
+            m_previousHome = previous;
+        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Platform::SetClockSource(&PageAdvanceClock);
+        m_view.SetGameFolder(QV_GAME_DIR);
+        m_view.SetSceneManagerHook([](Scenes::SceneManager& manager) {
+            if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
+                manager.AddSceneCreator(settings->System.StartSceneName,
+                                        []() -> Scenes::Scene* { return new Scenes::Scene(); });
+        });
+        started = m_view.StartUp(nullptr);
+    }
+    ~DemoGame()
+    {
+        if (m_view.IsStarted())
+            m_view.ShutDown();
+        Platform::SetClockSource(nullptr);
+        if (m_previousHome.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
+        std::error_code error;
+        fs::remove_all(m_home, error);
+    }
+    DemoGame(const DemoGame&) = delete;
+    DemoGame& operator=(const DemoGame&) = delete;
+
+    Scenes::SceneManager& Manager() { return *m_view.GetSceneManager(); }
+    // One frame: the clock steps, then the update (timed, in ms) and the draw.
+    double Frame()
+    {
+        g_pageAdvanceNow += kFrameMs;
+        const auto begin = std::chrono::steady_clock::now();
+        Manager().Update();
+        const auto end = std::chrono::steady_clock::now();
+        Manager().Draw();
+        return std::chrono::duration<double, std::milli>(end - begin).count();
+    }
+
+    bool started = false;
+
+private:
+    fs::path m_home;
+    std::string m_previousHome;
+    CChildView m_view;
+};
+
+// The best time of each page end over the runs: the machine's other work
+// only ever adds to a page's time.
+struct Advances {
+    std::map<std::string, double> best;
+};
+
+// Plays the first scenario to its end with a click wherever it waits for
+// one, once each page has revealed, timing each page end's road to the next
+// page's first letter. False when the scenario did not end.
+bool PlayTimed(DemoGame& game, Advances& advances)
+{
+    if (!Scenes::StartNewGame(game.Manager().GetCurrentScene(), Scenes::DefaultGivenName,
+                              Scenes::DefaultFamilyName))
+        return false;
+    auto* scene = dynamic_cast<Scenes::ScenarioScene*>(game.Manager().GetCurrentScene());
+    if (scene == nullptr)
+        return false;
+    const Utility::Point point{512, 200};
+    for (int frames = 0; frames < 30000; ++frames) {
+        if (game.Manager().GetCurrentScene() != scene)
+            return true;
+        Scenario::ScenarioConductor& conductor = scene->GetConductor();
+        Objects::TextBox* box = scene->GetCurrentTextBox();
+        const bool revealed = box == nullptr || box->body.IsRevealed();
+        if (!revealed || (conductor.stateId != 2 && conductor.stateId != 5)) {
+            game.Frame();
+            continue;
+        }
+        const bool pageEnd = conductor.stateId == 5;
+        conductor.OnLeftButtonDown(point);
+        conductor.OnLeftButtonUp(point);
+        if (!pageEnd) {
+            game.Frame();
+            continue;
+        }
+        // From the click's frame to the one that shows a letter of another page.
+        const std::string file = box->pageScriptFile;
+        const int line = box->pageScriptLine;
+        double spent = 0;
+        for (; frames < 30000; ++frames) {
+            // Frames that begin and end in one script wait (a time, an
+            // effect, the window's animation) wait and do not advance.
+            const int before = conductor.stateId;
+            const double frame = game.Frame();
+            if (game.Manager().GetCurrentScene() != scene)
+                return true;
+            const bool waiting = before != 1 && before != 5 && before == conductor.stateId;
+            if (!waiting)
+                spent += frame;
+            const Objects::TextBox* now = scene->GetCurrentTextBox();
+            if (now != nullptr && (now != box || now->pageScriptLine != line || now->pageScriptFile != file) &&
+                now->body.revealedCount > 0)
+                break;
+        }
+        const std::string page = file + ":" + std::to_string(line);
+        const auto known = advances.best.find(page);
+        if (known == advances.best.end() || spent < known->second)
+            advances.best[page] = spent;
+    }
+    return false;
+}
+
+void PageAdvance(benchmark::State& state)
+{
+    DemoGame game;
+    if (!game.started) {
+        state.SkipWithError("the demo game does not start");
+        return;
+    }
+    Advances advances;
+    for (auto _ : state) {
+        if (!PlayTimed(game, advances)) {
+            state.SkipWithError("the first scenario did not reach its end");
+            return;
+        }
+    }
+    if (advances.best.empty())
+        return;
+    double total = 0;
+    double slowest = 0;
+    std::vector<double> times;
+    for (const auto& [page, spent] : advances.best) {
+        times.push_back(spent);
+        total += spent;
+        slowest = std::max(slowest, spent);
+    }
+    Bench::Figure("scenario.page_advance.ms", total / static_cast<double>(advances.best.size()), "ms");
+    Bench::Figure("scenario.page_advance.max.ms", slowest, "ms");
+    std::sort(times.begin(), times.end());
+    Bench::Figure("scenario.page_advance.median.ms", times[times.size() / 2], "ms");
+}
+BENCHMARK(PageAdvance)->Name("scenario.page_advance_demo.ms")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

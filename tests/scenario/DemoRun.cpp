@@ -1,0 +1,236 @@
+#include "tests/scenario/DemoRun.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "data/PlayData.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
+#include "objects/ChoiceState.h"
+#include "objects/ObjectManager.h"
+#include "objects/SelectObject.h"
+#include "objects/TextBox.h"
+#include "data/Preference.h"
+#include "scenario/CommandManager.h"
+#include "scenario/HistoryManager.h"
+#include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioExecutor.h"
+#include "scenario/ScenarioScene.h"
+#include "scenario/ScenarioSceneVariants.h"
+#include "scenario/commands/ScriptVariables.h"
+#include "screens/NewGame.h"
+#include "util/Random.h"
+
+namespace Testing {
+
+namespace {
+
+// What a headless run of the demo may log: the rig makes its own scene in
+// place of the demo's first, and its clock runs far ahead of the movie pair
+// of "場面転換開始", whose movies play in real time (the movie transition is
+// tested against its real movies with the effects), so their effect wait
+// runs out.
+bool ExpectedHeadless(const std::string& message)
+{
+    const bool moviePair = message.find("\"場面転換開始\"") != std::string::npos ||
+                           message.find("\"場面転換終了\"") != std::string::npos;
+    return message.find("create start scene failed") != std::string::npos ||
+           (moviePair && message.find("did not let the scenario go on") != std::string::npos);
+}
+
+DemoRun::Finalized g_finalized;
+
+// The game's main scenario scene, telling what its end left behind.
+class FinalizeProbeScene : public Scenes::VessaneScenarioScene {
+public:
+    void Finalize() override
+    {
+        Scenario::ScenarioConductor& conductor = GetConductor();
+        g_finalized = DemoRun::Finalized();
+        g_finalized.stoppedFirst = conductor.stateId == 0;
+        Scenes::VessaneScenarioScene::Finalize();
+        ++g_finalized.count;
+        g_finalized.workerJoined = !conductor.HasWorker();
+        g_finalized.windowsGone = GetCurrentTextBox() == nullptr;
+        bool empty = true;
+        std::vector<Objects::Object*> objects;
+        for (int layer = 0; layer < Objects::ObjectManager::LayerCount && empty; ++layer) {
+            objects.clear();
+            GetObjectManager().GetLayerObjects(layer, objects);
+            empty = objects.empty();
+        }
+        g_finalized.objectsGone = empty;
+    }
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+DemoRun::DemoRun() : ScreenRig(Probes())
+{
+    Scenario::ScenarioExecutor::ResetDispatchCounts();
+    Utility::SeedRandom(kSeed);
+}
+
+DemoRun::DemoRun(const std::filesystem::path& game, const std::filesystem::path& saveHome)
+    : ScreenRig(Probes(), game, saveHome)
+{
+    Scenario::ScenarioExecutor::ResetDispatchCounts();
+    Utility::SeedRandom(kSeed);
+}
+
+ScreenRig::SceneCreators DemoRun::Probes()
+{
+    g_finalized = Finalized();
+    return {{Scenes::VessaneScenarioScene::SceneName, []() -> Scenes::Scene* { return new FinalizeProbeScene(); }}};
+}
+
+const DemoRun::Finalized& DemoRun::LastFinalized() { return g_finalized; }
+
+Picture DemoRun::Screenshot()
+{
+    Manager().Draw();
+    return ReadPicture(Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget());
+}
+
+bool DemoRun::NewGame(const std::string& script)
+{
+    Scenario::ScenarioExecutor::ResetDispatchCounts();
+    Utility::SeedRandom(kSeed);
+    m_modeSet = false;
+    if (!Scenes::StartNewGame(Current(), Scenes::DefaultGivenName, Scenes::DefaultFamilyName, script))
+        return false;
+    return Scenario() != nullptr;
+}
+
+Scenes::ScenarioScene* DemoRun::Scenario() const { return dynamic_cast<Scenes::ScenarioScene*>(Current()); }
+
+bool DemoRun::Stopped() const
+{
+    Scenes::ScenarioScene* scene = Scenario();
+    return scene != nullptr && scene->GetConductor().stateId == 0;
+}
+
+void DemoRun::Step(Mode mode)
+{
+    Scenes::ScenarioScene* scene = Scenario();
+    if (scene == nullptr) {
+        Frame();
+        return;
+    }
+    Scenario::ScenarioConductor& conductor = scene->GetConductor();
+    // The mode's button, pressed once the first page stands.
+    if (!m_modeSet && conductor.stateId == 5) {
+        m_modeSet = true;
+        if (mode == Mode::Auto)
+            scene->OnToolbarButton("tbU_AUTO");
+        else if (mode == Mode::SkipAll) {
+            Preference().skipmode = 1;
+            scene->OnToolbarButton("tbU_SKIP");
+        } else if (mode == Mode::Jump)
+            scene->OnToolbarButton("tbU_JUMP");
+    }
+    const int state = conductor.stateId;
+    if (state == 4) {
+        // Once the list waits for keys: Down until the first item is the
+        // cursor, then Enter. A key reaches the list a frame after it is
+        // pressed, so the next one waits a few frames.
+        const Objects::SelectObject* select = conductor.GetSelectObject();
+        if (select != nullptr && select->GetState() == Objects::Waiting && m_choiceStep % 4 == 0)
+            Press(select->GetCursor() != 0 ? SDL_SCANCODE_DOWN : SDL_SCANCODE_RETURN);
+        ++m_choiceStep;
+    } else {
+        if (m_choiceStep != 0)
+            ++m_choices;
+        m_choiceStep = 0;
+        const bool clicks = mode == Mode::Normal || mode == Mode::Jump;
+        if (clicks && (state == 2 || state == 5))
+            Click();
+    }
+    Frame();
+}
+
+std::vector<std::string> DemoRun::UnexpectedMessages() const
+{
+    std::vector<std::string> unexpected;
+    for (const std::string& message : log.Messages())
+        if (!ExpectedHeadless(message))
+            unexpected.push_back(message);
+    return unexpected;
+}
+
+bool ChoicesBuilt()
+{
+    const Scenario::CommandManager* commands = Scenario::CommandManager::GetInstance();
+    return commands != nullptr && commands->Find("/select") != nullptr;
+}
+
+std::vector<std::string> BacklogPages()
+{
+    const Scenario::HistoryManager& history = *Scenario::HistoryManager::GetInstance();
+    const auto count = static_cast<unsigned int>(history.GetCount());
+    std::vector<std::string> read;
+    for (unsigned int k = 0; k < count; ++k) {
+        // A page read starts only where four records remain.
+        const unsigned int start = count < 4 ? 0 : std::min(k, count - 4);
+        std::vector<Scenario::HistoryEntry> page;
+        if (history.ReadPage(start, page) <= k - start)
+            break;
+        const Scenario::HistoryEntry& entry = page[k - start];
+        std::string text = entry.text.substr(0, entry.text.size() - 1);
+        if (text.size() >= 4 && text.compare(text.size() - 4, 4, "<br>") == 0)
+            text.resize(text.size() - 4);
+        read.push_back(entry.voice + "|" + entry.speaker + "|" + entry.scriptFile + "|" + std::to_string(entry.line) +
+                       "|" + text);
+    }
+    return read;
+}
+
+std::vector<std::string> TranscriptBranch(const std::string& branch, const std::string& given,
+                                          const std::string& family)
+{
+    std::istringstream in(ReadFile(SourceDir() / "demo" / "scenario" / "transcript.tsv"));
+    std::vector<std::string> pages;
+    bool inBranch = false;
+    for (std::string row; std::getline(in, row);) {
+        if (row.empty() || row[0] == '#')
+            continue;
+        if (row[0] == '[') {
+            inBranch = row == "[" + branch + "]";
+            continue;
+        }
+        if (!inBranch)
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream split(row);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 5)
+            continue;
+        const std::string speaker = fields[1] == "%name%" ? "__heroine__" : Replace(fields[1], "%name%", given);
+        const std::string text =
+            Replace(Replace(Replace(fields[4], "\\n", "<br>"), "%name%", given), "%family%", family);
+        pages.push_back(fields[0] + "|" + speaker + "|" + fields[2] + "|" + fields[3] + "|" + text);
+    }
+    return pages;
+}
+
+int ScriptValue(const std::string& name)
+{
+    int value = 0;
+    Scenario::FindScriptVariable(name, &value);
+    return value;
+}
+
+const std::map<std::string, int, std::less<>>& DispatchedTags()
+{
+    return Scenario::ScenarioExecutor::GetDispatchCounts();
+}
+
+} // namespace Testing

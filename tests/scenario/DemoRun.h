@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/scenario/ScreenRig.h"
+
+namespace Scenes {
+class ScenarioScene;
+}
+
+namespace Testing {
+
+// The demo game played as a player plays it: the whole engine headless on
+// the demo's game folder (the screen rig: the game's own title follows the
+// scenario's end), the engine's generator seeded, a new game begun as the
+// start scene's F6 begins it, and at every wait the input of a play mode.
+class DemoRun : public ScreenRig {
+public:
+    enum class Mode {
+        // A left click at every wait; at a choice, Down until the first
+        // item is the cursor, then Enter.
+        Normal,
+        // The toolbar's Auto from the first page; no click, keys at a choice.
+        Auto,
+        // Skip with skipmode 1 from the first page; no click, keys at a choice.
+        SkipAll,
+        // The jump button on the first page, then as Normal.
+        Jump,
+    };
+    static constexpr std::uint32_t kSeed = 20261213;
+
+    DemoRun();
+    // On another built game (the packed copy) or with a save home that
+    // outlives the run (a restart).
+    DemoRun(const std::filesystem::path& game, const std::filesystem::path& saveHome);
+
+    // Begins a new game with the default heroine on `script` (the settings'
+    // start script when empty). False when no scenario scene came of it.
+    bool NewGame(const std::string& script = std::string());
+    // The current scene as a scenario scene, or null.
+    Scenes::ScenarioScene* Scenario() const;
+    // One frame with the mode's input for the state the scenario waits in.
+    void Step(Mode mode);
+    // Frames of `mode` until the title is current, the scenario stopped
+    // (a "test"), `until` holds, or `limit` frames ran. True unless the limit
+    // ran out.
+    template <class Condition> bool PlayUntil(Mode mode, Condition until, int limit = 30000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (OnTitle() || Stopped() || until())
+                return true;
+            Step(mode);
+        }
+        return false;
+    }
+    bool PlayToEnd(Mode mode, int limit = 30000)
+    {
+        return PlayUntil(mode, [] { return false; }, limit);
+    }
+    bool OnTitle() const { return CurrentName() == "title"; }
+    // The scenario scene is current and its conductor stopped.
+    bool Stopped() const;
+    // Choices decided by keys so far.
+    int Choices() const { return m_choices; }
+
+    // Draws the current frame and reads it back.
+    Picture Screenshot();
+
+    // What the last scenario scene to be finalised left behind.
+    struct Finalized {
+        int count = 0;
+        // Its conductor had stopped before the scene was finalised.
+        bool stoppedFirst = false;
+        // Afterwards: no chunk in the worker's hands, no window, no object
+        // on any layer.
+        bool workerJoined = false;
+        bool windowsGone = false;
+        bool objectsGone = false;
+    };
+    static const Finalized& LastFinalized();
+
+    // The logged messages that are not expected of a headless run.
+    std::vector<std::string> UnexpectedMessages() const;
+
+private:
+    static SceneCreators Probes();
+
+    bool m_modeSet = false;
+    int m_choiceStep = 0;
+    int m_choices = 0;
+};
+
+// Whether this build has the choice lists: until it does, a "select" block
+// is passed over and the script falls into its first label.
+bool ChoicesBuilt();
+
+// The backlog's records as "voice|speaker|script|line|text", without the
+// page's last line break.
+std::vector<std::string> BacklogPages();
+// The pages of one branch of the transcript as the backlog keeps them, the
+// player's names put in.
+std::vector<std::string> TranscriptBranch(const std::string& branch, const std::string& given,
+                                          const std::string& family);
+// A play variable, else a system variable, by name (0 when neither has it).
+int ScriptValue(const std::string& name);
+// Every tag the executor sent to a command since the run began, with its count.
+const std::map<std::string, int, std::less<>>& DispatchedTags();
+
+} // namespace Testing
