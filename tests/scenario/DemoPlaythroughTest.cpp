@@ -100,6 +100,8 @@ TEST(DemoPlaythrough, TheFirstScenarioPlaysToItsEnd)
         const int state = rig.Conductor().stateId;
         if (state == 2 || state == 5)
             rig.Click();
+        else if (state == 4)
+            rig.Press(SDL_SCANCODE_RETURN); // the first choice, once the list waits
         rig.Frame();
     }
     EXPECT_TRUE(reachedEnd()) << "stopped in state " << rig.Conductor().stateId << " after " << frames << " frames";
@@ -137,6 +139,8 @@ TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
         const int state = rig.Conductor().stateId;
         if (state == 2 || state == 5)
             rig.Click();
+        else if (state == 4)
+            rig.Press(SDL_SCANCODE_RETURN); // the first choice, once the list waits
         rig.Frame();
     }
     std::vector<std::string> expected;
