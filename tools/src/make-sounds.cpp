@@ -273,10 +273,10 @@ int main(int argc, char** argv)
                 MakeTone(0.8, 44100, [](double t) { return t < 0.12 ? 1047.0 : t < 0.24 ? 1319.0 : 1568.0; }, 0.45,
                          3.5),
                 1.0);
-    // The message board's chime, a little longer than the board's shortest
-    // hold, which therefore lasts until it ends.
+    // The message board's chime, longer than the board's fade-in and
+    // shortest hold together, which therefore last until it ends.
     ok &= Write(se / "se_board.ogg",
-                MakeTone(3.6, 44100, [](double t) { return t < 0.4 ? 784.0 : 1047.0; }, 0.35, 1.2), 1.0);
+                MakeTone(4.5, 44100, [](double t) { return t < 0.4 ? 784.0 : 1047.0; }, 0.35, 1.2), 1.0);
     // A character rising: three quick notes climbing to a bright chime.
     ok &= Write(se / "S_se_007b.ogg",
                 MakeTone(0.6, 44100, [](double t) { return t < 0.1 ? 1047.0 : t < 0.2 ? 1319.0 : 1568.0; }, 0.45, 5.0),
