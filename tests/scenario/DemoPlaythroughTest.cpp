@@ -8,7 +8,6 @@
 
 #include "data/PlayData.h"
 #include "data/SettingManager.h"
-#include "objects/SelectObject.h"
 #include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "tests/scenario/ScenarioRig.h"
@@ -83,22 +82,6 @@ std::vector<std::string> TranscriptBranch(const std::string& branch, const std::
     return pages;
 }
 
-// What the player does in a frame of a playthrough: a click at every wait
-// and in every called scene (which skips the movie, ends the message
-// board's hold and hurries the staff roll), and the first choice of every
-// list, by the keys (the four-soul list starts with no box under the
-// cursor).
-void PlayerTurn(Testing::ScenarioRig& rig)
-{
-    const int state = rig.Conductor().stateId;
-    if (state == 2 || state == 5 || state == 8) {
-        rig.Click();
-    } else if (state == 4) {
-        const Objects::SelectObject* list = rig.Conductor().GetSelectObject();
-        rig.Press(list != nullptr && list->GetCursor() < 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_RETURN);
-    }
-}
-
 // The demo's first scenario from its first line to its end, in Normal mode
 // with a click at every wait, on whatever commands exist: a tag without one
 // is passed over.
@@ -114,7 +97,7 @@ TEST(DemoPlaythrough, TheFirstScenarioPlaysToItsEnd)
     };
     int frames = 0;
     for (; frames < 20000 && !reachedEnd(); ++frames) {
-        PlayerTurn(rig);
+        Testing::PlayerTurn(rig);
         rig.Frame();
     }
     EXPECT_TRUE(reachedEnd()) << "stopped in state " << rig.Conductor().stateId << " after " << frames << " frames";
@@ -149,7 +132,7 @@ TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
     for (int frames = 0; frames < 20000 && rig.Conductor().stateId != 0 &&
                          (rig.Dispatched().empty() || rig.Dispatched().back().rfind("scenarioend@", 0) != 0);
          ++frames) {
-        PlayerTurn(rig);
+        Testing::PlayerTurn(rig);
         rig.Frame();
     }
     std::vector<std::string> expected;
