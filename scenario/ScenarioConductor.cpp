@@ -19,6 +19,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioState.h"
 #include "scenario/SceneWaitState.h"
+#include "scenario/SelectState.h"
 #include "scenario/TextBoxWaitState.h"
 #include "scenario/TextWaitState.h"
 #include "scenario/TimeWaitState.h"
@@ -87,11 +88,10 @@ ScenarioConductor::~ScenarioConductor()
 
 void ScenarioConductor::CreateStates()
 {
-    // The choice state (4) joins with the choice lists; until then an answer
-    // 4 finds no state and the scenario stands, logged once.
     m_states.emplace(1, std::make_unique<PlayingState>());
     m_states.emplace(2, std::make_unique<KeyWaitState>());
     m_states.emplace(3, std::make_unique<TimeWaitState>());
+    m_states.emplace(SelectState::Id, std::make_unique<SelectState>());
     m_states.emplace(5, std::make_unique<TextWaitState>());
     m_states.emplace(6, std::make_unique<TextBoxWaitState>());
     m_states.emplace(7, std::make_unique<EffectWaitState>());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scenario/CalledScenes.h"
 #include "screens/SkippableScene.h"
 #include "screens/ScreenMovie.h"
 
@@ -10,7 +11,7 @@ namespace Scenes {
 // Plays one movie full screen and, at its end or when skipped (a left
 // release or Enter), switches to the next scene named, or returns to the
 // scene that called it. The opener sets the names before the next frame.
-class MovieScene : public SkippableScene {
+class MovieScene : public SkippableScene, public IMovieScreen {
 public:
     static constexpr int Volume = -1200;
 
@@ -19,9 +20,9 @@ public:
     void Update() override;
     void DrawScene() override;
 
-    void SetMovieName(const std::string& name) { m_movieName = name; }
+    void SetMovieName(const std::string& name) override { m_movieName = name; }
     const std::string& GetMovieName() const { return m_movieName; }
-    void SetNextSceneName(const std::string& name) { m_nextSceneName = name; }
+    void SetNextSceneName(const std::string& name) override { m_nextSceneName = name; }
     const std::string& GetNextSceneName() const { return m_nextSceneName; }
     // Leaves once: to the next scene, else back to the caller, else to a new title.
     void Finish();

@@ -3,10 +3,10 @@
 # Resource/Voice%02d and Resource/VoiceEx.
 set(_qv_resource ${QV_GAME_DIR}/Resource)
 set(_qv_sound_outputs)
-foreach(_name bgm_title bgm_daily bgm_night)
+foreach(_name bgm_title bgm_daily bgm_night dotM20)
   list(APPEND _qv_sound_outputs ${_qv_resource}/Sound/BGM/${_name}.ogg)
 endforeach()
-foreach(_name se_click se_decide se_select se_dialog se_tips_open se_letter se_rain se_03_011 se_04_033b S_se_007b)
+foreach(_name se_click se_decide se_select se_dialog se_tips_open se_letter se_rain se_03_011 se_04_033b S_se_007b se_board)
   list(APPEND _qv_sound_outputs ${_qv_resource}/Sound/SE/${_name}.ogg)
 endforeach()
 list(APPEND _qv_sound_outputs

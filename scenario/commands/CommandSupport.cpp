@@ -1,7 +1,9 @@
 #include "scenario/commands/CommandSupport.h"
 
 #include "app/FPSManager.h"
+#include "data/Preference.h"
 #include "data/SettingManager.h"
+#include "objects/TextBox.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "util/StringUtility.h"
@@ -34,6 +36,23 @@ std::vector<std::string> SplitNames(const std::string& text)
     Utility::SplitString(names, text, " ,\t");
     std::erase(names, std::string());
     return names;
+}
+
+bool StopForPlayer(Scenes::ScenarioScene& scene)
+{
+    ScenarioConductor& conductor = scene.GetConductor();
+    const bool jumping = conductor.playMode == PlayJump;
+    if (jumping)
+        scene.StopJump();
+    const Variable::Preference* preference = Variable::Preference::GetInstance();
+    if (!jumping && preference != nullptr && preference->selectstop == 0)
+        return false;
+    conductor.playMode = PlayNormal;
+    if (Objects::TextBox* box = scene.GetCurrentTextBox()) {
+        box->ReleaseAutoButton();
+        box->ReleaseSkipButton();
+    }
+    return true;
 }
 
 int GameFrameRate()

@@ -39,6 +39,13 @@ bool IsSkipping(int playMode);
 // and no piece is empty.
 std::vector<std::string> SplitNames(const std::string& text);
 
+// What a choice or a called scene does to the play mode: a jump ends there
+// (it ran to reach it), and with the preference selectstop on, or after a
+// jump, play becomes normal with the window's auto and skip buttons
+// released. True when play became normal; with selectstop off, auto and
+// skip go on through it.
+bool StopForPlayer(Scenes::ScenarioScene& scene);
+
 // The frames a second the game runs at: the settings' rate, or the frame
 // pacer's fallback when that is not usable.
 int GameFrameRate();

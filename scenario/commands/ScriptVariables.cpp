@@ -1,5 +1,7 @@
 #include "scenario/commands/ScriptVariables.h"
 
+#include <limits>
+
 #include "data/AchievementManager.h"
 #include "data/SystemVariableManager.h"
 #include "data/VariableManager.h"
@@ -35,6 +37,15 @@ void WriteScriptVariable(VariableHome home, const std::string& name, int value, 
         if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
             system->SetValue(name, value);
     }
+}
+
+int Saturated(std::int64_t value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
 }
 
 } // namespace Scenario

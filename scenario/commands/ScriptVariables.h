@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Scenario {
@@ -13,5 +14,8 @@ VariableHome FindScriptVariable(const std::string& name, int* value = nullptr);
 // Writes the variable where it lives. With `unlock`, a new system value is
 // first offered to the achievements ("value" does, "random" does not).
 void WriteScriptVariable(VariableHome home, const std::string& name, int value, bool unlock);
+// A sum of script values clamped to the int range: a script adding past
+// the range keeps the end it ran into rather than wrapping round.
+int Saturated(std::int64_t value);
 
 } // namespace Scenario

@@ -1,7 +1,6 @@
 // The tags that write variables: "random" and "value". Both write a play
 // variable when one has the name, else a system variable.
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "debug/DebugManager.h"
@@ -15,15 +14,6 @@
 namespace Scenario {
 
 namespace {
-
-int Saturated(std::int64_t value)
-{
-    if (value > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
 
 bool AllDigits(const std::string& text)
 {

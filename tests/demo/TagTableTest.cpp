@@ -20,10 +20,7 @@ TEST(TagTable, EveryTagHasOneCommandAndNothingElseIsRegistered)
     std::multiset<std::string> registered;
     for (const auto& record : records)
         registered.insert(std::string(record.name));
-    std::set<std::string> expected;
-    for (const std::string& tag : Testing::ScriptTags())
-        if (Testing::TagsNotYetBuilt().count(tag) == 0)
-            expected.insert(tag);
+    const std::set<std::string>& expected = Testing::ScriptTags();
     EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()), expected);
     for (const std::string& tag : expected)
         EXPECT_EQ(registered.count(tag), 1u) << tag << " is registered more than once";

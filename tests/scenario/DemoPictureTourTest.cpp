@@ -26,9 +26,7 @@ TEST(DemoPictureTour, EveryPictureTagRunsWithoutAComplaint)
         return !rig.Dispatched().empty() && rig.Dispatched().back().rfind("scenarioend@", 0) == 0;
     };
     for (int frames = 0; frames < 20000 && !reachedEnd(); ++frames) {
-        const int state = rig.Conductor().stateId;
-        if (state == 2 || state == 5)
-            rig.Click();
+        Testing::PlayerTurn(rig);
         rig.Frame();
     }
     ASSERT_TRUE(reachedEnd());

@@ -54,31 +54,9 @@ int SourceLine(const std::string& script, const std::string& text)
     return -1;
 }
 
-// The pages a reader of the demo sees who takes the first item of the
-// choice. Until this build has the choice lists, the choice is passed over:
-// the script falls into the walk's label without its affection point, so
-// the walk's page leads to the stay's end of the morning and to the evening
-// that both branches share.
-Pages ExpectedPages()
-{
-    const Pages walk = Branch("walk");
-    if (Testing::ChoicesBuilt())
-        return walk;
-    const Pages stay = Branch("stay");
-    Pages pages;
-    for (const std::string& page : walk)
-        if (PageField(page, 2) == "demo_01")
-            pages.push_back(page);
-    for (auto page = stay.rbegin(); page != stay.rend(); ++page)
-        if (PageField(*page, 2) == "demo_01") {
-            pages.push_back(*page);
-            break;
-        }
-    for (const std::string& page : stay)
-        if (PageField(page, 2) == "demo_02")
-            pages.push_back(page);
-    return pages;
-}
+// The pages a reader of the demo sees who takes the first item of each
+// choice.
+Pages ExpectedPages() { return Branch("walk"); }
 
 // The expected pages that begin after a line of the first script.
 Pages PagesAfter(int demo01Line)
@@ -103,14 +81,14 @@ void ExpectTheEnd(const DemoRun& run)
     EXPECT_EQ(Testing::ScriptValue("日付"), 2);
     EXPECT_GE(Testing::ScriptValue("おみくじ"), 0);
     EXPECT_LE(Testing::ScriptValue("おみくじ"), 2);
-    EXPECT_EQ(Testing::ScriptValue("好感度"), Testing::ChoicesBuilt() ? 1 : 0);
+    EXPECT_EQ(Testing::ScriptValue("好感度"), 1);
     EXPECT_EQ(Testing::ScriptValue("シーン回想01"), 1);
     EXPECT_EQ(Testing::QueryFileInt(IO::DataBaseManager::GetInstance()->GetSaveDataBasePath(),
                                     "SELECT value FROM systemvariable WHERE name = 'シーン回想01'"),
               1);
 
     for (const std::string& tag : Testing::ScriptTags())
-        if (Testing::TagsNotYetBuilt().count(tag) == 0 && tag != "test")
+        if (tag != "test")
             EXPECT_GT(Testing::DispatchedTags().count(tag), 0u) << "<" << tag << "> never ran";
     EXPECT_EQ(Testing::DispatchedTags().count("test"), 0u);
 
@@ -155,16 +133,16 @@ TEST_P(DemoPlaythroughRun, TheFirstScenarioPlaysToTheTitle)
     Pages expected = ExpectedPages();
     if (mode == Mode::Jump) {
         // The page the button was pressed on, then those after the jump's
-        // end: the choice, or until the choice lists exist the save point.
-        const int stop = SourceLine("demo_01", Testing::ChoicesBuilt() ? "<select>" : "<asksave>");
+        // end at the choice.
+        const int stop = SourceLine("demo_01", "<select>");
         Pages jumped = {expected.front()};
         for (const std::string& page : PagesAfter(stop))
             jumped.push_back(page);
         expected = jumped;
     }
     EXPECT_EQ(Testing::BacklogPages(), expected);
-    if (Testing::ChoicesBuilt())
-        EXPECT_EQ(run.Choices(), 1);
+    // The morning's choice, the night's and the four souls.
+    EXPECT_EQ(run.Choices(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DemoPlaythroughRun,
@@ -435,6 +413,11 @@ TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
     EXPECT_EQ(Testing::BacklogPages(), expected);
     for (const std::string& message : run.UnexpectedMessages())
         ADD_FAILURE() << message;
+    // The night's end: both choices and the three called scenes ran, and the
+    // script went on after each to the title.
+    for (const char* tag : {"/select", "messageboard", "/shikon", "movie", "ending"})
+        EXPECT_EQ(Testing::DispatchedTags().count(tag), 1u) << tag;
+    EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
 }
 
 } // namespace

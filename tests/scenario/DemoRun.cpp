@@ -9,6 +9,7 @@
 #include "objects/ChoiceState.h"
 #include "objects/ObjectManager.h"
 #include "objects/SelectObject.h"
+#include "objects/ShikonSelectObject.h"
 #include "objects/TextBox.h"
 #include "data/Preference.h"
 #include "scenario/CommandManager.h"
@@ -139,11 +140,17 @@ void DemoRun::Step(Mode mode)
     const int state = conductor.stateId;
     if (state == 4) {
         // Once the list waits for keys: Down until the first item is the
-        // cursor, then Enter. A key reaches the list a frame after it is
+        // cursor, then Enter. The four-soul list starts with no box chosen,
+        // and Right chooses one. A key reaches the list a frame after it is
         // pressed, so the next one waits a few frames.
         const Objects::SelectObject* select = conductor.GetSelectObject();
-        if (select != nullptr && select->GetState() == Objects::Waiting && m_choiceStep % 4 == 0)
-            Press(select->GetCursor() != 0 ? SDL_SCANCODE_DOWN : SDL_SCANCODE_RETURN);
+        if (select != nullptr && select->GetState() == Objects::Waiting && m_choiceStep % 4 == 0) {
+            const bool souls = dynamic_cast<const Objects::ShikonSelectObject*>(select) != nullptr;
+            if (select->GetCursor() < 0)
+                Press(SDL_SCANCODE_RIGHT);
+            else
+                Press(select->GetCursor() != 0 && !souls ? SDL_SCANCODE_DOWN : SDL_SCANCODE_RETURN);
+        }
         ++m_choiceStep;
     } else {
         if (m_choiceStep != 0)
@@ -163,12 +170,6 @@ std::vector<std::string> DemoRun::UnexpectedMessages() const
         if (!ExpectedHeadless(message))
             unexpected.push_back(message);
     return unexpected;
-}
-
-bool ChoicesBuilt()
-{
-    const Scenario::CommandManager* commands = Scenario::CommandManager::GetInstance();
-    return commands != nullptr && commands->Find("/select") != nullptr;
 }
 
 std::vector<std::string> BacklogPages()

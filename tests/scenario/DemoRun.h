@@ -94,10 +94,6 @@ private:
     int m_choices = 0;
 };
 
-// Whether this build has the choice lists: until it does, a "select" block
-// is passed over and the script falls into its first label.
-bool ChoicesBuilt();
-
 // The backlog's records as "voice|speaker|script|line|text", without the
 // page's last line break.
 std::vector<std::string> BacklogPages();

@@ -119,8 +119,7 @@ TEST(DemoScenario, EveryTagIsOneTheLanguageHas)
     // Together the scripts use every tag of the language, and labels.
     EXPECT_EQ(used.count("block"), 1u);
     for (const std::string& tag : Testing::ScriptTags())
-        if (Testing::TagsNotYetBuilt().count(tag) == 0)
-            EXPECT_EQ(used.count(tag), 1u) << tag;
+        EXPECT_EQ(used.count(tag), 1u) << tag;
 }
 
 TEST(DemoScenario, TranscriptPagesStandWhereTheScriptsPutThem)

@@ -6,6 +6,7 @@
 #include "data/PlayData.h"
 #include "data/Preference.h"
 #include "input/InputManager.h"
+#include "objects/SelectObject.h"
 #include "objects/TextBox.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -169,6 +170,17 @@ void ScenarioRig::Wheel(int notches) { PushWheel(m_window.GetId(), notches); }
 Scenario::ScenarioConductor& ScenarioRig::Conductor() const { return m_scene->GetConductor(); }
 
 Objects::TextBox* ScenarioRig::Box() const { return m_scene->GetCurrentTextBox(); }
+
+void PlayerTurn(ScenarioRig& rig)
+{
+    const int state = rig.Conductor().stateId;
+    if (state == 2 || state == 5 || state == 8) {
+        rig.Click();
+    } else if (state == 4) {
+        const Objects::SelectObject* list = rig.Conductor().GetSelectObject();
+        rig.Press(list != nullptr && list->GetCursor() < 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_RETURN);
+    }
+}
 
 Variable::PlayData& Play() { return *Variable::PlayData::GetInstance(); }
 

@@ -137,4 +137,10 @@ private:
     std::unique_ptr<Variable::PlayData> m_playData;
 };
 
+// What a player does in a frame of a playthrough: a click at every wait
+// and in every called scene (which skips a movie, ends a message board's
+// hold and hurries the staff roll), and the first item of every choice, by
+// the keys (the four-soul list starts with no box under the cursor).
+void PlayerTurn(ScenarioRig& rig);
+
 } // namespace Testing

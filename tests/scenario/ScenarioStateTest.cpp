@@ -336,13 +336,13 @@ TEST_F(ScenarioStateTest, ATransitionThatNeverReleasesEndsTheWaitAfterThirtySeco
 TEST_F(ScenarioStateTest, StoppedMissingAndEndingStates)
 {
     // An answer without a state stands, logged once.
-    rig.WriteScript("four", {"<t_answer id=\"4\">", "<t_say text=\"あ\">"});
+    rig.WriteScript("four", {"<t_answer id=\"9\">", "<t_say text=\"あ\">"});
     rig.Start("four");
     rig.Frame(3);
-    EXPECT_EQ(State(), 4);
+    EXPECT_EQ(State(), 9);
     const std::string all = rig.log.All();
-    EXPECT_NE(all.find("no state for id 4"), std::string::npos);
-    EXPECT_EQ(all.find("no state for id 4"), all.rfind("no state for id 4"));
+    EXPECT_NE(all.find("no state for id 9"), std::string::npos);
+    EXPECT_EQ(all.find("no state for id 9"), all.rfind("no state for id 9"));
 
     // A command answering 0 stops the scenario; nothing runs after it, the
     // delayed commands neither.

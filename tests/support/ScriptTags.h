@@ -19,14 +19,4 @@ inline const std::set<std::string>& ScriptTags()
     return tags;
 }
 
-// Tags whose commands this build does not have yet: the choice lists and the
-// scenes a script calls. The tag table and the playthroughs leave them out.
-inline const std::set<std::string>& TagsNotYetBuilt()
-{
-    static const std::set<std::string> tags = {
-        "select", "/select", "shikon", "/shikon", "selectitem", "/selectitem", "movie", "ending", "messageboard",
-    };
-    return tags;
-}
-
 } // namespace Testing

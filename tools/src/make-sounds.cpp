@@ -245,6 +245,9 @@ int main(int argc, char** argv)
         ok &= Write(bgm / "bgm_daily.ogg", daily, 1.2, LoopComments(0, daily.Frames()));
         const Pcm night = MakeMusic(72, {{57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {52, 55, 59}}, 0, 4, 0.6);
         ok &= Write(bgm / "bgm_night.ogg", night, 1.2);
+        // The staff roll's song, played once: its length sets the roll's pace.
+        const Pcm ending = MakeMusic(90, {{60, 64, 67}, {65, 69, 72}, {62, 65, 69}, {67, 71, 74}}, 0, 4, 0.9);
+        ok &= Write(bgm / "dotM20.ogg", ending, 1.2);
     }
 
     // Sound effects.
@@ -270,6 +273,10 @@ int main(int argc, char** argv)
                 MakeTone(0.8, 44100, [](double t) { return t < 0.12 ? 1047.0 : t < 0.24 ? 1319.0 : 1568.0; }, 0.45,
                          3.5),
                 1.0);
+    // The message board's chime, longer than the board's fade-in and
+    // shortest hold together, which therefore last until it ends.
+    ok &= Write(se / "se_board.ogg",
+                MakeTone(4.5, 44100, [](double t) { return t < 0.4 ? 784.0 : 1047.0; }, 0.35, 1.2), 1.0);
     // A character rising: three quick notes climbing to a bright chime.
     ok &= Write(se / "S_se_007b.ogg",
                 MakeTone(0.6, 44100, [](double t) { return t < 0.1 ? 1047.0 : t < 0.2 ? 1319.0 : 1568.0; }, 0.45, 5.0),

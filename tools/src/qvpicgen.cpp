@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -261,6 +262,34 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
         k.RoundRect(2, top + 2, k.w - 3, top + cell - 3, cell / 4.0, fills[s], 0.95);
         Label(k, label, k.w / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark, s == 3 ? 0.45 : 1.0);
     }
+}
+
+// A page of the staff roll, named by its file: "01" .. "05" are 1024-pixel
+// strips of credits on a transparent ground (they rise over a black
+// screen), "end" is the opaque closing picture. Colours: lettering, ground
+// of the closing picture.
+void Credits(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
+{
+    static const std::vector<std::vector<std::string>> pages = {
+        {"THE DEMO GAME", "STAFF"},
+        {"SCENARIO", "THE ENGINE TEAM"},
+        {"PICTURES", "QVPICGEN"},
+        {"MUSIC AND SOUND", "MAKE SOUNDS"},
+        {"THANK YOU", "FOR PLAYING"},
+    };
+    const std::string stem = std::filesystem::path(path).stem().string();
+    const uint32_t ink = Col(c, 0, 0xf0e8d0);
+    if (stem == "end") {
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x)
+                k.At(x, y) = 0xFF000000u | Col(c, 1, 0x101018);
+        Label(k, "THE END", k.w / 2.0, k.h / 2.0, 8, ink, 1.0);
+        return;
+    }
+    const size_t page = static_cast<size_t>(std::max(1, std::atoi(stem.c_str()))) - 1;
+    const std::vector<std::string>& lines = pages[std::min(page, pages.size() - 1)];
+    for (size_t i = 0; i < lines.size(); ++i)
+        Label(k, lines[i], k.w / 2.0, k.h * (0.4 + 0.15 * static_cast<double>(i)), i == 0 ? 7 : 5, ink, 1.0);
 }
 
 // A strip of captions side by side, one every 20 pixels: each a band of its
@@ -524,6 +553,7 @@ int main(int argc, char** argv)
         else if (kind == "choicebar") ChoiceBar(k, colours);
         else if (kind == "labelbutton") LabelButton(k, colours, path);
         else if (kind == "captions") CaptionStrip(k, colours);
+        else if (kind == "credits") Credits(k, colours, path);
         else if (kind == "disc") Disc(k, colours);
         else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);

@@ -1,0 +1,183 @@
+#include "screens/EndingScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "audio/SoundType.h"
+#include "data/FileManager.h"
+#include "graphics/TextureBoard.h"
+#include "graphics/TextureBoardManager.h"
+#include "platform/Clock.h"
+#include "screens/ScreenSupport.h"
+#include "util/FactoryRegistrar.h"
+#include "util/StringUtility.h"
+
+namespace Scenes {
+namespace {
+
+const Utility::FactoryRegistrar<Scene> s_registerEndingScene("EndingScene",
+                                                             &Utility::CreateInstance<Scene, EndingScene>);
+
+std::string EndingPicture(const std::string& name)
+{
+    return ResourcePath(static_cast<int>(IO::FolderKind::Texture), "Ending\\" + name + ".png");
+}
+
+} // namespace
+
+void EndingScene::Initialize()
+{
+    ResetCamera();
+    for (int n = 0; n < StripCount; ++n)
+        LoadStrip(n);
+    if (!m_strips.empty())
+        m_strips.front().active = 1;
+    if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance()) {
+        const std::string path = EndingPicture("end");
+        if (!path.empty())
+            m_endBoard.Reset(boards->CreateBoardFromImage(path));
+    }
+    m_endAlpha = 255;
+    m_endBoard.SetAlpha(m_endAlpha);
+    m_phase = WaitingForSong;
+    m_start = Platform::TimeGetTime();
+}
+
+void EndingScene::LoadStrip(int n)
+{
+    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
+    if (n < 0 || n >= StripCount || boards == nullptr)
+        return;
+    const std::string path = EndingPicture(Utility::AppendTwoDigits("", n + 1));
+    Drawing::TextureBoard* board = path.empty() ? nullptr : boards->CreateBoardFromFile(StripSize, StripSize, path);
+    if (board == nullptr)
+        return;
+    Strip& strip = m_strips.emplace_back();
+    strip.number = m_stripsLoaded++;
+    strip.board.Reset(board);
+    board->x = 0;
+    board->y = ScreenHeight;
+    strip.board.SetAlpha(255);
+}
+
+void EndingScene::StartSong()
+{
+    float length = 0.0f;
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance()) {
+        sounds->ReleaseAll();
+        if (sounds->Load(SongName, Audio::Bgm, true, true))
+            length = sounds->GetLength(SongName);
+        sounds->PlayType(Audio::Bgm, true);
+    }
+    if (!(length > 0.0f)) {
+        Debug::DebugManager::LogF("EndingScene: the song %s has no length; the roll keeps to %.0f ms\n", SongName,
+                                  static_cast<double>(FallbackSongMs));
+        length = FallbackSongMs;
+    }
+    m_speed = RollDistance / (length * 1.1f);
+    m_start = Platform::TimeGetTime();
+    m_phase = Rolling;
+}
+
+void EndingScene::Update()
+{
+    Scene::Update();
+    if (m_returned)
+        return;
+    const uint32_t now = Platform::TimeGetTime();
+    if (m_phase == WaitingForSong) {
+        if (now - m_start > WaitMs)
+            StartSong();
+        return;
+    }
+    m_endAlpha = m_endAlpha > FadeStep ? m_endAlpha - FadeStep : 0;
+    m_endBoard.SetAlpha(m_endAlpha);
+    if (m_strips.empty())
+        return;
+    if (m_rolling == 0) {
+        if (now - m_arrival > RestMs)
+            Return();
+        return;
+    }
+    Roll(now);
+}
+
+void EndingScene::Roll(uint32_t now)
+{
+    // One strip passes in `period` ms; the column's place follows from the
+    // time since the start alone, so a slow frame never puts it behind.
+    const uint32_t elapsed = now - m_start;
+    const auto period = static_cast<uint32_t>(std::max(1.0f, std::trunc(StripSize / m_speed)));
+    const auto passed = static_cast<int64_t>(elapsed / period);
+    const uint32_t within = elapsed % period;
+    const auto rise = static_cast<int32_t>(std::trunc(static_cast<float>(within) * m_speed));
+    for (Strip& strip : m_strips) {
+        if (strip.active == 0 || !strip.board)
+            continue;
+        int32_t y = ScreenHeight - rise;
+        if (strip.number == passed - 1)
+            y -= StripSize;
+        strip.board->y = y;
+    }
+    Strip& front = m_strips.front();
+    const int32_t frontY = front.board ? front.board->y : 0;
+    if (frontY < -(StripSize - ScreenHeight - 1)) {
+        // Its lower edge reached the bottom of the screen: the next follows.
+        if (m_strips.size() >= 2) {
+            m_strips[1].active = 1;
+        } else if (m_rolling != 0) {
+            m_rolling = 0;
+            m_arrival = now;
+        }
+    }
+    if (frontY < -(StripSize - 1) && m_strips.size() >= 2)
+        m_strips.pop_front();
+}
+
+void EndingScene::DrawScene()
+{
+    ApplyCamera(&GetCamera());
+    const Drawing::Matrix parent = Drawing::MatrixTranslation(x + offsetX, y + offsetY, 0.0f);
+    m_endBoard.Draw(&parent);
+    for (const Strip& strip : m_strips)
+        strip.board.Draw(&parent);
+}
+
+void EndingScene::Finalize()
+{
+    m_strips.clear();
+    m_endBoard.Reset();
+    Scene::Finalize();
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
+        sounds->ReleaseType(Audio::Bgm);
+}
+
+void EndingScene::OnKeyDown(int key)
+{
+    if (IsEnterKey(key))
+        StartOrReturn();
+}
+
+void EndingScene::OnLeftButtonDown(const Utility::Point*) { StartOrReturn(); }
+
+void EndingScene::StartOrReturn()
+{
+    if (m_returned || !TakeInput())
+        return;
+    if (m_phase == WaitingForSong)
+        StartSong();
+    else
+        Return();
+}
+
+void EndingScene::Return()
+{
+    if (m_returned)
+        return;
+    m_returned = true;
+    Back(nullptr);
+}
+
+} // namespace Scenes
