@@ -340,6 +340,8 @@ INSERT INTO special_voice_menu VALUES (0, 0, 1, 'A0002', 'おやすみ');
 INSERT INTO special_voice_menu VALUES (0, 0, 2, 'B0001', 'ただいま');
 INSERT INTO special_voice_menu VALUES (0, 0, 3, 'C0001', 'いってきます');
 INSERT INTO special_voice_menu VALUES (0, 0, 4, '0001', 'またね');
+INSERT INTO special_voice_menu VALUES (0, 1, 0, 'A0002', 'おかえり');
+INSERT INTO special_voice_menu VALUES (0, 1, 1, 'B0001', 'おつかれ');
 INSERT INTO special_voice_menu VALUES (1, 0, 0, 'B0001', 'こんばんは');
 INSERT INTO special_voice_menu VALUES (1, 0, 1, 'C0001', 'おつかれさま');
 
@@ -353,6 +355,7 @@ CREATE TABLE special_voice_vol (
     face         INTEGER DEFAULT 1
 );
 INSERT INTO special_voice_vol VALUES (0, 0, 'bg_demo', 'girl', '朝のあいさつ', '', 1);
+INSERT INTO special_voice_vol VALUES (0, 1, 'bg_demo', 'girl', '帰り道のひとこと', 'book01', 2);
 INSERT INTO special_voice_vol VALUES (1, 0, 'bg_demo', 'friend', '夜のひとこと', 'クリア', 1);
 
 CREATE TABLE special_voice_character (
