@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "controls/Button.h"
+#include "data/SQLitePreparedStatement.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioSceneVariants.h"
 #include "screens/SpecialBookScene.h"
@@ -280,6 +282,51 @@ TEST(ExtrasReplays, AReplayReturnsToItsGallery)
         gallery->Back(nullptr);
         rig.Settle();
         EXPECT_EQ(rig.Current(), rig.menu);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The flags the galleries write reach the save database file through the
+// engine's shutdown.
+TEST(ExtrasReplays, OpenedEntriesAreSavedAtShutdown)
+{
+    Testing::TempDir keep;
+    const std::filesystem::path copy = keep.Path() / "save.db";
+    {
+        ExtrasRig rig;
+        ASSERT_TRUE(rig.Ok());
+        rig.WriteScript("book02", {"<pb>", "<scenarioend>"});
+        rig.WriteScript("sub02", {"<pb>", "<scenarioend>"});
+        ExtrasRig::System().SetValue("book02", 1);
+        ExtrasRig::System().SetValue("sub02", 1);
+        auto* books = rig.OpenGallery<Scenes::SpecialBookScene>("SpecialBookScene");
+        ASSERT_NE(books, nullptr);
+        books->OnBookClicked(books->GetEntries()[1].get());
+        ASSERT_NE(rig.CurrentAs<Scenes::BookScene>(), nullptr);
+        rig.CurrentAs<Scenes::BookScene>()->ExitScenario();
+        rig.Settle();
+        ASSERT_EQ(rig.Current(), books);
+        books->Back(nullptr);
+        rig.Settle();
+        auto* list = rig.Open<SpecialSubScenarioScene>("SpecialSubScenarioScene", rig.menu);
+        ASSERT_NE(list, nullptr);
+        rig.Settle();
+        list->OnCursorClicked(dynamic_cast<Controls::Control*>(list->GetLayout().FindChild("Memory_cursor_02")));
+        ASSERT_NE(rig.CurrentAs<Scenes::MemoryScene>(), nullptr);
+        // The file outlives the rig's home through a second name.
+        std::filesystem::create_hard_link(IO::DataBaseManager::GetInstance()->GetSaveDataBasePath(), copy);
+    }
+    SQLite::Connection file;
+    ASSERT_TRUE(file.Open(copy.string(), SQLite::Connection::OpenMode::ReadOnly));
+    for (const char* flag : {"book02", "sub02"}) {
+        auto row = file.Prepare("SELECT value FROM systemvariable WHERE name = ?");
+        ASSERT_NE(row, nullptr);
+        row->BindText(1, flag);
+        ASSERT_TRUE(row->Step().IsRow()) << flag;
+        EXPECT_EQ(row->GetColumnInt(0), 2) << flag;
     }
 }
 
