@@ -77,6 +77,15 @@ bool LoadScreenLayout(Scene& scene, const std::string& layout, const std::string
     return loaded;
 }
 
+bool LeaveForMissingLayout(Scene& scene, bool& pending)
+{
+    if (!pending)
+        return false;
+    pending = false;
+    scene.Back(nullptr);
+    return true;
+}
+
 bool IsCurrentScene(const Scene& scene)
 {
     const SceneManager* manager = SceneManager::GetInstance();

@@ -48,6 +48,10 @@ std::unique_ptr<SQLite::PreparedStatement> PrepareGameQuery(const std::string& s
 // way back but its own back action.
 bool LoadScreenLayout(Scene& scene, const std::string& layout, const std::string& screen);
 
+// A screen whose layout is missing leaves at its first update through its
+// own back action: true (after Back) the first time `pending` is set.
+bool LeaveForMissingLayout(Scene& scene, bool& pending);
+
 // True when the scene is the current one and not on its way out: a handler
 // that opens a scene acts only then.
 bool IsCurrentScene(const Scene& scene);

@@ -214,11 +214,8 @@ void SpecialBookScene::Finalize()
 
 void SpecialBookScene::Update()
 {
-    if (m_leaveAtFirstUpdate) {
-        m_leaveAtFirstUpdate = false;
-        Back(nullptr);
+    if (LeaveForMissingLayout(*this, m_leaveAtFirstUpdate))
         return;
-    }
     Scene::Update();
     for (auto& entry : m_entries)
         entry->Update();

@@ -148,11 +148,8 @@ void SpecialSoundScene::OnPauseClicked(Controls::Control*)
 
 void SpecialSoundScene::Update()
 {
-    if (m_leaveAtFirstUpdate) {
-        m_leaveAtFirstUpdate = false;
-        Back(nullptr);
+    if (LeaveForMissingLayout(*this, m_leaveAtFirstUpdate))
         return;
-    }
     Scene::Update();
     Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
     if (m_currentTrack >= 0 && m_state == Playing && sounds != nullptr && !sounds->Exists(TrackSoundName(m_currentTrack))) {

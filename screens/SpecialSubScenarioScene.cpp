@@ -316,11 +316,8 @@ void SpecialSubScenarioScene::ShowExplanation(const SubScenarioRecord* record)
 
 void SpecialSubScenarioScene::Update()
 {
-    if (m_leaveAtFirstUpdate) {
-        m_leaveAtFirstUpdate = false;
-        Back(nullptr);
+    if (LeaveForMissingLayout(*this, m_leaveAtFirstUpdate))
         return;
-    }
     Scene::Update();
     const Input::InputManager* input = Input::InputManager::GetInstance();
     const Utility::Point cursor = input != nullptr ? input->GetCursorPosition() : Utility::Point{-1, -1};

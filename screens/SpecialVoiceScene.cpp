@@ -439,11 +439,8 @@ void SpecialVoiceScene::ShowInformation(const std::string* text)
 
 void SpecialVoiceScene::Update()
 {
-    if (m_leaveAtFirstUpdate) {
-        m_leaveAtFirstUpdate = false;
-        Back(nullptr);
+    if (LeaveForMissingLayout(*this, m_leaveAtFirstUpdate))
         return;
-    }
     Scene::Update();
     if (m_standing != nullptr)
         m_standing->Update();
