@@ -260,20 +260,25 @@ void SpecialVoiceScene::ReleaseCharacter()
 
 void SpecialVoiceScene::LoadCharacter(const std::string& layer, const std::string& objectName)
 {
-    ReleaseCharacter();
+    // The new picture is read while the old one still holds its textures,
+    // so a picture of the same sheet shares them instead of decoding again;
+    // the old one goes whether or not the new one could be read.
+    Objects::Character* character = nullptr;
     std::string relative;
-    if (!VoiceResourceName(objectName, relative))
-        return;
-    Objects::Object* loaded = m_loader.Load(Objects::ObjectFolder() + "Character/" + relative + ".qvobj");
-    auto* character = dynamic_cast<Objects::Character*>(loaded);
-    if (character == nullptr) {
-        if (loaded != nullptr) {
-            loaded->Finalize();
-            delete loaded;
+    if (VoiceResourceName(objectName, relative)) {
+        Objects::Object* loaded = m_loader.Load(Objects::ObjectFolder() + "Character/" + relative + ".qvobj");
+        character = dynamic_cast<Objects::Character*>(loaded);
+        if (character == nullptr) {
+            if (loaded != nullptr) {
+                loaded->Finalize();
+                delete loaded;
+            }
+            Debug::DebugManager::LogF("キャラクターファイルが見つかりません:%s\n", objectName.c_str());
         }
-        Debug::DebugManager::LogF("キャラクターファイルが見つかりません:%s\n", objectName.c_str());
-        return;
     }
+    ReleaseCharacter();
+    if (character == nullptr)
+        return;
     m_standing = character;
     const int index = Objects::ObjectManager::LayerIndex(layer);
     const Objects::LayerPosition place =
@@ -297,15 +302,18 @@ void SpecialVoiceScene::ReleaseTitleBoards()
 
 void SpecialVoiceScene::BuildTitleBoards()
 {
-    ReleaseTitleBoards();
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards == nullptr)
+    if (boards == nullptr) {
+        ReleaseTitleBoards();
         return;
+    }
     char picture[64];
     std::snprintf(picture, sizeof picture, "UI/sp_exvoice_02_ch%d_%d.png", m_currentCharacter + 1, m_currentVolume + 1);
     const std::string path = Objects::TextureFolder() + picture;
+    // Made before the old strips go, so that the same picture is shared.
+    std::array<Drawing::OwnedBoard, StripCount> strips;
     for (int b = 0; b < StripCount; ++b) {
-        Drawing::OwnedBoard& strip = m_strips[static_cast<size_t>(b)];
+        Drawing::OwnedBoard& strip = strips[static_cast<size_t>(b)];
         strip.Reset(boards->CreateBoardFromFile(StripWidth, StripHeight, path));
         if (strip == nullptr)
             continue;
@@ -313,6 +321,7 @@ void SpecialVoiceScene::BuildTitleBoards()
         strip->y = kStripY;
         strip.SetSourcePosition(kStripCellX[b], 0);
     }
+    m_strips = std::move(strips);
 }
 
 void SpecialVoiceScene::UncheckVoiceTitles()
