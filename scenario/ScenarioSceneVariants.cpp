@@ -8,6 +8,7 @@
 #include "objects/BookTextBox.h"
 #include "objects/TextBox.h"
 #include "objects/VessaneTextBox.h"
+#include "scene/SceneManager.h"
 #include "util/FactoryRegistrar.h"
 
 namespace Scenes {
@@ -39,6 +40,19 @@ private:
     std::string m_entry;
 };
 
+// A replay goes back to the gallery that opened it with a return, which
+// keeps the gallery's own parent (the extras menu); a switch would cut the
+// gallery off from the menu and leave the menu and the title alive and out
+// of reach. False without a parent: a new gallery is switched to.
+bool ReturnToGallery(Scene& replay)
+{
+    SceneManager* scenes = SceneManager::GetInstance();
+    if (scenes == nullptr || replay.GetParent() == nullptr)
+        return false;
+    scenes->ReturnScene(&replay);
+    return true;
+}
+
 } // namespace
 
 ScenarioScene::TextBoxChoice VessaneScenarioScene::ChooseTextBox(const std::string& type)
@@ -55,7 +69,11 @@ ScenarioScene::TextBoxChoice BookScene::ChooseTextBox(const std::string& type)
     return {std::make_unique<Objects::BookTextBox>(), "dialogue"};
 }
 
-void BookScene::ExitScenario() { LeaveFor(GalleryName); }
+void BookScene::ExitScenario()
+{
+    if (!ReturnToGallery(*this))
+        LeaveFor(GalleryName);
+}
 
 ScenarioScene::TextBoxChoice MemoryScene::ChooseTextBox(const std::string& type)
 {
@@ -77,6 +95,10 @@ void MemoryScene::Finalize()
     ScenarioScene::Finalize();
 }
 
-void MemoryScene::ExitScenario() { LeaveFor(GalleryName); }
+void MemoryScene::ExitScenario()
+{
+    if (!ReturnToGallery(*this))
+        LeaveFor(GalleryName);
+}
 
 } // namespace Scenes

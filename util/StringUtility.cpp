@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "util/Cp932.h"
 
@@ -14,6 +15,34 @@ namespace Utility {
 namespace {
 
 constexpr std::string_view kPhoto = "フォト";
+
+// Full-width forms of the half-width katakana block U+FF61..U+FF9F.
+constexpr char16_t kFullWidthKana[] = {
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30E3, 0x30E5,
+    0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8, 0x30AA, 0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3,
+    0x30B5, 0x30B7, 0x30B9, 0x30BB, 0x30BD, 0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC,
+    0x30CD, 0x30CE, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1, 0x30E2, 0x30E4,
+    0x30E6, 0x30E8, 0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF, 0x30F3, 0x309B, 0x309C};
+
+bool IsHaRow(char32_t kana) { return kana >= 0x30CF && kana <= 0x30DB && (kana - 0x30CF) % 3 == 0; }
+
+// The full-width letter with a voiced (0x309B) or semi-voiced (0x309C) mark
+// joined, or 0 when the letter takes none.
+char32_t JoinMark(char32_t kana, char32_t mark)
+{
+    if (mark == 0x309B) {
+        if (kana == 0x30A6)
+            return 0x30F4;
+        // カ..ト: every voiceable letter sits one below its voiced form.
+        static constexpr char16_t kVoiceable[] = {0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9,
+                                                  0x30BB, 0x30BD, 0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8};
+        if (std::find(std::begin(kVoiceable), std::end(kVoiceable), kana) != std::end(kVoiceable) || IsHaRow(kana))
+            return kana + 1;
+    } else if (mark == 0x309C && IsHaRow(kana)) {
+        return kana + 2;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -56,6 +85,50 @@ std::u16string CStringToUtf16(std::string_view text)
 }
 
 std::string AnsiToUtf8(std::string_view text) { return std::string(text); }
+
+std::string ToFullWidth(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    char32_t pending = 0;  // a full-width kana that a mark may still join
+    const auto flush = [&] {
+        if (pending != 0)
+            AppendUtf8(out, pending);
+        pending = 0;
+    };
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const char32_t cp = NextCodepoint(text, pos);
+        const std::string_view bytes = text.substr(start, pos - start);
+        if (cp == 0xFFFD && bytes != "\xEF\xBF\xBD") {
+            flush();
+            out += bytes;
+            continue;
+        }
+        if (cp >= 0xFF61 && cp <= 0xFF9F) {
+            const char32_t full = kFullWidthKana[cp - 0xFF61];
+            if (pending != 0 && (full == 0x309B || full == 0x309C)) {
+                if (const char32_t joined = JoinMark(pending, full)) {
+                    AppendUtf8(out, joined);
+                    pending = 0;
+                    continue;
+                }
+            }
+            flush();
+            pending = full;
+            continue;
+        }
+        flush();
+        if (cp >= 0x21 && cp <= 0x7E)
+            AppendUtf8(out, cp - 0x21 + 0xFF01);
+        else if (cp == 0x20)
+            AppendUtf8(out, 0x3000);
+        else
+            out += bytes;
+    }
+    flush();
+    return out;
+}
 
 void SplitString(std::vector<std::string>& out, std::string_view text, std::string_view delimiters)
 {

@@ -73,4 +73,11 @@ uint32_t ReadHex(std::string_view text, bool* read = nullptr, size_t width = SIZ
 // `read` (when given) tells whether a number was read.
 float ReadFloat(std::string_view text, bool* read = nullptr);
 
+// The text in full-width form, as titles of the extras are shown: ASCII
+// U+0021..U+007E become U+FF01..U+FF5E, the blank U+3000, half-width
+// katakana their full-width letters, a following voiced or semi-voiced mark
+// joined to its letter where one exists ("ｶﾞ" -> "ガ"). Everything else,
+// bytes that are no UTF-8 included, stays as it is; nothing is cut.
+std::string ToFullWidth(std::string_view text);
+
 } // namespace Utility

@@ -186,6 +186,15 @@ INSERT INTO systemvariable VALUES ('BGM_TITLE', 0);
 INSERT INTO systemvariable VALUES ('BGM_DAILY', 0);
 INSERT INTO systemvariable VALUES ('BGM_NIGHT', 0);
 INSERT INTO systemvariable VALUES ('book01', 0);
+-- The other books: one new, one already read, three still locked.
+INSERT INTO systemvariable VALUES ('book02', 1);
+INSERT INTO systemvariable VALUES ('book03', 2);
+INSERT INTO systemvariable VALUES ('book04', 0);
+INSERT INTO systemvariable VALUES ('book05', 0);
+INSERT INTO systemvariable VALUES ('book06', 0);
+-- Side stories already unlocked in a fresh game: one new, one seen.
+INSERT INTO systemvariable VALUES ('sub02', 1);
+INSERT INTO systemvariable VALUES ('sub03', 2);
 INSERT INTO systemvariable VALUES ('辞書01', 0);
 INSERT INTO systemvariable VALUES ('サブシナリオ01', 0);
 INSERT INTO systemvariable VALUES ('1週目クリア', 0);
@@ -220,6 +229,17 @@ CREATE TABLE special_subscenario_item (
 );
 INSERT INTO special_subscenario_item VALUES (0, 'はじまりの朝', 'sub01', '最初の朝の出来事。');
 INSERT INTO special_subscenario_item VALUES (0, '夕暮れの帰り道', 'sub02', '帰り道での寄り道。');
+INSERT INTO special_subscenario_item VALUES (0, '市の日 Part 1', 'sub03', '表通りの市で。');
+INSERT INTO special_subscenario_item VALUES (0, '行灯のともる夜', 'sub04', '夜の町で。');
+INSERT INTO special_subscenario_item VALUES (0, '雨やどり', 'sub05', '軒下での話。');
+INSERT INTO special_subscenario_item VALUES (0, '看板の新作', 'sub06', 'パン屋の前で。');
+INSERT INTO special_subscenario_item VALUES (0, '古い手紙', 'sub07', '引き出しの奥から。');
+INSERT INTO special_subscenario_item VALUES (0, '川べりの約束', 'sub08', '夕方の川べりで。');
+INSERT INTO special_subscenario_item VALUES (0, '星を数える', 'sub09', '屋根の上で。');
+INSERT INTO special_subscenario_item VALUES (0, '朝市の帰り', 'sub10', '荷物を分けあって。');
+INSERT INTO special_subscenario_item VALUES (0, 'おまけの一日', 'sub11', '十一話目。');
+INSERT INTO special_subscenario_item VALUES (1, 'ｶﾞｰﾃﾞﾝ Day 1', 'subA1', '庭の話、その一。');
+INSERT INTO special_subscenario_item VALUES (1, 'ｶﾞｰﾃﾞﾝ Day 2', 'subA2', '庭の話、その二。');
 
 -- Speaker pictures of the backlog; "その他" is the default.
 CREATE TABLE history (
@@ -285,6 +305,11 @@ CREATE TABLE special_book (
     y             INTEGER DEFAULT 0
 );
 INSERT INTO special_book VALUES ('book01', 0, 'book01', 'ev01', 0, 0);
+INSERT INTO special_book VALUES ('book02', 1, 'book02', 'ev02', 180, 0);
+INSERT INTO special_book VALUES ('book03', 2, 'book03', 'ev01', 360, 0);
+INSERT INTO special_book VALUES ('book04', 3, 'book01', 'ev02', 0, 208);
+INSERT INTO special_book VALUES ('book05', 4, 'book02', 'ev01', 180, 208);
+INSERT INTO special_book VALUES ('book06', 5, 'book03', 'ev02', 360, 208);
 
 -- The music room, ordered by index.
 CREATE TABLE special_sound (
@@ -297,9 +322,11 @@ CREATE TABLE special_sound (
     x3 INTEGER, y3 INTEGER,
     x4 INTEGER, y4 INTEGER
 );
-INSERT INTO special_sound VALUES (1, 'BGM_TITLE', 0, 0, 100, 120, 400, 120, 400, 150, 100, 150);
-INSERT INTO special_sound VALUES (2, 'BGM_DAILY', 0, 32, 100, 160, 400, 160, 400, 190, 100, 190);
-INSERT INTO special_sound VALUES (3, 'BGM_NIGHT', 0, 64, 100, 200, 400, 200, 400, 230, 100, 230);
+-- Each title's picture is 300 x 40 from (100, y); its clickable
+-- quadrilateral runs past the picture on the right and stops above its foot.
+INSERT INTO special_sound VALUES (1, 'BGM_TITLE', 0, 0, 100, 120, 420, 120, 420, 150, 100, 150);
+INSERT INTO special_sound VALUES (2, 'BGM_DAILY', 0, 32, 100, 160, 420, 160, 420, 190, 100, 190);
+INSERT INTO special_sound VALUES (3, 'BGM_NIGHT', 0, 64, 100, 200, 420, 200, 420, 230, 100, 230);
 
 -- The voice gallery.
 CREATE TABLE special_voice_menu (
@@ -309,8 +336,15 @@ CREATE TABLE special_voice_menu (
     voice        TEXT,
     title        TEXT DEFAULT ''
 );
-INSERT INTO special_voice_menu VALUES (0, 0, 0, '0001', 'おはよう');
-INSERT INTO special_voice_menu VALUES (0, 0, 1, '0001', 'おやすみ');
+INSERT INTO special_voice_menu VALUES (0, 0, 0, 'A0001', 'おはよう');
+INSERT INTO special_voice_menu VALUES (0, 0, 1, 'A0002', 'おやすみ');
+INSERT INTO special_voice_menu VALUES (0, 0, 2, 'B0001', 'ただいま');
+INSERT INTO special_voice_menu VALUES (0, 0, 3, 'C0001', 'いってきます');
+INSERT INTO special_voice_menu VALUES (0, 0, 4, '0001', 'またね');
+INSERT INTO special_voice_menu VALUES (0, 1, 0, 'A0002', 'おかえり');
+INSERT INTO special_voice_menu VALUES (0, 1, 1, 'B0001', 'おつかれ');
+INSERT INTO special_voice_menu VALUES (1, 0, 0, 'B0001', 'こんばんは');
+INSERT INTO special_voice_menu VALUES (1, 0, 1, 'C0001', 'おつかれさま');
 
 CREATE TABLE special_voice_vol (
     character_id INTEGER,
@@ -321,7 +355,9 @@ CREATE TABLE special_voice_vol (
     open_flags   TEXT DEFAULT '',
     face         INTEGER DEFAULT 1
 );
-INSERT INTO special_voice_vol VALUES (0, 0, 'bg_room', 'aoi', '朝のあいさつ', 'クリア', 1);
+INSERT INTO special_voice_vol VALUES (0, 0, 'bg_demo', 'girl', '朝のあいさつ', '', 1);
+INSERT INTO special_voice_vol VALUES (0, 1, 'bg_demo', 'girl', '帰り道のひとこと', 'book01', 2);
+INSERT INTO special_voice_vol VALUES (1, 0, 'bg_demo', 'friend', '夜のひとこと', 'クリア', 1);
 
 CREATE TABLE special_voice_character (
     voice_name  TEXT,
@@ -331,8 +367,10 @@ CREATE TABLE special_voice_character (
     object_name TEXT DEFAULT '',
     face        INTEGER DEFAULT 1
 );
-INSERT INTO special_voice_character VALUES ('0001', 0, 0, '立ち絵中', 'aoi', 1);
-INSERT INTO special_voice_character VALUES ('0001', 1, 800, '立ち絵中', 'aoi', 2);
+-- "おはよう": the standing picture is set again at the start, then smiles
+-- (face 2) a little later.
+INSERT INTO special_voice_character VALUES ('A0001', 0, 0, '立ち絵中左', 'girl', 1);
+INSERT INTO special_voice_character VALUES ('A0001', 1, 300, '', '', 2);
 
 -- Links of the information page.
 CREATE TABLE special_information (

@@ -131,6 +131,10 @@ void ScenarioRig::WritePages(const std::string& name, int pages, const std::stri
 
 void ScenarioRig::WriteRawScript(const std::string& name, const std::string& bytes) const
 {
+    // A script of the demo's name is a link to the demo's own file: the
+    // test's script replaces the link, never the demo's script.
+    std::error_code ignored;
+    fs::remove(m_game.Path() / "game" / "Resource" / "Scenario" / (name + ".qv"), ignored);
     m_game.Write("game/Resource/Scenario/" + name + ".qv", bytes);
 }
 

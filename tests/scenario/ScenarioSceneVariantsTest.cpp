@@ -30,6 +30,10 @@ Scenes::Scene* MakeSideStoryGallery() { return new SideStoryGallery(); }
 
 const ScreenRig::SceneCreators kGalleries{{Scenes::BookScene::GalleryName, &MakeBookGallery},
                                           {Scenes::MemoryScene::GalleryName, &MakeSideStoryGallery}};
+// The galleries' names taken by creators that make nothing: no gallery.
+Scenes::Scene* MakeNoScene() { return nullptr; }
+const ScreenRig::SceneCreators kNoGalleries{{Scenes::BookScene::GalleryName, &MakeNoScene},
+                                            {Scenes::MemoryScene::GalleryName, &MakeNoScene}};
 
 enum class Kind { Plain, Book, Vessane };
 
@@ -131,7 +135,7 @@ TEST(ScenarioSceneVariants, BackLeadsToTheParentOrTheGalleryOrTheTitle)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + (c.withParent ? " with a parent" : " alone") +
                      (c.galleries ? "" : ", no galleries"));
-        ScreenRig rig(c.galleries ? kGalleries : ScreenRig::SceneCreators{});
+        ScreenRig rig(c.galleries ? kGalleries : kNoGalleries);
         ASSERT_TRUE(rig.Ok());
         Scenes::Scene* parent = c.withParent ? rig.Current() : nullptr;
         ScenarioScene* replay = OpenVariant(rig, c.scene, parent);

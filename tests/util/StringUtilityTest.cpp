@@ -141,3 +141,35 @@ TEST(StringUtilityTest, Utf16RoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StringUtilityTest, ToFullWidth)
+{
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"Ab1", "Ａｂ１"},
+        {"a b", "ａ　ｂ"},
+        {"!~", "！～"},
+        {"ｶﾞﾊﾟ", "ガパ"},
+        {"ｳﾞｱﾟ", "ヴア゜"},
+        {"ｶﾞﾞ", "ガ゛"},
+        {"ｰ｡ｦﾝ", "ー。ヲン"},
+        {"ﾊ", "ハ"},
+        {"全角ＡＢと漢字", "全角ＡＢと漢字"},
+        {"", ""},
+        {"a\xff" "b\xe3\x81", "ａ\xff" "ｂ\xe3\x81"},
+        {"\t\n", "\t\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utility::ToFullWidth(c.in), c.out) << c.in;
+    // A long title is converted whole: each of its 300 letters three bytes.
+    const std::string title(300, 'x');
+    const std::string full = Utility::ToFullWidth(title);
+    ASSERT_EQ(full.size(), 900u);
+    EXPECT_EQ(full.substr(897), "ｘ");
+}
+
+} // namespace
