@@ -6,6 +6,7 @@
 #include "screens/LogoScene.h"
 #include "screens/MovieScene.h"
 #include "screens/NameEntryScene.h"
+#include "screens/SaveLoadScene.h"
 #include "screens/TitleScene.h"
 
 namespace Testing {
@@ -27,6 +28,8 @@ std::string ScreenRig::CurrentName() const
         return "name entry";
     if (dynamic_cast<const Scenes::ConfigScene*>(scene))
         return "config";
+    if (const auto* screen = dynamic_cast<const Scenes::SaveLoadScene*>(scene))
+        return screen->GetMode() != 0 ? "load" : "save";
     if (dynamic_cast<const Scenes::ScenarioScene*>(scene))
         return "scenario";
     return "other";

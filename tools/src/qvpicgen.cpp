@@ -275,6 +275,20 @@ void CaptionStrip(Canvas& k, const std::vector<uint32_t>& c)
     }
 }
 
+// The save screens' glyphs in cells of 20 x k.h pixels: the digits 0 to 9,
+// one blank cell (the date of an empty slot), then one emblem a further
+// colour (the routes, the last one for an empty slot).
+void Glyphs(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t ink = Col(c, 0, 0xf8f0e0);
+    for (int d = 0; d < 10; ++d)
+        Label(k, std::to_string(d), d * 20 + 10, k.h / 2.0, 2, ink, 1.0);
+    for (size_t e = 1; e < c.size(); ++e) {
+        const double cx = (10 + static_cast<double>(e)) * 20 + 10;
+        k.Ellipse(cx, k.h / 2.0, 8, 8, c[e], 1.0);
+    }
+}
+
 // A filled disc with a lighter ring: the name entry's closing circles.
 void Disc(Canvas& k, const std::vector<uint32_t>& c)
 {
@@ -525,6 +539,7 @@ int main(int argc, char** argv)
         else if (kind == "labelbutton") LabelButton(k, colours, path);
         else if (kind == "captions") CaptionStrip(k, colours);
         else if (kind == "disc") Disc(k, colours);
+        else if (kind == "glyphs") Glyphs(k, colours);
         else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);
         else if (kind == "rule_circle") Rule(k, true);
