@@ -169,6 +169,19 @@ INSERT INTO playvariable VALUES ('日付', 1);
 INSERT INTO playvariable VALUES ('ルート', 0);
 INSERT INTO playvariable VALUES ('好感度', 0);
 INSERT INTO playvariable VALUES ('フォト01', 0);
+-- The status screen: each character's affection before a route, the route
+-- chosen (1 to 6, 0 for none) and the four souls after it.
+INSERT INTO playvariable VALUES ('葵好感度', 0);
+INSERT INTO playvariable VALUES ('澪好感度', 0);
+INSERT INTO playvariable VALUES ('千歳好感度', 0);
+INSERT INTO playvariable VALUES ('紬好感度', 0);
+INSERT INTO playvariable VALUES ('灯好感度', 0);
+INSERT INTO playvariable VALUES ('凛好感度', 0);
+INSERT INTO playvariable VALUES ('ルート選択', 0);
+INSERT INTO playvariable VALUES ('荒魂値', 0);
+INSERT INTO playvariable VALUES ('奇魂値', 0);
+INSERT INTO playvariable VALUES ('幸魂値', 0);
+INSERT INTO playvariable VALUES ('和魂値', 0);
 
 -- System variables of a first run.
 CREATE TABLE systemvariable (

@@ -289,6 +289,25 @@ void Glyphs(Canvas& k, const std::vector<uint32_t>& c)
     }
 }
 
+// The status screen's parts: the gauge digits in 56 x 48 cells from (132, 0)
+// (0 to 4, then 5 to 9 a row lower), the gauge picture at x 420 (40 wide,
+// its full height 200), and the soul digits from (448, 348) running 1 to 9
+// and then 0.
+void StatusParts(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t ink = Col(c, 0, 0xf8f0e0);
+    for (int d = 0; d < 10; ++d) {
+        Label(k, std::to_string(d), 132 + 56 * (d % 5) + 28, 48 * (d / 5) + 24, 4, ink, 1.0);
+        const int n = d == 0 ? 10 : d;
+        Label(k, std::to_string(d), 448 + 56 * ((n - 1) % 5) + 28, 348 + 48 * ((n - 1) / 5) + 24, 4,
+              Col(c, 1, 0xf0c060), 1.0);
+    }
+    for (int y = 0; y < 200; ++y) {
+        const uint32_t shade = Mix(Col(c, 2, 0xe05080), Col(c, 1, 0xf0c060), y / 199.0);
+        k.RoundRect(420, y, 459, y, 0, shade, 1.0);
+    }
+}
+
 // A filled disc with a lighter ring: the name entry's closing circles.
 void Disc(Canvas& k, const std::vector<uint32_t>& c)
 {
@@ -540,6 +559,7 @@ int main(int argc, char** argv)
         else if (kind == "captions") CaptionStrip(k, colours);
         else if (kind == "disc") Disc(k, colours);
         else if (kind == "glyphs") Glyphs(k, colours);
+        else if (kind == "statusparts") StatusParts(k, colours);
         else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);
         else if (kind == "rule_circle") Rule(k, true);
