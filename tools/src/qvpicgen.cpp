@@ -308,6 +308,17 @@ void StatusParts(Canvas& k, const std::vector<uint32_t>& c)
     }
 }
 
+// Square cells side by side, one a colour, each with its number: the
+// backlog's speaker pictures.
+void Cells(Canvas& k, const std::vector<uint32_t>& c)
+{
+    for (size_t i = 0; i < c.size() && static_cast<int>(i) * k.h < k.w; ++i) {
+        const double left = static_cast<double>(i) * k.h;
+        k.RoundRect(left + 4, 4, left + k.h - 5, k.h - 5, 12, c[i], 0.95);
+        Label(k, std::to_string(i), left + k.h / 2.0, k.h / 2.0, 4, 0xffffff, 1.0);
+    }
+}
+
 // A filled disc with a lighter ring: the name entry's closing circles.
 void Disc(Canvas& k, const std::vector<uint32_t>& c)
 {
@@ -559,6 +570,7 @@ int main(int argc, char** argv)
         else if (kind == "captions") CaptionStrip(k, colours);
         else if (kind == "disc") Disc(k, colours);
         else if (kind == "glyphs") Glyphs(k, colours);
+        else if (kind == "cells") Cells(k, colours);
         else if (kind == "statusparts") StatusParts(k, colours);
         else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);
