@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "data/DataBaseManager.h"
 #include "data/Preference.h"
 #include "data/SaveManager.h"
+#include "data/SettingManager.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/Vertex.h"
@@ -476,14 +478,25 @@ TEST_F(SaveScreensTest, TheEpisodeCardPlaysAnEyeCatchAndReturns)
     Start();
     Utility::SeedRandom(7);
     std::vector<std::string> played;
-    for (int i = 0; i < 2; ++i) {
+    // Left alone, it returns once its sound has ended; a click ends it early.
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click);
         auto* card = rig->Open<Scenes::EpisodeScene>("EpisodeScene", &rig->Scene());
         ASSERT_NE(card, nullptr);
         played.push_back(card->GetSoundName());
-        rig->Settle();
-        // A click ends it.
-        rig->Click();
-        rig->Frame(2);
+        rig->Frame();
+        ASSERT_TRUE(Audio::SoundManager::GetInstance()->Exists(card->GetSoundName()));
+        if (click) {
+            rig->Settle();
+            ASSERT_EQ(rig->Current(), card);
+            rig->Click();
+            rig->Frame(2);
+        } else {
+            rig->Frame(10);
+            EXPECT_EQ(rig->Current(), card);
+            // The eye-catches last 0.7 s.
+            ASSERT_TRUE(rig->FrameUntil([&] { return rig->Current() != card; }, 120));
+        }
         rig->Settle();
         EXPECT_EQ(rig->Current(), &rig->Scene());
     }
@@ -493,15 +506,44 @@ TEST_F(SaveScreensTest, TheEpisodeCardPlaysAnEyeCatchAndReturns)
         EXPECT_EQ(name, names[Utility::RandomBelow(3)]);
 }
 
-TEST_F(SaveScreensTest, TheTestSceneStartsTheScenarioOrTheTitle)
+TEST_F(SaveScreensTest, AnEpisodeCardWithoutItsSoundReturnsAtOnce)
 {
     Start();
-    auto* test = rig->Open<Scenes::TestScene>("TestScene");
-    ASSERT_NE(test, nullptr);
-    rig->Frame(2);
-    auto* scenario = rig->CurrentAs<Scenes::ScenarioScene>();
-    ASSERT_NE(scenario, nullptr);
-    EXPECT_FALSE(scenario->GetConductor().scriptFile.empty());
+    // The rig's sound folder is a link to the demo's: an empty folder of its
+    // own takes its place, the demo's files untouched.
+    const std::filesystem::path sound = rig->ScenarioFolder().parent_path() / "Sound";
+    ASSERT_TRUE(std::filesystem::is_symlink(sound));
+    std::filesystem::remove(sound);
+    std::filesystem::create_directories(sound / "SE");
+    auto* card = rig->Open<Scenes::EpisodeScene>("EpisodeScene", &rig->Scene());
+    ASSERT_NE(card, nullptr);
+    rig->Frame();
+    EXPECT_NE(rig->Current(), card);
+    EXPECT_TRUE(rig->log.Contains("eye-catch not loaded"));
+}
+
+TEST_F(SaveScreensTest, TheTestSceneStartsTheScenarioOrTheTitle)
+{
+    for (const bool withScenario : {true, false}) {
+        SCOPED_TRACE(withScenario);
+        ScreenRig::SceneCreators scenes;
+        if (!withScenario)
+            scenes.push_back({"VessaneScenarioScene", []() -> Scenes::Scene* { return nullptr; }});
+        Start(scenes);
+        auto* test = rig->Open<Scenes::TestScene>("TestScene");
+        ASSERT_NE(test, nullptr);
+        rig->Frame(2);
+        if (withScenario) {
+            auto* scenario = rig->CurrentAs<Scenes::ScenarioScene>();
+            ASSERT_NE(scenario, nullptr);
+            EXPECT_EQ(scenario->GetConductor().scriptFile,
+                      Setting::SettingManager::GetInstance()->System.StartScriptFile);
+        } else {
+            EXPECT_EQ(rig->CurrentName(), "title");
+            EXPECT_TRUE(rig->log.Contains("TestScene: no scenario scene"));
+        }
+        rig.reset();
+    }
 }
 
 } // namespace
