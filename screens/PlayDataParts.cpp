@@ -125,13 +125,7 @@ void PlayDataParts::ShowRoute()
 
 bool PlayDataParts::HitsSlot(const Utility::Point* cursor) const
 {
-    const Objects::Object* area = m_layout.FindChild(kHitArea);
-    if (area == nullptr || cursor == nullptr)
-        return false;
-    const int left = static_cast<int>(x);
-    const int top = static_cast<int>(y);
-    return cursor->x >= left && cursor->x < left + area->GetWidth() && cursor->y >= top &&
-           cursor->y < top + area->GetHeight();
+    return HitsArea(m_layout.FindChild(kHitArea), static_cast<int>(x), static_cast<int>(y), cursor);
 }
 
 void PlayDataParts::OnLeftButtonUp(const Utility::Point* cursor)

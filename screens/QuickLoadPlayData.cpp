@@ -81,12 +81,9 @@ void QuickLoadPlayData::Refresh()
 bool QuickLoadPlayData::HitsRow(const Utility::Point* cursor) const
 {
     const Objects::Object* area = m_layout.FindChild(kRowHitArea);
-    if (area == nullptr || cursor == nullptr)
+    if (area == nullptr)
         return false;
-    const int left = static_cast<int>(x + area->x);
-    const int top = static_cast<int>(y + area->y);
-    return cursor->x >= left && cursor->x < left + area->GetWidth() && cursor->y >= top &&
-           cursor->y < top + area->GetHeight();
+    return HitsArea(area, static_cast<int>(x + area->x), static_cast<int>(y + area->y), cursor);
 }
 
 void QuickLoadPlayData::OnLeftButtonUp(const Utility::Point* cursor)

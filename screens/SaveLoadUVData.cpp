@@ -9,6 +9,7 @@
 #include "input/MouseDecorater.h"
 #include "objects/LayoutObject.h"
 #include "scene/SceneManager.h"
+#include "util/Point.h"
 
 namespace Scenes {
 
@@ -105,6 +106,14 @@ void ShowMark(Objects::LayoutObject& layout, const std::string& child, bool show
         return;
     mark->visible = shown ? 1 : 0;
     mark->alpha = shown ? 255 : 0;
+}
+
+bool HitsArea(const Objects::Object* area, int left, int top, const Utility::Point* cursor)
+{
+    if (area == nullptr || cursor == nullptr)
+        return false;
+    return cursor->x >= left && cursor->x < left + area->GetWidth() && cursor->y >= top &&
+           cursor->y < top + area->GetHeight();
 }
 
 void RequestHandCursor()

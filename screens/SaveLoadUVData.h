@@ -7,6 +7,10 @@
 
 namespace Objects {
 class LayoutObject;
+class Object;
+}
+namespace Utility {
+struct Point;
 }
 
 namespace Scenes {
@@ -71,6 +75,11 @@ void ShowDate(Objects::LayoutObject& layout, const char* const (&children)[12], 
 
 // Sets a picture's mark: visible at alpha 255, or hidden at alpha 0.
 void ShowMark(Objects::LayoutObject& layout, const std::string& child, bool shown);
+
+// Whether the cursor lies in the rectangle of an area child placed at
+// (left, top): the child's width and height, right and bottom edges outside.
+// False without the child.
+bool HitsArea(const Objects::Object* area, int left, int top, const Utility::Point* cursor);
 
 // The hand pointer over a row that a click acts on.
 void RequestHandCursor();

@@ -42,40 +42,14 @@ Scenes::Scene* NewCaller() { return new CallerScene(); }
 SQLite::Connection& SaveDb() { return IO::DataBaseManager::GetInstance()->GetSaveDataBase(); }
 IO::SaveManager& Saves() { return *IO::SaveManager::GetInstance(); }
 
-// The texture position a picture of a layout shows, in pixels.
-struct Source {
-    int u = -1;
-    int v = -1;
-    bool operator==(const Source&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Source& s) { return out << "(" << s.u << ", " << s.v << ")"; }
-
-Source SourceOf(Objects::LayoutObject& layout, const std::string& child)
-{
-    auto* picture = dynamic_cast<Objects::BoardObject*>(layout.FindChild(child));
-    if (picture == nullptr || picture->GetBoard() == nullptr || picture->GetBoard()->texture == nullptr ||
-        picture->GetBoard()->quad == nullptr)
-        return {};
-    const Drawing::TextureBoard& board = *picture->GetBoard();
-    const Platform::RasterVertex& corner = board.quad->GetVertices()[Drawing::Vertex::TopLeft];
-    return {static_cast<int>(std::lround(corner.u * board.texture->GetWidth())),
-            static_cast<int>(std::lround(corner.v * board.texture->GetHeight()))};
-}
+using Source = Utility::Point;
+Source SourceOf(Objects::LayoutObject& layout, const std::string& child) { return ScreenRig::SourceOf(layout, child); }
 
 // The demo's glyph atlas: digit d at (20 d, 0), the blank cell at 200, the
 // emblems of routes 1 to 3 and of no route from 220 on.
 Source Digit(int d) { return {20 * d, 0}; }
 constexpr Source kBlank{200, 0};
 Source Emblem(int row) { return {220 + 20 * row, 0}; }
-
-void Answer(ScreenRig& rig, const std::string& dialog, int result)
-{
-    Objects::Dialog* open = rig.Manager().GetDialog();
-    ASSERT_NE(open, nullptr) << dialog;
-    ASSERT_EQ(open->GetDialogName(), dialog);
-    open->SetResult(result);
-    rig.Frame();
-}
 
 class SaveScreensTest : public ::testing::Test {
 protected:
@@ -241,10 +215,10 @@ TEST_F(SaveScreensTest, SavingAsksOnlyOverAFilledSlot)
     // A filled one asks; no changes nothing, yes overwrites.
     ASSERT_TRUE(SaveDb().Execute("UPDATE playdata SET savedate = '200001010000' WHERE id = 4"));
     ClickSlot(*screen, 4);
-    Answer(*rig, "004", 1);
+    ASSERT_TRUE(rig->AnswerDialog("004", 1));
     EXPECT_EQ(SaveDate(4), "200001010000");
     ClickSlot(*screen, 4);
-    Answer(*rig, "004", 2);
+    ASSERT_TRUE(rig->AnswerDialog("004", 2));
     EXPECT_NE(SaveDate(4), "200001010000");
     EXPECT_EQ(rig->Current(), screen);
 }
@@ -268,7 +242,7 @@ TEST_F(SaveScreensTest, ASecondSaveShowsItsOwnThumbnail)
     rig->DrawFrame();
     ASSERT_TRUE(Saves().CaptureThumbnail());
     ClickSlot(*screen, 0);
-    Answer(*rig, "000", 2);
+    ASSERT_TRUE(rig->AnswerDialog("000", 2));
     rig->Frame();
     const auto second = centre();
     ASSERT_NE(second, nullptr);
@@ -288,7 +262,7 @@ TEST_F(SaveScreensTest, AFailedSaveChangesNothingAndSaysSo)
     SaveLoadScene* screen = OpenFromScenario(0);
     ASSERT_NE(screen, nullptr);
     ClickSlot(*screen, 6);
-    Answer(*rig, "006", 2);
+    ASSERT_TRUE(rig->AnswerDialog("006", 2));
     ASSERT_NE(rig->Manager().GetDialog(), nullptr);
     EXPECT_EQ(rig->Manager().GetDialog()->GetDialogName(), SaveLoadScene::SaveErrorDialog);
     EXPECT_EQ(SaveDate(6), before);
@@ -317,7 +291,7 @@ TEST_F(SaveScreensTest, ALoadFromTheScenarioResumesTheSameScene)
     SaveLoadScene* screen = OpenFromScenario(1);
     ASSERT_NE(screen, nullptr);
     ClickSlot(*screen, 8);
-    Answer(*rig, "008", 2);
+    ASSERT_TRUE(rig->AnswerDialog("008", 2));
     rig->Settle();
     EXPECT_EQ(rig->Current(), &rig->Scene());
     EXPECT_FALSE(rig->Manager().IsPendingDeletion(&rig->Scene()));
@@ -342,7 +316,7 @@ TEST_F(SaveScreensTest, ALoadWithoutAScenarioStartsOneAndLeavesNothingBehind)
         if (!rowThere) {
             ASSERT_TRUE(SaveDb().Execute("DELETE FROM playdata WHERE id = 12"));
         }
-        Answer(*rig, "012", 2);
+        ASSERT_TRUE(rig->AnswerDialog("012", 2));
         rig->Settle();
         const auto& scenes = rig->Manager().GetScenes();
         if (rowThere) {
@@ -355,7 +329,7 @@ TEST_F(SaveScreensTest, ALoadWithoutAScenarioStartsOneAndLeavesNothingBehind)
         } else {
             EXPECT_EQ(rig->Current(), screen);
             ASSERT_NE(rig->Manager().GetDialog(), nullptr);
-            Answer(*rig, QuickLoadScene::LoadErrorDialog, 2);
+            ASSERT_TRUE(rig->AnswerDialog(QuickLoadScene::LoadErrorDialog, 2));
             rig->Frame();
             EXPECT_EQ(rig->Current(), screen);
             EXPECT_EQ(scenes.size(), before);
@@ -462,10 +436,10 @@ TEST_F(SaveScreensTest, AQuickLoadAsksAndResumesTheScenario)
     rig->Settle();
     ASSERT_TRUE(list->Row(0).IsNew());
     list->OnRowClicked(&list->Row(0));
-    Answer(*rig, "100", 1);
+    ASSERT_TRUE(rig->AnswerDialog("100", 1));
     EXPECT_EQ(rig->Current(), list);
     list->OnRowClicked(&list->Row(0));
-    Answer(*rig, "100", 2);
+    ASSERT_TRUE(rig->AnswerDialog("100", 2));
     rig->Settle();
     EXPECT_EQ(rig->Current(), &rig->Scene());
     EXPECT_EQ(rig->Box()->pageScriptLine, line);

@@ -20,23 +20,8 @@ using Scenes::IndividualStatusState;
 using Scenes::StatusScene;
 using Testing::ScreenRig;
 
-struct Glyph {
-    int x = -1;
-    int y = -1;
-    bool operator==(const Glyph&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Glyph& g) { return out << "(" << g.x << ", " << g.y << ")"; }
+using Glyph = Utility::Point;
 
-Glyph SourceOf(Objects::LayoutObject& layout, const std::string& child)
-{
-    auto* picture = dynamic_cast<Objects::BoardObject*>(layout.FindChild(child));
-    if (picture == nullptr || picture->GetBoard() == nullptr || picture->GetBoard()->quad == nullptr)
-        return {};
-    const Drawing::TextureBoard& board = *picture->GetBoard();
-    const Platform::RasterVertex& corner = board.quad->GetVertices()[Drawing::Vertex::TopLeft];
-    return {static_cast<int>(std::lround(corner.u * board.texture->GetWidth())),
-            static_cast<int>(std::lround(corner.v * board.texture->GetHeight()))};
-}
 Glyph GaugeDigit(int d) { return {132 + 56 * (d % 5), 48 * (d / 5)}; }
 Glyph SoulDigit(int d)
 {
@@ -103,14 +88,14 @@ TEST_F(StatusSceneTest, TheGaugesCountUpToTheirValues)
         EXPECT_EQ(gauge.current, c.value);
         for (int i = 0; i < 3; ++i) {
             const char* names[] = {"number100", "number10", "number1"};
-            EXPECT_EQ(SourceOf(gauge.layout, names[i]), GaugeDigit(c.shows[i] - '0')) << names[i];
+            EXPECT_EQ(ScreenRig::SourceOf(gauge.layout, names[i]), GaugeDigit(c.shows[i] - '0')) << names[i];
         }
         auto* bar = dynamic_cast<Objects::BoardObject*>(gauge.layout.FindChild("bar"));
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->GetBoard()->GetHeight(), c.barHeight);
         // It grows from the gauge's bottom edge and shows the gauge's lower part.
         EXPECT_EQ(static_cast<int>(bar->y), gauge.barY + 200 - c.barHeight);
-        EXPECT_EQ(SourceOf(gauge.layout, "bar"), (Glyph{420, 200 - c.barHeight}));
+        EXPECT_EQ(ScreenRig::SourceOf(gauge.layout, "bar"), (Glyph{420, 200 - c.barHeight}));
         rig->Manager().QueueDeletion(screen);
         rig->Frame();
         screen = nullptr;
@@ -125,7 +110,7 @@ TEST_F(StatusSceneTest, ANegativeAffectionShowsAnEmptyGauge)
     ASSERT_EQ(state->Gauges().size(), 1u);
     Frames(10);
     EXPECT_EQ(state->Gauges()[0]->current, 0);
-    EXPECT_EQ(SourceOf(state->Gauges()[0]->layout, "number1"), GaugeDigit(0));
+    EXPECT_EQ(ScreenRig::SourceOf(state->Gauges()[0]->layout, "number1"), GaugeDigit(0));
 }
 
 TEST_F(StatusSceneTest, ARouteShowsItsCharacterAndTheDominantSouls)
@@ -162,8 +147,8 @@ TEST_F(StatusSceneTest, ARouteShowsItsCharacterAndTheDominantSouls)
         EXPECT_EQ(layout.FindChild("status_zelvi")->visible, c.zelvi ? 1 : 0);
         Frames(60);
         EXPECT_EQ(state->Souls()[0]->current, c.firstShows);
-        EXPECT_EQ(SourceOf(layout, "magatama_blue_10"), SoulDigit(c.firstShows / 10));
-        EXPECT_EQ(SourceOf(layout, "magatama_blue_1"), SoulDigit(c.firstShows % 10));
+        EXPECT_EQ(ScreenRig::SourceOf(layout, "magatama_blue_10"), SoulDigit(c.firstShows / 10));
+        EXPECT_EQ(ScreenRig::SourceOf(layout, "magatama_blue_1"), SoulDigit(c.firstShows % 10));
         rig->Manager().QueueDeletion(screen);
         rig->Frame();
         screen = nullptr;
