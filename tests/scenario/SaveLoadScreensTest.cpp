@@ -12,6 +12,7 @@
 #include "data/Preference.h"
 #include "data/SaveManager.h"
 #include "data/SettingManager.h"
+#include "data/VariableManager.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/Vertex.h"
@@ -284,8 +285,11 @@ TEST_F(SaveScreensTest, LoadingAnEmptySlotDoesNothing)
 TEST_F(SaveScreensTest, ALoadFromTheScenarioResumesTheSameScene)
 {
     Start();
+    Variable::VariableManager& variables = *Variable::VariableManager::GetInstance();
+    variables.SetValue("葵好感度", 5);
     SaveInto(8);
     const int line = rig->Box()->pageScriptLine;
+    variables.SetValue("葵好感度", 9);
     rig->Click();
     rig->Frame(4);
     SaveLoadScene* screen = OpenFromScenario(1);
@@ -296,6 +300,8 @@ TEST_F(SaveScreensTest, ALoadFromTheScenarioResumesTheSameScene)
     EXPECT_EQ(rig->Current(), &rig->Scene());
     EXPECT_FALSE(rig->Manager().IsPendingDeletion(&rig->Scene()));
     EXPECT_EQ(rig->Box()->pageScriptLine, line);
+    // The saved state is the one the game holds again.
+    EXPECT_EQ(variables.GetValue("葵好感度"), 5);
 }
 
 TEST_F(SaveScreensTest, ALoadWithoutAScenarioStartsOneAndLeavesNothingBehind)
