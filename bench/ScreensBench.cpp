@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bench/BenchGameView.h"
+#include "bench/BenchReadMarks.h"
 #include "controls/Button.h"
 #include "data/DataBaseManager.h"
-#include "data/SQLiteTransaction.h"
 #include "scenario/AlreadyReadTextManager.h"
 #include "scene/SceneManager.h"
 #include "screens/ConfigScene.h"
@@ -19,21 +19,6 @@
 namespace {
 
 constexpr int kMarks = 20000;
-
-// 20,000 marks of scripts this run never opens: all kept and written back.
-bool StoreMarks(SQLite::Connection& save)
-{
-    SQLite::Transaction transaction(save);
-    auto insert = save.Prepare("INSERT INTO alreadyreaddata (scriptfile, scriptline, value) VALUES (?,?,1)");
-    if (!transaction.IsActive() || insert == nullptr)
-        return false;
-    for (int i = 0; i < kMarks; ++i)
-        if (!insert->Reset() || !insert->BindText(1, "bench" + std::to_string(i / 1000)) ||
-            !insert->BindInt64(2, i % 1000) || !insert->Execute())
-            return false;
-    insert.reset();
-    return transaction.Commit();
-}
 
 void ConfigApply(benchmark::State& state)
 {
@@ -46,7 +31,7 @@ void ConfigApply(benchmark::State& state)
     manager.Initialize();
     IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
     Scenario::AlreadyReadTextManager* marks = Scenario::AlreadyReadTextManager::GetInstance();
-    if (databases == nullptr || marks == nullptr || !StoreMarks(databases->GetSaveDataBase())) {
+    if (databases == nullptr || marks == nullptr || !Bench::StoreReadMarks(databases->GetSaveDataBase(), kMarks)) {
         state.SkipWithError("the save database cannot be filled");
         manager.Finalize();
         return;

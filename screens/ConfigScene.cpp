@@ -51,12 +51,6 @@ constexpr std::array<const char*, ConfigScene::BarCount> BarNames = {"config_BGM
 constexpr std::array<int Variable::Preference::*, ConfigScene::BarCount> BarFields = {
     &Variable::Preference::bgmvolume, &Variable::Preference::sevolume, &Variable::Preference::voicevolume};
 
-std::string Numbered(const char* format, int k)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, format, k);
-    return name;
-}
 
 } // namespace
 
@@ -75,7 +69,7 @@ void ConfigScene::Initialize()
         Debug::DebugManager::LogF("settings error: Config/CharacterCount %d outside 0..%d\n", count, MaxCharacters);
 
     for (int k = 1; k <= m_characterCount; ++k)
-        if (auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(Numbered("config_chara%02d", k))))
+        if (auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(NumberedName("config_chara%02d", k))))
             button->SetEventHandler(Controls::Click,
                                     Controls::Bind<ConfigScene>(this, &ConfigScene::OnCharacterClicked));
     if (auto* reset = dynamic_cast<Controls::Button*>(GetLayout().FindChild("config_reset"))) {
@@ -114,7 +108,7 @@ void ConfigScene::CreateSwitchGroups()
     for (int k = 1; k <= m_characterCount; ++k)
         m_characterInUse[static_cast<size_t>(k - 1)] = AddGroup(
             m_characters[static_cast<size_t>(k - 1)],
-            {Numbered("config_voice_on%d", k), Numbered("config_voice_off%d", k)});
+            {NumberedName("config_voice_on%d", k), NumberedName("config_voice_off%d", k)});
 }
 
 void ConfigScene::CreateVolumeSliders()
@@ -232,7 +226,7 @@ void ConfigScene::UpdateExplanation()
     const Utility::Point cursor = input->GetCursorPosition();
     int caption = MenuCaptions - 1;
     for (int k = 1; k <= MenuCaptions; ++k) {
-        auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(Numbered("config_menu%02d", k)));
+        auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(NumberedName("config_menu%02d", k)));
         if (button != nullptr && button->HitTest(&cursor) != 0) {
             caption = k - 1;
             break;
@@ -251,8 +245,8 @@ void ConfigScene::Update()
         return;
     const Utility::Point cursor = input->GetCursorPosition();
     for (int k = 1; k <= CharacterLabels; ++k) {
-        auto* box = dynamic_cast<Controls::Control*>(GetLayout().FindChild(Numbered("config_selectbox%02d", k)));
-        Objects::Object* label = GetLayout().FindChild(Numbered("chara_name%02d", k));
+        auto* box = dynamic_cast<Controls::Control*>(GetLayout().FindChild(NumberedName("config_selectbox%02d", k)));
+        Objects::Object* label = GetLayout().FindChild(NumberedName("chara_name%02d", k));
         if (box != nullptr && label != nullptr)
             label->visible = box->HitTest(&cursor) != 0 ? 1 : 0;
     }

@@ -1,5 +1,7 @@
 #include "screens/ScreenSupport.h"
 
+#include <cstdio>
+
 #include "data/FileManager.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
@@ -30,6 +32,31 @@ std::string ResourcePath(int folderKind, const std::string& name)
         return std::string();
     }
     return files->ResolvePath(files->GetPath(folderKind) + relative);
+}
+
+std::string NumberedName(const char* format, int number)
+{
+    char name[128];
+    std::snprintf(name, sizeof name, format, number);
+    return name;
+}
+
+bool ReadNumberedName(std::string_view name, std::string_view prefix, int digits, int& number)
+{
+    if (name.size() < prefix.size() + static_cast<size_t>(digits) || name.substr(0, prefix.size()) != prefix)
+        return false;
+    const std::string_view rest = name.substr(prefix.size());
+    // Nine digits at most, so that the value stays inside an int.
+    if (rest.size() > 9)
+        return false;
+    int value = 0;
+    for (const char c : rest) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    number = value;
+    return true;
 }
 
 void DiscardScene(Scene* scene)

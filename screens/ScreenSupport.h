@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "debug/DebugManager.h"
 #include "scene/Scene.h"
@@ -21,6 +22,14 @@ bool TakeInput();
 // gives an empty string. A file that does not exist gives the path it was
 // looked for at, so the opener's own error names it.
 std::string ResourcePath(int folderKind, const std::string& name);
+
+// A numbered control's name: a printf format with one int ("save_load_%02d").
+std::string NumberedName(const char* format, int number);
+
+// Reads back the number of a name made with a prefix and a zero-padded
+// number ("save_load_item_%02d"): the whole name, at least `digits` digits
+// and nothing after them. False for anything else.
+bool ReadNumberedName(std::string_view name, std::string_view prefix, int digits, int& number);
 
 // A scene the caller no longer wants (made by name, never current).
 void DiscardScene(Scene* scene);

@@ -12,6 +12,7 @@
 #include "data/VariableManager.h"
 #include "objects/BoardObject.h"
 #include "platform/Clock.h"
+#include "scenario/ScenarioMenuScreens.h"
 #include "screens/MovieScene.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
@@ -267,6 +268,9 @@ void TitleScene::OnButtonClicked(Controls::Control* control)
         Debug::DebugManager::Log("TitleScene: scene not registered: " + entry.scene + "\n");
         return;
     }
+    // The title's way into the save screen only loads.
+    if (auto* saveLoad = dynamic_cast<ISaveLoadScreen*>(made))
+        saveLoad->SetMode(1);
     if (entry.scene == "NameEntryScene")
         manager->SwitchScene(made, this);
     else

@@ -6,7 +6,8 @@ set(_qv_sound_outputs)
 foreach(_name bgm_title bgm_daily bgm_night dotM20)
   list(APPEND _qv_sound_outputs ${_qv_resource}/Sound/BGM/${_name}.ogg)
 endforeach()
-foreach(_name se_click se_decide se_select se_dialog se_tips_open se_letter se_rain se_03_011 se_04_033b S_se_007b se_board)
+foreach(_name se_click se_decide se_select se_dialog se_tips_open se_letter se_rain se_03_011 se_04_033b S_se_007b se_board
+              eye_catchA eye_catchB eye_catchC)
   list(APPEND _qv_sound_outputs ${_qv_resource}/Sound/SE/${_name}.ogg)
 endforeach()
 list(APPEND _qv_sound_outputs

@@ -170,6 +170,19 @@ INSERT INTO playvariable VALUES ('ルート', 0);
 INSERT INTO playvariable VALUES ('好感度', 0);
 INSERT INTO playvariable VALUES ('おみくじ', 0);
 INSERT INTO playvariable VALUES ('フォト01', 0);
+-- The status screen: each character's affection before a route, the route
+-- chosen (1 to 6, 0 for none) and the four souls after it.
+INSERT INTO playvariable VALUES ('葵好感度', 0);
+INSERT INTO playvariable VALUES ('澪好感度', 0);
+INSERT INTO playvariable VALUES ('千歳好感度', 0);
+INSERT INTO playvariable VALUES ('紬好感度', 0);
+INSERT INTO playvariable VALUES ('灯好感度', 0);
+INSERT INTO playvariable VALUES ('凛好感度', 0);
+INSERT INTO playvariable VALUES ('ルート選択', 0);
+INSERT INTO playvariable VALUES ('荒魂値', 0);
+INSERT INTO playvariable VALUES ('奇魂値', 0);
+INSERT INTO playvariable VALUES ('幸魂値', 0);
+INSERT INTO playvariable VALUES ('和魂値', 0);
 
 -- System variables of a first run.
 CREATE TABLE systemvariable (
@@ -262,13 +275,16 @@ CREATE TABLE saveload_uv (
     u             INTEGER,
     v             INTEGER
 );
+-- The glyph atlas "UI/Save/save_glyphs.png": digits 0 to 9 in 20-pixel
+-- cells, a blank cell, then the emblems of routes 1 to 3 and of no route.
 WITH RECURSIVE digit(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM digit WHERE n < 9),
      mode(q) AS (SELECT 0 UNION ALL SELECT 1)
 INSERT INTO saveload_uv (is_quick_load, type, "order", u, v)
-    SELECT q, 0, n, n * 16, 0 FROM mode, digit
-    UNION ALL SELECT q, 1, n, n * 12, 24 FROM mode, digit;
-INSERT INTO saveload_uv (is_quick_load, type, "order", u, v) VALUES (0, 2, 0, 120, 24), (1, 2, 0, 120, 24);
-INSERT INTO saveload_uv (is_quick_load, type, "order", u, v) VALUES (0, 3, 0, 0, 48), (0, 3, 1, 64, 48), (1, 3, 0, 0, 48), (1, 3, 1, 64, 48);
+    SELECT q, 0, n, n * 20, 0 FROM mode, digit
+    UNION ALL SELECT q, 1, n, n * 20, 0 FROM mode, digit;
+INSERT INTO saveload_uv (is_quick_load, type, "order", u, v) VALUES (0, 2, 0, 200, 0), (1, 2, 0, 200, 0);
+INSERT INTO saveload_uv (is_quick_load, type, "order", u, v)
+    VALUES (0, 3, 0, 220, 0), (0, 3, 1, 240, 0), (0, 3, 2, 260, 0), (0, 3, 3, 280, 0);
 
 -- System voices by kind (2 to 5 the title buttons, 6 the quit voice).
 CREATE TABLE systemvoice (

@@ -1,11 +1,20 @@
 #include "tests/scenario/ScreenRig.h"
 
+#include <cmath>
+
+#include "graphics/Texture.h"
+#include "graphics/TextureBoard.h"
+#include "graphics/Vertex.h"
+#include "objects/BoardObject.h"
+#include "objects/Dialog.h"
+
 #include "scenario/ScenarioScene.h"
 #include "screens/ConfigScene.h"
 #include "screens/FictionScene.h"
 #include "screens/LogoScene.h"
 #include "screens/MovieScene.h"
 #include "screens/NameEntryScene.h"
+#include "screens/SaveLoadScene.h"
 #include "screens/TitleScene.h"
 
 namespace Testing {
@@ -27,9 +36,33 @@ std::string ScreenRig::CurrentName() const
         return "name entry";
     if (dynamic_cast<const Scenes::ConfigScene*>(scene))
         return "config";
+    if (const auto* screen = dynamic_cast<const Scenes::SaveLoadScene*>(scene))
+        return screen->GetMode() != 0 ? "load" : "save";
     if (dynamic_cast<const Scenes::ScenarioScene*>(scene))
         return "scenario";
     return "other";
+}
+
+bool ScreenRig::AnswerDialog(const std::string& dialog, int result)
+{
+    Objects::Dialog* open = Manager().GetDialog();
+    if (open == nullptr || open->GetDialogName() != dialog)
+        return false;
+    open->SetResult(result);
+    Frame();
+    return true;
+}
+
+Utility::Point ScreenRig::SourceOf(Objects::LayoutObject& layout, const std::string& child)
+{
+    auto* picture = dynamic_cast<Objects::BoardObject*>(layout.FindChild(child));
+    if (picture == nullptr || picture->GetBoard() == nullptr || picture->GetBoard()->texture == nullptr ||
+        picture->GetBoard()->quad == nullptr)
+        return {-1, -1};
+    const Drawing::TextureBoard& board = *picture->GetBoard();
+    const Platform::RasterVertex& corner = board.quad->GetVertices()[Drawing::Vertex::TopLeft];
+    return {static_cast<int32_t>(std::lround(corner.u * board.texture->GetWidth())),
+            static_cast<int32_t>(std::lround(corner.v * board.texture->GetHeight()))};
 }
 
 } // namespace Testing

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <ostream>
 #include <string>
+
+#include "util/Point.h"
 
 #include "controls/Control.h"
 #include "objects/LayoutObject.h"
@@ -9,6 +12,11 @@
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "tests/scenario/ScenarioRig.h"
+
+namespace Utility {
+// Texture positions in failure messages.
+inline void PrintTo(const Point& point, std::ostream* out) { *out << "(" << point.x << ", " << point.y << ")"; }
+} // namespace Utility
 
 namespace Testing {
 
@@ -81,6 +89,12 @@ public:
         Frame(2);
         return true;
     }
+    // Answers the open question, which must have that name, and runs the
+    // frame that delivers the answer. False when no such question is open.
+    bool AnswerDialog(const std::string& dialog, int result);
+    // The texture position a picture child of a layout shows, in pixels;
+    // (-1, -1) for a child that is not a picture with a board.
+    static Utility::Point SourceOf(Objects::LayoutObject& layout, const std::string& child);
     // The pointer stands at a game point (the window has the game's size).
     static void Move(int x, int y) { Platform::InputDevice::Get().OnPointer(x, y); }
     // Stops the player's clock and steps it to the end: the end report comes

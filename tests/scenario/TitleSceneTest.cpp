@@ -10,6 +10,7 @@
 #include "data/Preference.h"
 #include "data/SystemVariableManager.h"
 #include "screens/MovieScene.h"
+#include "screens/SaveLoadScene.h"
 #include "screens/TitleScene.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/scenario/ScreenRig.h"
@@ -91,7 +92,7 @@ TEST(TitleScene, TheButtonsOpenTheirScreensWithTheirVoices)
     } cases[] = {
         {"title_Start", "name entry", false, "sys_start"},
         {"title_Config", "config", true, "sys_config"},
-        {"title_Load", "title", false, "sys_load"},
+        {"title_Load", "load", true, "sys_load"},
         {"title_Special", "title", false, "sys_special"},
     };
     for (const Case& c : cases) {
@@ -103,6 +104,9 @@ TEST(TitleScene, TheButtonsOpenTheirScreensWithTheirVoices)
         rig.Frame(Controls::Button::ZoomUpdates + 2);
         EXPECT_EQ(rig.CurrentName(), c.current) << c.button;
         EXPECT_EQ(rig.Current()->GetParent(), c.called ? title : nullptr) << c.button;
+        if (auto* screen = rig.CurrentAs<Scenes::SaveLoadScene>()) {
+            EXPECT_EQ(screen->GetMode(), 1);
+        }
         EXPECT_TRUE(Audio::SoundManager::GetInstance()->Exists(c.voice)) << c.button;
         if (std::string(c.current) == "title") {
             EXPECT_TRUE(rig.log.Contains("TitleScene: scene not registered")) << c.button;

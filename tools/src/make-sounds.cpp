@@ -268,6 +268,13 @@ int main(int argc, char** argv)
                 MakeTone(1.2, 44100, [](double t) { return t < 0.3 ? 900.0 + 2500.0 * t : 70.0 + 40.0 * (1.2 - t); },
                          0.6, 3.0),
                 1.0);
+    // The episode card's three eye-catches: short jingles of two notes each.
+    ok &= Write(se / "eye_catchA.ogg",
+                MakeTone(0.7, 44100, [](double t) { return t < 0.3 ? 784.0 : 1047.0; }, 0.45, 3.0), 1.0);
+    ok &= Write(se / "eye_catchB.ogg",
+                MakeTone(0.7, 44100, [](double t) { return t < 0.3 ? 659.0 : 988.0; }, 0.45, 3.0), 1.0);
+    ok &= Write(se / "eye_catchC.ogg",
+                MakeTone(0.7, 44100, [](double t) { return t < 0.3 ? 880.0 : 1175.0; }, 0.45, 3.0), 1.0);
     // A rise of affection: a bright chime climbing a major third.
     ok &= Write(se / "S_se_005.ogg",
                 MakeTone(0.8, 44100, [](double t) { return t < 0.12 ? 1047.0 : t < 0.24 ? 1319.0 : 1568.0; }, 0.45,

@@ -304,6 +304,50 @@ void CaptionStrip(Canvas& k, const std::vector<uint32_t>& c)
     }
 }
 
+// The save screens' glyphs in cells of 20 x k.h pixels: the digits 0 to 9,
+// one blank cell (the date of an empty slot), then one emblem a further
+// colour (the routes, the last one for an empty slot).
+void Glyphs(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t ink = Col(c, 0, 0xf8f0e0);
+    for (int d = 0; d < 10; ++d)
+        Label(k, std::to_string(d), d * 20 + 10, k.h / 2.0, 2, ink, 1.0);
+    for (size_t e = 1; e < c.size(); ++e) {
+        const double cx = (10 + static_cast<double>(e)) * 20 + 10;
+        k.Ellipse(cx, k.h / 2.0, 8, 8, c[e], 1.0);
+    }
+}
+
+// The status screen's parts: the gauge digits in 56 x 48 cells from (132, 0)
+// (0 to 4, then 5 to 9 a row lower), the gauge picture at x 420 (40 wide,
+// its full height 200), and the soul digits from (448, 348) running 1 to 9
+// and then 0.
+void StatusParts(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t ink = Col(c, 0, 0xf8f0e0);
+    for (int d = 0; d < 10; ++d) {
+        Label(k, std::to_string(d), 132 + 56 * (d % 5) + 28, 48 * (d / 5) + 24, 4, ink, 1.0);
+        const int n = d == 0 ? 10 : d;
+        Label(k, std::to_string(d), 448 + 56 * ((n - 1) % 5) + 28, 348 + 48 * ((n - 1) / 5) + 24, 4,
+              Col(c, 1, 0xf0c060), 1.0);
+    }
+    for (int y = 0; y < 200; ++y) {
+        const uint32_t shade = Mix(Col(c, 2, 0xe05080), Col(c, 1, 0xf0c060), y / 199.0);
+        k.RoundRect(420, y, 459, y, 0, shade, 1.0);
+    }
+}
+
+// Square cells side by side, one a colour, each with its number: the
+// backlog's speaker pictures.
+void Cells(Canvas& k, const std::vector<uint32_t>& c)
+{
+    for (size_t i = 0; i < c.size() && static_cast<int>(i) * k.h < k.w; ++i) {
+        const double left = static_cast<double>(i) * k.h;
+        k.RoundRect(left + 4, 4, left + k.h - 5, k.h - 5, 12, c[i], 0.95);
+        Label(k, std::to_string(i), left + k.h / 2.0, k.h / 2.0, 4, 0xffffff, 1.0);
+    }
+}
+
 // A filled disc with a lighter ring: the name entry's closing circles.
 void Disc(Canvas& k, const std::vector<uint32_t>& c)
 {
@@ -555,6 +599,9 @@ int main(int argc, char** argv)
         else if (kind == "captions") CaptionStrip(k, colours);
         else if (kind == "credits") Credits(k, colours, path);
         else if (kind == "disc") Disc(k, colours);
+        else if (kind == "glyphs") Glyphs(k, colours);
+        else if (kind == "cells") Cells(k, colours);
+        else if (kind == "statusparts") StatusParts(k, colours);
         else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);
         else if (kind == "rule_circle") Rule(k, true);

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "controls/Button.h"
+#include "data/DataBaseManager.h"
+#include "data/PlayData.h"
+#include "data/SaveManager.h"
+#include "objects/TextBox.h"
+#include "scenario/HistoryManager.h"
+#include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioScene.h"
+#include "screens/HistoryScene.h"
+#include "tests/scenario/ScreenRig.h"
+
+namespace {
+
+using Scenario::HistoryManager;
+using Scenes::HistoryScene;
+using Testing::ScreenRig;
+
+class HistorySceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { Objects::Text::SetMessageSpeedSource([] { return 0; }); }
+    void TearDown() override
+    {
+        rig.reset();
+        Objects::Text::SetMessageSpeedSource(nullptr);
+    }
+    // A script of `pages` pages played to its last, every page read.
+    void Play(int pages)
+    {
+        rig = std::make_unique<ScreenRig>();
+        ASSERT_TRUE(rig->Ok());
+        if (pages == 0)
+            return;
+        std::vector<std::string> lines;
+        for (int p = 0; p < pages + 1; ++p) {
+            lines.push_back("＠少女");
+            lines.push_back("ページ" + std::to_string(p));
+            lines.push_back("<pb>");
+        }
+        rig->WriteScript("pages", lines);
+        rig->Start("pages");
+        HistoryManager& history = *HistoryManager::GetInstance();
+        for (int frames = 0; frames < 4000 && history.GetCount() < pages; ++frames) {
+            if (rig->Conductor().stateId == 5)
+                rig->Click();
+            rig->Frame();
+        }
+        ASSERT_EQ(history.GetCount(), pages);
+    }
+    HistoryScene* Open()
+    {
+        rig->Scene().pendingButton = "tbD_HISTORY";
+        rig->Frame();
+        auto* screen = rig->CurrentAs<HistoryScene>();
+        if (screen != nullptr)
+            rig->Settle();
+        return screen;
+    }
+    std::vector<int> Shown(HistoryScene& screen)
+    {
+        std::vector<int> records;
+        for (int e = 0; e < HistoryScene::EntryCount; ++e) {
+            if (screen.Entry(e).visible == 1)
+                records.push_back(screen.Entry(e).recordNumber);
+        }
+        return records;
+    }
+    Controls::Control& Button(HistoryScene& screen, int entry, const std::string& part)
+    {
+        auto* found = dynamic_cast<Controls::Control*>(screen.Entry(entry).GetEntryLayout().FindChildContaining(part));
+        EXPECT_NE(found, nullptr) << part;
+        return *found;
+    }
+
+    std::unique_ptr<ScreenRig> rig;
+};
+
+TEST_F(HistorySceneTest, TenRecordsPageUpAndDown)
+{
+    Play(10);
+    HistoryScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Shown(*screen), (std::vector<int>{6, 7, 8, 9}));
+    screen->OnPageUp(nullptr);
+    EXPECT_EQ(Shown(*screen), (std::vector<int>{2, 3, 4, 5}));
+    screen->OnPageUp(nullptr);
+    EXPECT_EQ(Shown(*screen), (std::vector<int>{0, 1, 2, 3}));
+    screen->OnWheel(120);
+    EXPECT_EQ(screen->GetFirst(), 0);
+    screen->OnPageDown(nullptr);
+    EXPECT_EQ(Shown(*screen), (std::vector<int>{4, 5, 6, 7}));
+    screen->OnPageDown(nullptr);
+    EXPECT_EQ(Shown(*screen), (std::vector<int>{6, 7, 8, 9}));
+    screen->OnWheel(-120);
+    EXPECT_EQ(screen->GetFirst(), 6);
+    // The record's text and speaker, without its line feed.
+    EXPECT_EQ(screen->Entry(0).speaker, "少女");
+    EXPECT_EQ(Button(*screen, 0, "history_return").visible, 1);
+    EXPECT_GT(screen->Entry(0).GetBody().GetLetterCount(), 0u);
+}
+
+TEST_F(HistorySceneTest, TwoRecordsFillTwoEntries)
+{
+    Play(2);
+    HistoryScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Shown(*screen), (std::vector<int>{0, 1}));
+    screen->OnLineDown(nullptr);
+    screen->OnPageDown(nullptr);
+    EXPECT_EQ(Shown(*screen), (std::vector<int>{0, 1}));
+}
+
+TEST_F(HistorySceneTest, TheReturnRestoresTheCheckpointAndMarksIt)
+{
+    Play(10);
+    HistoryScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    screen->OnPageUp(nullptr);
+    ASSERT_EQ(screen->Entry(1).recordNumber, 3);
+    Scenes::ScenarioScene* scenario = &rig->Scene();
+    screen->OnReturn(&Button(*screen, 1, "history_return"));
+    // The marker is the eleventh record, with its own return point.
+    HistoryManager& history = *HistoryManager::GetInstance();
+    ASSERT_EQ(history.GetCount(), 11);
+    std::vector<Scenario::HistoryEntry> last;
+    history.ReadPage(7, last);
+    ASSERT_EQ(last.size(), 4u);
+    EXPECT_EQ(last[3].speaker, HistoryManager::kSceneBackSpeaker);
+    EXPECT_TRUE(IO::SaveManager::GetInstance()->Exists(510, IO::DataBaseManager::GetInstance()->GetHistoryDataBase()));
+    rig->Settle();
+    EXPECT_EQ(rig->Current(), scenario);
+    // The page of record 3 is the one shown again.
+    auto row = IO::DataBaseManager::GetInstance()->GetHistoryDataBase().Prepare("SELECT * FROM playdata WHERE id = 503");
+    ASSERT_TRUE(row != nullptr && row->Step());
+    EXPECT_GT(row->GetColumnInt(3), 0);
+    EXPECT_EQ(Variable::PlayData::GetInstance()->scriptLine, row->GetColumnInt(3));
+}
+
+TEST_F(HistorySceneTest, AMissingCheckpointKeepsTheScreen)
+{
+    Play(5);
+    ASSERT_TRUE(IO::DataBaseManager::GetInstance()->GetHistoryDataBase().Execute("DELETE FROM playdata WHERE id = 504"));
+    HistoryScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    screen->OnReturn(&Button(*screen, 3, "history_return"));
+    rig->Frame();
+    EXPECT_EQ(rig->Current(), screen);
+    EXPECT_EQ(HistoryManager::GetInstance()->GetCount(), 5);
+}
+
+TEST_F(HistorySceneTest, SpeakersVoicesAndMonologues)
+{
+    Play(0);
+    HistoryManager& history = *HistoryManager::GetInstance();
+    Variable::PlayData::GetInstance()->givenName = "ゆき";
+    history.Add("heroine\n", "", "%name%", "pages", 1);
+    history.Add("aoi\n", "v_a01", "葵%1", "pages", 2);
+    history.Add("inner\n", "", "__monologue__", "pages", 3);
+    history.Add("mio\n", "v_a02", "澪", "pages", 4);
+    HistoryScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    // The heroine shows her current name; a "%" speaker is looked up whole
+    // (so finds no picture of its own) and shown without its suffix.
+    EXPECT_EQ(screen->Entry(0).GetName().GetLetterCount(), 2u);
+    EXPECT_EQ(screen->Entry(0).picture.u, 384);
+    EXPECT_EQ(screen->Entry(1).GetName().GetLetterCount(), 1u);
+    EXPECT_EQ(screen->Entry(1).picture.u, -1);
+    EXPECT_EQ(screen->Entry(3).picture.u, 192);
+    // A voice button only with a voice; a monologue has none of the three.
+    EXPECT_EQ(Button(*screen, 0, "history_voice").visible, 0);
+    EXPECT_EQ(Button(*screen, 1, "history_voice").visible, 1);
+    EXPECT_EQ(Button(*screen, 2, "history_monologue").visible, 1);
+    EXPECT_EQ(Button(*screen, 2, "history_return").visible, 0);
+
+    // The monologue opens the window; a click anywhere closes it and
+    // presses nothing under it.
+    screen->OnMonologue(&Button(*screen, 2, "history_monologue"));
+    ASSERT_TRUE(screen->HasTextBox());
+    EXPECT_EQ(screen->GetTextBox().state, Objects::TextBoxShown);
+    int x = 0, y = 0;
+    ASSERT_TRUE(rig->ChildCentre("!_back", x, y));
+    rig->Click(x, y);
+    rig->Frame(2);
+    EXPECT_EQ(screen->GetTextBox().state, Objects::TextBoxHidden);
+    rig->Frame(Controls::Button::ZoomUpdates + 2);
+    EXPECT_EQ(rig->Current(), screen);
+}
+
+} // namespace
