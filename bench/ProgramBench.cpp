@@ -97,8 +97,12 @@ public:
         }
         pollfd p{fds[0], POLLIN, 0};
         char buffer[32] = {};
-        if (poll(&p, 1, 10000) == 1 && read(fds[0], buffer, sizeof buffer - 1) > 0)
-            m_display = ":" + std::to_string(std::atoi(buffer));
+        if (poll(&p, 1, 10000) == 1 && read(fds[0], buffer, sizeof buffer - 1) > 0) {
+            // Appended rather than written as ":" + number: GCC 12 warns
+            // falsely (-Wrestrict) on that operator at -O2 and above.
+            m_display = ":";
+            m_display += std::to_string(std::atoi(buffer));
+        }
         close(fds[0]);
         if (m_display.empty()) {
             m_reason = "Xvfb did not start";
