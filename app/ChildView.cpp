@@ -11,6 +11,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/MediaLibraries.h"
 #include "scene/SceneManager.h"
+#include "util/Cp932.h"
 
 CChildView::CChildView() = default;
 
@@ -66,6 +67,16 @@ bool CChildView::StartUp(CMainFrame* frame)
     m_input->Initialize();
     m_input->SetViewState(false, game, game);
 
+    // The movie libraries open on a thread of their own while the databases,
+    // the sound device and the start scene are set up: the start scene's
+    // movie is what the first frame waits for. The program loader holds one
+    // lock for the whole library tree meanwhile, so what loads a library of
+    // its own goes first where it can: the window system and the renderer
+    // (above), the code page converter (here). A sound server's library may
+    // still wait behind the tree, which the first frame waits for anyway.
+    Utility::Cp932ToUtf8("\x82\xA0");
+    Platform::MediaLibraries::Preload();
+
     m_sceneManager = std::make_unique<Scenes::SceneManager>();
     if (m_sceneManagerHook)
         m_sceneManagerHook(*m_sceneManager);
@@ -81,12 +92,6 @@ bool CChildView::StartUp(CMainFrame* frame)
         ShutDown();
         return false;
     }
-
-    // The movie libraries open on a thread of their own while the start
-    // scene is built. Not before this point: the program loader holds one
-    // lock for a whole library tree, and the window system's and the sound
-    // device's own loading would wait behind it.
-    Platform::MediaLibraries::Preload();
 
     m_pacer.Arm(m_settings->System.GameFps);
     return true;

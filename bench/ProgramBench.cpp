@@ -97,8 +97,13 @@ public:
         }
         pollfd p{fds[0], POLLIN, 0};
         char buffer[32] = {};
-        if (poll(&p, 1, 10000) == 1 && read(fds[0], buffer, sizeof buffer - 1) > 0)
-            m_display = ":" + std::to_string(std::atoi(buffer));
+        if (poll(&p, 1, 10000) == 1 && read(fds[0], buffer, sizeof buffer - 1) > 0) {
+            // Formatted rather than joined as ":" + std::to_string(...): GCC 12
+            // warns falsely (-Wrestrict) on joining strings at -O2 and above.
+            char name[16];
+            std::snprintf(name, sizeof name, ":%d", std::atoi(buffer));
+            m_display = name;
+        }
         close(fds[0]);
         if (m_display.empty()) {
             m_reason = "Xvfb did not start";

@@ -81,7 +81,7 @@ void HistoryManager::ParseEntry(std::vector<HistoryEntry>& list)
     for (HistoryEntry& entry : list) {
         const std::string piece = std::move(entry.text);
         entry = HistoryEntry();
-        size_t tabs[4];
+        size_t tabs[4] = {}; // set before use; GCC 12 cannot see it
         size_t found = 0;
         for (size_t from = 0; found < 4; ++found) {
             const size_t at = piece.find('\t', from);

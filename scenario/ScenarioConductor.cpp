@@ -1,6 +1,8 @@
 #include "scenario/ScenarioConductor.h"
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -24,6 +26,7 @@
 #include "scenario/TextWaitState.h"
 #include "scenario/TimeWaitState.h"
 #include "scene/SceneManager.h"
+#include "util/Cp932.h"
 
 namespace Scenario {
 
@@ -39,6 +42,39 @@ std::function<void()>& ThreadStartHook()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+// What a new thread pays for once, before the worker takes its first chunk,
+// so that a hand-over never waits on it (the main thread parses a chunk the
+// worker has not taken yet itself): the thread's own code page converter
+// (opened on its first decode, which costs far more than parsing a page),
+// and its own heap from the C library (an arena reserved and mapped, its
+// first pages faulted in). The blocks are small enough to stay in the arena
+// when freed, so their pages stay mapped for the chunks that follow.
+void PrepareWorkerThread()
+{
+    Utility::Cp932ToUtf8("\x82\xA0");
+    constexpr size_t kBlocks = 64;
+    constexpr size_t kBlockSize = 1024;
+    std::array<void*, kBlocks> blocks{};
+    for (void*& block : blocks) {
+        block = std::malloc(kBlockSize);
+        // Written through volatile, so that the compiler keeps the
+        // allocation and the page it lies on is really taken.
+        if (block != nullptr)
+            static_cast<volatile char*>(block)[0] = 0;
+    }
+    for (void* block : blocks)
+        std::free(block);
+}
+
+inline void PauseCore()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
 }
 
 void LoadIndicator(Objects::LayoutObject& indicator, const std::string& layoutName)
@@ -135,10 +171,12 @@ void ScenarioConductor::JoinWorker()
     } else {
         // The worker is inside a chunk, which takes microseconds: spin a
         // little before sleeping, so that the main thread does not wait for
-        // its own wake-up as well.
-        const auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+        // its own wake-up as well. The spin pauses the core rather than
+        // yielding it: on a busy machine a yield hands the core to another
+        // process for a whole time slice, far longer than the chunk.
+        const auto spinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
         while (m_chunkState.load(std::memory_order_acquire) != ChunkIdle && std::chrono::steady_clock::now() < spinEnd)
-            std::this_thread::yield();
+            PauseCore();
         std::unique_lock<std::mutex> lock(m_workerMutex);
         m_chunkDone.wait(lock, [this] { return m_chunkState.load(std::memory_order_relaxed) == ChunkIdle; });
     }
@@ -188,6 +226,7 @@ void ScenarioConductor::StopWorkerThread()
 
 void ScenarioConductor::WorkerLoop()
 {
+    PrepareWorkerThread();
     std::unique_lock<std::mutex> lock(m_workerMutex);
     for (;;) {
         m_chunkGiven.wait(lock, [this] {

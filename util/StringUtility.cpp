@@ -1,6 +1,5 @@
 #include "util/StringUtility.h"
 
-#include <boost/regex.hpp>
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -156,11 +155,12 @@ std::string FormatNameNumber(std::string_view name, int number) { return std::st
 
 std::string StripTrailingNumber(std::string_view text)
 {
-    static const boost::regex pattern("(.+?)[0-9]+", boost::regex::perl);
-    boost::match_results<std::string_view::const_iterator> match;
-    if (!boost::regex_search(text.begin(), text.end(), match, pattern))
-        return {};
-    return match[1].str();
+    // The first digit after the first character ends the name; a digit in
+    // a multi-byte character is never an ASCII digit byte.
+    for (size_t at = 1; at < text.size(); ++at)
+        if (text[at] >= '0' && text[at] <= '9')
+            return std::string(text.substr(0, at));
+    return {};
 }
 
 std::string MakePhotoSystemVariableName(std::string_view name)

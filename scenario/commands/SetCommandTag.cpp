@@ -1,4 +1,5 @@
-#include <boost/regex.hpp>
+#include <initializer_list>
+#include <string_view>
 
 #include "audio/SoundManager.h"
 #include "controls/Accessory.h"
@@ -33,6 +34,24 @@ void GameSize(int& width, int& height)
     const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
     width = graphics != nullptr ? graphics->GetGameWidth() : 0;
     height = graphics != nullptr ? graphics->GetGameHeight() : 0;
+}
+
+// The blanks a section may hold around its comma.
+constexpr const char* kSectionBlanks = " \t\n\v\f\r";
+
+// The place (-1, 0 or 1) of the word of `words` that stands at `pos`, with
+// `pos` moved past it; -2 when none does.
+int MatchSectionWord(const std::string& text, size_t& pos, std::initializer_list<std::string_view> words)
+{
+    int place = -1;
+    for (std::string_view word : words) {
+        if (text.compare(pos, word.size(), word) == 0) {
+            pos += word.size();
+            return place;
+        }
+        ++place;
+    }
+    return -2;
 }
 
 } // namespace
@@ -81,17 +100,30 @@ void SetCommand::ParseSection(const std::string& section, int& offsetX, int& off
     offsetY = 0;
     if (section.empty())
         return;
-    static const boost::regex pattern("\\s*(left|center|right)\\s*,\\s*(top|middle|bottom)");
-    boost::smatch match;
-    if (!boost::regex_search(section, match, pattern)) {
+    // "horizontal , vertical" anywhere in the text, blanks around the comma.
+    int column = -2;
+    int row = -2;
+    for (size_t at = 0; at < section.size() && row == -2; ++at) {
+        size_t pos = at;
+        column = MatchSectionWord(section, pos, {"left", "center", "right"});
+        if (column == -2)
+            continue;
+        pos = section.find_first_not_of(kSectionBlanks, pos);
+        if (pos == std::string::npos || section[pos] != ',')
+            continue;
+        pos = section.find_first_not_of(kSectionBlanks, pos + 1);
+        if (pos != std::string::npos)
+            row = MatchSectionWord(section, pos, {"top", "middle", "bottom"});
+    }
+    if (row == -2) {
         Debug::DebugManager::LogF("<set> : sectionの指定に誤りがあります(%s)", section.c_str());
         return;
     }
     int width = 0;
     int height = 0;
     GameSize(width, height);
-    offsetX = match[1] == "left" ? -width : match[1] == "right" ? width : 0;
-    offsetY = match[2] == "top" ? -height : match[2] == "bottom" ? height : 0;
+    offsetX = column * width;
+    offsetY = row * height;
 }
 
 ScriptColors SetCommand::ParseCornerColors(const std::string& text)
