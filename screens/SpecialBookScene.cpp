@@ -5,6 +5,7 @@
 #include "controls/Button.h"
 #include "data/SQLitePreparedStatement.h"
 #include "data/SystemVariableManager.h"
+#include "graphics/TextureBoard.h"
 #include "input/MouseDecorater.h"
 #include "objects/BoardObject.h"
 #include "scenario/ScenarioScene.h"

@@ -8,6 +8,7 @@
 #include "data/SQLitePreparedStatement.h"
 #include "data/SettingManager.h"
 #include "data/SystemVariableManager.h"
+#include "graphics/TextureBoard.h"
 #include "input/InputManager.h"
 #include "objects/BoardObject.h"
 #include "objects/TextLetter.h"

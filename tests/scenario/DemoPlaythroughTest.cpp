@@ -8,6 +8,7 @@
 
 #include "data/DataBaseManager.h"
 #include "data/PlayData.h"
+#include "data/Preference.h"
 #include "data/SaveManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
@@ -88,8 +89,9 @@ void ExpectTheEnd(const DemoRun& run)
               1);
 
     for (const std::string& tag : Testing::ScriptTags())
-        if (tag != "test")
+        if (tag != "test") {
             EXPECT_GT(Testing::DispatchedTags().count(tag), 0u) << "<" << tag << "> never ran";
+        }
     EXPECT_EQ(Testing::DispatchedTags().count("test"), 0u);
 
     for (const std::string& message : run.UnexpectedMessages())

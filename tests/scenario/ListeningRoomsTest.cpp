@@ -308,10 +308,12 @@ TEST(VoiceGallery, EdgeCasesOfTheTables)
         if (c.clickTitle >= 0)
             gallery->OnVoiceClicked(VoiceButton(*gallery, Utility::FormatNameNumber("sp_voice_titlebase", c.clickTitle + 1)));
         EXPECT_EQ(gallery->GetStandingPicture() != nullptr, c.standing);
-        if (c.face >= 0 && gallery->GetStandingPicture() != nullptr)
+        if (c.face >= 0 && gallery->GetStandingPicture() != nullptr) {
             EXPECT_EQ(gallery->GetStandingPicture()->face.currentEntry, c.face);
-        if (!c.logged.empty())
+        }
+        if (!c.logged.empty()) {
             EXPECT_TRUE(rig.log.Contains(c.logged)) << rig.log.All();
+        }
         if (std::string(c.what).rfind("two pictures", 0) == 0) {
             // Both kind-0 events fired in order: the newest picture (the
             // girl, at (0, 0) for the unknown layer) follows the voice.

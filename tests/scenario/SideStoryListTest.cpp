@@ -198,8 +198,9 @@ TEST(SideStoryList, OddTypesAndMissingTables)
         auto* list = rig.OpenGallery<SpecialSubScenarioScene>("SpecialSubScenarioScene");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetTypeCount(), c.types);
-        if (c.logged != nullptr)
+        if (c.logged != nullptr) {
             EXPECT_TRUE(rig.log.Contains(c.logged)) << rig.log.All();
+        }
         if (c.types == 8) {
             list->SelectType(7);
             list->SelectType(7);
