@@ -57,7 +57,7 @@ const uint32_t* Fetch(const DrawCommand& c, int x, int y, int count, uint32_t* b
 }
 
 // Pixels looked up together in the coverage of a picture.
-constexpr int kPiece = 32;
+constexpr int kPiece = 64;
 
 // Whether the draw may pass over pixels whose texels are all clear: its
 // source alpha is then 0, which the blend turns into the pixel below.
