@@ -211,7 +211,7 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
     const BlendKind blend = (c.opaque && c.blend == BlendKind::AlphaOver && !c.gradient) ? BlendKind::Replace : c.blend;
     alignas(64) uint32_t buf[kChunk];
     alignas(64) uint32_t color[kChunk];
-    // Pixels x .. x + count - 1 of row y, fetched, modulated and blended.
+    // Pixels from .. to - 1 of row y, fetched, modulated and blended.
     auto drawRun = [&](uint32_t* dstRow, int y, int from, int to) {
         for (int x = from; x < to; x += kChunk) {
             const int n = std::min(kChunk, to - x);
