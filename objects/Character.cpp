@@ -266,11 +266,14 @@ void Character::Compose()
 {
     if (m_pictureBoard == nullptr || m_pictureBoard->texture == nullptr)
         return;
-    LockedSurface picture(m_pictureBoard->GetWritableTexture());
+    const Platform::TexturePtr target = m_pictureBoard->GetWritableTexture();
+    // A picture never written since it was made is still all clear.
+    const bool pristine = target != nullptr && target->ChangeCount() == 0;
+    LockedSurface picture(target);
     if (!picture.IsLocked())
         return;
     const PixelSurface& to = picture.Surface();
-    const int32_t rows = std::min(body.h, to.height);
+    const int32_t rows = pristine ? 0 : std::min(body.h, to.height);
     for (int32_t row = 0; row < rows; ++row)
         std::memset(to.Row(row), 0, static_cast<size_t>(to.width) * 4);
 

@@ -1,6 +1,7 @@
 #include "objects/PixelSurface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Objects {
 
@@ -9,6 +10,9 @@ uint32_t BlendPixel(uint32_t source, uint32_t destination)
     const uint32_t sa = source >> 24;
     if (sa == 0)
         return destination;
+    // An opaque source gives itself exactly (a is 1.0 and 1 - a is 0).
+    if (sa == 0xFF)
+        return source;
     const float a = static_cast<float>(sa) / 255.0f;
     auto channel = [&](int shift) {
         const float s = static_cast<float>((source >> shift) & 0xFF);
@@ -39,7 +43,24 @@ void BlendRect(const PixelSurface& source, int32_t u, int32_t v, int32_t w, int3
     for (int64_t row = firstRow; row < lastRow; ++row) {
         const uint32_t* from = source.Row(static_cast<int32_t>(v + row));
         uint32_t* to = destination.Row(static_cast<int32_t>(dy + row));
-        for (int64_t col = first; col < last; ++col) {
+        // A picture is mostly wholly opaque or wholly clear: eight pixels
+        // of either kind are copied or left in one step.
+        int64_t col = first;
+        for (; col + 8 <= last; col += 8) {
+            const uint32_t* s = from + u + col;
+            uint32_t* d = to + dx + col;
+            uint32_t all = 0xFFFFFFFFu, any = 0;
+            for (int k = 0; k < 8; ++k) {
+                all &= s[k];
+                any |= s[k];
+            }
+            if ((all >> 24) == 0xFF)
+                std::memcpy(d, s, 8 * sizeof(uint32_t));
+            else if ((any >> 24) != 0)
+                for (int k = 0; k < 8; ++k)
+                    d[k] = BlendPixel(s[k], d[k]);
+        }
+        for (; col < last; ++col) {
             uint32_t& d = to[dx + col];
             d = BlendPixel(from[u + col], d);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Platform {
 namespace {
@@ -53,6 +54,52 @@ const uint32_t* Fetch(const DrawCommand& c, int x, int y, int count, uint32_t* b
     const SampleSpan span = MakeSampleSpan(tex.Pixels(), tw, th, c.textureOpaqueFormat, linear, u, v, c.u.cx, c.v.cx);
     (linear ? k.sampleLinear : k.samplePoint)(span, buf, count);
     return buf;
+}
+
+// Pixels looked up together in the coverage of a picture.
+constexpr int kPiece = 64;
+
+// Whether the draw may pass over pixels whose texels are all clear: its
+// source alpha is then 0, which the blend turns into the pixel below.
+bool SkipsClearTexels(const DrawCommand& c, BlendKind blend)
+{
+    if (c.textureOpaqueFormat || c.alphaFromDiffuseOnly)
+        return false;
+    if (blend != BlendKind::AlphaOver && blend != BlendKind::Additive && blend != BlendKind::RevSubtract)
+        return false;
+    // One texel per pixel reads the texture rows straight, and its blends
+    // already pass over clear pixels quickly; a render target changes every
+    // frame, and a picture drawn smaller than it is, costs more to cover
+    // than to draw.
+    if ((c.u.cx == 65536 && c.v.cx == 0) || c.texture->IsRenderTarget())
+        return false;
+    const int64_t area = static_cast<int64_t>(c.bounds.Width()) * c.bounds.Height();
+    return area >= static_cast<int64_t>(c.texture->Width()) * c.texture->Height();
+}
+
+// The texel range (inclusive) a straight run of positions from a to b
+// (16.16, texel space) reads, widened by one for the filter's neighbour;
+// false when the run leaves [0, size) and so wraps.
+bool TexelRange(int64_t a, int64_t b, bool linear, int size, int& lo, int& hi)
+{
+    const int64_t first = std::min(a, b) >> 16;
+    const int64_t last = (std::max(a, b) >> 16) + (linear ? 1 : 0);
+    if (first < 0 || last >= size)
+        return false;
+    lo = static_cast<int>(first);
+    hi = static_cast<int>(last);
+    return true;
+}
+
+// True when every texel pixels x0 .. x1 of row y sample is clear.
+bool IsClearPiece(const DrawCommand& c, const AlphaCoverage& coverage, int x0, int x1, int y)
+{
+    const int64_t bias = c.filter == TextureFilter::Linear ? kLinearBias : 0;
+    const bool linear = bias != 0;
+    int u0, u1, v0, v1;
+    return TexelRange(c.u.At(x0, y) - bias, c.u.At(x1, y) - bias, linear, c.texture->Width(), u0, u1) &&
+           TexelRange(c.v.At(x0, y) - bias, c.v.At(x1, y) - bias, linear, c.texture->Height(), v0, v1) &&
+           !coverage.AnyAlpha(u0, v0, u1, v1);
 }
 
 inline uint32_t GradientColor(const DrawCommand& c, int x, int y)
@@ -164,15 +211,10 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
     const BlendKind blend = (c.opaque && c.blend == BlendKind::AlphaOver && !c.gradient) ? BlendKind::Replace : c.blend;
     alignas(64) uint32_t buf[kChunk];
     alignas(64) uint32_t color[kChunk];
-    for (int y = top; y < bottom; ++y) {
-        int x0, x1;
-        if (!RowSpan(c, y, x0, x1))
-            continue;
-        x0 = std::max(x0, left);
-        x1 = std::min(x1, right);
-        uint32_t* dstRow = target.Row(y);
-        for (int x = x0; x < x1; x += kChunk) {
-            const int n = std::min(kChunk, x1 - x);
+    // Pixels from .. to - 1 of row y, fetched, modulated and blended.
+    auto drawRun = [&](uint32_t* dstRow, int y, int from, int to) {
+        for (int x = from; x < to; x += kChunk) {
+            const int n = std::min(kChunk, to - x);
             const uint32_t* src;
             if (textured) {
                 src = Fetch(c, x, y, n, buf, k);
@@ -214,6 +256,30 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
             else
                 k.blend[static_cast<int>(blend)](dstRow + x, src, n);
         }
+    };
+    const std::shared_ptr<const AlphaCoverage> coverage = textured && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
+    for (int y = top; y < bottom; ++y) {
+        int x0, x1;
+        if (!RowSpan(c, y, x0, x1))
+            continue;
+        x0 = std::max(x0, left);
+        x1 = std::min(x1, right);
+        uint32_t* dstRow = target.Row(y);
+        if (coverage == nullptr) {
+            drawRun(dstRow, y, x0, x1);
+            continue;
+        }
+        // Pieces whose texels are all clear are passed over; the others are
+        // drawn in runs as long as they come.
+        int runStart = x0;
+        for (int x = x0; x < x1; x += kPiece) {
+            const int end = std::min(x1, x + kPiece);
+            if (IsClearPiece(c, *coverage, x, end - 1, y)) {
+                drawRun(dstRow, y, runStart, x);
+                runStart = end;
+            }
+        }
+        drawRun(dstRow, y, runStart, x1);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/RasterKernels.h"
@@ -178,6 +180,49 @@ struct Positions8 {
     }
 };
 
+// A step that passes half the period is one backwards: the signed step in
+// 16.16 texels.
+inline int64_t SignedStep(uint32_t step, uint32_t period)
+{
+    return step < period / 2 ? static_cast<int64_t>(step) : static_cast<int64_t>(step) - static_cast<int64_t>(period);
+}
+
+// The texels of a round whose eight pixels read at most kMaxRows rows and
+// eight columns of the picture: a load and a permute a row, a blend picking
+// each pixel's row. A gather costs many times more on some processors.
+// False when the round's texels lie wider apart, or it wraps.
+struct PointWindow {
+    static constexpr int kMaxRows = 4;
+    const uint32_t* texels;
+    int width;
+    int64_t uEnd, vEnd; // seven steps
+    int64_t uPeriod, vPeriod;
+
+    QV_AVX2 bool Fetch(const Positions8& p, __m256i& out) const
+    {
+        const int64_t u0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(p.u));
+        const int64_t v0 = static_cast<uint32_t>(_mm256_cvtsi256_si32(p.v));
+        const int64_t u7 = u0 + uEnd, v7 = v0 + vEnd;
+        if (u7 < 0 || u7 >= uPeriod || v7 < 0 || v7 >= vPeriod)
+            return false; // the round wraps
+        const int c0 = static_cast<int>(std::min(u0, u7) >> 16), c1 = static_cast<int>(std::max(u0, u7) >> 16);
+        const int r0 = static_cast<int>(std::min(v0, v7) >> 16), r1 = static_cast<int>(std::max(v0, v7) >> 16);
+        if (c1 - c0 >= 8 || r1 - r0 >= kMaxRows)
+            return false;
+        const int base = c0 + 8 <= width ? c0 : width - 8;
+        const __m256i column = _mm256_sub_epi32(_mm256_srli_epi32(p.u, 16), _mm256_set1_epi32(base));
+        const __m256i row = _mm256_srli_epi32(p.v, 16);
+        const uint32_t* at = texels + static_cast<size_t>(r0) * static_cast<size_t>(width) + base;
+        out = _mm256_permutevar8x32_epi32(Load(at), column);
+        for (int r = r0 + 1; r <= r1; ++r) {
+            at += width;
+            const __m256i picked = _mm256_permutevar8x32_epi32(Load(at), column);
+            out = _mm256_blendv_epi8(out, picked, _mm256_cmpeq_epi32(row, _mm256_set1_epi32(r)));
+        }
+        return true;
+    }
+};
+
 QV_AVX2 void SamplePoint(const SampleSpan& s, uint32_t* out, int count)
 {
     if (count < 8) {
@@ -188,10 +233,21 @@ QV_AVX2 void SamplePoint(const SampleSpan& s, uint32_t* out, int count)
     const __m256i width = _mm256_set1_epi32(s.width);
     const __m256i alpha = _mm256_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
     const int* texels = reinterpret_cast<const int*>(s.texels);
+    const uint32_t uPeriod = static_cast<uint32_t>(s.width) << 16, vPeriod = static_cast<uint32_t>(s.height) << 16;
+    const PointWindow window{s.texels, s.width, 7 * SignedStep(s.du, uPeriod), 7 * SignedStep(s.dv, vPeriod),
+                             uPeriod, vPeriod};
+    // Rounds far apart in the picture (a picture drawn much smaller) never
+    // fit a window.
+    const bool windowed = s.width >= 8 && window.uEnd < 8 * 65536 && window.uEnd > -8 * 65536 &&
+                          window.vEnd < PointWindow::kMaxRows * 65536 && window.vEnd > -PointWindow::kMaxRows * 65536;
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(p.v, 16), width), _mm256_srli_epi32(p.u, 16));
-        Store(out + i, _mm256_or_si256(_mm256_i32gather_epi32(texels, index, 4), alpha));
+        __m256i texel;
+        if (!windowed || !window.Fetch(p, texel)) {
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(p.v, 16), width), _mm256_srli_epi32(p.u, 16));
+            texel = _mm256_i32gather_epi32(texels, index, 4);
+        }
+        Store(out + i, _mm256_or_si256(texel, alpha));
         p.Advance();
     }
     ScalarKernels().samplePoint(p.Rest(s), out + i, count - i);

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -43,6 +45,75 @@ void* MapPixels(size_t bytes)
     return reinterpret_cast<void*>(aligned);
 }
 
+// Pictures of one size come and go all the time (a character composed anew
+// for every "set", a page of text, an effect's board): the pages of a freed
+// picture are kept for the next one of the same size, which then costs one
+// clear of memory already resident instead of a page fault for every 4 KB.
+// Capped, so that a burst of large pictures gives its memory back.
+class SparePixels {
+public:
+    static constexpr size_t kMaxBytes = size_t{48} << 20;
+    static constexpr size_t kMaxBlocks = 16;
+
+    // A zeroed block of exactly that size, or null.
+    void* Take(size_t bytes)
+    {
+        void* p = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            for (size_t i = m_blocks.size(); i-- > 0;) {
+                if (m_blocks[i].bytes == bytes) {
+                    p = m_blocks[i].pixels;
+                    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                    m_total -= bytes;
+                    break;
+                }
+            }
+        }
+        if (p != nullptr)
+            std::memset(p, 0, bytes);
+        return p;
+    }
+
+    void Give(void* pixels, size_t bytes)
+    {
+        std::vector<Block> evicted;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            if (bytes > kMaxBytes / 4) {
+                evicted.push_back({pixels, bytes});
+            } else {
+                m_blocks.push_back({pixels, bytes});
+                m_total += bytes;
+                // The oldest go first.
+                while (m_total > kMaxBytes || m_blocks.size() > kMaxBlocks) {
+                    evicted.push_back(m_blocks.front());
+                    m_total -= m_blocks.front().bytes;
+                    m_blocks.erase(m_blocks.begin());
+                }
+            }
+        }
+        for (const Block& b : evicted)
+            munmap(b.pixels, b.bytes);
+    }
+
+private:
+    struct Block {
+        void* pixels;
+        size_t bytes;
+    };
+    std::mutex m_mutex;
+    std::vector<Block> m_blocks;
+    size_t m_total = 0;
+};
+
+// Never destroyed: textures may outlive every other static.
+SparePixels& Spares()
+{
+    static SparePixels* spares = new SparePixels;
+    return *spares;
+}
+
 } // namespace
 
 RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t usage, Pool pool,
@@ -55,7 +126,10 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
         // Large pictures take fresh pages from the kernel: already zeroed
         // and page-aligned, and only the pages drawn into become resident,
         // which spares start-up from clearing megabytes nobody reads.
-        if (void* p = MapPixels(bytes)) {
+        void* p = Spares().Take(bytes);
+        if (p == nullptr)
+            p = MapPixels(bytes);
+        if (p != nullptr) {
             m_pixels = static_cast<uint32_t*>(p);
             m_mappedBytes = bytes;
         }
@@ -91,7 +165,7 @@ void RasterTexture::PrepareWholeWrite()
 RasterTexture::~RasterTexture()
 {
     if (m_mappedBytes > 0)
-        munmap(m_pixels, m_mappedBytes);
+        Spares().Give(m_pixels, m_mappedBytes);
     else
         std::free(m_pixels);
 }
@@ -153,6 +227,48 @@ bool RasterTexture::IsOpaque()
     m_opaque = opaque;
     m_opaqueAt = now;
     return opaque;
+}
+
+AlphaCoverage::AlphaCoverage(const uint32_t* pixels, int width, int height)
+{
+    const int tilesW = (width + (1 << kTileShift) - 1) >> kTileShift;
+    const int tilesH = (height + (1 << kTileShift) - 1) >> kTileShift;
+    m_stride = tilesW + 1;
+    m_sums.assign(static_cast<size_t>(m_stride) * static_cast<size_t>(tilesH + 1), 0);
+    // First the tiles themselves (one at index x + 1, y + 1), then the sums.
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        uint32_t* tiles = m_sums.data() + static_cast<size_t>((y >> kTileShift) + 1) * static_cast<size_t>(m_stride) + 1;
+        for (int x = 0; x < width; x += 1 << kTileShift) {
+            const int end = std::min(width, x + (1 << kTileShift));
+            uint32_t any = 0;
+            for (int i = x; i < end; ++i)
+                any |= row[i];
+            tiles[x >> kTileShift] |= (any >> 24) != 0 ? 1u : 0u;
+        }
+    }
+    for (int y = 1; y <= tilesH; ++y) {
+        uint32_t* row = m_sums.data() + static_cast<size_t>(y) * static_cast<size_t>(m_stride);
+        const uint32_t* above = row - m_stride;
+        uint32_t across = 0;
+        for (int x = 1; x <= tilesW; ++x) {
+            across += row[x];
+            row[x] = across + above[x];
+        }
+    }
+}
+
+std::shared_ptr<const AlphaCoverage> RasterTexture::Coverage()
+{
+    const uint64_t now = ChangeCount();
+    std::lock_guard<std::mutex> guard(m_coverageMutex);
+    if (m_coverageAt != now || m_coverage == nullptr) {
+        if (m_pixels == nullptr)
+            return nullptr;
+        m_coverage = std::make_shared<const AlphaCoverage>(m_pixels, m_width, m_height);
+        m_coverageAt = now;
+    }
+    return m_coverage;
 }
 
 void RasterTexture::MarkDamage(const Rect& r)

@@ -14,6 +14,32 @@ namespace Platform {
 
 class RasterQueue;
 
+// Where a picture has any alpha at all, in tiles of 4 x 4 texels, so that a
+// draw can pass over the parts of a scaled or rotated picture that are wholly
+// clear without sampling them: a clear texel blended over anything leaves it.
+class AlphaCoverage {
+public:
+    static constexpr int kTileShift = 2;
+
+    AlphaCoverage(const uint32_t* pixels, int width, int height);
+    // True when a texel of columns [x0, x1] and rows [y0, y1] (inclusive,
+    // inside the picture) has alpha above 0.
+    bool AnyAlpha(int x0, int y0, int x1, int y1) const
+    {
+        x0 >>= kTileShift;
+        y0 >>= kTileShift;
+        x1 = (x1 >> kTileShift) + 1;
+        y1 = (y1 >> kTileShift) + 1;
+        return At(x1, y1) - At(x0, y1) - At(x1, y0) + At(x0, y0) != 0;
+    }
+
+private:
+    // Tiles with alpha among the first x columns and y rows of tiles.
+    uint32_t At(int x, int y) const { return m_sums[static_cast<size_t>(y) * static_cast<size_t>(m_stride) + static_cast<size_t>(x)]; }
+    int m_stride;
+    std::vector<uint32_t> m_sums;
+};
+
 // A 32-bit picture the device can sample from or draw into. Shared by
 // reference count (std::shared_ptr); the last owner frees the pixels.
 //
@@ -49,6 +75,11 @@ public:
 
     // True when every pixel is opaque (X8R8G8B8 always is). Cached per change.
     bool IsOpaque();
+
+    // The alpha coverage of the pixels as they are now, made on first use
+    // after each change. Only for the device's draws, which hold the pixels
+    // still while they run.
+    std::shared_ptr<const AlphaCoverage> Coverage();
 
     // Raw access for the device's own kernels (no locking, no flushing).
     uint32_t* Pixels() { return m_pixels; }
@@ -102,6 +133,10 @@ private:
     std::mutex m_opaqueMutex;
     uint64_t m_opaqueAt = ~uint64_t{0};
     bool m_opaque = false;
+
+    std::mutex m_coverageMutex;
+    uint64_t m_coverageAt = ~uint64_t{0};
+    std::shared_ptr<const AlphaCoverage> m_coverage;
 
     std::mutex m_damageMutex;
     DamageRegion m_damage;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "objects/PixelSurface.h"
 
+using Objects::BlendPixel;
 using Objects::BlendRect;
 using Objects::PixelSurface;
 
@@ -71,6 +73,58 @@ TEST(BlendRect, CopiesOnlyTheOverlapKeepingPositions)
         // before clipping takes seconds; the clipped walk, microseconds.
         EXPECT_LT(spent, std::chrono::seconds(1)) << c.what;
     }
+}
+
+// The blend written out in floats: what every pixel of BlendRect must give,
+// opaque and clear runs included.
+uint32_t FloatBlend(uint32_t s, uint32_t d)
+{
+    const uint32_t sa = s >> 24, da = d >> 24;
+    if (sa == 0)
+        return d;
+    const float a = static_cast<float>(sa) / 255.0f;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float sc = static_cast<float>((s >> shift) & 0xFF), dc = static_cast<float>((d >> shift) & 0xFF);
+        out |= (static_cast<uint32_t>(a * sc + (1.0f - a) * dc) & 0xFF) << shift;
+    }
+    const uint32_t mixed = static_cast<uint32_t>((1.0f - a) * static_cast<float>(da) + static_cast<float>(sa) * a) & 0xFF;
+    return out | std::max(da, mixed) << 24;
+}
+
+TEST(BlendRect, RunsOfOpaqueClearAndPartPixelsBlendAsEachPixelAlone)
+{
+    // Rows of 29 pixels (three groups of eight and a tail), each row a mix:
+    // an opaque group, a clear group, a group with one partial pixel, and
+    // groups whose alphas differ pixel by pixel.
+    constexpr int kW = 29, kH = 4;
+    Picture source(kW, kH, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t color = static_cast<uint32_t>(x * 37 + y * 11) & 0xFFFFFF;
+            uint32_t alpha = 0;
+            switch ((x / 8 + y) % 4) {
+            case 0: alpha = 0xFF; break;
+            case 1: alpha = 0; break;
+            case 2: alpha = x % 8 == 5 ? 0x80 : 0xFF; break;
+            default: alpha = static_cast<uint32_t>(x * 53 + y * 7) & 0xFF; break;
+            }
+            source.pixels[static_cast<size_t>(y) * kW + x] = alpha << 24 | color;
+        }
+    Picture target(kW + 3, kH, 0);
+    for (size_t i = 0; i < target.pixels.size(); ++i)
+        target.pixels[i] = static_cast<uint32_t>(i * 2654435761u);
+    const Picture before = target;
+    BlendRect(source.surface, 0, 0, kW, kH, target.surface, 3, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW + 3; ++x) {
+            const uint32_t d = before.At(x, y);
+            const uint32_t expected = x < 3 ? d : FloatBlend(source.At(x - 3, y), d);
+            EXPECT_EQ(target.At(x, y), expected) << x << "," << y;
+            if (x >= 3) {
+                EXPECT_EQ(BlendPixel(source.At(x - 3, y), d), expected) << x << "," << y;
+            }
+        }
 }
 
 } // namespace

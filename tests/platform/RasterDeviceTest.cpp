@@ -310,4 +310,116 @@ TEST_F(RasterDeviceTest, DrawsTakeEffectAsIfRunWhenCalled)
     EXPECT_EQ(px[2], 0xFF00FF00u);
 }
 
+
+TEST_F(RasterDeviceTest, ALargeTextureMadeAfterAnotherIsFreedStartsClear)
+{
+    // Large enough for pages of their own, which a freed texture hands on.
+    constexpr int kW = 512, kH = 256;
+    for (int round = 0; round < 3; ++round) {
+        TexturePtr texture;
+        ASSERT_EQ(device->CreateTexture(kW, kH, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), GfxResult::Ok);
+        LockedRect r;
+        ASSERT_EQ(texture->LockRect(r), GfxResult::Ok);
+        int dirty = 0;
+        for (int y = 0; y < kH; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch);
+            for (int x = 0; x < kW; ++x) {
+                dirty += row[x] != 0;
+                row[x] = 0xFFFFFFFFu;
+            }
+        }
+        texture->UnlockRect();
+        EXPECT_EQ(dirty, 0) << "round " << round;
+    }
+}
+
+
+// A picture clear but for a few texels, magnified and turned over a patterned
+// target: the parts whose texels are all clear may be passed over, and the
+// frame must be the one every pixel sampled gives. A render target is always
+// sampled pixel by pixel, so a twin of the picture as one is the reference.
+TEST_F(RasterDeviceTest, MagnifiedMostlyClearPicturesDrawAsIfEveryPixelWereSampled)
+{
+    constexpr int kTexW = 12, kTexH = 10;
+    auto fill = [&](const TexturePtr& tex) {
+        LockedRect r;
+        ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+        for (int y = 0; y < kTexH; ++y)
+            for (int x = 0; x < kTexW; ++x) {
+                // Colour in every texel, alpha in a few: the faintest, one on
+                // the edge that wraps, and a small block.
+                uint32_t alpha = 0;
+                if (x == 2 && y == 3)
+                    alpha = 1;
+                else if (x == kTexW - 1 && y == 0)
+                    alpha = 255;
+                else if (x >= 7 && x <= 8 && y >= 6 && y <= 7)
+                    alpha = 200;
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
+                    alpha << 24 | (static_cast<uint32_t>(x * 0x1F3D + y * 0x2B1) & 0xFFFFFF);
+            }
+        tex->UnlockRect();
+    };
+    TexturePtr picture, twin;
+    ASSERT_EQ(device->CreateTexture(kTexW, kTexH, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, picture), GfxResult::Ok);
+    ASSERT_EQ(device->CreateTexture(kTexW, kTexH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, twin),
+              GfxResult::Ok);
+    fill(picture);
+    fill(twin);
+
+    // The quad (x, y, u, v) corners turned by angle about the target's centre.
+    auto draw = [&](const TexturePtr& tex, float angle, float u0, float v0, float u1, float v1) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        auto corner = [&](float x, float y, float u, float v) {
+            const float dx = x - kDeviceW / 2.0f, dy = y - kDeviceH / 2.0f;
+            return RasterVertex{kDeviceW / 2.0f + dx * c - dy * s, kDeviceH / 2.0f + dx * s + dy * c, 0, 0xC0E0FFFFu, u, v};
+        };
+        const RasterVertex v[4] = {corner(30, -2, u1, v0), corner(30, 26, u1, v1), corner(2, -2, u0, v0), corner(2, 26, u0, v1)};
+        device->SetTexture(tex);
+        device->DrawPrimitiveUP(v, 2);
+    };
+    struct Case {
+        const char* what;
+        TextureFilter filter;
+        BlendOp op;
+        BlendFactor dst;
+        float angle, u0, v0, u1, v1;
+    } cases[] = {
+        {"upright, point", TextureFilter::Point, BlendOp::Add, BlendFactor::InvSrcAlpha, 0, 0, 0, 1, 1},
+        {"upright, linear", TextureFilter::Linear, BlendOp::Add, BlendFactor::InvSrcAlpha, 0, 0, 0, 1, 1},
+        {"turned, point", TextureFilter::Point, BlendOp::Add, BlendFactor::InvSrcAlpha, 0.4f, 0, 0, 1, 1},
+        {"turned, linear, additive", TextureFilter::Linear, BlendOp::Add, BlendFactor::One, -0.7f, 0, 0, 1, 1},
+        {"mirrored, subtracted", TextureFilter::Point, BlendOp::RevSubtract, BlendFactor::InvSrcAlpha, 0.2f, 1, 0, 0, 1},
+        {"repeated twice", TextureFilter::Linear, BlendOp::Add, BlendFactor::InvSrcAlpha, 0.1f, -0.5f, 0.25f, 1.5f, 2.25f},
+    };
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    for (const Case& c : cases) {
+        std::vector<uint32_t> frames[2];
+        for (int which = 0; which < 2; ++which) {
+            LockedRect r;
+            ASSERT_EQ(target->LockRect(r), GfxResult::Ok);
+            for (int y = 0; y < kDeviceH; ++y)
+                for (int x = 0; x < kDeviceW; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
+                        0xFF000000u | static_cast<uint32_t>(x * 0x070B0D + y * 0x0D0705);
+            target->UnlockRect();
+            device->SetSamplerFilter(c.filter, c.filter);
+            device->SetBlendOp(c.op);
+            device->SetSrcBlend(BlendFactor::SrcAlpha);
+            device->SetDestBlend(c.dst);
+            draw(which == 0 ? picture : twin, c.angle, c.u0, c.v0, c.u1, c.v1);
+            frames[which] = Read();
+        }
+        EXPECT_EQ(frames[0], frames[1]) << c.what;
+        // The few texels with alpha did show.
+        int changed = 0;
+        for (int y = 0; y < kDeviceH; ++y)
+            for (int x = 0; x < kDeviceW; ++x)
+                changed += frames[0][static_cast<size_t>(y) * kDeviceW + x] !=
+                           (0xFF000000u | static_cast<uint32_t>(x * 0x070B0D + y * 0x0D0705));
+        EXPECT_GT(changed, 8) << c.what;
+    }
+}
+
 } // namespace

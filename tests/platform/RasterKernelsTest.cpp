@@ -156,6 +156,10 @@ const SpanCase kSpanCases[] = {
     {64, 48, 32640, 32640, 65536, 0},                         // on texel centres, upright
     {2, 9, 0, 0, 32768, 8192},                                // magnified, half and eighth texel steps
     {20, 300, 3 << 16, 290 << 16, 58982, 9830},               // runs inside the texture between wraps of x and y
+    {200, 200, 0, 100 << 16, 10923, 0},                       // a row magnified six times
+    {100, 80, 95 << 16, 10 << 16, 9000, -20000},              // magnified, rising, at the right edge
+    {64, 64, 3 << 16, 60 << 16, -30000, 30000},               // turned and mirrored, wrapping on the left
+    {48, 40, 1 << 16, 2 << 16, 20000, 37000},                 // steep: four rows in eight pixels
 };
 
 // A pixel on its own, from its 64-bit position: the definition that stepping

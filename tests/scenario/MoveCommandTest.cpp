@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
 #include "graphics/MovableCamera.h"
+#include "graphics/Screen.h"
 #include "graphics/TextureBoard.h"
 #include "objects/Background.h"
 #include "objects/Character.h"
 #include "objects/EventImage.h"
+#include "objects/TextBox.h"
+#include "platform/RasterDevice.h"
 #include "scenario/commands/MoveCommand.h"
 #include "tests/scenario/PictureCommandFixture.h"
 
@@ -191,6 +195,102 @@ TEST_F(MoveCommandTest, TheCameraPansZoomsAndResets)
     EXPECT_FLOAT_EQ(camera.GetZoom(), 1.0f);
     Scenario::CameraCommand::SetCameraLocator(nullptr);
     g_camera = nullptr;
+}
+
+// The screen as the last frame left it.
+std::vector<uint32_t> ScreenPixels()
+{
+    std::vector<uint32_t> out;
+    const Platform::TexturePtr texture = Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget();
+    Platform::LockedRect r;
+    if (texture == nullptr || texture->LockRect(r, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
+        return out;
+    for (int y = 0; y < texture->Height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch);
+        out.insert(out.end(), row, row + texture->Width());
+    }
+    texture->UnlockRect();
+    return out;
+}
+
+// A frame of the scenario scene after "camera" is the frame of the same
+// layers drawn through a camera panned or zoomed directly: the picture
+// layers move, the UI layer and the topmost one stay.
+TEST_F(MoveCommandTest, ThePannedOrZoomedFrameIsTheOneTheCameraDrawsDirectly)
+{
+    // Full-screen pictures, each partly covering those below it.
+    Run({"<set position=\"背景下\" object=\"bg_demo.png\">", "<picture name=\"ev01a.png\" x=\"100\" y=\"60\" position=\"立ち絵中\">",
+         "<picture name=\"ev01b.png\" x=\"700\" y=\"0\" position=\"UI\">",
+         "<picture name=\"ev02a.png\" x=\"-900\" y=\"400\" position=\"上フェイス上\">",
+         "<picture name=\"ev01b.png\" x=\"0\" y=\"500\" position=\"最前面\">"},
+        Scenario::PlaySkipAll);
+    rig.Frame(60); // every fade ended
+    Conductor().playMode = Scenario::PlayNormal; // no skip indicator
+    ASSERT_EQ(Layer(20).size(), 1u);
+    ASSERT_EQ(Layer(24).size(), 1u);
+    Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    Platform::RasterDevice* device = graphics->GetDevice();
+    Scenes::ScenarioScene& scene = rig.Scene();
+
+    struct Case {
+        const char* tag;
+        float panX, panY, zoom;
+    } cases[] = {
+        {"<camera action=\"move\" x=\"612\" y=\"188\" speed=\"0\">", 100, -100, 1},
+        {"<camera action=\"zoom\" scale=\"1.5\" speed=\"0\">", 100, -100, 1.5f},
+        {"<camera action=\"reset\">", 0, 0, 1},
+    };
+    rig.DrawFrame();
+    const std::vector<uint32_t> still = ScreenPixels();
+    for (const Case& c : cases) {
+        rig.log.Clear();
+        rig.WriteScript("camera", {c.tag, "<t_wait key=\"1\">"});
+        rig.Start("camera");
+        rig.Frame(2);
+        rig.DrawFrame();
+        const std::vector<uint32_t> frame = ScreenPixels();
+        ASSERT_FALSE(frame.empty());
+
+        Drawing::MovableCamera direct;
+        direct.Reset();
+        direct.MoveTo(static_cast<int>(c.panX), static_cast<int>(c.panY), 0);
+        direct.ZoomTo(0, c.zoom);
+        direct.UpdatePan();
+        direct.UpdateZoom();
+        ASSERT_FLOAT_EQ(scene.GetMovableCamera().GetPanX(), direct.GetPanX()) << c.tag;
+        ASSERT_FLOAT_EQ(scene.GetMovableCamera().GetZoom(), direct.GetZoom()) << c.tag;
+        device->Clear(0);
+        graphics->GetScreen()->BeginDraw(device);
+        scene.ResetCamera();
+        device->SetCullMode(Platform::CullMode::CounterClockwise);
+        auto drawLayer = [&](int layer) {
+            for (Objects::Object* object : Layer(layer))
+                object->Draw();
+        };
+        scene.ApplyCamera(&direct);
+        Objects().DrawLower();
+        scene.ApplyCamera(&scene.GetCamera());
+        drawLayer(20);
+        // The window stays where it is with the UI layer.
+        if (Objects::TextBox* box = scene.GetCurrentTextBox())
+            box->Draw();
+        scene.ApplyCamera(&direct);
+        Objects().DrawUpper();
+        scene.ApplyCamera(&scene.GetCamera());
+        drawLayer(24);
+        graphics->GetScreen()->EndDraw(device);
+        const std::vector<uint32_t> expected = ScreenPixels();
+        EXPECT_EQ(frame, expected) << c.tag;
+        EXPECT_EQ(frame == still, c.zoom == 1 && c.panX == 0) << c.tag;
+
+        // Layers 20 and 24 stand where they stood before the camera moved.
+        for (int layer : {20, 24}) {
+            const Objects::Object* picture = Layer(layer)[0];
+            const size_t at = static_cast<size_t>(picture->y + 5) * static_cast<size_t>(graphics->GetGameWidth()) +
+                              static_cast<size_t>(picture->x + 5);
+            EXPECT_EQ(frame[at], still[at]) << c.tag << " layer " << layer;
+        }
+    }
 }
 
 TEST_F(MoveCommandTest, PicturesAddUpInEveryMode)
