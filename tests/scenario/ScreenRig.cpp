@@ -6,6 +6,8 @@
 #include "screens/LogoScene.h"
 #include "screens/MovieScene.h"
 #include "screens/NameEntryScene.h"
+#include "screens/SpecialInformationScene.h"
+#include "screens/SpecialMenuScene.h"
 #include "screens/TitleScene.h"
 
 namespace Testing {
@@ -27,6 +29,10 @@ std::string ScreenRig::CurrentName() const
         return "name entry";
     if (dynamic_cast<const Scenes::ConfigScene*>(scene))
         return "config";
+    if (dynamic_cast<const Scenes::SpecialMenuScene*>(scene))
+        return "extras menu";
+    if (dynamic_cast<const Scenes::SpecialInformationScene*>(scene))
+        return "information";
     if (dynamic_cast<const Scenes::ScenarioScene*>(scene))
         return "scenario";
     return "other";

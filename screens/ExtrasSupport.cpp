@@ -1,0 +1,89 @@
+#include "screens/ExtrasSupport.h"
+
+#include <cctype>
+
+#include "data/DataBaseManager.h"
+#include "data/SQLiteConnection.h"
+#include "data/SystemVariableManager.h"
+#include "debug/DebugManager.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+#include "screens/ScreenSupport.h"
+
+namespace Scenes {
+
+bool LoadScreenLayout(Scene& scene, const char* sceneName, const char* layout)
+{
+    Objects::LayoutObject& own = scene.GetLayout();
+    const bool loaded = own.Load(layout);
+    own.visible = 1;
+    own.alpha = 255;
+    if (!loaded)
+        Debug::DebugManager::LogF("%s: layout %s missing\n", sceneName, layout);
+    return loaded;
+}
+
+std::unique_ptr<SQLite::PreparedStatement> PrepareGameStatement(const char* sceneName, const char* table,
+                                                                const std::string& sql,
+                                                                std::set<std::string>& logged)
+{
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    if (databases == nullptr)
+        return nullptr;
+    auto statement = databases->GetGameDataBase().Prepare(sql);
+    if (statement == nullptr && logged.insert(table).second)
+        Debug::DebugManager::LogF("%s: table %s not readable\n", sceneName, table);
+    return statement;
+}
+
+int ClampControlCount(int64_t count, const char* sceneName, const char* what)
+{
+    if (count >= 0 && count <= kMaxNumberedControls)
+        return static_cast<int>(count);
+    const int clamped = count < 0 ? 0 : kMaxNumberedControls;
+    Debug::DebugManager::LogF("%s: %s %lld outside 0..%d, %d used\n", sceneName, what, static_cast<long long>(count),
+                              kMaxNumberedControls, clamped);
+    return clamped;
+}
+
+int ReadControlNumber(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    // At most three digits: the names are made from counts of 0..99.
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 3)
+        return -1;
+    int number = 0;
+    for (const char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+bool TakeInputFor(const Scene* scene)
+{
+    const SceneManager* manager = SceneManager::GetInstance();
+    if (manager == nullptr || manager->GetCurrentScene() != scene || manager->IsPendingDeletion(scene))
+        return false;
+    return TakeInput();
+}
+
+bool CallChild(Scene* parent, Scene* child)
+{
+    SceneManager* manager = SceneManager::GetInstance();
+    if (manager == nullptr || child == nullptr)
+        return false;
+    manager->CallScene(child, parent);
+    return true;
+}
+
+int SystemValue(const std::string& name)
+{
+    const Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
+    return system != nullptr ? system->GetValue(name) : 0;
+}
+
+} // namespace Scenes

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "data/SQLitePreparedStatement.h"
+
+namespace Scenes {
+
+class Scene;
+
+// What every screen of the extras shares: the layout it cannot work
+// without, the game-database tables it reads, the counts of numbered
+// controls, and the one hand-over a release may make.
+
+// Loads the layout into the scene, visible at full alpha. A missing layout
+// leaves the screen without its "!_back", so it is logged as
+// "<scene>: layout <name> missing" and the caller leaves at its first update.
+bool LoadScreenLayout(Scene& scene, const char* sceneName, const char* layout);
+
+// Prepares a statement on the game database. One that cannot be prepared (a
+// missing table or column) gives null and is logged with the table's name,
+// once for each table in `logged` (the screen's own set).
+std::unique_ptr<SQLite::PreparedStatement> PrepareGameStatement(const char* sceneName, const char* table,
+                                                                const std::string& sql,
+                                                                std::set<std::string>& logged);
+
+// A count of controls named with "%02d": clamped to 0..99 (logged when it
+// was outside), so that a huge count neither loops for ever nor names a
+// control whose number reads back as another.
+constexpr int kMaxNumberedControls = 99;
+int ClampControlCount(int64_t count, const char* sceneName, const char* what);
+
+// The number in a control's name made with "<prefix>%02d"; -1 when the name
+// is not the prefix followed by digits only.
+int ReadControlNumber(const std::string& name, const std::string& prefix);
+
+// True when the scene is the current one and the frame's input was still
+// free (it is taken): a release acts once and on the screen in front only.
+bool TakeInputFor(const Scene* scene);
+
+// Calls `child` from `parent` (snapshot, parent, activation); false when
+// there is no child.
+bool CallChild(Scene* parent, Scene* child);
+
+// The value of an integer system variable; 0 when there is none.
+int SystemValue(const std::string& name);
+
+} // namespace Scenes
