@@ -5,6 +5,8 @@
 #include "data/DataBaseManager.h"
 #include "data/SQLiteConnection.h"
 #include "data/SystemVariableManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
 #include "tests/scenario/ScreenRig.h"
 
 namespace Testing {
@@ -24,6 +26,12 @@ inline void SetSystem(const std::string& name, int value)
     Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
     if (!system->GetValues().Add(name, value))
         system->GetValues().Set(name, value);
+}
+
+// The frame last drawn into the off-screen screen.
+inline Picture ScreenPicture()
+{
+    return ReadPicture(Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget());
 }
 
 inline int System(const std::string& name) { return Variable::SystemVariableManager::GetInstance()->GetValue(name); }

@@ -86,6 +86,12 @@ ScenarioRig::~ScenarioRig()
     Platform::SetClockSource(nullptr);
 }
 
+void ScenarioRig::ShutDown()
+{
+    if (m_view.IsStarted())
+        m_view.ShutDown();
+}
+
 void ScenarioRig::BuildGameFolder()
 {
     // The demo game, every entry linked, but for a scenario folder of our own
