@@ -52,13 +52,8 @@ void EventGraphicScene::BindButtons()
         {kScrollNames[0], &EventGraphicScene::ScrollUp}, {kScrollNames[1], &EventGraphicScene::ScrollDown},
         {kScrollNames[2], &EventGraphicScene::ScrollLeft}, {kScrollNames[3], &EventGraphicScene::ScrollRight},
     };
-    for (const auto& [name, handler] : buttons) {
-        auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(name));
-        if (button == nullptr)
-            continue;
-        button->effect = Controls::Button::ZoomEffect;
-        button->SetEventHandler(Controls::Click, Controls::Bind(this, handler));
-    }
+    for (const auto& [name, handler] : buttons)
+        BindZoomButton(GetLayout(), name, this, handler);
 }
 
 void EventGraphicScene::SetMode(int mode)

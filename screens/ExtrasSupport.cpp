@@ -2,8 +2,11 @@
 
 #include <cctype>
 
+#include "audio/SoundManager.h"
+#include "audio/SoundType.h"
 #include "data/DataBaseManager.h"
 #include "data/SQLiteConnection.h"
+#include "data/SettingManager.h"
 #include "data/SystemVariableManager.h"
 #include "debug/DebugManager.h"
 #include "scene/Scene.h"
@@ -84,6 +87,27 @@ int SystemValue(const std::string& name)
 {
     const Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
     return system != nullptr ? system->GetValue(name) : 0;
+}
+
+void PlaySelectSe()
+{
+    Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (sounds == nullptr || settings == nullptr)
+        return;
+    sounds->StopType(Audio::Se);
+    const std::string& se = settings->Special.SelectSe;
+    if (!se.empty() && sounds->Load(se, Audio::Se, false, true))
+        sounds->Play(se, false);
+}
+
+bool LeaveIfAsked(Scene& scene, bool& leave)
+{
+    if (!leave)
+        return false;
+    leave = false;
+    scene.Back(nullptr);
+    return true;
 }
 
 } // namespace Scenes

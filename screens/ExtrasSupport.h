@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "controls/Button.h"
 #include "data/SQLitePreparedStatement.h"
+#include "objects/LayoutObject.h"
 
 namespace Scenes {
 
@@ -47,5 +49,26 @@ bool CallChild(Scene* parent, Scene* child);
 
 // The value of an integer system variable; 0 when there is none.
 int SystemValue(const std::string& name);
+
+// The sound of a chosen entry (`Special`/`SelectSe`), over any other effect.
+void PlaySelectSe();
+
+// A screen's own button: the zoom on its click and the handler bound. Null
+// (nothing bound) when the layout has no such button.
+template <class Owner>
+Controls::Button* BindZoomButton(Objects::LayoutObject& layout, const std::string& name, Owner* owner,
+                                 void (Owner::*handler)(Controls::Control*))
+{
+    auto* button = dynamic_cast<Controls::Button*>(layout.FindChild(name));
+    if (button == nullptr)
+        return nullptr;
+    button->effect = Controls::Button::ZoomEffect;
+    button->SetEventHandler(Controls::Click, Controls::Bind(owner, handler));
+    return button;
+}
+
+// A screen that found its layout missing leaves through its way back at its
+// first update; true when it left (the update ends there).
+bool LeaveIfAsked(Scene& scene, bool& leave);
 
 } // namespace Scenes

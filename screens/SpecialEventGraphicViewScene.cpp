@@ -29,19 +29,12 @@ void SpecialEventGraphicViewScene::Open(const std::string& eventName)
     m_leave = !LoadScreenLayout(*this, "SpecialEventGraphicViewScene", LayoutName);
     BindSystemButtons();
     m_pages.LoadPageRows(eventName);
-    const auto bind = [&](const char* name, void (SpecialEventGraphicViewScene::*handler)(Controls::Control*)) {
-        auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(name));
-        if (button == nullptr)
-            return;
-        button->effect = Controls::Button::ZoomEffect;
-        button->SetEventHandler(Controls::Click, Controls::Bind(this, handler));
-    };
-    bind("Illust_back", &SpecialEventGraphicViewScene::PreviousPage);
-    bind("Illust_next", &SpecialEventGraphicViewScene::NextPage);
+    BindZoomButton(GetLayout(), "Illust_back", this, &SpecialEventGraphicViewScene::PreviousPage);
+    BindZoomButton(GetLayout(), "Illust_next", this, &SpecialEventGraphicViewScene::NextPage);
     if (Objects::Object* pictureOnly = GetLayout().FindChild(kPictureOnly))
         pictureOnly->visible = m_pictureOnlyButton ? 1 : 0;
     if (m_pictureOnlyButton)
-        bind(kPictureOnly, &SpecialEventGraphicViewScene::HideLayout);
+        BindZoomButton(GetLayout(), kPictureOnly, this, &SpecialEventGraphicViewScene::HideLayout);
     if (m_pages.GetPageCount() == 0)
         Debug::DebugManager::LogF("SpecialEventGraphicViewScene: %s has no pages\n", eventName.c_str());
     // Before the opener becomes the parent: an event without pages leaves an

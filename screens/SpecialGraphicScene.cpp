@@ -23,7 +23,7 @@ namespace {
 const Utility::FactoryRegistrar<Scene> s_registerSpecialGraphicScene(
     "SpecialGraphicScene", &Utility::CreateInstance<Scene, SpecialGraphicScene>);
 
-constexpr const char* kTabPrefix = "sp_gallery_";
+constexpr const char* kGalleryTabPrefix = "sp_gallery_";
 
 } // namespace
 
@@ -90,17 +90,11 @@ int SpecialGraphicScene::QueryCharacterCount()
 
 void SpecialGraphicScene::BindButtons()
 {
-    const auto bind = [&](const std::string& name, void (SpecialGraphicScene::*handler)(Controls::Control*)) {
-        auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(name));
-        if (button == nullptr)
-            return;
-        button->effect = Controls::Button::ZoomEffect;
-        button->SetEventHandler(Controls::Click, Controls::Bind(this, handler));
-    };
     for (int n = 1; n <= m_characterCount; ++n)
-        bind(Utility::AppendTwoDigits(kTabPrefix, n), &SpecialGraphicScene::OnCharacterButton);
-    bind("save_load_left", &SpecialGraphicScene::PreviousCharacter);
-    bind("save_load_down", &SpecialGraphicScene::NextCharacter);
+        BindZoomButton(GetLayout(), Utility::AppendTwoDigits(kGalleryTabPrefix, n), this,
+                       &SpecialGraphicScene::OnCharacterButton);
+    BindZoomButton(GetLayout(), "save_load_left", this, &SpecialGraphicScene::PreviousCharacter);
+    BindZoomButton(GetLayout(), "save_load_down", this, &SpecialGraphicScene::NextCharacter);
 }
 
 void SpecialGraphicScene::DeleteItems()
@@ -136,7 +130,7 @@ void SpecialGraphicScene::ShowCharacter(int index)
         m_items.push_back(item);
     }
     for (int n = 1; n <= m_characterCount; ++n)
-        if (auto* tab = dynamic_cast<Controls::Button*>(GetLayout().FindChild(Utility::AppendTwoDigits(kTabPrefix, n))))
+        if (auto* tab = dynamic_cast<Controls::Button*>(GetLayout().FindChild(Utility::AppendTwoDigits(kGalleryTabPrefix, n))))
             tab->SetChecked(n - 1 == index ? 1 : 0);
     m_shownCharacter = index;
     auto* plate = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild("sp_gallery_name"));
@@ -155,7 +149,7 @@ void SpecialGraphicScene::ShowCharacter(int index)
 
 void SpecialGraphicScene::OnCharacterButton(Controls::Control* button)
 {
-    const int number = button != nullptr ? ReadControlNumber(button->name, kTabPrefix) : -1;
+    const int number = button != nullptr ? ReadControlNumber(button->name, kGalleryTabPrefix) : -1;
     if (number < 1 || number - 1 == m_shownCharacter)
         return;
     ShowCharacter(number - 1);
@@ -172,14 +166,7 @@ void SpecialGraphicScene::OnItemClick(Controls::Control* sender)
     // The item took the frame's input; the scene must still be in front.
     if (item == nullptr || manager == nullptr || manager->GetCurrentScene() != this || manager->IsPendingDeletion(this))
         return;
-    Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
-    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-    if (sounds != nullptr && settings != nullptr) {
-        sounds->StopType(Audio::Se);
-        const std::string& se = settings->Special.SelectSe;
-        if (!se.empty() && sounds->Load(se, Audio::Se, false, true))
-            sounds->Play(se, false);
-    }
+    PlaySelectSe();
     Scene* next = nullptr;
     if (item->IsMovie()) {
         if (auto* movie = CreateSceneAs<MovieScene>("MovieScene")) {
@@ -205,11 +192,8 @@ void SpecialGraphicScene::OnActivate()
 
 void SpecialGraphicScene::Update()
 {
-    if (m_leave) {
-        m_leave = false;
-        Back(nullptr);
+    if (LeaveIfAsked(*this, m_leave))
         return;
-    }
     Scene::Update();
     for (EventGraphicItem* item : m_items)
         item->Update();

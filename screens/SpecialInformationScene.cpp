@@ -31,11 +31,8 @@ void SpecialInformationScene::Initialize()
 
 void SpecialInformationScene::Update()
 {
-    if (m_leave) {
-        m_leave = false;
-        Back(nullptr);
+    if (LeaveIfAsked(*this, m_leave))
         return;
-    }
     Scene::Update();
 }
 

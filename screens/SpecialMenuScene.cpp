@@ -58,11 +58,8 @@ void SpecialMenuScene::Finalize()
 
 void SpecialMenuScene::Update()
 {
-    if (m_leave) {
-        m_leave = false;
-        Back(nullptr);
+    if (LeaveIfAsked(*this, m_leave))
         return;
-    }
     Scene::Update();
 }
 

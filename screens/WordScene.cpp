@@ -245,12 +245,7 @@ void WordScene::OnWordClick(Controls::Control* item)
     if (m_hasExplanationPlace)
         m_explanation.SetText(data.explain2.empty() ? data.explain : data.explain2, font, 0xFF000000u, 1, 1,
                               0xFFFFFFFFu, 0, 0);
-    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance(); sounds != nullptr && settings != nullptr) {
-        sounds->StopType(Audio::Se);
-        const std::string& se = settings->Special.SelectSe;
-        if (!se.empty() && sounds->Load(se, Audio::Se, false, true))
-            sounds->Play(se, false);
-    }
+    PlaySelectSe();
     m_selected = row;
     RefreshSelection();
     if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
@@ -274,11 +269,8 @@ void WordScene::RefreshSelection()
 
 void WordScene::Update()
 {
-    if (m_leave) {
-        m_leave = false;
-        Back(nullptr);
+    if (LeaveIfAsked(*this, m_leave))
         return;
-    }
     Scene::Update();
     m_title.Update();
     m_explanation.Update();

@@ -4,6 +4,7 @@
 
 #include "audio/SoundManager.h"
 #include "controls/Button.h"
+#include "controls/WordItem.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
 #include "graphics/Texture.h"
@@ -14,6 +15,7 @@
 #include "screens/SpecialEventGraphicViewScene.h"
 #include "screens/SpecialGraphicScene.h"
 #include "screens/SpecialMenuScene.h"
+#include "screens/WordScene.h"
 #include "tests/scenario/ExtrasRig.h"
 
 namespace {
@@ -305,7 +307,7 @@ TEST(SpecialGraphicScene, BadRowsLeaveAUsableGallery)
 }
 
 // The unlocks reach the save database file through the engine's shutdown.
-TEST(SpecialGraphicScene, AClickIsStoredWhenTheEngineStops)
+TEST(SpecialGraphicScene, AClickAndAReadTermAreStoredWhenTheEngineStops)
 {
     ScreenRig rig;
     ASSERT_TRUE(rig.Ok());
@@ -314,13 +316,24 @@ TEST(SpecialGraphicScene, AClickIsStoredWhenTheEngineStops)
     ASSERT_NE(gallery, nullptr);
     ClickItem(rig, gallery->GetItems()[0]);
     ASSERT_EQ(System("ev01"), 2);
+    rig.Settle();
+    // And a term read in the glossary.
+    SetSystem("tips_andon", 1);
+    auto* glossary = rig.Open<Scenes::WordScene>("WordScene", rig.Current());
+    rig.Settle();
+    ASSERT_NE(glossary, nullptr);
+    ASSERT_EQ(glossary->GetItems()[0]->variableName, "tips_andon");
+    glossary->OnWordClick(glossary->GetItems()[0].get());
+    ASSERT_EQ(System("tips_andon"), 2);
     const std::string path = IO::DataBaseManager::GetInstance()->GetSaveDataBasePath();
     rig.ShutDown();
     SQLite::Connection file;
     ASSERT_TRUE(file.Open(path, SQLite::Connection::OpenMode::ReadOnly));
-    auto row = file.Prepare("SELECT value FROM systemvariable WHERE name = 'ev01'");
-    ASSERT_TRUE(row && row->Step().IsRow());
-    EXPECT_EQ(row->GetColumnInt(0), 2);
+    for (const char* name : {"ev01", "tips_andon"}) {
+        auto row = file.Prepare(std::string("SELECT value FROM systemvariable WHERE name = '") + name + "'");
+        ASSERT_TRUE(row && row->Step().IsRow()) << name;
+        EXPECT_EQ(row->GetColumnInt(0), 2) << name;
+    }
 }
 
 } // namespace
