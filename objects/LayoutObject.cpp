@@ -1,5 +1,7 @@
 #include "objects/LayoutObject.h"
 
+#include <algorithm>
+
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
 #include "objects/IAnimationOwner.h"
@@ -60,6 +62,15 @@ void LayoutObject::AddChild(Object* child)
 {
     if (child != nullptr)
         m_children.push_back(child);
+}
+
+Object* LayoutObject::TakeChild(Object* child)
+{
+    const auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end())
+        return nullptr;
+    m_children.erase(it);
+    return child;
 }
 
 void LayoutObject::Finalize()

@@ -34,6 +34,9 @@ public:
     const std::vector<Object*>& GetChildren() const { return m_children; }
     // Takes ownership of a child built by hand (appended last, not initialised).
     void AddChild(Object* child);
+    // Gives up a child: it leaves the list and the caller owns it. Null when
+    // it is not a child.
+    Object* TakeChild(Object* child);
 
     void Finalize() override;
     void Update() override;

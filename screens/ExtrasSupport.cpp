@@ -1,87 +1,113 @@
 #include "screens/ExtrasSupport.h"
 
-#include <algorithm>
-#include <vector>
+#include <cctype>
 
 #include "audio/BgmManager.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
 #include "data/DataBaseManager.h"
-#include "data/SQLitePreparedStatement.h"
+#include "data/SQLiteConnection.h"
 #include "data/SettingManager.h"
 #include "data/SystemVariableManager.h"
+#include "debug/DebugManager.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/ScreenSupport.h"
-#include "util/StringUtility.h"
 
 namespace Scenes {
 
-int ReadNameNumber(std::string_view name, std::string_view prefix, size_t width)
+bool LoadScreenLayout(Scene& scene, const char* sceneName, const char* layout)
 {
-    if (name.substr(0, prefix.size()) != prefix)
-        return -1;
-    std::string_view rest = name.substr(prefix.size());
-    if (rest.size() > width)
-        rest = rest.substr(0, width);
-    bool read = false;
-    const int number = Utility::ReadInt(rest, &read);
-    return read ? number : -1;
-}
-
-int ClampControlCount(int64_t count, const std::string& screen, const std::string& what)
-{
-    const int64_t clamped = std::clamp<int64_t>(count, 0, 99);
-    if (clamped != count)
-        Debug::DebugManager::Log(screen + ": " + what + " " + std::to_string(count) + " clamped to " +
-                                 std::to_string(clamped) + "\n");
-    return static_cast<int>(clamped);
-}
-
-int UnlockValue(const std::string& flagName)
-{
-    const Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
-    return system != nullptr ? system->GetValue(flagName) : 0;
-}
-
-bool IsUnlockConditionMet(const std::string& condition)
-{
-    const bool anyOf = condition.find('|') != std::string::npos;
-    std::vector<std::string> names;
-    Utility::SplitString(names, condition, anyOf ? "|" : "&");
-    const auto set = [](const std::string& name) { return UnlockValue(name) > 0; };
-    return anyOf ? std::any_of(names.begin(), names.end(), set) : std::all_of(names.begin(), names.end(), set);
-}
-
-std::unique_ptr<SQLite::PreparedStatement> PrepareGameQuery(const std::string& sql, const std::string& screen,
-                                                            const std::string& table, bool& logged)
-{
-    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
-    std::unique_ptr<SQLite::PreparedStatement> statement =
-        databases != nullptr ? databases->GetGameDataBase().Prepare(sql) : nullptr;
-    if (statement == nullptr && !logged) {
-        logged = true;
-        Debug::DebugManager::Log(screen + ": table " + table + " not read\n");
-    }
-    return statement;
-}
-
-bool LoadScreenLayout(Scene& scene, const std::string& layout, const std::string& screen)
-{
-    scene.ResetCamera();
-    const bool loaded = scene.GetLayout().Load(layout);
-    scene.GetLayout().visible = 1;
-    scene.GetLayout().alpha = 255;
-    scene.BindSystemButtons();
+    Objects::LayoutObject& own = scene.GetLayout();
+    const bool loaded = own.Load(layout);
+    own.visible = 1;
+    own.alpha = 255;
     if (!loaded)
-        Debug::DebugManager::Log(screen + ": layout " + layout + " missing\n");
+        Debug::DebugManager::LogF("%s: layout %s missing\n", sceneName, layout);
     return loaded;
 }
 
-bool LeaveForMissingLayout(Scene& scene, bool& pending)
+std::unique_ptr<SQLite::PreparedStatement> PrepareGameStatement(const char* sceneName, const char* table,
+                                                                const std::string& sql,
+                                                                std::set<std::string>& logged)
 {
-    if (!pending)
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    if (databases == nullptr)
+        return nullptr;
+    auto statement = databases->GetGameDataBase().Prepare(sql);
+    if (statement == nullptr && logged.insert(table).second)
+        Debug::DebugManager::LogF("%s: table %s not readable\n", sceneName, table);
+    return statement;
+}
+
+int ClampControlCount(int64_t count, const char* sceneName, const char* what)
+{
+    if (count >= 0 && count <= kMaxNumberedControls)
+        return static_cast<int>(count);
+    const int clamped = count < 0 ? 0 : kMaxNumberedControls;
+    Debug::DebugManager::LogF("%s: %s %lld outside 0..%d, %d used\n", sceneName, what, static_cast<long long>(count),
+                              kMaxNumberedControls, clamped);
+    return clamped;
+}
+
+int ReadControlNumber(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    // At most three digits: the names are made from counts of 0..99.
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 3)
+        return -1;
+    int number = 0;
+    for (const char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+bool TakeInputFor(const Scene* scene)
+{
+    const SceneManager* manager = SceneManager::GetInstance();
+    if (manager == nullptr || manager->GetCurrentScene() != scene || manager->IsPendingDeletion(scene))
         return false;
-    pending = false;
+    return TakeInput();
+}
+
+bool CallChild(Scene* parent, Scene* child)
+{
+    SceneManager* manager = SceneManager::GetInstance();
+    if (manager == nullptr || child == nullptr)
+        return false;
+    manager->CallScene(child, parent);
+    return true;
+}
+
+int SystemValue(const std::string& name)
+{
+    const Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
+    return system != nullptr ? system->GetValue(name) : 0;
+}
+
+void PlaySelectSe()
+{
+    Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (sounds == nullptr || settings == nullptr)
+        return;
+    sounds->StopType(Audio::Se);
+    const std::string& se = settings->Special.SelectSe;
+    if (!se.empty() && sounds->Load(se, Audio::Se, false, true))
+        sounds->Play(se, false);
+}
+
+bool LeaveIfAsked(Scene& scene, bool& leave)
+{
+    if (!leave)
+        return false;
+    leave = false;
     scene.Back(nullptr);
     return true;
 }
@@ -97,13 +123,7 @@ ScenarioScene* OpenReplay(Scene& gallery, const std::string& sceneName)
     ScenarioScene* replay = CreateSceneAs<ScenarioScene>(sceneName);
     if (replay == nullptr)
         return nullptr;
-    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance()) {
-        sounds->StopType(Audio::Se);
-        const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-        const std::string select = settings != nullptr ? settings->Special.SelectSe : std::string();
-        if (!select.empty() && sounds->Load(select, Audio::Se, false, true))
-            sounds->Play(select, false);
-    }
+    PlaySelectSe();
     SceneManager* manager = SceneManager::GetInstance();
     manager->AddSnapshot();
     replay->SetParent(&gallery);

@@ -2,55 +2,75 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
-#include <string_view>
 
-#include "scene/Scene.h"
-
-namespace SQLite {
-class PreparedStatement;
-}
+#include "controls/Button.h"
+#include "data/SQLitePreparedStatement.h"
+#include "objects/LayoutObject.h"
 
 namespace Scenes {
 
 class ScenarioScene;
+class Scene;
 
-// What the extras screens share: reading numbered control names back,
-// clamping the counts that name controls, the unlock values and conditions,
-// the game-database queries that may be missing, and the replays that the
-// book gallery and the side-story list open over themselves.
+// What every screen of the extras shares: the layout it cannot work
+// without, the game-database tables it reads, the counts of numbered
+// controls, and the one hand-over a release may make.
 
-// The number written after `prefix` in a control's name, read as scanf's
-// "%d" (or "%02d" with `width` 2) would: -1 when the name does not start with
-// the prefix or no digit follows.
-int ReadNameNumber(std::string_view name, std::string_view prefix, size_t width = SIZE_MAX);
+// Loads the layout into the scene, visible at full alpha. A missing layout
+// leaves the screen without its "!_back", so it is logged as
+// "<scene>: layout <name> missing" and the caller leaves at its first update.
+bool LoadScreenLayout(Scene& scene, const char* sceneName, const char* layout);
 
-// A count that names controls with two digits, clamped to 0..99 (logged when
-// clamped): a third digit would read back as another control.
-int ClampControlCount(int64_t count, const std::string& screen, const std::string& what);
+// Prepares a statement on the game database. One that cannot be prepared (a
+// missing table or column) gives null and is logged with the table's name,
+// once for each table in `logged` (the screen's own set).
+std::unique_ptr<SQLite::PreparedStatement> PrepareGameStatement(const char* sceneName, const char* table,
+                                                                const std::string& sql,
+                                                                std::set<std::string>& logged);
 
-// The integer system variable of the name; 0 when there is none.
-int UnlockValue(const std::string& flagName);
+// A count of controls named with "%02d": clamped to 0..99 (logged when it
+// was outside), so that a huge count neither loops for ever nor names a
+// control whose number reads back as another.
+constexpr int kMaxNumberedControls = 99;
+int ClampControlCount(int64_t count, const char* sceneName, const char* what);
 
-// The extras' unlock condition over system variables: with "|" anywhere, any
-// of the names set (greater than 0); otherwise all of the names split on
-// "&". Empty pieces are skipped and blanks trimmed; an empty all-of is true.
-bool IsUnlockConditionMet(const std::string& condition);
+// The number in a control's name made with "<prefix>%02d"; -1 when the name
+// is not the prefix followed by digits only.
+int ReadControlNumber(const std::string& name, const std::string& prefix);
 
-// Prepares a statement on the game database; a statement that cannot be
-// prepared (a missing table or column) is logged once per `logged` flag with
-// the table's name, and gives null.
-std::unique_ptr<SQLite::PreparedStatement> PrepareGameQuery(const std::string& sql, const std::string& screen,
-                                                            const std::string& table, bool& logged);
+// True when the scene is the current one and the frame's input was still
+// free (it is taken): a release acts once and on the screen in front only.
+bool TakeInputFor(const Scene* scene);
 
-// Loads the screen's layout, visible at full alpha, and binds the system
-// buttons. False (logged) when the layout is missing: the screen then has no
-// way back but its own back action.
-bool LoadScreenLayout(Scene& scene, const std::string& layout, const std::string& screen);
+// Calls `child` from `parent` (snapshot, parent, activation); false when
+// there is no child.
+bool CallChild(Scene* parent, Scene* child);
 
-// A screen whose layout is missing leaves at its first update through its
-// own back action: true (after Back) the first time `pending` is set.
-bool LeaveForMissingLayout(Scene& scene, bool& pending);
+// The value of an integer system variable; 0 when there is none.
+int SystemValue(const std::string& name);
+
+// The sound of a chosen entry (`Special`/`SelectSe`), over any other effect.
+void PlaySelectSe();
+
+// A screen's own button: the zoom on its click and the handler bound. Null
+// (nothing bound) when the layout has no such button.
+template <class Owner>
+Controls::Button* BindZoomButton(Objects::LayoutObject& layout, const std::string& name, Owner* owner,
+                                 void (Owner::*handler)(Controls::Control*))
+{
+    auto* button = dynamic_cast<Controls::Button*>(layout.FindChild(name));
+    if (button == nullptr)
+        return nullptr;
+    button->effect = Controls::Button::ZoomEffect;
+    button->SetEventHandler(Controls::Click, Controls::Bind(owner, handler));
+    return button;
+}
+
+// A screen that found its layout missing leaves through its way back at its
+// first update; true when it left (the update ends there).
+bool LeaveIfAsked(Scene& scene, bool& leave);
 
 // True when the scene is the current one and not on its way out: a handler
 // that opens a scene acts only then.

@@ -38,8 +38,7 @@ void BookItem::Load(int displayOrder)
     m_layout.Load("sp_book_box");
     m_layout.visible = 1;
     m_layout.alpha = 255;
-    auto statement = PrepareGameQuery("select * from special_book where display_order = ?", BookScreen,
-                                      "special_book", m_gallery->queryLogged);
+    auto statement = PrepareGameStatement(BookScreen, "special_book", "select * from special_book where display_order = ?", m_gallery->queryLogged);
     if (statement == nullptr)
         return;
     statement->BindInt(1, displayOrder);
@@ -90,7 +89,7 @@ void BookItem::ApplyButtons()
 
 int BookItem::ReadUnlocked()
 {
-    const int value = UnlockValue(m_flagName);
+    const int value = SystemValue(m_flagName);
     m_unlocked = value != 0 ? 1 : 0;
     return value;
 }
@@ -98,7 +97,7 @@ int BookItem::ReadUnlocked()
 void BookItem::RefreshNewMark()
 {
     if (Objects::Object* mark = m_layout.FindChild("sp_book_new"))
-        mark->visible = UnlockValue(m_flagName) == 1 ? 1 : 0;
+        mark->visible = SystemValue(m_flagName) == 1 ? 1 : 0;
 }
 
 void BookItem::ApplyThumbnail(int x, int y)
@@ -192,7 +191,9 @@ SpecialBookScene::~SpecialBookScene() = default;
 
 void SpecialBookScene::Initialize()
 {
-    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, "sp_book", BookScreen);
+    ResetCamera();
+    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, BookScreen, "sp_book");
+    BindSystemButtons();
     for (int d = 0; d < BookCount; ++d) {
         auto entry = std::make_unique<BookItem>(this);
         entry->Load(d);
@@ -215,7 +216,7 @@ void SpecialBookScene::Finalize()
 
 void SpecialBookScene::Update()
 {
-    if (LeaveForMissingLayout(*this, m_leaveAtFirstUpdate))
+    if (LeaveIfAsked(*this, m_leaveAtFirstUpdate))
         return;
     Scene::Update();
     for (auto& entry : m_entries)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ public:
 
     const std::vector<std::unique_ptr<BookItem>>& GetEntries() const { return m_entries; }
     // Set when a query on "special_book" failed, so it is logged once.
-    bool queryLogged = false;
+    std::set<std::string> queryLogged;
 
 private:
     std::vector<std::unique_ptr<BookItem>> m_entries;

@@ -33,7 +33,9 @@ SpecialSoundScene::~SpecialSoundScene() = default;
 
 void SpecialSoundScene::Initialize()
 {
-    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, "SP_Sound", MusicRoomScreen);
+    ResetCamera();
+    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, MusicRoomScreen, "SP_Sound");
+    BindSystemButtons();
     LoadTracks();
     BindTrackButtons();
     if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
@@ -45,7 +47,7 @@ void SpecialSoundScene::Initialize()
 void SpecialSoundScene::LoadTracks()
 {
     auto statement =
-        PrepareGameQuery("select * from special_sound order by [index]", MusicRoomScreen, "special_sound", m_queryLogged);
+        PrepareGameStatement(MusicRoomScreen, "special_sound", "select * from special_sound order by [index]", m_queryLogged);
     if (statement == nullptr)
         return;
     while (statement->Step()) {
@@ -88,7 +90,7 @@ void SpecialSoundScene::BindTrackButtons()
         }
     }
     for (int k = 1; k <= count; ++k) {
-        const int value = UnlockValue(m_tracks[static_cast<size_t>(k - 1)]->soundName);
+        const int value = SystemValue(m_tracks[static_cast<size_t>(k - 1)]->soundName);
         if (Controls::Button* frame = SoundTrackButton(*this, "sp_sound_frame", k))
             frame->enabled = value;
         if (Controls::Button* title = SoundTrackButton(*this, SoundTitleFormat, k))
@@ -105,7 +107,7 @@ std::string SpecialSoundScene::TrackSoundName(int index) const
 
 void SpecialSoundScene::OnTitleClicked(Controls::Control* sender)
 {
-    const int number = sender != nullptr ? ReadNameNumber(sender->name, SoundTitleFormat, 2) : 1;
+    const int number = sender != nullptr ? ReadControlNumber(sender->name, SoundTitleFormat) : 1;
     const int index = number < 0 ? -1 : number - 1;
     m_currentTrack = index;
     PlayTrack(index);
@@ -148,7 +150,7 @@ void SpecialSoundScene::OnPauseClicked(Controls::Control*)
 
 void SpecialSoundScene::Update()
 {
-    if (LeaveForMissingLayout(*this, m_leaveAtFirstUpdate))
+    if (LeaveIfAsked(*this, m_leaveAtFirstUpdate))
         return;
     Scene::Update();
     Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <array>
 #include <memory>
 #include <string>
@@ -55,7 +56,7 @@ private:
     int m_currentTrack = -1;
     // The track whose music is loaded (playing or paused), -1 for none.
     int m_loadedTrack = -1;
-    bool m_queryLogged = false;
+    std::set<std::string> m_queryLogged;
     bool m_leaveAtFirstUpdate = false;
 };
 

@@ -81,7 +81,7 @@ void SubScenarioItem::DrawWithTransform(const glm::mat4* parent)
 
 void SubScenarioItem::OnLeftButtonUp(const Utility::Point* cursor)
 {
-    if (cursor == nullptr || visible != 1 || m_record == nullptr || UnlockValue(m_record->flagName) < 1)
+    if (cursor == nullptr || visible != 1 || m_record == nullptr || SystemValue(m_record->flagName) < 1)
         return;
     const int left = static_cast<int>(x);
     const int top = static_cast<int>(y);
@@ -96,7 +96,7 @@ void SubScenarioItem::SetRecord(const SubScenarioRecord* record)
     m_title.Clear();
     if (record == nullptr)
         return;
-    const int value = UnlockValue(record->flagName);
+    const int value = SystemValue(record->flagName);
     const std::string title = Utility::ToFullWidth(value >= 1 ? record->title : std::string(LockedTitle));
     m_title.vertical = 1;
     if (const Setting::SettingFont* font = SideStoryFont())
@@ -142,7 +142,9 @@ SpecialSubScenarioScene::~SpecialSubScenarioScene()
 
 void SpecialSubScenarioScene::Initialize()
 {
-    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, "SP_Memory", SideStoryScreen);
+    ResetCamera();
+    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, SideStoryScreen, "SP_Memory");
+    BindSystemButtons();
     m_explanation.Initialize();
     PlaceEntries();
     BindPagerAndTabs();
@@ -190,8 +192,7 @@ void SpecialSubScenarioScene::BindPagerAndTabs()
     if (auto* next = dynamic_cast<Controls::Button*>(GetLayout().FindChild("sp_memory_next")))
         next->SetEventHandler(Controls::Click,
                               Controls::Bind<SpecialSubScenarioScene>(this, &SpecialSubScenarioScene::OnNextPage));
-    auto statement = PrepareGameQuery("SELECT max(type) FROM special_subscenario_item", SideStoryScreen,
-                                      "special_subscenario_item", m_queryLogged);
+    auto statement = PrepareGameStatement(SideStoryScreen, "special_subscenario_item", "SELECT max(type) FROM special_subscenario_item", m_queryLogged);
     if (statement == nullptr)
         return;
     const int64_t highest = statement->Step() ? statement->GetColumnInt64(0) : 0;
@@ -208,7 +209,7 @@ void SpecialSubScenarioScene::BindPagerAndTabs()
 
 void SpecialSubScenarioScene::OnTabClicked(Controls::Control* sender)
 {
-    const int number = sender != nullptr ? ReadNameNumber(sender->name, SideStoryTabFormat, 2) : -1;
+    const int number = sender != nullptr ? ReadControlNumber(sender->name, SideStoryTabFormat) : -1;
     if (number < 0)
         return;
     SelectType(number - 1);
@@ -228,9 +229,7 @@ void SpecialSubScenarioScene::SelectType(int type)
 
 void SpecialSubScenarioScene::LoadRecords(int type)
 {
-    auto statement = PrepareGameQuery(
-        "select type, title, flag_name, explanation from special_subscenario_item where type = ?", SideStoryScreen,
-        "special_subscenario_item", m_queryLogged);
+    auto statement = PrepareGameStatement(SideStoryScreen, "special_subscenario_item", "select type, title, flag_name, explanation from special_subscenario_item where type = ?", m_queryLogged);
     if (statement == nullptr)
         return;
     statement->BindInt(1, type);
@@ -308,7 +307,7 @@ void SpecialSubScenarioScene::OnNextPage(Controls::Control*)
 void SpecialSubScenarioScene::ShowExplanation(const SubScenarioRecord* record)
 {
     m_explanation.Clear();
-    if (record == nullptr || UnlockValue(record->flagName) < 1)
+    if (record == nullptr || SystemValue(record->flagName) < 1)
         return;
     m_explanation.vertical = 1;
     if (const Setting::SettingFont* font = SideStoryFont())
@@ -317,7 +316,7 @@ void SpecialSubScenarioScene::ShowExplanation(const SubScenarioRecord* record)
 
 void SpecialSubScenarioScene::Update()
 {
-    if (LeaveForMissingLayout(*this, m_leaveAtFirstUpdate))
+    if (LeaveIfAsked(*this, m_leaveAtFirstUpdate))
         return;
     Scene::Update();
     const Input::InputManager* input = Input::InputManager::GetInstance();
@@ -392,12 +391,12 @@ void SpecialSubScenarioScene::OnMouseMove(const Utility::Point* cursor) { GetLay
 
 void SpecialSubScenarioScene::OnCursorClicked(Controls::Control* sender)
 {
-    const int number = sender != nullptr ? ReadNameNumber(sender->name, SideStoryCursorFormat, 2) : -1;
+    const int number = sender != nullptr ? ReadControlNumber(sender->name, SideStoryCursorFormat) : -1;
     if (number < 1 || number > SlotCount || !IsCurrentScene(*this))
         return;
     SubScenarioItem& entry = m_entries[static_cast<size_t>(number - 1)];
     const SubScenarioRecord* record = entry.GetRecord();
-    if (record == nullptr || UnlockValue(record->flagName) < 1)
+    if (record == nullptr || SystemValue(record->flagName) < 1)
         return;
     TakeInput();
     ScenarioScene* replay = OpenReplay(*this, ReplaySceneName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <array>
 #include <memory>
 #include <string>
@@ -105,7 +106,7 @@ private:
     int m_firstActivation = 1;
     Objects::Text m_explanation;
     int m_hoveredSlot = -1;
-    bool m_queryLogged = false;
+    std::set<std::string> m_queryLogged;
     bool m_leaveAtFirstUpdate = false;
     bool m_noFirstTabLogged = false;
     std::vector<int> m_unnamedTypesLogged;

@@ -17,6 +17,7 @@
 #include "objects/ResourcePaths.h"
 #include "screens/ExtrasSupport.h"
 #include "screens/ScreenSupport.h"
+#include "screens/SpecialMenuScene.h"
 #include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
 
@@ -68,7 +69,9 @@ Controls::Button* SpecialVoiceScene::FindButton(const std::string& buttonName) c
 
 void SpecialVoiceScene::Initialize()
 {
-    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, "SP_Voice", VoiceScreen);
+    ResetCamera();
+    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, VoiceScreen, "SP_Voice");
+    BindSystemButtons();
     m_information.Initialize();
     CountMenu();
     BindButtons();
@@ -87,10 +90,9 @@ void SpecialVoiceScene::Initialize()
 
 int SpecialVoiceScene::CountDistinct(const char* column)
 {
-    auto statement = PrepareGameQuery(std::string("select count(distinct(") + column + ")) from special_voice_menu",
-                                      VoiceScreen, "special_voice_menu", m_queryLogged);
+    auto statement = PrepareGameStatement(VoiceScreen, "special_voice_menu", std::string("select count(distinct(") + column + ")) from special_voice_menu", m_queryLogged);
     const int64_t count = statement != nullptr && statement->Step() ? statement->GetColumnInt64(0) : 0;
-    return ClampControlCount(count, VoiceScreen, std::string("number of ") + column);
+    return ClampControlCount(count, VoiceScreen, (std::string("number of ") + column).c_str());
 }
 
 void SpecialVoiceScene::CountMenu()
@@ -120,12 +122,11 @@ void SpecialVoiceScene::RefreshCharacterUnlock()
 {
     for (int c = 0; c < m_characterCount; ++c) {
         bool unlocked = false;
-        auto statement = PrepareGameQuery("SELECT open_flags from special_voice_vol where character_id = ?",
-                                          VoiceScreen, "special_voice_vol", m_queryLogged);
+        auto statement = PrepareGameStatement(VoiceScreen, "special_voice_vol", "SELECT open_flags from special_voice_vol where character_id = ?", m_queryLogged);
         if (statement != nullptr) {
             statement->BindInt(1, c);
             while (!unlocked && statement->Step())
-                unlocked = IsUnlockConditionMet(statement->GetColumnText(0));
+                unlocked = SpecialMenuScene::IsConditionMet(statement->GetColumnText(0));
         }
         if (Controls::Button* tab = FindButton(Utility::AppendTwoDigits(VoiceCharacterFormat, c + 1)))
             tab->enabled = unlocked ? 1 : 0;
@@ -137,12 +138,11 @@ void SpecialVoiceScene::RefreshVolumeUnlock()
     for (int v = 0; v < m_volumeCount; ++v) {
         bool unlocked = false;
         auto statement =
-            PrepareGameQuery("SELECT open_flags from special_voice_vol where character_id = ? and vol_id = ?",
-                             VoiceScreen, "special_voice_vol", m_queryLogged);
+            PrepareGameStatement(VoiceScreen, "special_voice_vol", "SELECT open_flags from special_voice_vol where character_id = ? and vol_id = ?", m_queryLogged);
         if (statement != nullptr) {
             statement->BindInt(1, m_currentCharacter);
             statement->BindInt(2, v);
-            unlocked = statement->Step() && IsUnlockConditionMet(statement->GetColumnText(0));
+            unlocked = statement->Step() && SpecialMenuScene::IsConditionMet(statement->GetColumnText(0));
         }
         if (Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceVolumeFormat, v + 1)))
             button->enabled = unlocked ? 1 : 0;
@@ -165,8 +165,7 @@ void SpecialVoiceScene::DisableAllButtons()
 void SpecialVoiceScene::LoadVolumes()
 {
     m_volumes.clear();
-    auto statement = PrepareGameQuery("select * from special_voice_vol where character_id = ? order by vol_id",
-                                      VoiceScreen, "special_voice_vol", m_queryLogged);
+    auto statement = PrepareGameStatement(VoiceScreen, "special_voice_vol", "select * from special_voice_vol where character_id = ? order by vol_id", m_queryLogged);
     if (statement == nullptr)
         return;
     statement->BindInt(1, m_currentCharacter);
@@ -178,8 +177,7 @@ void SpecialVoiceScene::LoadVolumes()
 void SpecialVoiceScene::LoadMenu()
 {
     m_items.clear();
-    auto statement = PrepareGameQuery("select * from special_voice_menu where character_id = ? and vol_id = ?",
-                                      VoiceScreen, "special_voice_menu", m_queryLogged);
+    auto statement = PrepareGameStatement(VoiceScreen, "special_voice_menu", "select * from special_voice_menu where character_id = ? and vol_id = ?", m_queryLogged);
     if (statement == nullptr)
         return;
     statement->BindInt(1, m_currentCharacter);
@@ -199,8 +197,7 @@ void SpecialVoiceScene::LoadMenu()
 void SpecialVoiceScene::LoadTimeline(const std::string& voiceName)
 {
     m_timeline.clear();
-    auto statement = PrepareGameQuery("select * from special_voice_character where voice_name = ?", VoiceScreen,
-                                      "special_voice_character", m_queryLogged);
+    auto statement = PrepareGameStatement(VoiceScreen, "special_voice_character", "select * from special_voice_character where voice_name = ?", m_queryLogged);
     if (statement == nullptr)
         return;
     statement->BindText(1, voiceName);
@@ -334,7 +331,7 @@ void SpecialVoiceScene::UncheckVoiceTitles()
 void SpecialVoiceScene::OnCharacterClicked(Controls::Control* sender)
 {
     ReleaseGalleryVoices();
-    const int number = sender != nullptr ? ReadNameNumber(sender->name, VoiceCharacterFormat, 2) : 0;
+    const int number = sender != nullptr ? ReadControlNumber(sender->name, VoiceCharacterFormat) : 0;
     m_currentCharacter = number > 0 ? number - 1 : 0;
     for (int c = 1; c <= m_characterCount; ++c)
         if (Controls::Button* tab = FindButton(Utility::AppendTwoDigits(VoiceCharacterFormat, c)))
@@ -355,7 +352,7 @@ void SpecialVoiceScene::OnVolumeClicked(Controls::Control* sender)
             button->SetChecked(0);
     UncheckVoiceTitles();
     if (sender != nullptr) {
-        m_currentVolume = std::max(ReadNameNumber(sender->name, VoiceVolumeFormat) - 1, 0);
+        m_currentVolume = std::max(ReadControlNumber(sender->name, VoiceVolumeFormat) - 1, 0);
     } else {
         m_currentVolume = 0;
         for (int v = 1; v <= m_volumeCount; ++v) {
@@ -387,7 +384,7 @@ void SpecialVoiceScene::OnVoiceClicked(Controls::Control* sender)
     ReleaseGalleryVoices();
     if (sender == nullptr)
         return;
-    const int selected = ReadNameNumber(sender->name, VoiceTitleFormat) - 1;
+    const int selected = ReadControlNumber(sender->name, VoiceTitleFormat) - 1;
     if (selected < 0 || selected >= static_cast<int>(m_items.size())) {
         Debug::DebugManager::Log("SpecialVoiceScene: no voice " + std::to_string(selected + 1) + " in this volume\n");
         return;
@@ -448,7 +445,7 @@ void SpecialVoiceScene::ShowInformation(const std::string* text)
 
 void SpecialVoiceScene::Update()
 {
-    if (LeaveForMissingLayout(*this, m_leaveAtFirstUpdate))
+    if (LeaveIfAsked(*this, m_leaveAtFirstUpdate))
         return;
     Scene::Update();
     if (m_standing != nullptr)

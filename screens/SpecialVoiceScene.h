@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <array>
 #include <memory>
 #include <string>
@@ -118,7 +119,7 @@ private:
     std::string m_shownInformation;
     std::string m_voiceName;
     std::array<Drawing::OwnedBoard, StripCount> m_strips;
-    bool m_queryLogged = false;
+    std::set<std::string> m_queryLogged;
     bool m_leaveAtFirstUpdate = false;
     bool m_noTextboxLogged = false;
     std::vector<std::pair<int, int>> m_longVolumesLogged;

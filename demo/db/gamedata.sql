@@ -157,7 +157,7 @@ CREATE TABLE tips (
     explain2     TEXT DEFAULT ''
 );
 INSERT INTO tips VALUES (1, 0, 'あんどん', '行灯', '木や竹の枠に紙を張り、中に火をともす照明具。', 'tips_andon', '');
-INSERT INTO tips VALUES (2, 1, 'かざぐるま', '風車', '風を受けて回るおもちゃ。', 'tips_kazaguruma', '');
+INSERT INTO tips VALUES (2, 0, 'かざぐるま', '風車', '風を受けて回るおもちゃ。', 'tips_kazaguruma', '');
 INSERT INTO tips VALUES (3, 2, 'さくら', '桜', '春に咲く花。', 'tips_sakura', '');
 
 -- Play variables of a new run (no slot column here).
@@ -437,3 +437,81 @@ CREATE INDEX eventgraphicclick_rect_event ON eventgraphicclick_rect (event_name,
 CREATE INDEX special_voice_character_voice ON special_voice_character (voice_name);
 
 COMMIT;
+
+-- The extras' own rows: the glossary's menu button, the gallery's pages of
+-- two pictures, its slots on two character pages and its groups, and the
+-- glossary terms of the first tab (eleven with the two above; the second
+-- tab has none, so its tab is hidden).
+INSERT INTO special_menu VALUES (7, 'sp_menu_word', 'WordScene', '');
+INSERT INTO special_information VALUES ('sp_info_mail', 'https://example.org/support');
+INSERT INTO eventgraphicclick_info (eventname, imagefile, display_order, x, y, width, height) VALUES
+    ('ev10', 'ev10_left.png', 0, 0, 0, 1024, 576),
+    ('ev10', 'ev10_right.png', 0, 1024, 0, 1024, 576),
+    ('ev10', 'ev10_top.png', 1, 0, 0, 1024, 320),
+    ('ev10', 'ev10_bottom.png', 1, 0, 320, 1024, 320);
+INSERT INTO eventgraphicclick_rect (event_name, x, y, width, height, voice, display_order) VALUES
+    ('ev10', 600, 200, 200, 160, 'A0001', 0),
+    ('ev10', 1200, 200, 200, 160, 'A0002', 0),
+    ('ev10', 100, 100, 200, 160, 'A0002', 1),
+    ('ev01', 100, 300, 160, 160, 'A0002', 0),
+    ('ev01', 300, 100, 200, 200, 'A0001', 1);
+INSERT INTO special_eventgraphic VALUES ('ev10', 0, 0, 2);
+INSERT INTO special_eventgraphic VALUES ('cg01_01', 0, 0, 3);
+INSERT INTO special_eventgraphic VALUES ('cg01_02', 0, 0, 4);
+INSERT INTO special_eventgraphic VALUES ('cg01_03', 0, 0, 5);
+INSERT INTO special_eventgraphic VALUES ('cg01_04', 0, 0, 6);
+INSERT INTO special_eventgraphic VALUES ('cg01_05', 0, 0, 7);
+INSERT INTO special_eventgraphic VALUES ('cg01_06', 0, 0, 8);
+INSERT INTO special_eventgraphic VALUES ('cg01_07', 0, 0, 9);
+INSERT INTO special_eventgraphic VALUES ('cg01_08', 0, 0, 10);
+INSERT INTO special_eventgraphic VALUES ('cg01_09', 0, 0, 11);
+INSERT INTO special_eventgraphic VALUES ('cg01_10', 0, 0, 12);
+INSERT INTO special_eventgraphic VALUES ('cg01_11', 0, 0, 13);
+INSERT INTO eventgraphicclick_info (eventname, imagefile, display_order) VALUES
+    ('cg01_01', 'ev02a.png', 0),
+    ('cg01_02', 'ev02a.png', 0),
+    ('cg01_03', 'ev02a.png', 0),
+    ('cg01_04', 'ev02a.png', 0),
+    ('cg01_05', 'ev02a.png', 0),
+    ('cg01_06', 'ev02a.png', 0),
+    ('cg01_07', 'ev02a.png', 0),
+    ('cg01_08', 'ev02a.png', 0),
+    ('cg01_09', 'ev02a.png', 0),
+    ('cg01_10', 'ev02a.png', 0),
+    ('cg01_11', 'ev02a.png', 0);
+INSERT INTO systemvariable VALUES ('cg00_20', 0);
+INSERT INTO systemvariable VALUES ('cg01_16', 0);
+INSERT INTO systemvariable VALUES ('cg02_15', 0);
+INSERT INTO systemvariable VALUES ('cg02_01', 0);
+INSERT INTO systemvariable VALUES ('cg02_02', 0);
+INSERT INTO systemvariable VALUES ('cg02_03', 0);
+INSERT INTO systemvariable VALUES ('cg02_04', 0);
+INSERT INTO systemvariable VALUES ('cg03_15', 0);
+INSERT INTO systemvariable VALUES ('cg03_01', 0);
+INSERT INTO systemvariable VALUES ('cg03_02', 0);
+INSERT INTO systemvariable VALUES ('cg03_03', 0);
+INSERT INTO systemvariable VALUES ('cg03_04', 0);
+INSERT INTO systemvariable VALUES ('cg04_15', 0);
+INSERT INTO systemvariable VALUES ('cg04_01', 0);
+INSERT INTO systemvariable VALUES ('cg04_02', 0);
+INSERT INTO systemvariable VALUES ('cg04_03', 0);
+INSERT INTO systemvariable VALUES ('cg04_04', 0);
+INSERT INTO systemvariable VALUES ('cg05_15', 0);
+INSERT INTO systemvariable VALUES ('cg05_01', 0);
+INSERT INTO systemvariable VALUES ('cg05_02', 0);
+INSERT INTO systemvariable VALUES ('cg05_03', 0);
+INSERT INTO systemvariable VALUES ('cg05_04', 0);
+INSERT INTO systemvariable VALUES ('cg06_15', 0);
+INSERT INTO systemvariable VALUES ('cg06_01', 0);
+INSERT INTO systemvariable VALUES ('cg06_02', 0);
+INSERT INTO systemvariable VALUES ('cg06_03', 0);
+INSERT INTO systemvariable VALUES ('cg06_04', 0);
+INSERT INTO tips VALUES (10, 0, 'いど', '井戸', '地下水をくみ上げるための穴。', 'tips_10', '');
+INSERT INTO tips VALUES (11, 0, 'うちわ', '団扇', 'あおいで風を起こす道具。', 'tips_11', '');
+INSERT INTO tips VALUES (12, 0, 'えんがわ', '縁側', '家の外側に沿った板敷きの通路。', 'tips_12', '');
+INSERT INTO tips VALUES (13, 0, 'おけ', '桶', '水などを入れる木の入れ物。', 'tips_13', '');
+INSERT INTO tips VALUES (14, 0, 'かや', '蚊帳', '蚊を防ぐために吊る網。', 'tips_14', '');
+INSERT INTO tips VALUES (15, 0, 'きせる', '煙管', '刻みたばこを吸う道具。', 'tips_15', '');
+INSERT INTO tips VALUES (16, 0, 'くし', '櫛', '髪をとかす道具。', 'tips_16', '');
+INSERT INTO tips VALUES (17, 0, 'けやき', '欅', '大きく育つ落葉樹。', 'tips_17', '');
+INSERT INTO tips VALUES (18, 0, 'こたつ', '炬燵', '布団をかけた暖房具。', 'tips_18', '');

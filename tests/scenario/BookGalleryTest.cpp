@@ -212,7 +212,7 @@ TEST(BookGallery, BadDataIsLoggedAndLeavesTheGalleryUsable)
         ASSERT_TRUE(rig.UseGameData("CREATE TABLE other (a);"));
         SpecialBookScene* gallery = OpenBooks(rig);
         ASSERT_NE(gallery, nullptr);
-        EXPECT_TRUE(rig.log.Contains("SpecialBookScene: table special_book not read"));
+        EXPECT_TRUE(rig.log.Contains("SpecialBookScene: table special_book not readable"));
         for (const auto& entry : gallery->GetEntries())
             EXPECT_FALSE(entry->IsUnlocked());
     }

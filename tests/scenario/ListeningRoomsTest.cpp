@@ -141,7 +141,7 @@ TEST(MusicRoom, BadTracks)
     SpecialSoundScene* room = OpenMusicRoom(rig);
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->GetTracks().size(), 99u);
-    EXPECT_TRUE(rig.log.Contains("number of tracks 150 clamped to 99"));
+    EXPECT_TRUE(rig.log.Contains("number of tracks 150 outside 0..99, 99 used"));
     // The degenerate title is never hit, even at its one point.
     ClickRoom(rig, 200, 175);
     EXPECT_EQ(room->GetState(), SpecialSoundScene::Stopped);

@@ -93,6 +93,12 @@ ScenarioRig::~ScenarioRig()
     Platform::SetClockSource(nullptr);
 }
 
+void ScenarioRig::ShutDown()
+{
+    if (m_view.IsStarted())
+        m_view.ShutDown();
+}
+
 void ScenarioRig::BuildGameFolder(const fs::path& demo)
 {
     // The built game, every entry linked, but for a scenario folder of our

@@ -87,6 +87,9 @@ public:
     }
     // Time passes without a frame.
     void Advance(uint32_t ms);
+    // Stops the engine through its shutdown now, so that a test can read
+    // what it stored (the save folder lives as long as the rig).
+    void ShutDown();
     // The fastest message speed (a letter every 20 ms), for pages that must
     // reveal within a few frames.
     static int FastLetters() { return 1; }

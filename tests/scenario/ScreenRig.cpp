@@ -15,6 +15,8 @@
 #include "screens/MovieScene.h"
 #include "screens/NameEntryScene.h"
 #include "screens/SaveLoadScene.h"
+#include "screens/SpecialInformationScene.h"
+#include "screens/SpecialMenuScene.h"
 #include "screens/TitleScene.h"
 
 namespace Testing {
@@ -38,6 +40,10 @@ std::string ScreenRig::CurrentName() const
         return "config";
     if (const auto* screen = dynamic_cast<const Scenes::SaveLoadScene*>(scene))
         return screen->GetMode() != 0 ? "load" : "save";
+    if (dynamic_cast<const Scenes::SpecialMenuScene*>(scene))
+        return "extras menu";
+    if (dynamic_cast<const Scenes::SpecialInformationScene*>(scene))
+        return "information";
     if (dynamic_cast<const Scenes::ScenarioScene*>(scene))
         return "scenario";
     return "other";

@@ -184,11 +184,11 @@ TEST(SideStoryList, OddTypesAndMissingTables)
          8, nullptr},
         {"CREATE TABLE special_subscenario_item (type INTEGER, title TEXT, flag_name TEXT, explanation TEXT);"
          "INSERT INTO special_subscenario_item VALUES (-4, 'x', 'sub01', '');",
-         0, "number of types -3 clamped to 0"},
+         0, "number of types -3 outside 0..99, 0 used"},
         {"CREATE TABLE special_subscenario_item (type INTEGER, title TEXT, flag_name TEXT, explanation TEXT);"
          "INSERT INTO special_subscenario_item VALUES (2147483647, 'x', 'sub01', '');",
-         99, "number of types 2147483648 clamped to 99"},
-        {"CREATE TABLE other (a);", 0, "table special_subscenario_item not read"},
+         99, "number of types 2147483648 outside 0..99, 99 used"},
+        {"CREATE TABLE other (a);", 0, "table special_subscenario_item not readable"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);

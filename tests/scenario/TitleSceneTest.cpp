@@ -93,7 +93,7 @@ TEST(TitleScene, TheButtonsOpenTheirScreensWithTheirVoices)
         {"title_Start", "name entry", false, "sys_start"},
         {"title_Config", "config", true, "sys_config"},
         {"title_Load", "load", true, "sys_load"},
-        {"title_Special", "title", false, "sys_special"},
+        {"title_Special", "extras menu", true, "sys_special"},
     };
     for (const Case& c : cases) {
         ScreenRig rig;
