@@ -185,7 +185,9 @@ TEST(BookGallery, BackWithoutAParentOpensTheMenu)
 {
     for (const bool withMenu : {true, false}) {
         SCOPED_TRACE(withMenu ? "menu" : "no menu");
-        ExtrasRig rig(withMenu ? Testing::ExtrasStandIns() : ExtrasRig::SceneCreators{});
+        // Without a menu: its name makes nothing, as in a game that has none.
+        const ExtrasRig::SceneCreators noMenu{{"SpecialMenuScene", []() -> Scenes::Scene* { return nullptr; }}};
+        ExtrasRig rig(withMenu ? Testing::ExtrasStandIns() : noMenu);
         ASSERT_TRUE(rig.Ok());
         auto* gallery = rig.Open<SpecialBookScene>("SpecialBookScene");
         ASSERT_NE(gallery, nullptr);

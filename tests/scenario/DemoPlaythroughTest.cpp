@@ -82,7 +82,7 @@ void ExpectTheEnd(const DemoRun& run)
     EXPECT_EQ(Testing::ScriptValue("日付"), 2);
     EXPECT_GE(Testing::ScriptValue("おみくじ"), 0);
     EXPECT_LE(Testing::ScriptValue("おみくじ"), 2);
-    EXPECT_EQ(Testing::ScriptValue("好感度"), 1);
+    EXPECT_EQ(Testing::ScriptValue("好感度"), 2); // one point at each first item
     EXPECT_EQ(Testing::ScriptValue("シーン回想01"), 1);
     EXPECT_EQ(Testing::QueryFileInt(IO::DataBaseManager::GetInstance()->GetSaveDataBasePath(),
                                     "SELECT value FROM systemvariable WHERE name = 'シーン回想01'"),
@@ -152,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, DemoPlaythroughRun,
                                          RunCase{"SkipAll", Mode::SkipAll}, RunCase{"Jump", Mode::Jump}),
                          [](const testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
-// A quick save at the save point, played on, loaded and played to the end:
-// the game resumes after "asksave", the fortune drawn before it stays, and
-// the backlog starts again from the save point.
+// A quick save at the first page after the save point, played on, loaded
+// and played to the end: the fortune drawn before it stays, and the backlog
+// starts again from the save point.
 TEST(DemoPlaythrough, AQuickSaveAtTheSavePointLoadsAndPlaysToTheSameEnd)
 {
     DemoRun run;
@@ -167,7 +167,9 @@ TEST(DemoPlaythrough, AQuickSaveAtTheSavePointLoadsAndPlaysToTheSameEnd)
     ASSERT_TRUE(run.PlayUntil(Mode::Normal, waitsAfterSavePoint));
     ASSERT_FALSE(run.OnTitle());
     const int savePoint = SourceLine("demo_01", "<asksave>");
-    EXPECT_EQ(Testing::Play().scriptLine, savePoint + 1);
+    // The first item of the choice jumps to the evening right after the save
+    // point: the first page that waits is the evening's.
+    EXPECT_EQ(Testing::Play().scriptFile, "demo_02");
     const int quickId = IO::SaveManager::GetQuickSaveId();
     run.Scenario()->OnToolbarButton("tbU_QSAVE");
     const int fortune = Testing::ScriptValue("おみくじ");

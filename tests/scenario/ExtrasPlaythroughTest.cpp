@@ -6,6 +6,7 @@
 #include "controls/Button.h"
 #include "data/PlayData.h"
 #include "objects/Text.h"
+#include "objects/TextBox.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/EventGraphicScene.h"

@@ -28,8 +28,7 @@ std::string GlossaryRows()
     for (int tab = 0; tab < 4; ++tab)
         for (int n = 0; n < counts[tab]; ++n) {
             const std::string name = "w" + std::to_string(tab) + "_" + std::to_string(n);
-            char kana[8];
-            std::snprintf(kana, sizeof(kana), "k%02d", n);
+            const std::string kana = (n < 10 ? "k0" : "k") + std::to_string(n);
             sql += "INSERT INTO tips VALUES (0, " + std::to_string(tab) + ", '" + kana + "', 'term " + name +
                    "', 'about " + name + "', '" + name + "', " + (n == 1 ? "'other " + name + "'" : "''") + ");";
         }

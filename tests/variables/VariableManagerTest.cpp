@@ -172,12 +172,14 @@ TEST_F(PlayVariableTest, SlotsRoundTripAndAFailedSaveKeepsTheOldSlot)
     play.SetValue("好感度", 4);
     ASSERT_TRUE(play.Serialize(save, 3));
     ASSERT_TRUE(play.Serialize(save, 7));
-    EXPECT_EQ(OnDisk("SELECT count(*) FROM playvariable WHERE playdata_id = 3"), 4);
+    EXPECT_EQ(OnDisk("SELECT count(*) FROM playvariable WHERE playdata_id = 3"),
+              static_cast<long long>(play.GetValues().Size()));
 
     play.SetValue("好感度", 9);
     FailInsertsOf("playvariable", "name", "日付");
     EXPECT_FALSE(play.Serialize(save, 3));
-    EXPECT_EQ(OnDisk("SELECT count(*) FROM playvariable WHERE playdata_id = 3"), 4);
+    EXPECT_EQ(OnDisk("SELECT count(*) FROM playvariable WHERE playdata_id = 3"),
+              static_cast<long long>(play.GetValues().Size()));
     EXPECT_EQ(OnDisk("SELECT value FROM playvariable WHERE playdata_id = 3 AND name = '好感度'"), 4);
 
     play.Deserialize(save, 3);

@@ -196,7 +196,8 @@ TEST_F(WriterSafetyTest, WritersNestInsideACallersTransaction)
         EXPECT_EQ(OnDisk("SELECT count(*) FROM playvariable WHERE playdata_id = 4"), 0);
         ASSERT_TRUE(whole.Commit());
     }
-    EXPECT_EQ(OnDisk("SELECT count(*) FROM playvariable WHERE playdata_id = 4"), 4);
+    EXPECT_EQ(OnDisk("SELECT count(*) FROM playvariable WHERE playdata_id = 4"),
+              static_cast<long long>(w.play.GetValues().Size()));
 }
 
 } // namespace
