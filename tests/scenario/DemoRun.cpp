@@ -17,6 +17,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
+#include "screens/MovieScene.h"
 #include "scenario/ScenarioSceneVariants.h"
 #include "scenario/commands/ScriptVariables.h"
 #include "screens/NewGame.h"
@@ -109,6 +110,8 @@ bool DemoRun::NewGame(const std::string& script)
         return false;
     return Scenario() != nullptr;
 }
+
+bool DemoRun::InMovie() const { return dynamic_cast<const Scenes::MovieScene*>(Current()) != nullptr; }
 
 Scenes::ScenarioScene* DemoRun::Scenario() const { return dynamic_cast<Scenes::ScenarioScene*>(Current()); }
 

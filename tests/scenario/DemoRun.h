@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -48,12 +49,21 @@ public:
     // Frames of `mode` until the title is current, the scenario stopped
     // (a "test"), `until` holds, or `limit` frames ran. True unless the limit
     // ran out.
+    // Frames are counted against the limit only outside movies: a movie
+    // plays on the wall clock, not the run's, so its frames are bounded by
+    // time instead.
     template <class Condition> bool PlayUntil(Mode mode, Condition until, int limit = 30000)
     {
-        for (int i = 0; i < limit; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        for (int i = 0; i < limit;) {
             if (OnTitle() || Stopped() || until())
                 return true;
+            const bool movie = InMovie();
             Step(mode);
+            if (!movie)
+                ++i;
+            else if (std::chrono::steady_clock::now() > deadline)
+                return false;
         }
         return false;
     }
@@ -62,6 +72,8 @@ public:
         return PlayUntil(mode, [] { return false; }, limit);
     }
     bool OnTitle() const { return CurrentName() == "title"; }
+    // A movie scene is current.
+    bool InMovie() const;
     // The scenario scene is current and its conductor stopped.
     bool Stopped() const;
     // Choices decided by keys so far.
