@@ -19,14 +19,6 @@ namespace {
 
 using Testing::ScreenRig;
 
-// Clicks a button of the current screen and runs its zoom and the fade.
-void PressGalleryButton(ScreenRig& rig, const char* button)
-{
-    ASSERT_TRUE(rig.ClickChild(button)) << button;
-    rig.Frame(Controls::Button::ZoomUpdates + 2);
-    rig.Settle();
-}
-
 // The title's intro movie (it starts again whenever the title comes back)
 // run out and its menu shown.
 bool ShowTitleMenu(ScreenRig& rig, Scenes::TitleScene* title)
@@ -107,7 +99,7 @@ TEST(ExtrasGalleriesPlaythrough, EachGalleryOpensOnceItsConditionIsMet)
         EXPECT_EQ(rig.Current(), menu);
         EXPECT_EQ(rig.Manager().GetScenes().size(), 2u);
     }
-    PressGalleryButton(rig, "!_back");
+    Testing::PressButton(rig, "!_back");
     ASSERT_EQ(rig.Current(), title);
     ASSERT_TRUE(ShowTitleMenu(rig, title));
 
@@ -122,14 +114,14 @@ TEST(ExtrasGalleriesPlaythrough, EachGalleryOpensOnceItsConditionIsMet)
             menu = EnterExtras(rig, title);
             ASSERT_NE(menu, nullptr);
             EXPECT_TRUE(Enabled(*menu, g.button));
-            PressGalleryButton(rig, g.button);
+            Testing::PressButton(rig, g.button);
             Scenes::Scene* gallery = rig.Current();
             EXPECT_TRUE(g.is(gallery)) << rig.CurrentName();
             EXPECT_EQ(gallery->GetParent(), menu);
             rig.DrawFrame();
-            PressGalleryButton(rig, "!_back");
+            Testing::PressButton(rig, "!_back");
             EXPECT_EQ(rig.Current(), menu);
-            PressGalleryButton(rig, "!_back");
+            Testing::PressButton(rig, "!_back");
             ASSERT_EQ(rig.Current(), title);
             ASSERT_TRUE(ShowTitleMenu(rig, title));
             EXPECT_EQ(rig.Manager().GetScenes().size(), 1u);
@@ -160,7 +152,7 @@ TEST(ExtrasGalleriesPlaythrough, AReplayReturnsToItsGalleryUnderTheRealMenu)
         Scenes::SpecialMenuScene* menu = EnterExtras(rig, title);
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(Testing::ExtrasRig::MenuMusicPlays());
-        PressGalleryButton(rig, c.menuButton);
+        Testing::PressButton(rig, c.menuButton);
         Scenes::Scene* gallery = rig.Current();
         ASSERT_NE(gallery, menu);
         rig.DrawFrame();
@@ -177,15 +169,7 @@ TEST(ExtrasGalleriesPlaythrough, AReplayReturnsToItsGalleryUnderTheRealMenu)
         EXPECT_EQ(Testing::System(c.book ? "book02" : "sub02"), 2);
         EXPECT_TRUE(rig.FrameUntil([&] { return Testing::ExtrasRig::Sounds().Exists(c.voice); }, 60));
 
-        if (c.book) {
-            for (int i = 0; i < 20 && rig.Current() == replay; ++i) {
-                rig.Click(512, 300);
-                rig.Frame(4);
-            }
-        } else {
-            replay->ExitScenario();
-        }
-        rig.Settle();
+        Testing::LeaveReplay(rig, replay, c.book);
         ASSERT_EQ(rig.Current(), gallery);
         EXPECT_EQ(gallery->GetParent(), menu);
         EXPECT_EQ(menu->GetParent(), title);
@@ -195,9 +179,9 @@ TEST(ExtrasGalleriesPlaythrough, AReplayReturnsToItsGalleryUnderTheRealMenu)
         EXPECT_FALSE(Testing::ExtrasRig::Sounds().Exists(c.voice));
 
         rig.DrawFrame();
-        PressGalleryButton(rig, "!_back");
+        Testing::PressButton(rig, "!_back");
         ASSERT_EQ(rig.Current(), menu);
-        PressGalleryButton(rig, "!_back");
+        Testing::PressButton(rig, "!_back");
         ASSERT_EQ(rig.Current(), title);
         rig.Frame();
         EXPECT_EQ(rig.Manager().GetScenes().size(), 1u);
