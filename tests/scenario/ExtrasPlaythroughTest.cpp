@@ -21,14 +21,6 @@ namespace {
 
 using Testing::ScreenRig;
 
-// Clicks a button of the current screen and runs its zoom and the fade.
-void Press(ScreenRig& rig, const char* button)
-{
-    ASSERT_TRUE(rig.ClickChild(button)) << button;
-    rig.Frame(Controls::Button::ZoomUpdates + 2);
-    rig.Settle();
-}
-
 // The player's road through the extras on the demo game: the title's
 // extras button, each extra and back, and back to the title with no other
 // scene left alive.
@@ -44,7 +36,7 @@ TEST(ExtrasPlaythrough, FromTheTitleThroughEveryExtraAndBack)
     rig.Advance(Scenes::TitleScene::SettleMs);
     rig.Frame();
     ASSERT_EQ(title->GetPhase(), Scenes::TitleScene::Menu);
-    Press(rig, "title_Special");
+    Testing::PressButton(rig, "title_Special");
     auto* menu = rig.CurrentAs<Scenes::SpecialMenuScene>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetParent(), title);
@@ -59,14 +51,14 @@ TEST(ExtrasPlaythrough, FromTheTitleThroughEveryExtraAndBack)
     };
     for (const Extra& extra : extras) {
         ASSERT_EQ(rig.Current(), menu) << extra.button;
-        Press(rig, extra.button);
+        Testing::PressButton(rig, extra.button);
         EXPECT_TRUE(extra.is(rig.Current())) << extra.button;
         EXPECT_EQ(rig.Current()->GetParent(), menu) << extra.button;
         rig.DrawFrame();
-        Press(rig, "!_back");
+        Testing::PressButton(rig, "!_back");
         EXPECT_EQ(rig.Current(), menu) << extra.button;
     }
-    Press(rig, "!_back");
+    Testing::PressButton(rig, "!_back");
     EXPECT_EQ(rig.Current(), title);
     rig.Frame();
     EXPECT_EQ(rig.Manager().GetScenes().size(), 1u);
@@ -97,14 +89,14 @@ TEST(ExtrasPlaythrough, TheStoryOpensTheViewerAndTheGlossary)
         rig.Click(150, 350);
         rig.Frame(2);
         EXPECT_TRUE(Audio::SoundManager::GetInstance()->Exists("A0002"));
-        Press(rig, "sp_graphic_click_x");
+        Testing::PressButton(rig, "sp_graphic_click_x");
         ASSERT_EQ(rig.Current(), &story);
 
         story.pendingButton = "tbD_WORDS";
         rig.Frame();
         rig.Settle();
         ASSERT_NE(rig.CurrentAs<Scenes::WordScene>(), nullptr);
-        Press(rig, "!_back");
+        Testing::PressButton(rig, "!_back");
         ASSERT_EQ(rig.Current(), &story);
         // The story goes on to its next page.
         rig.Frame(3);

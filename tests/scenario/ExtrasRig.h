@@ -1,10 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "controls/Button.h"
 #include "data/DataBaseManager.h"
 #include "data/SQLiteConnection.h"
 #include "data/SystemVariableManager.h"
@@ -12,6 +15,7 @@
 #include "graphics/Screen.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureBoard.h"
+#include "scenario/ScenarioScene.h"
 #include "screens/ExtrasSupport.h"
 #include "tests/scenario/ScreenRig.h"
 
@@ -87,6 +91,29 @@ public:
     Scenes::Scene* title = nullptr;
     ExtrasMenuStandIn* menu = nullptr;
 };
+
+// Clicks a button of the current screen and runs its zoom and the fade.
+inline void PressButton(ScreenRig& rig, const char* button)
+{
+    ASSERT_TRUE(rig.ClickChild(button)) << button;
+    rig.Frame(Controls::Button::ZoomUpdates + 2);
+    rig.Settle();
+}
+
+// Leaves a replay: clicked through to its "scenarioend", or by its back
+// action; then the hand-over's fade.
+inline void LeaveReplay(ScreenRig& rig, Scenes::ScenarioScene* replay, bool toTheEnd)
+{
+    if (toTheEnd) {
+        for (int i = 0; i < 20 && rig.Current() == replay; ++i) {
+            rig.Click(512, 300);
+            rig.Frame(4);
+        }
+    } else {
+        replay->ExitScenario();
+    }
+    rig.Settle();
+}
 
 // Where a board's picture is cut from its texture, in texture pixels.
 inline Utility::Point SourceOf(const Drawing::TextureBoard* board)

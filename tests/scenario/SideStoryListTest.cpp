@@ -262,15 +262,7 @@ TEST(ExtrasReplays, AReplayReturnsToItsGallery)
         ASSERT_NE(replay, nullptr);
         rig.FrameUntil([&] { return ExtrasRig::Sounds().Exists("A0001"); }, 60);
         EXPECT_TRUE(ExtrasRig::Sounds().Exists("bgm_night"));
-        if (c.toTheEnd) {
-            for (int i = 0; i < 20 && rig.Current() == replay; ++i) {
-                rig.Click(512, 300);
-                rig.Frame(4);
-            }
-        } else {
-            replay->ExitScenario();
-        }
-        rig.Settle();
+        Testing::LeaveReplay(rig, replay, c.toTheEnd);
         ASSERT_EQ(rig.Current(), gallery);
         EXPECT_EQ(gallery->GetParent(), rig.menu);
         EXPECT_EQ(rig.menu->GetParent(), rig.title);
