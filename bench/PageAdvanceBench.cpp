@@ -23,6 +23,9 @@
 #include "app/ChildView.h"
 #include "bench/BenchReport.h"
 #include "data/SettingManager.h"
+#include "input/KeyCode.h"
+#include "objects/SelectObject.h"
+#include "objects/ShikonSelectObject.h"
 #include "objects/TextBox.h"
 #include "platform/Clock.h"
 #include "scenario/ScenarioConductor.h"
@@ -120,6 +123,20 @@ bool PlayTimed(DemoGame& game, Advances& advances)
         Scenario::ScenarioConductor& conductor = scene->GetConductor();
         Objects::TextBox* box = scene->GetCurrentTextBox();
         const bool revealed = box == nullptr || box->body.IsRevealed();
+        if (conductor.stateId == 4) {
+            // A choice: the first item by the keys, one key every few frames
+            // (the four-soul list starts with no box chosen; Right chooses).
+            const Objects::SelectObject* list = conductor.GetSelectObject();
+            if (list != nullptr && list->GetState() == Objects::Waiting && frames % 4 == 0) {
+                const bool souls = dynamic_cast<const Objects::ShikonSelectObject*>(list) != nullptr;
+                if (list->GetCursor() < 0)
+                    conductor.OnKeyDown(Input::DIK_RIGHT);
+                else
+                    conductor.OnKeyDown(list->GetCursor() != 0 && !souls ? Input::DIK_DOWN : Input::DIK_RETURN);
+            }
+            game.Frame();
+            continue;
+        }
         if (!revealed || (conductor.stateId != 2 && conductor.stateId != 5)) {
             game.Frame();
             continue;
@@ -135,7 +152,13 @@ bool PlayTimed(DemoGame& game, Advances& advances)
         const std::string file = box->pageScriptFile;
         const int line = box->pageScriptLine;
         double spent = 0;
+        bool choice = false;
         for (; frames < 30000; ++frames) {
+            // A choice is no page: the road to it is not timed.
+            if (conductor.stateId == 4) {
+                choice = true;
+                break;
+            }
             // Frames that begin and end in one script wait (a time, an
             // effect, the window's animation) wait and do not advance.
             const int before = conductor.stateId;
@@ -150,6 +173,9 @@ bool PlayTimed(DemoGame& game, Advances& advances)
                 now->body.revealedCount > 0)
                 break;
         }
+
+        if (choice)
+            continue;
         const std::string page = file + ":" + std::to_string(line);
         const auto known = advances.best.find(page);
         if (known == advances.best.end() || spent < known->second)
