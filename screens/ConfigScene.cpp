@@ -57,10 +57,7 @@ constexpr std::array<int Variable::Preference::*, ConfigScene::BarCount> BarFiel
 void ConfigScene::Initialize()
 {
     ResetCamera();
-    if (!GetLayout().Load("Config"))
-        Debug::DebugManager::Log("ConfigScene: layout Config not loaded\n");
-    GetLayout().visible = 1;
-    GetLayout().alpha = 255;
+    LoadScreenLayout(*this, "ConfigScene", "Config");
 
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     const int count = settings != nullptr ? settings->Config.CharacterCount : 0;

@@ -17,17 +17,6 @@
 
 namespace Scenes {
 
-bool LoadScreenLayout(Scene& scene, const char* sceneName, const char* layout)
-{
-    Objects::LayoutObject& own = scene.GetLayout();
-    const bool loaded = own.Load(layout);
-    own.visible = 1;
-    own.alpha = 255;
-    if (!loaded)
-        Debug::DebugManager::LogF("%s: layout %s missing\n", sceneName, layout);
-    return loaded;
-}
-
 std::unique_ptr<SQLite::PreparedStatement> PrepareGameStatement(const char* sceneName, const char* table,
                                                                 const std::string& sql,
                                                                 std::set<std::string>& logged)

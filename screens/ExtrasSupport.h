@@ -8,6 +8,7 @@
 #include "controls/Button.h"
 #include "data/SQLitePreparedStatement.h"
 #include "objects/LayoutObject.h"
+#include "screens/ScreenSupport.h"
 
 namespace Scenes {
 
@@ -17,11 +18,6 @@ class Scene;
 // What every screen of the extras shares: the layout it cannot work
 // without, the game-database tables it reads, the counts of numbered
 // controls, and the one hand-over a release may make.
-
-// Loads the layout into the scene, visible at full alpha. A missing layout
-// leaves the screen without its "!_back", so it is logged as
-// "<scene>: layout <name> missing" and the caller leaves at its first update.
-bool LoadScreenLayout(Scene& scene, const char* sceneName, const char* layout);
 
 // Prepares a statement on the game database. One that cannot be prepared (a
 // missing table or column) gives null and is logged with the table's name,

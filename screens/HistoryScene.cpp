@@ -222,10 +222,7 @@ void HistoryScene::SetBackground(std::unique_ptr<Objects::BoardObject> backgroun
 void HistoryScene::Initialize()
 {
     ResetCamera();
-    if (!GetLayout().Load("History"))
-        Debug::DebugManager::Log("HistoryScene: layout History not loaded\n");
-    GetLayout().visible = 1;
-    GetLayout().alpha = 255;
+    LoadScreenLayout(*this, "HistoryScene", "History");
     BindSystemButtons();
     const Scenario::HistoryManager* history = Scenario::HistoryManager::GetInstance();
     m_count = history != nullptr ? history->GetCount() : 0;

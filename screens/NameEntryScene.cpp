@@ -41,10 +41,7 @@ public:
 void NameEntryScene::Initialize()
 {
     ResetCamera();
-    if (!GetLayout().Load("Nameentry"))
-        Debug::DebugManager::Log("NameEntryScene: layout Nameentry not loaded\n");
-    GetLayout().visible = 1;
-    GetLayout().alpha = 0;
+    LoadScreenLayout(*this, "NameEntryScene", "Nameentry", 0);
     m_phase = FadeIn;
     m_counter = 0;
     BindButtons();

@@ -69,10 +69,7 @@ int QuickLoadScene::MaxOffset() const { return std::max(0, ListSize - GetRowCoun
 void QuickLoadScene::Initialize()
 {
     ResetCamera();
-    if (!GetLayout().Load("ADV_qload"))
-        Debug::DebugManager::Log("QuickLoadScene: layout ADV_qload not loaded\n");
-    GetLayout().visible = 1;
-    GetLayout().alpha = 255;
+    LoadScreenLayout(*this, "QuickLoadScene", "ADV_qload");
     BindSystemButtons();
     BindScrollButtons();
     BindRows();

@@ -44,10 +44,7 @@ SaveLoadScene::~SaveLoadScene() = default;
 void SaveLoadScene::Initialize()
 {
     ResetCamera();
-    if (!GetLayout().Load("Save"))
-        Debug::DebugManager::Log("SaveLoadScene: layout Save not loaded\n");
-    GetLayout().visible = 1;
-    GetLayout().alpha = 255;
+    LoadScreenLayout(*this, "SaveLoadScene", "Save");
     if (m_mode != 0)
         ApplyLoadBackground();
     BindSystemButtons();

@@ -77,4 +77,15 @@ bool SwitchToNamedScene(Scene* from, const std::string& name)
     return true;
 }
 
+bool LoadScreenLayout(Scene& scene, const char* sceneName, const char* layout, int alpha)
+{
+    Objects::LayoutObject& own = scene.GetLayout();
+    const bool loaded = own.Load(layout);
+    own.visible = 1;
+    own.alpha = alpha;
+    if (!loaded)
+        Debug::DebugManager::LogF("%s: layout %s missing\n", sceneName, layout);
+    return loaded;
+}
+
 } // namespace Scenes

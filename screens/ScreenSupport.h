@@ -58,4 +58,9 @@ template <class T> T* CreateSceneAs(const std::string& name)
 // could be made.
 bool SwitchToNamedScene(Scene* from, const std::string& name);
 
+// Loads a screen's layout into the scene, visible at the given alpha (a
+// screen that fades in starts at 0). A missing layout is logged as
+// "<scene>: layout <name> missing"; the screen decides what it does without.
+bool LoadScreenLayout(Scene& scene, const char* sceneName, const char* layout, int alpha = 255);
+
 } // namespace Scenes

@@ -57,10 +57,7 @@ void TitleScene::Initialize()
 {
     ResetRun();
     ResetCamera();
-    if (!GetLayout().Load("Title"))
-        Debug::DebugManager::Log("TitleScene: layout Title not loaded\n");
-    GetLayout().visible = 1;
-    GetLayout().alpha = 0;
+    LoadScreenLayout(*this, "TitleScene", "Title", 0);
     m_buttons = {{"title_Start", {"NameEntryScene", 2}},
                  {"title_Load", {"SaveLoadScene", 3}},
                  {"title_Config", {"ConfigScene", 4}},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -285,8 +286,13 @@ TEST_F(JoinDisciplineTest, ThePlayQueueRunsWhileTheWorkerParses)
     rig.WriteScript("held", {"<t_say text=\"あ\"><t_answer id=\"1\"><t_pb><pb>", "い<t_pb>"});
     Hold();
     rig.Start("held");
+    // The worker readies itself before it takes a chunk: wait until it holds
+    // this one, so that the frames below run while it parses.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_entered && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    ASSERT_TRUE(m_entered);
     rig.Frame(2);
-    EXPECT_TRUE(m_entered);
     EXPECT_EQ(rig.Conductor().stateId, 5);
     EXPECT_EQ(rig.Dispatched(), (std::vector<std::string>{"t_say@0", "t_answer@0", "t_pb@0"}));
     Open();
