@@ -171,7 +171,7 @@ std::string KiraEffect::AnimationFor(const std::string& name)
     for (int k = 0; k < AffectionCharacterCount; ++k) {
         const std::string_view character = AffectionCharacter(k);
         if (!character.empty() && name == character) {
-            char animation[16];
+            char animation[24];
             std::snprintf(animation, sizeof animation, "LoveCH%02d", k + 1);
             return animation;
         }

@@ -60,7 +60,17 @@ protected:
         input.SetViewState(false, {1024, 576}, {1024, 576});
         Focus(true);
     }
-    void TearDown() override { Platform::InputDevice::Get().SetMainWindowId(0); }
+    // The device keeps the pointer's place across windows: put it back where
+    // a new process starts, so that the next test sees no move it did not
+    // make. Only the window layer reads it: the test's listeners are gone.
+    void TearDown() override
+    {
+        Move(0, 0);
+        Platform::Event event;
+        while (Platform::PollEvent(event)) {
+        }
+        Platform::InputDevice::Get().SetMainWindowId(0);
+    }
 
     void Push(SDL_Event e) { SDL_PushEvent(&e); }
     void Focus(bool on, uint32_t windowId = 0) { Testing::PushFocus(windowId != 0 ? windowId : window.GetId(), on); }

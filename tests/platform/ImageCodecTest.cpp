@@ -88,6 +88,14 @@ std::string WritePng(const PngKind& kind, std::vector<int>* written = nullptr)
             }
         }
     }
+    // Made before the jump point, so that nothing after it reads a local
+    // that a longjmp could have left behind.
+    std::vector<png_color> palette(static_cast<size_t>(paletteSize));
+    for (int i = 0; i < paletteSize; ++i)
+        palette[i] = {static_cast<png_byte>(i * 53), static_cast<png_byte>(255 - i * 29), static_cast<png_byte>(i * 11)};
+    std::vector<png_byte> alphas(static_cast<size_t>(kind.transparentEntries));
+    for (int i = 0; i < kind.transparentEntries; ++i)
+        alphas[i] = kind.partialAlpha ? static_cast<png_byte>(i * 40) : 0;
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -99,14 +107,8 @@ std::string WritePng(const PngKind& kind, std::vector<int>* written = nullptr)
     png_set_IHDR(png, info, kPictureW, kPictureH, kind.bitDepth, kind.colorType,
                  kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette(static_cast<size_t>(paletteSize));
-    for (int i = 0; i < paletteSize; ++i)
-        palette[i] = {static_cast<png_byte>(i * 53), static_cast<png_byte>(255 - i * 29), static_cast<png_byte>(i * 11)};
-    std::vector<png_byte> alphas(static_cast<size_t>(kind.transparentEntries));
-    for (int i = 0; i < kind.transparentEntries; ++i)
-        alphas[i] = kind.partialAlpha ? static_cast<png_byte>(i * 40) : 0;
-    if (paletteSize > 0) {
-        png_set_PLTE(png, info, palette.data(), paletteSize);
+    if (!palette.empty()) {
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
         if (!alphas.empty())
             png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
     }

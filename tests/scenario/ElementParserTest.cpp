@@ -168,7 +168,7 @@ TEST(ElementParser, HelpersStepWholeCharacters)
     EXPECT_EQ(Testing::Describe(*ElementParser::MakeName("%name%")), "name{value=%name%}@0");
 }
 
-TEST(ElementParser, ScannersAgreeWithTheRegularExpressions)
+TEST(ElementParserOracle, ScannersAgreeWithTheRegularExpressions)
 {
     const std::vector<std::string> alphabet = {"<", ">", "\"", "=", "[", "]", ",", "/", " ", "\t", "a", "あ", "＠"};
     auto check = [](const std::string& text) {
