@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -155,6 +157,146 @@ void BlendGeneric(const DrawCommand& c, uint32_t* dst, const uint32_t* src, int 
     }
 }
 
+
+// The source pixels x .. x + n - 1 of row y (n at most kChunk): the texels
+// modulated by the diffuse colour, or the colour alone. They are left in buf,
+// or read straight from the texture when nothing changes them; color is
+// scratch room for a gradient's colours.
+const uint32_t* SourceRun(const DrawCommand& c, bool textured, int x, int y, int n, uint32_t* buf, uint32_t* color,
+                          const KernelTable& k)
+{
+    if (!textured) {
+        if (c.gradient)
+            for (int i = 0; i < n; ++i)
+                buf[i] = GradientColor(c, x + i, y);
+        else
+            std::fill(buf, buf + n, c.color);
+        return buf;
+    }
+    const uint32_t* src = Fetch(c, x, y, n, buf, k);
+    const bool mixed = c.colorFromDiffuseOnly || c.alphaFromDiffuseOnly;
+    if (!c.gradient && !mixed && c.color == 0xFFFFFFFFu)
+        return src;
+    if (src != buf)
+        std::memcpy(buf, src, static_cast<size_t>(n) * 4);
+    if (!c.gradient && !mixed) {
+        k.modulate(buf, c.color, n);
+        return buf;
+    }
+    for (int i = 0; i < n; ++i)
+        color[i] = c.gradient ? GradientColor(c, x + i, y) : c.color;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t t = buf[i], d = color[i];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const bool diffuseOnly = shift == 24 ? c.alphaFromDiffuseOnly : c.colorFromDiffuseOnly;
+            const uint32_t dc = (d >> shift) & 0xFF, tc = (t >> shift) & 0xFF;
+            out |= (diffuseOnly ? dc : Mul255(tc, dc)) << shift;
+        }
+        buf[i] = out;
+    }
+    return buf;
+}
+
+void BlendRun(const DrawCommand& c, BlendKind blend, uint32_t* dst, const uint32_t* src, int n, const KernelTable& k)
+{
+    if (blend == BlendKind::Generic)
+        BlendGeneric(c, dst, src, n);
+    else
+        k.blend[static_cast<int>(blend)](dst, src, n);
+}
+
+// Whether a textured draw samples the same source pixels in every row of
+// pixels that falls on one texel row: a picture drawn upright (each row reads
+// one texel row, each column one texel column), point-sampled, with one
+// colour, and taller than its texels so that rows repeat. A picture drawn one
+// texel per pixel is read straight from its rows already.
+bool RepeatsRows(const DrawCommand& c)
+{
+    return c.filter == TextureFilter::Point && !c.gradient && c.u.cy == 0 && c.v.cx == 0 && c.v.cy > -65536 &&
+           c.v.cy < 65536 && c.u.cx != 65536;
+}
+
+// Groups of source pixels looked at together for clear runs, and the fewest
+// clear groups worth a break in the blending.
+constexpr int kGroup = 8;
+constexpr int kClearGroups = 4;
+
+// The stretches of row[0 .. n) left to blend once those of clear groups are
+// passed over, as offsets; every source pixel there has alpha 0, which the
+// blends that skip clear texels turn into the pixel below.
+void UnclearRuns(const uint32_t* row, int n, std::vector<std::pair<int, int>>& runs)
+{
+    runs.clear();
+    int start = 0, clearFrom = -1;
+    for (int g = 0; g < n; g += kGroup) {
+        const int end = std::min(n, g + kGroup);
+        uint32_t alpha = 0;
+        for (int i = g; i < end; ++i)
+            alpha |= row[i];
+        if ((alpha >> 24) == 0) {
+            if (clearFrom < 0)
+                clearFrom = g;
+            continue;
+        }
+        if (clearFrom >= 0 && g - clearFrom >= kClearGroups * kGroup) {
+            if (clearFrom > start)
+                runs.emplace_back(start, clearFrom);
+            start = g;
+        }
+        clearFrom = -1;
+    }
+    const int last = clearFrom >= 0 && n - clearFrom >= kClearGroups * kGroup ? clearFrom : n;
+    if (last > start)
+        runs.emplace_back(start, last);
+}
+
+// Draws a command that repeats its rows (RepeatsRows) inside the rectangle
+// area: the source pixels of a texel row are fetched once, with the stretches
+// worth blending, and serve every row of pixels that falls on it.
+void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& area, BlendKind blend,
+                      const KernelTable& k)
+{
+    const bool skipsClear = blend == BlendKind::AlphaOver || blend == BlendKind::Additive || blend == BlendKind::RevSubtract;
+    std::vector<uint32_t> source(static_cast<size_t>(area.Width()));
+    std::vector<std::pair<int, int>> runs;
+    alignas(64) uint32_t color[kChunk];
+    int64_t texelRow = -1;
+    int from = 0, to = 0; // the columns source holds
+    for (int y = area.top; y < area.bottom; ++y) {
+        int x0, x1;
+        if (!RasterExecutor::RowSpan(c, y, x0, x1))
+            continue;
+        x0 = std::max(x0, area.left);
+        x1 = std::min(x1, area.right);
+        if (x0 >= x1)
+            continue;
+        const int64_t row = WrapFixed(c.v.At(x0, y), c.texture->Height()) >> 16;
+        if (row != texelRow || x0 < from || x1 > to) {
+            for (int x = x0; x < x1; x += kChunk) {
+                const int n = std::min(kChunk, x1 - x);
+                uint32_t* out = source.data() + (x - x0);
+                const uint32_t* src = SourceRun(c, true, x, y, n, out, color, k);
+                if (src != out)
+                    std::memcpy(out, src, static_cast<size_t>(n) * 4);
+            }
+            texelRow = row;
+            from = x0;
+            to = x1;
+            if (skipsClear)
+                UnclearRuns(source.data(), to - from, runs);
+            else
+                runs.assign(1, {0, to - from});
+        }
+        uint32_t* dstRow = target.Row(y);
+        for (const auto& [a, b] : runs) {
+            const int lo = std::max(from + a, x0), hi = std::min(from + b, x1);
+            if (lo < hi)
+                BlendRun(c, blend, dstRow + lo, source.data() + (lo - from), hi - lo, k);
+        }
+    }
+}
+
 } // namespace
 
 bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1)
@@ -209,52 +351,17 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
                           c.texture->Width() > 0 && c.texture->Height() > 0;
     // An opaque draw in alpha-over mode writes its source as it is.
     const BlendKind blend = (c.opaque && c.blend == BlendKind::AlphaOver && !c.gradient) ? BlendKind::Replace : c.blend;
+    if (textured && RepeatsRows(c)) {
+        DrawRepeatedRows(c, target, Rect{left, top, right, bottom}, blend, k);
+        return;
+    }
     alignas(64) uint32_t buf[kChunk];
     alignas(64) uint32_t color[kChunk];
     // Pixels from .. to - 1 of row y, fetched, modulated and blended.
     auto drawRun = [&](uint32_t* dstRow, int y, int from, int to) {
         for (int x = from; x < to; x += kChunk) {
             const int n = std::min(kChunk, to - x);
-            const uint32_t* src;
-            if (textured) {
-                src = Fetch(c, x, y, n, buf, k);
-                const bool mixed = c.colorFromDiffuseOnly || c.alphaFromDiffuseOnly;
-                if (c.gradient || mixed) {
-                    if (src != buf) {
-                        std::memcpy(buf, src, static_cast<size_t>(n) * 4);
-                        src = buf;
-                    }
-                    for (int i = 0; i < n; ++i)
-                        color[i] = c.gradient ? GradientColor(c, x + i, y) : c.color;
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t t = buf[i], d = color[i];
-                        uint32_t out = 0;
-                        for (int shift = 0; shift < 32; shift += 8) {
-                            const bool diffuseOnly = shift == 24 ? c.alphaFromDiffuseOnly : c.colorFromDiffuseOnly;
-                            const uint32_t dc = (d >> shift) & 0xFF, tc = (t >> shift) & 0xFF;
-                            out |= (diffuseOnly ? dc : Mul255(tc, dc)) << shift;
-                        }
-                        buf[i] = out;
-                    }
-                } else if (c.color != 0xFFFFFFFFu) {
-                    if (src != buf) {
-                        std::memcpy(buf, src, static_cast<size_t>(n) * 4);
-                        src = buf;
-                    }
-                    k.modulate(buf, c.color, n);
-                }
-            } else if (c.gradient) {
-                for (int i = 0; i < n; ++i)
-                    buf[i] = GradientColor(c, x + i, y);
-                src = buf;
-            } else {
-                std::fill(buf, buf + n, c.color);
-                src = buf;
-            }
-            if (blend == BlendKind::Generic)
-                BlendGeneric(c, dstRow + x, src, n);
-            else
-                k.blend[static_cast<int>(blend)](dstRow + x, src, n);
+            BlendRun(c, blend, dstRow + x, SourceRun(c, textured, x, y, n, buf, color, k), n, k);
         }
     };
     const std::shared_ptr<const AlphaCoverage> coverage = textured && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
