@@ -313,6 +313,10 @@ bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1
         const int j = (i + 1) % c.vertexCount;
         const int64_t x0 = c.vx[i], y0 = c.vy[i];
         const int64_t dx = c.vx[j] - x0, dy = c.vy[j] - y0;
+        // Clipping can leave two vertices on one fixed-point spot; the edge
+        // between them bounds nothing.
+        if (dx == 0 && dy == 0)
+            continue;
         // Inside when dx * (Y - y0) - dy * (X - x0) > 0, or == 0 on a top or
         // left edge (the top-left fill rule for a clockwise polygon on a
         // y-down screen).

@@ -143,6 +143,28 @@ TEST(RasterSetup, ExtremeVerticesGiveBoundedCommands)
     }
 }
 
+// A corner on the guard band around the target can come out of clipping
+// twice; the polygon still covers what it covers.
+TEST(RasterSetup, ACornerOnTheGuardBandKeepsItsPolygon)
+{
+    const std::vector<RasterVertex> strip = {
+        {-2, -2, 0, 0xFF102030u, 0, 0}, {66, 50, 0, 0xFF102030u, 0, 0}, {-2, 50, 0, 0xFF102030u, 0, 0}};
+    std::vector<DrawCommand> commands;
+    RasterSetup::BuildStrip(PixelState(nullptr), kTargetW, kTargetH, strip.data(), 3, commands);
+    RasterTexture target(kTargetW, kTargetH, PixelFormat::A8R8G8B8, UsageRenderTarget, Pool::Default, std::weak_ptr<RasterQueue>());
+    for (const DrawCommand& cmd : commands)
+        RasterExecutor::Execute(cmd, target, Rect{0, 0, kTargetW, kTargetH}, ScalarKernels());
+    // The diagonal runs from (-2, -2) to (66, 50); pixels a pixel or more
+    // from it are plainly in or out.
+    for (int y = 0; y < kTargetH; ++y)
+        for (int x = 0; x < kTargetW; ++x) {
+            const double side = (y + 2) * 68.0 - (x + 2) * 52.0; // > 0 below the diagonal
+            if (std::fabs(side) < 86.0)
+                continue;
+            EXPECT_EQ(target.Row(y)[x], side > 0 ? 0xFF102030u : 0u) << x << ", " << y;
+        }
+}
+
 // What one pixel of an upright, point-sampled draw comes to, worked out on
 // its own from the formulas: its texel, the diffuse colour applied, and the
 // scalar reference's blend over the pixel below.
