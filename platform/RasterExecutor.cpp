@@ -157,7 +157,6 @@ void BlendGeneric(const DrawCommand& c, uint32_t* dst, const uint32_t* src, int 
     }
 }
 
-
 // The texels src[0 .. n) of pixels x .. x + n - 1 of row y modulated by the
 // diffuse colour, into buf (which src may be); src itself when nothing
 // changes them. color is scratch room for a gradient's colours.
