@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -155,6 +157,237 @@ void BlendGeneric(const DrawCommand& c, uint32_t* dst, const uint32_t* src, int 
     }
 }
 
+// The texels src[0 .. n) of pixels x .. x + n - 1 of row y modulated by the
+// diffuse colour, into buf (which src may be); src itself when nothing
+// changes them. color is scratch room for a gradient's colours.
+const uint32_t* Tint(const DrawCommand& c, int x, int y, int n, const uint32_t* src, uint32_t* buf, uint32_t* color,
+                     const KernelTable& k)
+{
+    const bool mixed = c.colorFromDiffuseOnly || c.alphaFromDiffuseOnly;
+    if (!c.gradient && !mixed && c.color == 0xFFFFFFFFu)
+        return src;
+    if (src != buf)
+        std::memcpy(buf, src, static_cast<size_t>(n) * 4);
+    if (!c.gradient && !mixed) {
+        k.modulate(buf, c.color, n);
+        return buf;
+    }
+    for (int i = 0; i < n; ++i)
+        color[i] = c.gradient ? GradientColor(c, x + i, y) : c.color;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t t = buf[i], d = color[i];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const bool diffuseOnly = shift == 24 ? c.alphaFromDiffuseOnly : c.colorFromDiffuseOnly;
+            const uint32_t dc = (d >> shift) & 0xFF, tc = (t >> shift) & 0xFF;
+            out |= (diffuseOnly ? dc : Mul255(tc, dc)) << shift;
+        }
+        buf[i] = out;
+    }
+    return buf;
+}
+
+// The source pixels x .. x + n - 1 of row y (n at most kChunk): the texels
+// tinted, or the colour alone. They are left in buf, or read straight from
+// the texture when nothing changes them.
+const uint32_t* SourceRun(const DrawCommand& c, bool textured, int x, int y, int n, uint32_t* buf, uint32_t* color,
+                          const KernelTable& k)
+{
+    if (textured)
+        return Tint(c, x, y, n, Fetch(c, x, y, n, buf, k), buf, color, k);
+    if (c.gradient)
+        for (int i = 0; i < n; ++i)
+            buf[i] = GradientColor(c, x + i, y);
+    else
+        std::fill(buf, buf + n, c.color);
+    return buf;
+}
+
+void BlendRun(const DrawCommand& c, BlendKind blend, uint32_t* dst, const uint32_t* src, int n, const KernelTable& k)
+{
+    if (blend == BlendKind::Generic)
+        BlendGeneric(c, dst, src, n);
+    else
+        k.blend[static_cast<int>(blend)](dst, src, n);
+}
+
+// Whether a textured draw samples the same source pixels in every row of
+// pixels that falls on one texel row: a picture drawn upright (each row reads
+// one texel row, each column one texel column), point-sampled, with one
+// colour, and taller than its texels so that rows repeat. A picture drawn one
+// texel per pixel is read straight from its rows already.
+bool RepeatsRows(const DrawCommand& c)
+{
+    return c.filter == TextureFilter::Point && !c.gradient && c.u.cy == 0 && c.v.cx == 0 && c.v.cy > -65536 &&
+           c.v.cy < 65536 && c.u.cx != 65536;
+}
+
+// The stretches of a row of source pixels left to blend, gathered from its
+// pieces in order, clear or not: every source pixel of a clear piece has
+// alpha 0, which the blends that skip clear texels turn into the pixel below.
+// A break between stretches costs a call, so only a clear stretch of at least
+// kClearRun pixels makes one.
+class BlendStretches {
+public:
+    static constexpr int kClearRun = 32;
+
+    explicit BlendStretches(std::vector<std::pair<int, int>>& out) : m_out(out) { m_out.clear(); }
+    void Add(int offset, bool clear)
+    {
+        if (clear) {
+            if (m_clearFrom < 0)
+                m_clearFrom = offset;
+            return;
+        }
+        if (m_clearFrom >= 0 && offset - m_clearFrom >= kClearRun) {
+            if (m_clearFrom > m_start)
+                m_out.emplace_back(m_start, m_clearFrom);
+            m_start = offset;
+        }
+        m_clearFrom = -1;
+    }
+    void Finish(int n)
+    {
+        const int last = m_clearFrom >= 0 && n - m_clearFrom >= kClearRun ? m_clearFrom : n;
+        if (last > m_start)
+            m_out.emplace_back(m_start, last);
+    }
+
+private:
+    std::vector<std::pair<int, int>>& m_out;
+    int m_start = 0;
+    int m_clearFrom = -1;
+};
+
+// The columns a row of pixels reads, as runs of pixels on one texel column;
+// the same in every row of a picture drawn upright.
+struct ColumnRuns {
+    std::vector<uint32_t> column;
+    std::vector<int> length;
+
+    // Pixels x0 .. x0 + n - 1, stepped as the point sampler steps them.
+    void Build(const DrawCommand& c, int x0, int y, int n)
+    {
+        column.clear();
+        length.clear();
+        const int width = c.texture->Width();
+        const uint32_t period = static_cast<uint32_t>(width) << 16, du = WrapFixed(c.u.cx, width);
+        uint32_t u = WrapFixed(c.u.At(x0, y), width);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t at = u >> 16;
+            if (!column.empty() && column.back() == at) {
+                ++length.back();
+            } else {
+                column.push_back(at);
+                length.push_back(1);
+            }
+            u = StepWrapped(u, du, period);
+        }
+    }
+};
+
+// Pixels a store of SpreadTexels writes at once.
+constexpr int kSpread = 8;
+
+// The source pixels of texel row ty over the column runs, into out (with
+// kSpread pixels of room past the end): each texel fetched and tinted once,
+// then copied over its run of pixels, kSpread at a time; the next run writes
+// over what a store put past the end of this one.
+// Its own function, not inlined into the executor's large one, so that its
+// loops keep their pointers in registers.
+[[gnu::noinline]] void SpreadTexels(const DrawCommand& c, const ColumnRuns& columns, int ty, uint32_t* out,
+                                    BlendStretches& split, const KernelTable& k)
+{
+    const uint32_t* const texelsOfRow = c.texture->Row(ty);
+    const uint32_t opaqueAlpha = c.textureOpaqueFormat ? 0xFF000000u : 0;
+    alignas(64) uint32_t texels[kChunk];
+    alignas(64) uint32_t color[kChunk];
+    const size_t runs = columns.column.size();
+    int at = 0;
+    for (size_t first = 0; first < runs; first += kChunk) {
+        const int m = static_cast<int>(std::min<size_t>(kChunk, runs - first));
+        const uint32_t* const column = columns.column.data() + first;
+        const int* const length = columns.length.data() + first;
+        for (int i = 0; i < m; ++i)
+            texels[i] = texelsOfRow[column[i]] | opaqueAlpha;
+        const uint32_t* const tinted = Tint(c, 0, 0, m, texels, texels, color, k);
+        for (int i = 0; i < m; ++i) {
+            uint32_t spread[kSpread];
+            std::fill_n(spread, kSpread, tinted[i]);
+            uint32_t* to = out + at;
+            uint32_t* const end = to + length[i];
+            do {
+                std::memcpy(to, spread, sizeof spread);
+                to += kSpread;
+            } while (to < end);
+            split.Add(at, (tinted[i] >> 24) == 0);
+            at += length[i];
+        }
+    }
+}
+
+// Draws a command that repeats its rows (RepeatsRows) inside the rectangle
+// area: the source pixels of a texel row are made once, with the stretches
+// worth blending, and serve every row of pixels that falls on it; a texel at
+// a time when the picture is drawn wider than it is.
+void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& area, BlendKind blend,
+                      const KernelTable& k)
+{
+    const bool skipsClear = blend == BlendKind::AlphaOver || blend == BlendKind::Additive || blend == BlendKind::RevSubtract;
+    // Room past the end for SpreadTexels' last stores.
+    std::vector<uint32_t> source(static_cast<size_t>(area.Width()) + kSpread);
+    std::vector<std::pair<int, int>> stretches;
+    ColumnRuns columns;
+    alignas(64) uint32_t color[kChunk];
+    int64_t texelRow = -1;
+    int from = 0, to = 0; // the columns source holds
+    for (int y = area.top; y < area.bottom; ++y) {
+        int x0, x1;
+        if (!RasterExecutor::RowSpan(c, y, x0, x1))
+            continue;
+        x0 = std::max(x0, area.left);
+        x1 = std::min(x1, area.right);
+        if (x0 >= x1)
+            continue;
+        const int64_t row = WrapFixed(c.v.At(x0, y), c.texture->Height()) >> 16;
+        if (row != texelRow || x0 < from || x1 > to) {
+            const int n = x1 - x0;
+            if (x0 != from || x1 != to)
+                columns.Build(c, x0, y, n);
+            texelRow = row;
+            from = x0;
+            to = x1;
+            BlendStretches split(stretches);
+            if (columns.column.size() * 2 <= static_cast<size_t>(n))
+                SpreadTexels(c, columns, static_cast<int>(row), source.data(), split, k);
+            else
+                for (int x = x0; x < x1; x += kChunk) {
+                    const int m = std::min(kChunk, x1 - x);
+                    uint32_t* out = source.data() + (x - x0);
+                    const uint32_t* src = SourceRun(c, true, x, y, m, out, color, k);
+                    if (src != out)
+                        std::memcpy(out, src, static_cast<size_t>(m) * 4);
+                    for (int i = 0; i < m; ++i)
+                        split.Add(x - x0 + i, (out[i] >> 24) == 0);
+                }
+            if (skipsClear)
+                split.Finish(n);
+            else
+                stretches.assign(1, {0, n});
+        }
+        uint32_t* dstRow = target.Row(y);
+        for (const auto& [a, b] : stretches) {
+            // A stretch blended on to a whole number of vector widths leaves
+            // the kernels no tail; what it takes in is clear and short of the
+            // next stretch, and blends to what it was.
+            const int lo = std::max(from + a, x0);
+            const int hi = std::min(x1, lo + (std::min(from + b, x1) - lo + kSpread - 1) / kSpread * kSpread);
+            if (lo < hi)
+                BlendRun(c, blend, dstRow + lo, source.data() + (lo - from), hi - lo, k);
+        }
+    }
+}
+
 } // namespace
 
 bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1)
@@ -171,6 +404,10 @@ bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1
         const int j = (i + 1) % c.vertexCount;
         const int64_t x0 = c.vx[i], y0 = c.vy[i];
         const int64_t dx = c.vx[j] - x0, dy = c.vy[j] - y0;
+        // Clipping can leave two vertices on one fixed-point spot; the edge
+        // between them bounds nothing.
+        if (dx == 0 && dy == 0)
+            continue;
         // Inside when dx * (Y - y0) - dy * (X - x0) > 0, or == 0 on a top or
         // left edge (the top-left fill rule for a clockwise polygon on a
         // y-down screen).
@@ -209,52 +446,17 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
                           c.texture->Width() > 0 && c.texture->Height() > 0;
     // An opaque draw in alpha-over mode writes its source as it is.
     const BlendKind blend = (c.opaque && c.blend == BlendKind::AlphaOver && !c.gradient) ? BlendKind::Replace : c.blend;
+    if (textured && RepeatsRows(c)) {
+        DrawRepeatedRows(c, target, Rect{left, top, right, bottom}, blend, k);
+        return;
+    }
     alignas(64) uint32_t buf[kChunk];
     alignas(64) uint32_t color[kChunk];
     // Pixels from .. to - 1 of row y, fetched, modulated and blended.
     auto drawRun = [&](uint32_t* dstRow, int y, int from, int to) {
         for (int x = from; x < to; x += kChunk) {
             const int n = std::min(kChunk, to - x);
-            const uint32_t* src;
-            if (textured) {
-                src = Fetch(c, x, y, n, buf, k);
-                const bool mixed = c.colorFromDiffuseOnly || c.alphaFromDiffuseOnly;
-                if (c.gradient || mixed) {
-                    if (src != buf) {
-                        std::memcpy(buf, src, static_cast<size_t>(n) * 4);
-                        src = buf;
-                    }
-                    for (int i = 0; i < n; ++i)
-                        color[i] = c.gradient ? GradientColor(c, x + i, y) : c.color;
-                    for (int i = 0; i < n; ++i) {
-                        const uint32_t t = buf[i], d = color[i];
-                        uint32_t out = 0;
-                        for (int shift = 0; shift < 32; shift += 8) {
-                            const bool diffuseOnly = shift == 24 ? c.alphaFromDiffuseOnly : c.colorFromDiffuseOnly;
-                            const uint32_t dc = (d >> shift) & 0xFF, tc = (t >> shift) & 0xFF;
-                            out |= (diffuseOnly ? dc : Mul255(tc, dc)) << shift;
-                        }
-                        buf[i] = out;
-                    }
-                } else if (c.color != 0xFFFFFFFFu) {
-                    if (src != buf) {
-                        std::memcpy(buf, src, static_cast<size_t>(n) * 4);
-                        src = buf;
-                    }
-                    k.modulate(buf, c.color, n);
-                }
-            } else if (c.gradient) {
-                for (int i = 0; i < n; ++i)
-                    buf[i] = GradientColor(c, x + i, y);
-                src = buf;
-            } else {
-                std::fill(buf, buf + n, c.color);
-                src = buf;
-            }
-            if (blend == BlendKind::Generic)
-                BlendGeneric(c, dstRow + x, src, n);
-            else
-                k.blend[static_cast<int>(blend)](dstRow + x, src, n);
+            BlendRun(c, blend, dstRow + x, SourceRun(c, textured, x, y, n, buf, color, k), n, k);
         }
     };
     const std::shared_ptr<const AlphaCoverage> coverage = textured && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
