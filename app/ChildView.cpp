@@ -71,8 +71,8 @@ bool CChildView::StartUp(CMainFrame* frame)
     m_input->SetViewState(false, game, game);
 
     // The movie libraries open on a thread of their own while the start
-    // scene is set up (the main window has started them already; a view made
-    // without one starts them here).
+    // scene is set up (the program has started them already; a view made on
+    // its own starts them here).
     Platform::MediaLibraries::Preload();
 
     m_sceneManager = std::make_unique<Scenes::SceneManager>();

@@ -7,7 +7,6 @@
 #include "graphics/DirectXGraphics.h"
 #include "platform/Events.h"
 #include "platform/InputDevice.h"
-#include "platform/MediaLibraries.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "screens/ConfigScene.h"
@@ -53,17 +52,6 @@ bool CMainFrame::Create(const std::string& gameFolder)
         Debug::DebugManager::Log("MainFrame: video initialisation failed.\n");
         return false;
     }
-    // The movie libraries are the longest part of the start: they open on a
-    // thread of their own beside the window, the settings, the fonts and the
-    // databases, and the start scene's movie is what the first frame waits
-    // for. The program loader holds one lock for their whole tree, which
-    // every new thread and every library lookup also takes: the window
-    // system has loaded its own (with the video, above) and the code page
-    // converter loads its own here, first; the sound device's thread is the
-    // first to wait, near the end of the start.
-    Utility::Cp932ToUtf8("\x82\xA0");
-    Platform::MediaLibraries::Preload();
-
     std::string error;
     if (!m_window.Create(std::string(), InitialClientSize, Platform::Window::Kind::Main, &error)) {
         Debug::DebugManager::LogF("MainFrame: create window failed.(%s)\n", error.c_str());
