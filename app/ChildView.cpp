@@ -11,7 +11,6 @@
 #include "platform/FontCatalog.h"
 #include "platform/MediaLibraries.h"
 #include "scene/SceneManager.h"
-#include "util/Cp932.h"
 
 CChildView::CChildView() = default;
 
@@ -53,6 +52,10 @@ bool CChildView::StartUp(CMainFrame* frame)
     // the settings name) are loaded once here, before any letter is drawn.
     Platform::FontCatalog::Get();
 
+    // The first frame is due one frame after this, not after the whole
+    // start-up: the rest of the start-up is the wait.
+    m_pacer.Arm(m_settings->System.GameFps);
+
     const auto& window = m_settings->System.Window;
     const Utility::Size game{window.Size.Width, window.Size.Height};
     if (frame != nullptr)
@@ -67,14 +70,9 @@ bool CChildView::StartUp(CMainFrame* frame)
     m_input->Initialize();
     m_input->SetViewState(false, game, game);
 
-    // The movie libraries open on a thread of their own while the databases,
-    // the sound device and the start scene are set up: the start scene's
-    // movie is what the first frame waits for. The program loader holds one
-    // lock for the whole library tree meanwhile, so what loads a library of
-    // its own goes first where it can: the window system and the renderer
-    // (above), the code page converter (here). A sound server's library may
-    // still wait behind the tree, which the first frame waits for anyway.
-    Utility::Cp932ToUtf8("\x82\xA0");
+    // The movie libraries open on a thread of their own while the start
+    // scene is set up (the program has started them already; a view made on
+    // its own starts them here).
     Platform::MediaLibraries::Preload();
 
     m_sceneManager = std::make_unique<Scenes::SceneManager>();
@@ -93,7 +91,6 @@ bool CChildView::StartUp(CMainFrame* frame)
         return false;
     }
 
-    m_pacer.Arm(m_settings->System.GameFps);
     return true;
 }
 

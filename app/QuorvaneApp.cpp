@@ -5,9 +5,12 @@
 #include "app/MainFrame.h"
 #include "debug/DebugManager.h"
 #include "platform/Events.h"
+#include "platform/MediaLibraries.h"
 #include "platform/SingleInstance.h"
+#include "platform/Window.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "util/Cp932.h"
 
 // Windows start-up steps with no meaning here and left out: OLE and GDI+
 // initialisation, common controls, the application user-model id, the
@@ -28,6 +31,18 @@ bool CQuorvaneApp::InitInstance()
         m_instance.reset();
         return false;
     }
+
+    // The movie libraries are the longest part of the start: they open on a
+    // thread of their own beside the window, the settings, the fonts and the
+    // databases, and the start scene's movie is what the first frame waits
+    // for. The program loader holds one lock for their whole tree, which
+    // every library lookup and every new thread also takes, so what looks up
+    // a library goes first: SDL's events (its D-Bus library) and the code
+    // page converter. The sound device's thread is the first to wait, near
+    // the end of the start.
+    m_events = std::make_unique<Platform::EventSystem>();
+    Utility::Cp932ToUtf8("\x82\xA0");
+    Platform::MediaLibraries::Preload();
 
     m_frame = std::make_unique<CMainFrame>();
     // A new start during the exit voice runs instead of knocking on a game
@@ -102,6 +117,7 @@ int CQuorvaneApp::ExitInstance()
         m_frame->Destroy();
         m_frame.reset();
     }
+    m_events.reset();
     m_instance.reset();
     return m_exitCode;
 }

@@ -5,7 +5,7 @@
 
 #include "util/Singleton.h"
 
-namespace Platform { class SingleInstance; }
+namespace Platform { class EventSystem; class SingleInstance; }
 
 class CMainFrame;
 
@@ -48,6 +48,7 @@ private:
 
     std::string m_gameFolder;
     std::unique_ptr<Platform::SingleInstance> m_instance;
+    std::unique_ptr<Platform::EventSystem> m_events;
     std::unique_ptr<CMainFrame> m_frame;
     long m_frameLimit = 0;
     bool m_limitReached = false;

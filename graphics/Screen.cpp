@@ -49,6 +49,10 @@ bool Screen::CreateRenderTarget(Platform::RasterDevice* device)
         LogCreateFailure("RenderTarget", r);
         return false;
     }
+    // Every frame composes the whole screen: its pages are made resident
+    // now (huge ones where the system lends them) rather than one fault at a
+    // time inside the first frame, and a reset takes them back resident.
+    target->PrepareWholeWrite();
     m_renderTarget = std::move(target);
     return true;
 }

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 
 #include <csetjmp>
+#include <fstream>
 #include <vector>
 
 #include <SDL.h>
@@ -15,6 +17,40 @@
 
 namespace Platform {
 namespace {
+
+// SDL2_image reads the formats that have no decoder here (BMP, GIF, TGA,
+// WebP, TIFF and the rest). It is opened when one is first read rather than
+// by the program loader: with the libraries it brings it slowed every start,
+// while a game's pictures are PNG and JPEG, which never need it.
+struct ImageLibrary {
+    decltype(&::IMG_Load_RW) load = nullptr;
+    decltype(&::IMG_LoadTGA_RW) loadTga = nullptr;
+    std::string error;
+};
+
+const ImageLibrary& Images()
+{
+    static const ImageLibrary library = [] {
+        ImageLibrary opened;
+        const char* file = "libSDL2_image-2.0.so.0";
+        void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* why = dlerror();
+            opened.error = std::string(file) + ": " + (why != nullptr ? why : "not found");
+            return opened;
+        }
+        // Kept open for the life of the program.
+        opened.load = reinterpret_cast<decltype(opened.load)>(dlsym(handle, "IMG_Load_RW"));
+        opened.loadTga = reinterpret_cast<decltype(opened.loadTga)>(dlsym(handle, "IMG_LoadTGA_RW"));
+        if (opened.load == nullptr || opened.loadTga == nullptr) {
+            opened.load = nullptr;
+            opened.loadTga = nullptr;
+            opened.error = std::string(file) + ": no IMG_Load_RW or IMG_LoadTGA_RW";
+        }
+        return opened;
+    }();
+    return library;
+}
 
 uint32_t Be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
 uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
@@ -233,12 +269,17 @@ bool ImageCodec::Decode(const void* data, size_t size, RasterTexture& target, st
         reason = "file too large";
         return false;
     }
+    const ImageLibrary& images = Images();
+    if (images.load == nullptr) {
+        reason = images.error;
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) {
         reason = SDL_GetError();
         return false;
     }
-    SDL_Surface* loaded = info.format == "tga" ? IMG_LoadTGA_RW(rw) : IMG_Load_RW(rw, 0);
+    SDL_Surface* loaded = info.format == "tga" ? images.loadTga(rw) : images.load(rw, 0);
     SDL_RWclose(rw);
     if (loaded == nullptr) {
         reason = IMG_GetError();
@@ -268,15 +309,13 @@ bool ImageCodec::Decode(const void* data, size_t size, RasterTexture& target, st
 
 bool ImageCodec::SavePng(const std::string& path, const uint32_t* pixels, int width, int height, int pitchBytes)
 {
-    if (pixels == nullptr || width <= 0 || height <= 0)
+    std::string encoded;
+    if (!EncodePng(pixels, width, height, pitchBytes, encoded))
         return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                              pitchBytes, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr)
-        return false;
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    return ok;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 namespace {

@@ -73,6 +73,12 @@ Presenter::Presenter(SDL_Window* window, Path path) : m_window(window), m_path(p
         // creating an OpenGL context to look at the driver, which loads the
         // whole GL stack: a plain shared-memory surface is what we want.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The surface is made and its memory touched now, while the game
+        // is still starting, instead of inside the first present: its pages
+        // are shared with the window system and each costs a fault on first
+        // touch. Nothing shows it before that present, which is whole.
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window))
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
     SDL_AddEventWatch(&Presenter::WatchEvents, this);
 }

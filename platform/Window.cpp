@@ -35,6 +35,14 @@ VideoSystem::~VideoSystem()
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+EventSystem::EventSystem() : m_ok(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {}
+
+EventSystem::~EventSystem()
+{
+    if (m_ok)
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 Window::~Window()
 {
     Destroy();

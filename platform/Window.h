@@ -25,6 +25,22 @@ private:
     bool m_ok = false;
 };
 
+// Keeps SDL's event subsystem up while it lives. Started on its own ahead of
+// the video, it is where SDL loads and looks up its D-Bus library: the
+// program does that before anything loads beside it (the program loader's
+// lock would make SDL wait), and the video's own start then needs no lookup.
+class EventSystem {
+public:
+    EventSystem();
+    ~EventSystem();
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
+
 // One top-level window. The main window has a fixed client area of the game
 // size (no resizing, no maximise); a utility window (the debug window) stays
 // off the taskbar. Sizes are logical units: on a HiDPI screen the drawable

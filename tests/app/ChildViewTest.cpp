@@ -96,6 +96,28 @@ TEST(ChildView, AFrameThatThrowsDoesNotStopTheLoop)
     view.ShutDown();
 }
 
+// The pacer counts from the settings read: a start-up that itself took
+// longer than a frame is not followed by a frame of idling.
+TEST(ChildView, AStartUpLongerThanAFrameGivesItsFirstFrameAtOnce)
+{
+    ClockGuard clock;
+    Testing::ManualClock::now = 1000;
+    g_updates = 0;
+    CChildView view;
+    view.SetGameFolder(Testing::GameDir().string());
+    view.SetSceneManagerHook([](Scenes::SceneManager&) { Testing::ManualClock::now += 40; });
+    ASSERT_TRUE(view.StartUp(nullptr));
+    Scenes::SceneManager* scenes = view.GetSceneManager();
+    scenes->AddSceneCreator("Thrower", &Utility::CreateInstance<Scenes::Scene, ThrowingScene>);
+    scenes->SetCurrentScene(scenes->CreateScene("Thrower"));
+    view.Tick();
+    EXPECT_EQ(view.GetFrameCount(), 1);
+    EXPECT_EQ(g_updates, 1);
+    view.Tick(); // the clock has not moved since: the next frame is not due
+    EXPECT_EQ(view.GetFrameCount(), 1);
+    view.ShutDown();
+}
+
 TEST(ChildView, DebugWindowWatchesListTheGamesVariables)
 {
     Testing::TempDir game;

@@ -239,4 +239,53 @@ TEST(ImageCodecTest, BrokenPngFailsWithAReason)
     EXPECT_EQ(why, "the texture does not have the picture's size");
 }
 
+// Formats without a decoder of ours go through SDL2_image, opened when the
+// first of them is read: a BMP gives the pixels SDL2_image itself gives.
+TEST(ImageCodecTest, OtherFormatsDecodeThroughTheImageLibraryOpenedOnDemand)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kPictureW, kPictureH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < kPictureH; ++y)
+        for (int x = 0; x < kPictureW; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch)[x] =
+                0xFF000000u | static_cast<uint32_t>(x * 13) << 16 | static_cast<uint32_t>(y * 19) << 8 | 0x5Au;
+    std::vector<char> buffer(64 * 1024);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(surface, rw, 0), 0);
+    const std::string bytes(buffer.data(), static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+
+    ImageCodec::Info info;
+    ASSERT_TRUE(ImageCodec::Probe(bytes.data(), bytes.size(), info));
+    EXPECT_EQ(info.format, "bmp");
+    std::string why;
+    const std::vector<uint32_t> got = CodecPixels(bytes, &why);
+    const std::vector<uint32_t> want = SdlPixels(bytes);
+    ASSERT_EQ(got.size(), static_cast<size_t>(kPictureW) * kPictureH) << why;
+    EXPECT_EQ(got, want);
+}
+
+// A PNG written by the codec reads back as the very pixels, alpha included.
+TEST(ImageCodecTest, SavedPngReadsBackAsThePixels)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kPictureW) * kPictureH);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint32_t>(i * 0x9E3779B9u);
+    const std::string path = ::testing::TempDir() + "qv_saved_picture.png";
+    ASSERT_TRUE(ImageCodec::SavePng(path, pixels.data(), kPictureW, kPictureH, kPictureW * 4));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string bytes;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, n);
+    std::fclose(file);
+    std::remove(path.c_str());
+    EXPECT_EQ(CodecPixels(bytes), pixels);
+    // A folder that does not exist is a failure, not a silent loss.
+    EXPECT_FALSE(ImageCodec::SavePng(::testing::TempDir() + "no/such/folder/x.png", pixels.data(), kPictureW,
+                                     kPictureH, kPictureW * 4));
+}
+
 } // namespace
