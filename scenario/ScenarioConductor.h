@@ -49,7 +49,7 @@ enum PlayMode : std::int32_t {
 // never waits for a thread to start or end. Every operation that touches the parser or the queues first waits for
 // the chunk in hand (or parses it itself when the worker has not taken it
 // yet), so the worker never runs alongside them; it reads nothing of the
-// scene and locks only to take a chunk and to give it back.
+// scene and locks only to sleep and to wake the main thread.
 class ScenarioConductor : public Objects::IScenarioStateSource {
 public:
     ScenarioConductor();
@@ -138,6 +138,9 @@ private:
     // taken.
     void ParseWorkerChunk(const std::function<void()>& hook);
     void StopWorkerThread();
+    // On the worker: waits for the next chunk and takes it; false when the
+    // worker is to end.
+    bool TakeChunk();
     void WorkerLoop();
     // Copies of what a chunk needs of the game, taken on the main thread.
     ScenarioParser::ChunkContext MakeChunkContext() const;
@@ -159,17 +162,29 @@ private:
     std::unique_ptr<ScenarioParser> m_parser;
     std::unique_ptr<ScenarioExecutor> m_executor;
     std::thread m_worker;
+    // The chunk passes between the threads through m_chunkState alone: the
+    // main thread gives it (Idle to Given) and takes back one the worker has
+    // not started (Given to Idle), the worker takes it (Given to Parsing) and
+    // gives it back (Parsing to Idle). The mutex and the two condition
+    // variables serve only a thread that sleeps, which says so in its flag
+    // under the mutex before its last look at the state.
     std::mutex m_workerMutex;
     std::condition_variable m_chunkGiven;
     std::condition_variable m_chunkDone;
-    // Written under m_workerMutex; read without it only by the main thread's
-    // spin, whose acquire pairs with the worker's release when it is done.
     enum ChunkState { ChunkIdle, ChunkGiven, ChunkParsing };
     std::atomic<int> m_chunkState{ChunkIdle};
-    bool m_stopWorker = false;
+    std::atomic<bool> m_stopWorker{false};
+    std::atomic<bool> m_workerAsleep{false};
+    std::atomic<bool> m_mainAsleep{false};
+    // When the chunk in hand was given (steady clock ticks), and whether it
+    // came soon after the one before.
+    std::atomic<std::int64_t> m_chunkGivenAt{0};
+    std::atomic<bool> m_rapidHandOvers{false};
     // The hook for the chunk in hand, copied on the main thread so that a test
     // may replace the hook while a chunk is parsed.
     std::function<void()> m_chunkHook;
+    // Main thread only: whether the chunk in hand has a hook.
+    bool m_chunkHooked = false;
     // Main thread only: a chunk was handed over and not yet waited for.
     bool m_chunkHandedOver = false;
     // The worker's chunk context: written by the worker, read after the wait.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -365,8 +366,10 @@ TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkUntilClose)
     }
 }
 
-// Unpaced hand-overs race the worker for each chunk: whichever thread parses
-// it, every page arrives once and in order.
+// Hand-overs race the worker for each chunk: whichever thread parses it,
+// every page arrives once and in order. The main thread comes back for the
+// chunk at once or a little later, so that it finds the chunk untaken, in
+// the worker's hands or done.
 TEST_F(ScenarioParserTest, UnpacedHandOversKeepEveryPageInOrder)
 {
     constexpr int kPages = 400;
@@ -376,8 +379,14 @@ TEST_F(ScenarioParserTest, UnpacedHandOversKeepEveryPageInOrder)
     rig.WriteScript("race", script);
     Scenario::ScenarioConductor& conductor = rig.Conductor();
     conductor.Start("race");
+    const std::array<std::chrono::microseconds, 4> delays = {
+        std::chrono::microseconds(0), std::chrono::microseconds(30), std::chrono::microseconds(60),
+        std::chrono::microseconds(150)};
     for (int page = 0; page < kPages; ++page) {
         const std::string n = std::to_string(page);
+        const auto until = std::chrono::steady_clock::now() + delays[page % delays.size()];
+        while (std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
         ASSERT_EQ(Drain(conductor.GetPlayQueue()), "あ" + n + " <pb>" + n + " /" + n);
         conductor.StartParseThread();
     }
