@@ -1,5 +1,6 @@
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/RasterKernels.h"
@@ -158,6 +159,210 @@ QV_AVX512 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
         SampleLinearOf<false>(s, out, count);
 }
 
+// Alpha over of sixteen source pixels onto sixteen destination pixels, each
+// channel (s a + d (255 - a) + 127) / 255 with a the source alpha. The two
+// products come from one maddubs a channel: with the bytes offset by 128
+// (signed) and the weights a and 255 - a (unsigned; 255 - a is a ^ 255),
+//     a (s - 128) + (255 - a)(d - 128) = s a + d (255 - a) - 32640
+// which never saturates, and adding 32768 gives the sum plus 128 as an
+// unsigned 16-bit value, ready for the one high multiply by 257.
+QV_AVX512 inline __m512i AlphaOver16(__m512i s, __m512i d)
+{
+    const __m512i sign = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i inverse = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    // Each channel's weights (a, 255 - a), for pixels 0 1 and 2 3 of a quarter.
+    const __m512i wLow = _mm512_xor_si512(
+        _mm512_shuffle_epi8(s, _mm512_broadcast_i32x4(_mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7))), inverse);
+    const __m512i wHigh = _mm512_xor_si512(
+        _mm512_shuffle_epi8(s, _mm512_broadcast_i32x4(_mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15))),
+        inverse);
+    s = _mm512_xor_si512(s, sign);
+    d = _mm512_xor_si512(d, sign);
+    const __m512i bias = _mm512_set1_epi16(static_cast<short>(32768));
+    const __m512i m257 = _mm512_set1_epi16(257);
+    const __m512i lo = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wLow, _mm512_unpacklo_epi8(s, d)), bias), m257);
+    const __m512i hi = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wHigh, _mm512_unpackhi_epi8(s, d)), bias), m257);
+    return _mm512_packus_epi16(lo, hi);
+}
+
+// Sixteen texels modulated by the colour. kTinted: the colour's red, green
+// or blue is below 255, so every channel is modulated; otherwise Mul(c, 255)
+// = c leaves the colour channels as they are and only the alpha is scaled.
+template <bool kTinted>
+struct Tint16 {
+    __m512i tint, colorAlpha;
+
+    QV_AVX512 explicit Tint16(uint32_t color)
+        : tint(_mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(color)), _mm512_setzero_si512())),
+          colorAlpha(_mm512_set1_epi32(static_cast<int>(color >> 24)))
+    {
+    }
+    QV_AVX512 __m512i operator()(__m512i texel) const
+    {
+        const __m512i round = _mm512_set1_epi16(128), m257 = _mm512_set1_epi16(257);
+        if (kTinted) {
+            const __m512i zero = _mm512_setzero_si512();
+            const __m512i lo = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(texel, zero), tint), round), m257);
+            const __m512i hi = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(texel, zero), tint), round), m257);
+            return _mm512_packus_epi16(lo, hi);
+        }
+        // The product sits in the low word of each pixel; the high word's 128
+        // comes out of the multiply as 0.
+        const __m512i a =
+            _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi32(texel, 24), colorAlpha), round), m257);
+        return _mm512_ternarylogic_epi32(texel, _mm512_set1_epi32(0x00FFFFFF), _mm512_slli_epi32(a, 24), 0xEA); // (t & m) | a
+    }
+};
+
+// The texels of sixteen pixels from a tile of 64 texels of the picture
+// around them, as a turned picture drawn larger reads them: a few loads, and
+// each pixel's texel two permutes away, with no branch that depends on the
+// pixels (a gather costs many times more on some processors). The tile is
+// 16 x 4, 8 x 8 or 4 x 16 texels, whichever holds the sixteen positions of a
+// round in the span's direction; none may (a picture drawn smaller).
+struct PointTile16 {
+    int columnBits = 0; // log2 of the tile's width; 0: no tile fits
+    int64_t uEnd = 0, vEnd = 0; // fifteen steps, signed
+
+    PointTile16(const SampleSpan& s, int64_t du, int64_t dv) : uEnd(15 * du), vEnd(15 * dv)
+    {
+        // A run of positions shorter than n - 1 texels touches at most n.
+        for (int bits : {4, 3, 2}) {
+            const int64_t columns = int64_t{1} << bits, rows = 64 >> bits;
+            if (std::abs(uEnd) < (columns - 1) << 16 && std::abs(vEnd) < (rows - 1) << 16 && s.width >= columns &&
+                s.height >= rows) {
+                columnBits = bits;
+                break;
+            }
+        }
+    }
+
+    // u0, v0: the first lane's position; u, v: every lane's. No lane wraps.
+    QV_AVX512 __attribute__((always_inline)) __m512i Fetch(const SampleSpan& s, int64_t u0, int64_t v0, __m512i u,
+                                                          __m512i v) const
+    {
+        const int columns = 1 << columnBits, rows = 64 >> columnBits;
+        const int left = std::min(static_cast<int>(std::min(u0, u0 + uEnd) >> 16), s.width - columns);
+        const int top = std::min(static_cast<int>(std::min(v0, v0 + vEnd) >> 16), s.height - rows);
+        const size_t pitch = static_cast<size_t>(s.width);
+        const uint32_t* at = s.texels + static_cast<size_t>(top) * pitch + static_cast<size_t>(left);
+        // Four registers of sixteen texels, the tile's rows one after another.
+        __m512i t0, t1, t2, t3;
+        if (columnBits == 4) {
+            t0 = _mm512_loadu_si512(at);
+            t1 = _mm512_loadu_si512(at + pitch);
+            t2 = _mm512_loadu_si512(at + 2 * pitch);
+            t3 = _mm512_loadu_si512(at + 3 * pitch);
+        } else if (columnBits == 3) {
+            auto two = [&](size_t row) QV_AVX512 {
+                return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + row * pitch))),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + (row + 1) * pitch)), 1);
+            };
+            t0 = two(0);
+            t1 = two(2);
+            t2 = two(4);
+            t3 = two(6);
+        } else {
+            auto four = [&](size_t row) QV_AVX512 {
+                auto quarter = [&](size_t r) QV_AVX512 { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + r * pitch)); };
+                __m512i r = _mm512_castsi128_si512(quarter(row));
+                r = _mm512_inserti32x4(r, quarter(row + 1), 1);
+                r = _mm512_inserti32x4(r, quarter(row + 2), 2);
+                return _mm512_inserti32x4(r, quarter(row + 3), 3);
+            };
+            t0 = four(0);
+            t1 = four(4);
+            t2 = four(8);
+            t3 = four(12);
+        }
+        const __m512i column = _mm512_sub_epi32(_mm512_srli_epi32(u, 16), _mm512_set1_epi32(left));
+        const __m512i row = _mm512_sub_epi32(_mm512_srli_epi32(v, 16), _mm512_set1_epi32(top));
+        const __m512i index = _mm512_or_si512(_mm512_sll_epi32(row, _mm_cvtsi32_si128(columnBits)), column);
+        // Bit 5 of the index picks the tile's second half.
+        return _mm512_mask_mov_epi32(_mm512_permutex2var_epi32(t0, index, t1), _mm512_test_epi32_mask(index, _mm512_set1_epi32(32)),
+                                     _mm512_permutex2var_epi32(t2, index, t3));
+    }
+};
+
+// How many pixels from the start of the span sample without either position
+// wrapping (du, dv: the signed steps), at most count.
+int StraightRun(const SampleSpan& s, int64_t du, int64_t dv, int count)
+{
+    auto run = [](int64_t p, int64_t d, int64_t period) {
+        if (d > 0)
+            return (period - 1 - p) / d + 1;
+        if (d < 0)
+            return p / -d + 1;
+        return int64_t{INT32_MAX};
+    };
+    const int64_t n = std::min(run(s.u, du, int64_t{s.width} << 16), run(s.v, dv, int64_t{s.height} << 16));
+    return static_cast<int>(std::min<int64_t>(n, count));
+}
+
+template <bool kTinted>
+QV_AVX512 void SamplePointOverOf(const SampleSpan& s, uint32_t color, uint32_t* dst, int count)
+{
+    const Tint16<kTinted> tint(color);
+    const __m512i formatAlpha = _mm512_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const uint32_t uPeriod = static_cast<uint32_t>(s.width) << 16, vPeriod = static_cast<uint32_t>(s.height) << 16;
+    const int64_t du = SignedStep(s.du, uPeriod), dv = SignedStep(s.dv, vPeriod);
+    const PointTile16 tile(s, du, dv);
+    int i = 0;
+    // Where no position wraps, the lanes are plain sums and the texels come
+    // from tiles.
+    if (tile.columnBits != 0) {
+        const int straight = StraightRun(s, du, dv, count) & ~15;
+        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.u)), _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(du))));
+        __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.v)), _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv))));
+        const __m512i du16 = _mm512_set1_epi32(static_cast<int>(16 * du)), dv16 = _mm512_set1_epi32(static_cast<int>(16 * dv));
+        int64_t u0 = s.u, v0 = s.v;
+        for (; i < straight; i += 16) {
+            const __m512i texel = tint(_mm512_or_si512(tile.Fetch(s, u0, v0, u, v), formatAlpha));
+            u = _mm512_add_epi32(u, du16);
+            v = _mm512_add_epi32(v, dv16);
+            u0 += 16 * du;
+            v0 += 16 * dv;
+            // Sixteen clear source pixels leave the destination as it is.
+            if (_mm512_test_epi32_mask(texel, alphaMask) == 0)
+                continue;
+            _mm512_storeu_si512(dst + i, AlphaOver16(texel, _mm512_loadu_si512(dst + i)));
+        }
+    }
+    if (i == count)
+        return;
+    // The rest, wrapping: each lane's position stepped and wrapped on its
+    // own, the texels gathered.
+    SampleSpan rest = s;
+    rest.u = WrapFixed(s.u + i * du, s.width);
+    rest.v = WrapFixed(s.v + i * dv, s.height);
+    Positions16 p(rest);
+    // x + y x width as one madd of the 16-bit pair (x, y) with (1, width).
+    const __m512i rowPair = _mm512_set1_epi32(1 | s.width << 16);
+    for (; i < count; i += 16) {
+        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+        // Lanes past the end still sample positions inside the texture.
+        const __m512i index = _mm512_madd_epi16(_mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(p.u, 16), p.v), rowPair);
+        const __m512i texel = tint(_mm512_or_si512(_mm512_i32gather_epi32(index, s.texels, 4), formatAlpha));
+        p.Advance();
+        if ((_mm512_test_epi32_mask(texel, alphaMask) & live) == 0)
+            continue;
+        const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
+        _mm512_mask_storeu_epi32(dst + i, live, AlphaOver16(texel, d));
+    }
+}
+
+QV_AVX512 void SamplePointOver(const SampleSpan& s, uint32_t color, uint32_t* dst, int count)
+{
+    if (count <= 0)
+        return;
+    if ((color & 0x00FFFFFFu) != 0x00FFFFFFu)
+        SamplePointOverOf<true>(s, color, dst, count);
+    else
+        SamplePointOverOf<false>(s, color, dst, count);
+}
+
 } // namespace
 
 const KernelTable* Avx512Kernels()
@@ -169,6 +374,7 @@ const KernelTable* Avx512Kernels()
         static KernelTable t = *avx2;
         t.name = "avx512";
         t.sampleLinear = SampleLinear;
+        t.samplePointOver = SamplePointOver;
         return &t;
     }();
     return table;
