@@ -289,7 +289,10 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
                 k.blend[static_cast<int>(blend)](dstRow + x, src, n);
         }
     };
-    const std::shared_ptr<const AlphaCoverage> coverage = textured && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
+    // The one-pass kernel passes over clear texels itself, sixteen pixels at
+    // a time, for less than looking them up costs where few are clear.
+    const std::shared_ptr<const AlphaCoverage> coverage =
+        textured && !fusedPointOver && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
     for (int y = top; y < bottom; ++y) {
         int x0, x1;
         if (!RowSpan(c, y, x0, x1))

@@ -214,75 +214,97 @@ struct Tint16 {
     }
 };
 
-// The texels of sixteen pixels from a tile of 64 texels of the picture
-// around them, as a turned picture drawn larger reads them: a few loads, and
-// each pixel's texel two permutes away, with no branch that depends on the
-// pixels (a gather costs many times more on some processors). The tile is
-// 16 x 4, 8 x 8 or 4 x 16 texels, whichever holds the sixteen positions of a
-// round in the span's direction; none may (a picture drawn smaller).
-struct PointTile16 {
-    int columnBits = 0; // log2 of the tile's width; 0: no tile fits
-    int64_t uEnd = 0, vEnd = 0; // fifteen steps, signed
-
-    PointTile16(const SampleSpan& s, int64_t du, int64_t dv) : uEnd(15 * du), vEnd(15 * dv)
-    {
-        // A run of positions shorter than n - 1 texels touches at most n.
-        for (int bits : {4, 3, 2}) {
-            const int64_t columns = int64_t{1} << bits, rows = 64 >> bits;
-            if (std::abs(uEnd) < (columns - 1) << 16 && std::abs(vEnd) < (rows - 1) << 16 && s.width >= columns &&
-                s.height >= rows) {
-                columnBits = bits;
-                break;
-            }
-        }
+// The shape of the tile of 64 texels that holds the sixteen positions of
+// every round of a span (du, dv: the signed steps), as log2 of its width:
+// 16 x 4, 8 x 8 or 4 x 16 texels; 0 when none does (a picture drawn smaller).
+int TileColumnBits(const SampleSpan& s, int64_t du, int64_t dv)
+{
+    // A run of positions shorter than n - 1 texels touches at most n.
+    for (int bits : {4, 3, 2}) {
+        const int64_t columns = int64_t{1} << bits, rows = 64 >> bits;
+        if (15 * std::abs(du) < (columns - 1) << 16 && 15 * std::abs(dv) < (rows - 1) << 16 && s.width >= columns &&
+            s.height >= rows)
+            return bits;
     }
+    return 0;
+}
 
-    // u0, v0: the first lane's position; u, v: every lane's. No lane wraps.
-    QV_AVX512 __attribute__((always_inline)) __m512i Fetch(const SampleSpan& s, int64_t u0, int64_t v0, __m512i u,
-                                                          __m512i v) const
-    {
-        const int columns = 1 << columnBits, rows = 64 >> columnBits;
-        const int left = std::min(static_cast<int>(std::min(u0, u0 + uEnd) >> 16), s.width - columns);
-        const int top = std::min(static_cast<int>(std::min(v0, v0 + vEnd) >> 16), s.height - rows);
-        const size_t pitch = static_cast<size_t>(s.width);
-        const uint32_t* at = s.texels + static_cast<size_t>(top) * pitch + static_cast<size_t>(left);
-        // Four registers of sixteen texels, the tile's rows one after another.
+// Four registers of sixteen texels: the tile's rows one after another.
+template <int kColumnBits>
+QV_AVX512 inline void LoadTile(const uint32_t* at, size_t pitch, __m512i& t0, __m512i& t1, __m512i& t2, __m512i& t3)
+{
+    if (kColumnBits == 4) {
+        t0 = _mm512_loadu_si512(at);
+        t1 = _mm512_loadu_si512(at + pitch);
+        t2 = _mm512_loadu_si512(at + 2 * pitch);
+        t3 = _mm512_loadu_si512(at + 3 * pitch);
+    } else if (kColumnBits == 3) {
+        auto two = [&](size_t row) QV_AVX512 {
+            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + row * pitch))),
+                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + (row + 1) * pitch)), 1);
+        };
+        t0 = two(0);
+        t1 = two(2);
+        t2 = two(4);
+        t3 = two(6);
+    } else {
+        auto four = [&](size_t row) QV_AVX512 {
+            auto quarter = [&](size_t r) QV_AVX512 { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + r * pitch)); };
+            __m512i r = _mm512_castsi128_si512(quarter(row));
+            r = _mm512_inserti32x4(r, quarter(row + 1), 1);
+            r = _mm512_inserti32x4(r, quarter(row + 2), 2);
+            return _mm512_inserti32x4(r, quarter(row + 3), 3);
+        };
+        t0 = four(0);
+        t1 = four(4);
+        t2 = four(8);
+        t3 = four(12);
+    }
+}
+
+// The first `count` pixels of a span (a multiple of sixteen) along which no
+// position wraps, their texels from tiles of 64 texels around each round: a
+// few loads, and each pixel's texel two permutes away, with no branch that
+// depends on the pixels (a gather costs many times more on some processors).
+template <bool kTinted, int kColumnBits>
+QV_AVX512 void TiledPointOver(const SampleSpan& s, const Tint16<kTinted>& tint, int64_t du, int64_t dv, uint32_t* dst, int count)
+{
+    constexpr int kColumns = 1 << kColumnBits, kRows = 64 >> kColumnBits;
+    // Held apart from the span, which the stores to dst could alias.
+    const uint32_t* const texels = s.texels;
+    const size_t pitch = static_cast<size_t>(s.width);
+    const int lastLeft = s.width - kColumns, lastTop = s.height - kRows;
+    const __m512i formatAlpha = _mm512_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i half = _mm512_set1_epi32(32);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.u)), _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(du))));
+    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.v)), _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv))));
+    const __m512i du16 = _mm512_set1_epi32(static_cast<int>(16 * du)), dv16 = _mm512_set1_epi32(static_cast<int>(16 * dv));
+    // The tile's corner follows the round's least position in each axis.
+    int64_t uLow = s.u + std::min<int64_t>(0, 15 * du), vLow = s.v + std::min<int64_t>(0, 15 * dv);
+    for (int i = 0; i < count; i += 16) {
+        const int left = std::min(static_cast<int>(uLow >> 16), lastLeft);
+        const int top = std::min(static_cast<int>(vLow >> 16), lastTop);
         __m512i t0, t1, t2, t3;
-        if (columnBits == 4) {
-            t0 = _mm512_loadu_si512(at);
-            t1 = _mm512_loadu_si512(at + pitch);
-            t2 = _mm512_loadu_si512(at + 2 * pitch);
-            t3 = _mm512_loadu_si512(at + 3 * pitch);
-        } else if (columnBits == 3) {
-            auto two = [&](size_t row) QV_AVX512 {
-                return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + row * pitch))),
-                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + (row + 1) * pitch)), 1);
-            };
-            t0 = two(0);
-            t1 = two(2);
-            t2 = two(4);
-            t3 = two(6);
-        } else {
-            auto four = [&](size_t row) QV_AVX512 {
-                auto quarter = [&](size_t r) QV_AVX512 { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + r * pitch)); };
-                __m512i r = _mm512_castsi128_si512(quarter(row));
-                r = _mm512_inserti32x4(r, quarter(row + 1), 1);
-                r = _mm512_inserti32x4(r, quarter(row + 2), 2);
-                return _mm512_inserti32x4(r, quarter(row + 3), 3);
-            };
-            t0 = four(0);
-            t1 = four(4);
-            t2 = four(8);
-            t3 = four(12);
-        }
+        LoadTile<kColumnBits>(texels + static_cast<size_t>(top) * pitch + static_cast<size_t>(left), pitch, t0, t1, t2, t3);
         const __m512i column = _mm512_sub_epi32(_mm512_srli_epi32(u, 16), _mm512_set1_epi32(left));
         const __m512i row = _mm512_sub_epi32(_mm512_srli_epi32(v, 16), _mm512_set1_epi32(top));
-        const __m512i index = _mm512_or_si512(_mm512_sll_epi32(row, _mm_cvtsi32_si128(columnBits)), column);
+        const __m512i index = _mm512_or_si512(_mm512_slli_epi32(row, kColumnBits), column);
         // Bit 5 of the index picks the tile's second half.
-        return _mm512_mask_mov_epi32(_mm512_permutex2var_epi32(t0, index, t1), _mm512_test_epi32_mask(index, _mm512_set1_epi32(32)),
-                                     _mm512_permutex2var_epi32(t2, index, t3));
+        const __m512i fetched = _mm512_mask_mov_epi32(_mm512_permutex2var_epi32(t0, index, t1), _mm512_test_epi32_mask(index, half),
+                                                      _mm512_permutex2var_epi32(t2, index, t3));
+        const __m512i texel = tint(_mm512_or_si512(fetched, formatAlpha));
+        u = _mm512_add_epi32(u, du16);
+        v = _mm512_add_epi32(v, dv16);
+        uLow += 16 * du;
+        vLow += 16 * dv;
+        // Sixteen clear source pixels leave the destination as it is.
+        if (_mm512_test_epi32_mask(texel, alphaMask) == 0)
+            continue;
+        _mm512_storeu_si512(dst + i, AlphaOver16(texel, _mm512_loadu_si512(dst + i)));
     }
-};
+}
 
 // How many pixels from the start of the span sample without either position
 // wrapping (du, dv: the signed steps), at most count.
@@ -303,33 +325,18 @@ template <bool kTinted>
 QV_AVX512 void SamplePointOverOf(const SampleSpan& s, uint32_t color, uint32_t* dst, int count)
 {
     const Tint16<kTinted> tint(color);
-    const __m512i formatAlpha = _mm512_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
-    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const uint32_t uPeriod = static_cast<uint32_t>(s.width) << 16, vPeriod = static_cast<uint32_t>(s.height) << 16;
     const int64_t du = SignedStep(s.du, uPeriod), dv = SignedStep(s.dv, vPeriod);
-    const PointTile16 tile(s, du, dv);
-    int i = 0;
+    const int columnBits = TileColumnBits(s, du, dv);
     // Where no position wraps, the lanes are plain sums and the texels come
     // from tiles.
-    if (tile.columnBits != 0) {
-        const int straight = StraightRun(s, du, dv, count) & ~15;
-        const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.u)), _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(du))));
-        __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.v)), _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv))));
-        const __m512i du16 = _mm512_set1_epi32(static_cast<int>(16 * du)), dv16 = _mm512_set1_epi32(static_cast<int>(16 * dv));
-        int64_t u0 = s.u, v0 = s.v;
-        for (; i < straight; i += 16) {
-            const __m512i texel = tint(_mm512_or_si512(tile.Fetch(s, u0, v0, u, v), formatAlpha));
-            u = _mm512_add_epi32(u, du16);
-            v = _mm512_add_epi32(v, dv16);
-            u0 += 16 * du;
-            v0 += 16 * dv;
-            // Sixteen clear source pixels leave the destination as it is.
-            if (_mm512_test_epi32_mask(texel, alphaMask) == 0)
-                continue;
-            _mm512_storeu_si512(dst + i, AlphaOver16(texel, _mm512_loadu_si512(dst + i)));
-        }
-    }
+    const int i = columnBits == 0 ? 0 : StraightRun(s, du, dv, count) & ~15;
+    if (columnBits == 4)
+        TiledPointOver<kTinted, 4>(s, tint, du, dv, dst, i);
+    else if (columnBits == 3)
+        TiledPointOver<kTinted, 3>(s, tint, du, dv, dst, i);
+    else if (columnBits == 2)
+        TiledPointOver<kTinted, 2>(s, tint, du, dv, dst, i);
     if (i == count)
         return;
     // The rest, wrapping: each lane's position stepped and wrapped on its
@@ -338,18 +345,21 @@ QV_AVX512 void SamplePointOverOf(const SampleSpan& s, uint32_t color, uint32_t* 
     rest.u = WrapFixed(s.u + i * du, s.width);
     rest.v = WrapFixed(s.v + i * dv, s.height);
     Positions16 p(rest);
+    const __m512i formatAlpha = _mm512_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     // x + y x width as one madd of the 16-bit pair (x, y) with (1, width).
     const __m512i rowPair = _mm512_set1_epi32(1 | s.width << 16);
-    for (; i < count; i += 16) {
-        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+    const uint32_t* const texels = s.texels;
+    for (int k = i; k < count; k += 16) {
+        const __mmask16 live = count - k >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - k)) - 1);
         // Lanes past the end still sample positions inside the texture.
         const __m512i index = _mm512_madd_epi16(_mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(p.u, 16), p.v), rowPair);
-        const __m512i texel = tint(_mm512_or_si512(_mm512_i32gather_epi32(index, s.texels, 4), formatAlpha));
+        const __m512i texel = tint(_mm512_or_si512(_mm512_i32gather_epi32(index, texels, 4), formatAlpha));
         p.Advance();
         if ((_mm512_test_epi32_mask(texel, alphaMask) & live) == 0)
             continue;
-        const __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
-        _mm512_mask_storeu_epi32(dst + i, live, AlphaOver16(texel, d));
+        const __m512i d = _mm512_maskz_loadu_epi32(live, dst + k);
+        _mm512_mask_storeu_epi32(dst + k, live, AlphaOver16(texel, d));
     }
 }
 
