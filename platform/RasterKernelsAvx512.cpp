@@ -339,27 +339,27 @@ QV_AVX512 void SamplePointOverOf(const SampleSpan& s, uint32_t color, uint32_t* 
         TiledPointOver<kTinted, 2>(s, tint, du, dv, dst, i);
     if (i == count)
         return;
-    // The rest, wrapping: each lane's position stepped and wrapped on its
-    // own, the texels gathered.
-    SampleSpan rest = s;
-    rest.u = WrapFixed(s.u + i * du, s.width);
-    rest.v = WrapFixed(s.v + i * dv, s.height);
-    Positions16 p(rest);
-    const __m512i formatAlpha = _mm512_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
+    // The rest, where positions wrap or no tile fits: sampled a piece at a
+    // time by the AVX2 sampler (which reads rows, not gathers), then tinted
+    // and blended here.
     const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    // x + y x width as one madd of the 16-bit pair (x, y) with (1, width).
-    const __m512i rowPair = _mm512_set1_epi32(1 | s.width << 16);
-    const uint32_t* const texels = s.texels;
-    for (int k = i; k < count; k += 16) {
-        const __mmask16 live = count - k >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - k)) - 1);
-        // Lanes past the end still sample positions inside the texture.
-        const __m512i index = _mm512_madd_epi16(_mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(p.u, 16), p.v), rowPair);
-        const __m512i texel = tint(_mm512_or_si512(_mm512_i32gather_epi32(index, texels, 4), formatAlpha));
-        p.Advance();
-        if ((_mm512_test_epi32_mask(texel, alphaMask) & live) == 0)
-            continue;
-        const __m512i d = _mm512_maskz_loadu_epi32(live, dst + k);
-        _mm512_mask_storeu_epi32(dst + k, live, AlphaOver16(texel, d));
+    const KernelTable* const avx2 = Avx2Kernels();
+    constexpr int kPiece = 256;
+    alignas(64) uint32_t texels[kPiece];
+    for (int k = i; k < count; k += kPiece) {
+        const int n = std::min(kPiece, count - k);
+        SampleSpan piece = s;
+        piece.u = WrapFixed(s.u + k * du, s.width);
+        piece.v = WrapFixed(s.v + k * dv, s.height);
+        avx2->samplePoint(piece, texels, n);
+        for (int j = 0; j < n; j += 16) {
+            const __mmask16 live = n - j >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (n - j)) - 1);
+            const __m512i texel = tint(_mm512_maskz_loadu_epi32(live, texels + j));
+            if ((_mm512_test_epi32_mask(texel, alphaMask) & live) == 0)
+                continue;
+            uint32_t* at = dst + k + j;
+            _mm512_mask_storeu_epi32(at, live, AlphaOver16(texel, _mm512_maskz_loadu_epi32(live, at)));
+        }
     }
 }
 
