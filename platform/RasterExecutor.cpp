@@ -155,7 +155,6 @@ void BlendGeneric(const DrawCommand& c, uint32_t* dst, const uint32_t* src, int 
     }
 }
 
-
 // A draw whose every source pixel has alpha 0 (a constant diffuse alpha of 0
 // scales any texel's alpha to 0) in a blend that keeps the destination where
 // the source alpha is 0: it changes nothing.
