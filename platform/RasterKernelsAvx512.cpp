@@ -5,9 +5,11 @@
 
 #include "platform/RasterKernels.h"
 
-// The AVX-512 table: the AVX2 kernels, but for linear sampling, which is
-// bound by the number of instructions and does sixteen pixels at a time here. Only these
-// functions use AVX-512 (a target attribute, not a file-wide option).
+// The AVX-512 table: the AVX2 kernels, but for linear sampling and the
+// one-pass point sampling, tinting and blending of turned pictures, which are
+// bound by the number of instructions and do sixteen pixels at a time here.
+// Only these functions use AVX-512 (a target attribute, not a file-wide
+// option).
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 // GCC 12's AVX-512 headers initialise their "undefined" registers from
