@@ -388,6 +388,26 @@ void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& a
     }
 }
 
+// A draw whose every source pixel has alpha 0 (a constant diffuse alpha of 0
+// scales any texel's alpha to 0) in a blend that keeps the destination where
+// the source alpha is 0: it changes nothing.
+bool LeavesTargetAsItIs(const DrawCommand& c)
+{
+    if (c.kind != DrawCommand::Kind::Polygon || c.gradient || c.opaque || (c.color >> 24) != 0)
+        return false;
+    return c.blend == BlendKind::AlphaOver || c.blend == BlendKind::Additive || c.blend == BlendKind::RevSubtract;
+}
+
+// A turned picture point-sampled and alpha-blended with a constant colour:
+// the kernels can sample, modulate and blend a span in one pass. (A
+// picture that is only scaled keeps the separate passes, which read straight
+// from its rows.)
+bool DrawsTurnedPointOver(const DrawCommand& c, BlendKind blend, bool textured, const KernelTable& k)
+{
+    return textured && k.samplePointOver != nullptr && blend == BlendKind::AlphaOver && c.filter == TextureFilter::Point &&
+           !c.gradient && !c.colorFromDiffuseOnly && !c.alphaFromDiffuseOnly && c.v.cx != 0;
+}
+
 } // namespace
 
 bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1)
@@ -435,7 +455,7 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
     const int bottom = std::min({c.bounds.bottom, clip.bottom, target.Height()});
     const int left = std::max({c.bounds.left, clip.left, 0});
     const int right = std::min({c.bounds.right, clip.right, target.Width()});
-    if (top >= bottom || left >= right || target.Pixels() == nullptr)
+    if (top >= bottom || left >= right || target.Pixels() == nullptr || LeavesTargetAsItIs(c))
         return;
     if (c.kind == DrawCommand::Kind::Clear) {
         for (int y = top; y < bottom; ++y)
@@ -452,14 +472,30 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
     }
     alignas(64) uint32_t buf[kChunk];
     alignas(64) uint32_t color[kChunk];
+    const bool fusedPointOver = DrawsTurnedPointOver(c, blend, textured, k);
     // Pixels from .. to - 1 of row y, fetched, modulated and blended.
     auto drawRun = [&](uint32_t* dstRow, int y, int from, int to) {
+        if (fusedPointOver && to > from) {
+            const RasterTexture& tex = *c.texture;
+            k.samplePointOver(MakeSampleSpan(tex.Pixels(), tex.Width(), tex.Height(), c.textureOpaqueFormat, false,
+                                             c.u.At(from, y), c.v.At(from, y), c.u.cx, c.v.cx),
+                              c.color, dstRow + from, to - from);
+            return;
+        }
         for (int x = from; x < to; x += kChunk) {
             const int n = std::min(kChunk, to - x);
+            // A flat colour blended over needs no source run at all.
+            if (!textured && blend == BlendKind::AlphaOver && !c.gradient && k.colorOver != nullptr) {
+                k.colorOver(dstRow + x, c.color, n);
+                continue;
+            }
             BlendRun(c, blend, dstRow + x, SourceRun(c, textured, x, y, n, buf, color, k), n, k);
         }
     };
-    const std::shared_ptr<const AlphaCoverage> coverage = textured && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
+    // The one-pass kernel passes over clear texels itself, sixteen pixels at
+    // a time, for less than looking them up costs where few are clear.
+    const std::shared_ptr<const AlphaCoverage> coverage =
+        textured && !fusedPointOver && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
     for (int y = top; y < bottom; ++y) {
         int x0, x1;
         if (!RowSpan(c, y, x0, x1))

@@ -61,14 +61,21 @@ struct KernelTable {
     // out[i] = the texel of pixel i of the span, point-sampled or filtered.
     void (*samplePoint)(const SampleSpan& span, uint32_t* out, int count);
     void (*sampleLinear)(const SampleSpan& span, uint32_t* out, int count);
+    // dst[i] = alpha over of (the point-sampled texel of pixel i, modulated
+    // by color) onto dst[i]: samplePoint, modulate and blend in one pass,
+    // with the same bytes. Null where the three passes are as fast.
+    void (*samplePointOver)(const SampleSpan& span, uint32_t color, uint32_t* dst, int count);
+    // dst[i] = alpha over of color onto dst[i] (a flat colour: no source
+    // pixels to read). Null where the blend kernel is as fast.
+    void (*colorOver)(uint32_t* dst, uint32_t color, int count);
 };
 
 const KernelTable& ScalarKernels();
 // Null when the processor (or the build) lacks the instruction set.
 const KernelTable* Sse2Kernels();
 const KernelTable* Avx2Kernels();
-// AVX2's kernels, but for linear sampling, which takes sixteen pixels at a
-// time (AVX-512 F and BW).
+// AVX2's kernels, but for linear sampling and the one-pass point sampling
+// of turned pictures, which take sixteen pixels at a time (AVX-512 F and BW).
 const KernelTable* Avx512Kernels();
 // The best table for this processor; QV_KERNELS=scalar|sse2|avx2|avx512
 // forces one.
@@ -83,6 +90,13 @@ inline uint32_t StepWrapped(uint32_t p, uint32_t dp, uint32_t period)
 {
     p += dp;
     return p >= period ? p - period : p;
+}
+
+// A step that passes half the period is one backwards: the signed step in
+// 16.16 texels.
+inline int64_t SignedStep(uint32_t step, uint32_t period)
+{
+    return step < period / 2 ? static_cast<int64_t>(step) : static_cast<int64_t>(step) - static_cast<int64_t>(period);
 }
 
 // The start of a span spread over the lanes of a vector: lane k holds pixel

@@ -120,6 +120,29 @@ QV_AVX2 void BlendReplace(uint32_t* dst, const uint32_t* src, int count)
     ScalarKernels().blend[static_cast<int>(BlendKind::Replace)](dst, src, count);
 }
 
+// Alpha over of one colour: c a + 128 is the same for every pixel, which
+// leaves d (255 - a) a channel, one multiply.
+QV_AVX2 void ColorOver(uint32_t* dst, uint32_t color, int count)
+{
+    const uint32_t a = color >> 24;
+    if (a == 0)
+        return;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i base = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero),
+                                                             _mm256_set1_epi16(static_cast<short>(a))),
+                                          _mm256_set1_epi16(128));
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i m257 = _mm256_set1_epi16(257);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i d = Load(dst + i);
+        const __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), base), m257);
+        const __m256i hi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), base), m257);
+        Store(dst + i, _mm256_packus_epi16(lo, hi));
+    }
+    ScalarKernels().colorOver(dst + i, color, count - i);
+}
+
 QV_AVX2 void Modulate(uint32_t* buf, uint32_t color, int count)
 {
     if (color == 0xFFFFFFFFu)
@@ -179,13 +202,6 @@ struct Positions8 {
         return rest;
     }
 };
-
-// A step that passes half the period is one backwards: the signed step in
-// 16.16 texels.
-inline int64_t SignedStep(uint32_t step, uint32_t period)
-{
-    return step < period / 2 ? static_cast<int64_t>(step) : static_cast<int64_t>(step) - static_cast<int64_t>(period);
-}
 
 // The texels of a round whose eight pixels read at most kMaxRows rows and
 // eight columns of the picture: a load and a permute a row, a blend picking
@@ -386,6 +402,42 @@ QV_AVX2 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
         SampleLinearOf<false>(s, out, count);
 }
 
+// Point sampling, modulation and alpha over of a span a piece at a time: the
+// piece's texels are tinted and blended while they are still in registers or
+// the nearest cache, and eight clear ones leave the destination untouched.
+QV_AVX2 void SamplePointOver(const SampleSpan& s, uint32_t color, uint32_t* dst, int count)
+{
+    const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
+    const int64_t du = SignedStep(s.du, static_cast<uint32_t>(s.width) << 16);
+    const int64_t dv = SignedStep(s.dv, static_cast<uint32_t>(s.height) << 16);
+    constexpr int kPiece = 256;
+    alignas(32) uint32_t texels[kPiece];
+    for (int done = 0; done < count; done += kPiece) {
+        const int n = std::min(kPiece, count - done);
+        SampleSpan piece = s;
+        piece.u = WrapFixed(s.u + done * du, s.width);
+        piece.v = WrapFixed(s.v + done * dv, s.height);
+        SamplePoint(piece, texels, n);
+        uint32_t* const out = dst + done;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m256i t = Load(texels + i);
+            if (color != 0xFFFFFFFFu) {
+                const __m256i lo = Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), tint));
+                const __m256i hi = Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), tint));
+                t = _mm256_packus_epi16(lo, hi);
+            }
+            if (_mm256_testz_si256(t, amask))
+                continue;
+            Store(out + i, AlphaOver8(t, Load(out + i)));
+        }
+        ScalarKernels().modulate(texels + i, color, n - i);
+        ScalarKernels().blend[static_cast<int>(BlendKind::AlphaOver)](out + i, texels + i, n - i);
+    }
+}
+
 const KernelTable kAvx2 = {
     "avx2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -393,6 +445,8 @@ const KernelTable kAvx2 = {
     CopyOpaque,
     SamplePoint,
     SampleLinear,
+    SamplePointOver,
+    ColorOver,
 };
 
 } // namespace

@@ -1,12 +1,15 @@
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/RasterKernels.h"
 
-// The AVX-512 table: the AVX2 kernels, but for linear sampling, which is
-// bound by the number of instructions and does sixteen pixels at a time here. Only these
-// functions use AVX-512 (a target attribute, not a file-wide option).
+// The AVX-512 table: the AVX2 kernels, but for linear sampling and the
+// one-pass point sampling, tinting and blending of turned pictures, which are
+// bound by the number of instructions and do sixteen pixels at a time here.
+// Only these functions use AVX-512 (a target attribute, not a file-wide
+// option).
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 // GCC 12's AVX-512 headers initialise their "undefined" registers from
@@ -158,6 +161,220 @@ QV_AVX512 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
         SampleLinearOf<false>(s, out, count);
 }
 
+// Alpha over of sixteen source pixels onto sixteen destination pixels, each
+// channel (s a + d (255 - a) + 127) / 255 with a the source alpha. The two
+// products come from one maddubs a channel: with the bytes offset by 128
+// (signed) and the weights a and 255 - a (unsigned; 255 - a is a ^ 255),
+//     a (s - 128) + (255 - a)(d - 128) = s a + d (255 - a) - 32640
+// which never saturates, and adding 32768 gives the sum plus 128 as an
+// unsigned 16-bit value, ready for the one high multiply by 257.
+QV_AVX512 inline __m512i AlphaOver16(__m512i s, __m512i d)
+{
+    const __m512i sign = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i inverse = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    // Each channel's weights (a, 255 - a), for pixels 0 1 and 2 3 of a quarter.
+    const __m512i wLow = _mm512_xor_si512(
+        _mm512_shuffle_epi8(s, _mm512_broadcast_i32x4(_mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7))), inverse);
+    const __m512i wHigh = _mm512_xor_si512(
+        _mm512_shuffle_epi8(s, _mm512_broadcast_i32x4(_mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15))),
+        inverse);
+    s = _mm512_xor_si512(s, sign);
+    d = _mm512_xor_si512(d, sign);
+    const __m512i bias = _mm512_set1_epi16(static_cast<short>(32768));
+    const __m512i m257 = _mm512_set1_epi16(257);
+    const __m512i lo = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wLow, _mm512_unpacklo_epi8(s, d)), bias), m257);
+    const __m512i hi = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wHigh, _mm512_unpackhi_epi8(s, d)), bias), m257);
+    return _mm512_packus_epi16(lo, hi);
+}
+
+// Sixteen texels modulated by the colour. kTinted: the colour's red, green
+// or blue is below 255, so every channel is modulated; otherwise Mul(c, 255)
+// = c leaves the colour channels as they are and only the alpha is scaled.
+template <bool kTinted>
+struct Tint16 {
+    __m512i tint, colorAlpha;
+
+    QV_AVX512 explicit Tint16(uint32_t color)
+        : tint(_mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(color)), _mm512_setzero_si512())),
+          colorAlpha(_mm512_set1_epi32(static_cast<int>(color >> 24)))
+    {
+    }
+    QV_AVX512 __m512i operator()(__m512i texel) const
+    {
+        const __m512i round = _mm512_set1_epi16(128), m257 = _mm512_set1_epi16(257);
+        if (kTinted) {
+            const __m512i zero = _mm512_setzero_si512();
+            const __m512i lo = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(texel, zero), tint), round), m257);
+            const __m512i hi = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(texel, zero), tint), round), m257);
+            return _mm512_packus_epi16(lo, hi);
+        }
+        // The product sits in the low word of each pixel; the high word's 128
+        // comes out of the multiply as 0.
+        const __m512i a =
+            _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi32(texel, 24), colorAlpha), round), m257);
+        return _mm512_ternarylogic_epi32(texel, _mm512_set1_epi32(0x00FFFFFF), _mm512_slli_epi32(a, 24), 0xEA); // (t & m) | a
+    }
+};
+
+// The shape of the tile of 64 texels that holds the sixteen positions of
+// every round of a span (du, dv: the signed steps), as log2 of its width:
+// 16 x 4, 8 x 8 or 4 x 16 texels; 0 when none does (a picture drawn smaller).
+int TileColumnBits(const SampleSpan& s, int64_t du, int64_t dv)
+{
+    // A run of positions shorter than n - 1 texels touches at most n.
+    for (int bits : {4, 3, 2}) {
+        const int64_t columns = int64_t{1} << bits, rows = 64 >> bits;
+        if (15 * std::abs(du) < (columns - 1) << 16 && 15 * std::abs(dv) < (rows - 1) << 16 && s.width >= columns &&
+            s.height >= rows)
+            return bits;
+    }
+    return 0;
+}
+
+// Four registers of sixteen texels: the tile's rows one after another.
+template <int kColumnBits>
+QV_AVX512 inline void LoadTile(const uint32_t* at, size_t pitch, __m512i& t0, __m512i& t1, __m512i& t2, __m512i& t3)
+{
+    if (kColumnBits == 4) {
+        t0 = _mm512_loadu_si512(at);
+        t1 = _mm512_loadu_si512(at + pitch);
+        t2 = _mm512_loadu_si512(at + 2 * pitch);
+        t3 = _mm512_loadu_si512(at + 3 * pitch);
+    } else if (kColumnBits == 3) {
+        auto two = [&](size_t row) QV_AVX512 {
+            return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + row * pitch))),
+                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + (row + 1) * pitch)), 1);
+        };
+        t0 = two(0);
+        t1 = two(2);
+        t2 = two(4);
+        t3 = two(6);
+    } else {
+        auto four = [&](size_t row) QV_AVX512 {
+            auto quarter = [&](size_t r) QV_AVX512 { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + r * pitch)); };
+            __m512i r = _mm512_castsi128_si512(quarter(row));
+            r = _mm512_inserti32x4(r, quarter(row + 1), 1);
+            r = _mm512_inserti32x4(r, quarter(row + 2), 2);
+            return _mm512_inserti32x4(r, quarter(row + 3), 3);
+        };
+        t0 = four(0);
+        t1 = four(4);
+        t2 = four(8);
+        t3 = four(12);
+    }
+}
+
+// The first `count` pixels of a span (a multiple of sixteen) along which no
+// position wraps, their texels from tiles of 64 texels around each round: a
+// few loads, and each pixel's texel two permutes away, with no branch that
+// depends on the pixels (a gather costs many times more on some processors).
+template <bool kTinted, int kColumnBits>
+QV_AVX512 void TiledPointOver(const SampleSpan& s, const Tint16<kTinted>& tint, int64_t du, int64_t dv, uint32_t* dst, int count)
+{
+    constexpr int kColumns = 1 << kColumnBits, kRows = 64 >> kColumnBits;
+    // Held apart from the span, which the stores to dst could alias.
+    const uint32_t* const texels = s.texels;
+    const size_t pitch = static_cast<size_t>(s.width);
+    const int lastLeft = s.width - kColumns, lastTop = s.height - kRows;
+    const __m512i formatAlpha = _mm512_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i half = _mm512_set1_epi32(32);
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i u = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.u)), _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(du))));
+    __m512i v = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.v)), _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(dv))));
+    const __m512i du16 = _mm512_set1_epi32(static_cast<int>(16 * du)), dv16 = _mm512_set1_epi32(static_cast<int>(16 * dv));
+    // The tile's corner follows the round's least position in each axis.
+    int64_t uLow = s.u + std::min<int64_t>(0, 15 * du), vLow = s.v + std::min<int64_t>(0, 15 * dv);
+    for (int i = 0; i < count; i += 16) {
+        const int left = std::min(static_cast<int>(uLow >> 16), lastLeft);
+        const int top = std::min(static_cast<int>(vLow >> 16), lastTop);
+        __m512i t0, t1, t2, t3;
+        LoadTile<kColumnBits>(texels + static_cast<size_t>(top) * pitch + static_cast<size_t>(left), pitch, t0, t1, t2, t3);
+        const __m512i column = _mm512_sub_epi32(_mm512_srli_epi32(u, 16), _mm512_set1_epi32(left));
+        const __m512i row = _mm512_sub_epi32(_mm512_srli_epi32(v, 16), _mm512_set1_epi32(top));
+        const __m512i index = _mm512_or_si512(_mm512_slli_epi32(row, kColumnBits), column);
+        // Bit 5 of the index picks the tile's second half.
+        const __m512i fetched = _mm512_mask_mov_epi32(_mm512_permutex2var_epi32(t0, index, t1), _mm512_test_epi32_mask(index, half),
+                                                      _mm512_permutex2var_epi32(t2, index, t3));
+        const __m512i texel = tint(_mm512_or_si512(fetched, formatAlpha));
+        u = _mm512_add_epi32(u, du16);
+        v = _mm512_add_epi32(v, dv16);
+        uLow += 16 * du;
+        vLow += 16 * dv;
+        // Sixteen clear source pixels leave the destination as it is.
+        if (_mm512_test_epi32_mask(texel, alphaMask) == 0)
+            continue;
+        _mm512_storeu_si512(dst + i, AlphaOver16(texel, _mm512_loadu_si512(dst + i)));
+    }
+}
+
+// How many pixels from the start of the span sample without either position
+// wrapping (du, dv: the signed steps), at most count.
+int StraightRun(const SampleSpan& s, int64_t du, int64_t dv, int count)
+{
+    auto run = [](int64_t p, int64_t d, int64_t period) {
+        if (d > 0)
+            return (period - 1 - p) / d + 1;
+        if (d < 0)
+            return p / -d + 1;
+        return int64_t{INT32_MAX};
+    };
+    const int64_t n = std::min(run(s.u, du, int64_t{s.width} << 16), run(s.v, dv, int64_t{s.height} << 16));
+    return static_cast<int>(std::min<int64_t>(n, count));
+}
+
+template <bool kTinted>
+QV_AVX512 void SamplePointOverOf(const SampleSpan& s, uint32_t color, uint32_t* dst, int count)
+{
+    const Tint16<kTinted> tint(color);
+    const uint32_t uPeriod = static_cast<uint32_t>(s.width) << 16, vPeriod = static_cast<uint32_t>(s.height) << 16;
+    const int64_t du = SignedStep(s.du, uPeriod), dv = SignedStep(s.dv, vPeriod);
+    const int columnBits = TileColumnBits(s, du, dv);
+    // Where no position wraps, the lanes are plain sums and the texels come
+    // from tiles.
+    const int i = columnBits == 0 ? 0 : StraightRun(s, du, dv, count) & ~15;
+    if (columnBits == 4)
+        TiledPointOver<kTinted, 4>(s, tint, du, dv, dst, i);
+    else if (columnBits == 3)
+        TiledPointOver<kTinted, 3>(s, tint, du, dv, dst, i);
+    else if (columnBits == 2)
+        TiledPointOver<kTinted, 2>(s, tint, du, dv, dst, i);
+    if (i == count)
+        return;
+    // The rest, where positions wrap or no tile fits: sampled a piece at a
+    // time by the AVX2 sampler (which reads rows, not gathers), then tinted
+    // and blended here.
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const KernelTable* const avx2 = Avx2Kernels();
+    constexpr int kPiece = 256;
+    alignas(64) uint32_t texels[kPiece];
+    for (int k = i; k < count; k += kPiece) {
+        const int n = std::min(kPiece, count - k);
+        SampleSpan piece = s;
+        piece.u = WrapFixed(s.u + k * du, s.width);
+        piece.v = WrapFixed(s.v + k * dv, s.height);
+        avx2->samplePoint(piece, texels, n);
+        for (int j = 0; j < n; j += 16) {
+            const __mmask16 live = n - j >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (n - j)) - 1);
+            const __m512i texel = tint(_mm512_maskz_loadu_epi32(live, texels + j));
+            if ((_mm512_test_epi32_mask(texel, alphaMask) & live) == 0)
+                continue;
+            uint32_t* at = dst + k + j;
+            _mm512_mask_storeu_epi32(at, live, AlphaOver16(texel, _mm512_maskz_loadu_epi32(live, at)));
+        }
+    }
+}
+
+QV_AVX512 void SamplePointOver(const SampleSpan& s, uint32_t color, uint32_t* dst, int count)
+{
+    if (count <= 0)
+        return;
+    if ((color & 0x00FFFFFFu) != 0x00FFFFFFu)
+        SamplePointOverOf<true>(s, color, dst, count);
+    else
+        SamplePointOverOf<false>(s, color, dst, count);
+}
+
 } // namespace
 
 const KernelTable* Avx512Kernels()
@@ -169,6 +386,7 @@ const KernelTable* Avx512Kernels()
         static KernelTable t = *avx2;
         t.name = "avx512";
         t.sampleLinear = SampleLinear;
+        t.samplePointOver = SamplePointOver;
         return &t;
     }();
     return table;

@@ -92,6 +92,12 @@ void BlendSrcColor(uint32_t* dst, const uint32_t* src, int count)
     }
 }
 
+void ColorOver(uint32_t* dst, uint32_t color, int count)
+{
+    for (int i = 0; i < count; ++i)
+        BlendAlphaOver(dst + i, &color, 1);
+}
+
 void Modulate(uint32_t* buf, uint32_t color, int count)
 {
     if (color == 0xFFFFFFFFu)
@@ -161,6 +167,8 @@ const KernelTable kScalar = {
     CopyOpaque,
     SamplePoint,
     SampleLinear,
+    nullptr,
+    ColorOver,
 };
 
 } // namespace

@@ -209,6 +209,8 @@ const KernelTable kSse2 = {
     CopyOpaque,
     SamplePoint,
     SampleLinear,
+    nullptr,
+    nullptr,
 };
 
 } // namespace

@@ -123,20 +123,31 @@ protected:
         d->SetColorOp(Platform::StageOp::Modulate);
         d->SetAlphaOp(Platform::StageOp::Modulate);
         d->SetCullMode(Platform::CullMode::None);
+        constexpr uint32_t kWhite = 0xFFFFFFFFu, kShaded = 0xF0FFE0C0u;
+        const Platform::TexturePtr none;
         struct Quad {
             const Platform::TexturePtr* texture;
             Platform::TextureFilter filter;
             float x, y, angle, scaleX, scaleY, u0, v0, u1, v1;
+            uint32_t nearColor, farColor;
         } quads[] = {
-            {&oddPicture, Platform::TextureFilter::Linear, 200, 150, 0.45f, 3.1f, 2.7f, 0, 0, 1, 1},
-            {&oddPicture, Platform::TextureFilter::Linear, 480, 260, -1.2f, -2.3f, 2.3f, 0, 0, 1, 1},    // mirrored
-            {&oddPicture, Platform::TextureFilter::Linear, 800, 420, 2.9f, 1.6f, 1.9f, -1.3f, 0.4f, 2.7f, -2.2f}, // repeats
-            {&finePicture, Platform::TextureFilter::Linear, 900, 120, 0.2f, 0.37f, 0.41f, 0, 0, 4, 3},   // minified
-            {&finePicture, Platform::TextureFilter::Point, 330, 480, -0.7f, 1.45f, -1.45f, 3, 2, -1, 0},  // mirrored, point
+            {&oddPicture, Platform::TextureFilter::Linear, 200, 150, 0.45f, 3.1f, 2.7f, 0, 0, 1, 1, kWhite, kShaded},
+            {&oddPicture, Platform::TextureFilter::Linear, 480, 260, -1.2f, -2.3f, 2.3f, 0, 0, 1, 1, kWhite, kShaded}, // mirrored
+            {&oddPicture, Platform::TextureFilter::Linear, 800, 420, 2.9f, 1.6f, 1.9f, -1.3f, 0.4f, 2.7f, -2.2f, kWhite, kShaded}, // repeats
+            {&finePicture, Platform::TextureFilter::Linear, 900, 120, 0.2f, 0.37f, 0.41f, 0, 0, 4, 3, kWhite, kShaded}, // minified
+            {&finePicture, Platform::TextureFilter::Point, 330, 480, -0.7f, 1.45f, -1.45f, 3, 2, -1, 0, kWhite, kShaded}, // mirrored, point
+            // Turned, larger and point-sampled in one flat colour, as smoke
+            // puffs are drawn: white with alpha, tinted, and fully clear.
+            {&finePicture, Platform::TextureFilter::Point, 600, 300, 0.8f, 6.0f, 6.0f, 0, 0, 1, 1, 0xC8FFFFFFu, 0xC8FFFFFFu},
+            {&oddPicture, Platform::TextureFilter::Point, 150, 400, -1.4f, 2.2f, -3.0f, -0.5f, 0, 1.5f, 2, 0xA0FF8040u, 0xA0FF8040u},
+            {&oddPicture, Platform::TextureFilter::Point, 500, 200, 0.3f, 3.0f, 3.0f, 0, 0, 1, 1, 0x00FFFFFFu, 0x00FFFFFFu},
+            // A flat colour over the whole frame, as a flash is.
+            {&none, Platform::TextureFilter::Point, 512, 288, 0, 1024, 576, 0, 0, 1, 1, 0x78FFFFFFu, 0x78FFFFFFu},
         };
         for (const Quad& q : quads) {
             const Platform::TexturePtr& t = *q.texture;
-            const float w = static_cast<float>(t->Width()), h = static_cast<float>(t->Height());
+            const float w = t != nullptr ? static_cast<float>(t->Width()) : 1.0f;
+            const float h = t != nullptr ? static_cast<float>(t->Height()) : 1.0f;
             const float c = std::cos(q.angle), s = std::sin(q.angle);
             Platform::Matrix4 world{};
             world.m[0][0] = c * q.scaleX;
@@ -150,10 +161,10 @@ protected:
             d->SetTransform(Platform::TransformKind::World, world);
             d->SetSamplerFilter(q.filter, q.filter);
             d->SetTexture(t);
-            const Platform::RasterVertex v[4] = {{w / 2, -h / 2, 0, 0xFFFFFFFFu, q.u1, q.v0},
-                                                 {w / 2, h / 2, 0, 0xF0FFE0C0u, q.u1, q.v1},
-                                                 {-w / 2, -h / 2, 0, 0xFFFFFFFFu, q.u0, q.v0},
-                                                 {-w / 2, h / 2, 0, 0xF0FFE0C0u, q.u0, q.v1}};
+            const Platform::RasterVertex v[4] = {{w / 2, -h / 2, 0, q.nearColor, q.u1, q.v0},
+                                                 {w / 2, h / 2, 0, q.farColor, q.u1, q.v1},
+                                                 {-w / 2, -h / 2, 0, q.nearColor, q.u0, q.v0},
+                                                 {-w / 2, h / 2, 0, q.farColor, q.u0, q.v1}};
             d->DrawPrimitiveUP(v, 2);
         }
         d->SetTexture(nullptr);

@@ -54,6 +54,34 @@ int Channels(int colorType)
     }
 }
 
+// The libpng calls alone: the function with the jump point holds no C++
+// object of its own that a longjmp could leave behind.
+bool EncodeRows(const PngKind& kind, png_bytep* rows, const std::vector<png_color>& palette,
+                const std::vector<png_byte>& alphas, png_color_16* key, std::string& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, Append, Flush);
+    png_set_IHDR(png, info, kPictureW, kPictureH, kind.bitDepth, kind.colorType,
+                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) {
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        if (!alphas.empty())
+            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+    }
+    if (key != nullptr)
+        png_set_tRNS(png, info, nullptr, 0, key);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 std::string WritePng(const PngKind& kind, std::vector<int>* written = nullptr)
 {
     const int channels = Channels(kind.colorType);
@@ -88,30 +116,12 @@ std::string WritePng(const PngKind& kind, std::vector<int>* written = nullptr)
             }
         }
     }
-    // Made before the jump point, so that nothing after it reads a local
-    // that a longjmp could have left behind.
     std::vector<png_color> palette(static_cast<size_t>(paletteSize));
     for (int i = 0; i < paletteSize; ++i)
         palette[i] = {static_cast<png_byte>(i * 53), static_cast<png_byte>(255 - i * 29), static_cast<png_byte>(i * 11)};
     std::vector<png_byte> alphas(static_cast<size_t>(kind.transparentEntries));
     for (int i = 0; i < kind.transparentEntries; ++i)
         alphas[i] = kind.partialAlpha ? static_cast<png_byte>(i * 40) : 0;
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, Append, Flush);
-    png_set_IHDR(png, info, kPictureW, kPictureH, kind.bitDepth, kind.colorType,
-                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty()) {
-        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-        if (!alphas.empty())
-            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
-    }
     png_color_16 key{};
     if (kind.colourKey) {
         const size_t c = kind.colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
@@ -119,14 +129,13 @@ std::string WritePng(const PngKind& kind, std::vector<int>* written = nullptr)
         key.red = static_cast<png_uint_16>(samples[0]);
         key.green = static_cast<png_uint_16>(c == 3 ? samples[1] : 0);
         key.blue = static_cast<png_uint_16>(c == 3 ? samples[2] : 0);
-        png_set_tRNS(png, info, nullptr, 0, &key);
     }
     std::vector<png_bytep> pointers(kPictureH);
     for (int y = 0; y < kPictureH; ++y)
         pointers[y] = rows[y].data();
-    png_set_rows(png, info, pointers.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
+    std::string out;
+    if (!EncodeRows(kind, pointers.data(), palette, alphas, kind.colourKey ? &key : nullptr, out))
+        return {};
     return out;
 }
 

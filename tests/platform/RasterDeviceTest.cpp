@@ -230,6 +230,12 @@ TEST_F(RasterDeviceTest, EachBlendOperationAndFactorFollowsTheRoundingRule)
         // Any other pair goes through the general path with the same rule:
         // s x d + d x 0 = Mul(0x80, 0x64) = 50.
         {BlendOp::Add, BlendFactor::DestColor, BlendFactor::Zero, 0xFF808080u, 0xFF646464u, 0xFF323232u},
+        // Alpha 0 leaves the pixel as it was over, added and subtracted, but
+        // not in the source-colour blend: Mul(0x64, 0x80) = 50, alpha 0.
+        {BlendOp::Add, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0x00C80000u, 0xFF006400u, 0xFF006400u},
+        {BlendOp::Add, BlendFactor::SrcAlpha, BlendFactor::One, 0x00C8C8C8u, 0xFF646464u, 0xFF646464u},
+        {BlendOp::RevSubtract, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, 0x00646464u, 0xFFC8C8C8u, 0xFFC8C8C8u},
+        {BlendOp::Add, BlendFactor::SrcAlpha, BlendFactor::SrcColor, 0x00808080u, 0xFF646464u, 0x00323232u},
     };
     for (const Case& c : cases) {
         device->SetAlphaBlendEnable(false);

@@ -232,4 +232,80 @@ TEST(RasterKernels, VectorSamplersMatchTheScalarReferenceByteForByte)
         }
 }
 
+// The one-pass kernels against the passes they stand for: the scalar
+// samplePoint, modulate and alpha-over blend, in turn.
+void PointOverByPasses(const Platform::SampleSpan& span, uint32_t color, uint32_t* dst, int n)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    std::vector<uint32_t> texels(static_cast<size_t>(n));
+    ref.samplePoint(span, texels.data(), n);
+    ref.modulate(texels.data(), color, n);
+    ref.blend[static_cast<int>(BlendKind::AlphaOver)](dst, texels.data(), n);
+}
+
+// Turned pictures drawn larger, the rows a polygon gives: each tile shape
+// (flat, diagonal, steep), runs against the right and bottom edges, runs
+// that wrap part way, and a picture drawn smaller that fits no tile.
+const SpanCase kTurnedCases[] = {
+    {256, 256, 100 << 16, 60 << 16, 7638, 7808},              // six times, 45 degrees: a 16 x 4 tile
+    {256, 256, 200 << 16, 3 << 16, 5055, 32376},              // twice, steep: a 4 x 16 tile
+    {256, 256, 30 << 16, 200 << 16, 20806, -6659},            // three times, rising: 8 x 8
+    {64, 64, (60 << 16) + 999, 61 << 16, 3000, 2000},         // against the right and bottom edges
+    {64, 64, 50 << 16, 10 << 16, 30000, -25000},              // wraps in x, then in y
+    {48, 40, 47 << 16, 39 << 16, -20000, -37000},             // from the far corner, backwards
+    {16, 16, 0, 0, 40000, 1000},                              // a tile as wide as the picture
+    {300, 200, 10 << 16, 150 << 16, 131072 + 777, 90000},     // drawn smaller: no tile
+};
+
+TEST(RasterKernels, OnePassPointOverMatchesSampleModulateAndBlend)
+{
+    const uint32_t colors[] = {0xFFFFFFFFu, 0xC8FFFFFFu, 0x00FFFFFFu, 0x80FF7F01u, 0xFF000000u};
+    bool any = false;
+    for (const KernelTable* t : VectorTables()) {
+        if (t->samplePointOver == nullptr)
+            continue;
+        any = true;
+        std::vector<SpanCase> cases(std::begin(kTurnedCases), std::end(kTurnedCases));
+        cases.insert(cases.end(), std::begin(kSpanCases), std::end(kSpanCases));
+        for (const SpanCase& c : cases) {
+            const auto tex = MakePixels(static_cast<size_t>(c.width) * c.height, static_cast<uint32_t>(c.width * 7 + c.height));
+            const auto below = MakePixels(400, static_cast<uint32_t>(c.height));
+            for (bool opaque : {false, true})
+                for (uint32_t color : colors)
+                    for (int n : {0, 1, 15, 16, 17, 33, 64, 70, 300}) {
+                        const Platform::SampleSpan span = Span(tex, c, opaque, false);
+                        std::vector<uint32_t> a = below, b = below;
+                        PointOverByPasses(span, color, a.data() + 1, n);
+                        t->samplePointOver(span, color, b.data() + 1, n);
+                        ASSERT_EQ(a, b) << t->name << " " << c.width << "x" << c.height << " du " << c.du << " dv " << c.dv
+                                        << " opaque " << opaque << std::hex << " colour " << color << std::dec << " n " << n;
+                    }
+        }
+    }
+    if (!any)
+        GTEST_SKIP() << "no one-pass kernel on this processor";
+}
+
+TEST(RasterKernels, FlatColourOverMatchesTheBlendOfThatColour)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    const std::vector<uint32_t> dst = MakePixels(80, 5);
+    std::vector<const KernelTable*> tables = VectorTables();
+    tables.push_back(&ref);
+    for (const KernelTable* t : tables) {
+        if (t->colorOver == nullptr)
+            continue;
+        for (uint32_t a = 0; a < 256; ++a) {
+            const uint32_t color = a << 24 | (0x9A3C71u ^ a * 0x010101u);
+            for (int n : {0, 1, 7, 8, 9, 31, 77}) {
+                std::vector<uint32_t> want = dst, got = dst;
+                const std::vector<uint32_t> flat(static_cast<size_t>(n), color);
+                ref.blend[static_cast<int>(BlendKind::AlphaOver)](want.data() + 1, flat.data(), n);
+                t->colorOver(got.data() + 1, color, n);
+                ASSERT_EQ(want, got) << t->name << std::hex << " colour " << color << std::dec << " n " << n;
+            }
+        }
+    }
+}
+
 } // namespace
