@@ -20,8 +20,6 @@ namespace {
 const Utility::FactoryRegistrar<Scene> s_registerSpecialBookScene(
     SpecialBookScene::SceneName, &Utility::CreateInstance<Scene, SpecialBookScene>);
 
-constexpr const char* BookScreen = "SpecialBookScene";
-
 int TruncatedPixel(float value) { return static_cast<int>(std::trunc(value)); }
 
 } // namespace
@@ -38,7 +36,7 @@ void BookItem::Load(int displayOrder)
     m_layout.Load("sp_book_box");
     m_layout.visible = 1;
     m_layout.alpha = 255;
-    auto statement = PrepareGameStatement(BookScreen, "special_book", "select * from special_book where display_order = ?", m_gallery->queryLogged);
+    auto statement = PrepareGameStatement(SpecialBookScene::SceneName, "special_book", "select * from special_book where display_order = ?", m_gallery->queryLogged);
     if (statement == nullptr)
         return;
     statement->BindInt(1, displayOrder);
@@ -192,7 +190,7 @@ SpecialBookScene::~SpecialBookScene() = default;
 void SpecialBookScene::Initialize()
 {
     ResetCamera();
-    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, BookScreen, "sp_book");
+    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, SpecialBookScene::SceneName, "sp_book");
     BindSystemButtons();
     for (int d = 0; d < BookCount; ++d) {
         auto entry = std::make_unique<BookItem>(this);
@@ -246,7 +244,7 @@ void SpecialBookScene::OnActivate()
         entry->Refresh();
 }
 
-void SpecialBookScene::Back(Controls::Control*) { LeaveGallery(*this, BookScreen); }
+void SpecialBookScene::Back(Controls::Control*) { LeaveGallery(*this, SpecialBookScene::SceneName); }
 
 void SpecialBookScene::OnLeftButtonUp(const Utility::Point* cursor)
 {

@@ -17,7 +17,6 @@ namespace {
 const Utility::FactoryRegistrar<Scene> s_registerSpecialSoundScene(
     SpecialSoundScene::SceneName, &Utility::CreateInstance<Scene, SpecialSoundScene>);
 
-constexpr const char* MusicRoomScreen = "SpecialSoundScene";
 constexpr const char* SoundTitleFormat = "sp_sound_title";
 
 Controls::Button* SoundTrackButton(Scene& scene, const char* prefix, int number)
@@ -34,7 +33,7 @@ SpecialSoundScene::~SpecialSoundScene() = default;
 void SpecialSoundScene::Initialize()
 {
     ResetCamera();
-    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, MusicRoomScreen, "SP_Sound");
+    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, SpecialSoundScene::SceneName, "SP_Sound");
     BindSystemButtons();
     LoadTracks();
     BindTrackButtons();
@@ -47,7 +46,7 @@ void SpecialSoundScene::Initialize()
 void SpecialSoundScene::LoadTracks()
 {
     auto statement =
-        PrepareGameStatement(MusicRoomScreen, "special_sound", "select * from special_sound order by [index]", m_queryLogged);
+        PrepareGameStatement(SpecialSoundScene::SceneName, "special_sound", "select * from special_sound order by [index]", m_queryLogged);
     if (statement == nullptr)
         return;
     while (statement->Step()) {
@@ -60,7 +59,7 @@ void SpecialSoundScene::LoadTracks()
         m_tracks.push_back(std::move(track));
     }
     // A title "sp_sound_title100" would read back as track 10.
-    const int bound = ClampControlCount(static_cast<int64_t>(m_tracks.size()), MusicRoomScreen, "number of tracks");
+    const int bound = ClampControlCount(static_cast<int64_t>(m_tracks.size()), SpecialSoundScene::SceneName, "number of tracks");
     m_tracks.resize(static_cast<size_t>(bound));
 }
 

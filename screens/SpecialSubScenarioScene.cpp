@@ -24,7 +24,6 @@ namespace {
 const Utility::FactoryRegistrar<Scene> s_registerSpecialSubScenarioScene(
     SpecialSubScenarioScene::SceneName, &Utility::CreateInstance<Scene, SpecialSubScenarioScene>);
 
-constexpr const char* SideStoryScreen = "SpecialSubScenarioScene";
 constexpr const char* SideStoryTabFormat = "sp_memory_ch";
 constexpr const char* SideStoryCursorFormat = "Memory_cursor_";
 
@@ -143,7 +142,7 @@ SpecialSubScenarioScene::~SpecialSubScenarioScene()
 void SpecialSubScenarioScene::Initialize()
 {
     ResetCamera();
-    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, SideStoryScreen, "SP_Memory");
+    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, SpecialSubScenarioScene::SceneName, "SP_Memory");
     BindSystemButtons();
     m_explanation.Initialize();
     PlaceEntries();
@@ -192,11 +191,11 @@ void SpecialSubScenarioScene::BindPagerAndTabs()
     if (auto* next = dynamic_cast<Controls::Button*>(GetLayout().FindChild("sp_memory_next")))
         next->SetEventHandler(Controls::Click,
                               Controls::Bind<SpecialSubScenarioScene>(this, &SpecialSubScenarioScene::OnNextPage));
-    auto statement = PrepareGameStatement(SideStoryScreen, "special_subscenario_item", "SELECT max(type) FROM special_subscenario_item", m_queryLogged);
+    auto statement = PrepareGameStatement(SpecialSubScenarioScene::SceneName, "special_subscenario_item", "SELECT max(type) FROM special_subscenario_item", m_queryLogged);
     if (statement == nullptr)
         return;
     const int64_t highest = statement->Step() ? statement->GetColumnInt64(0) : 0;
-    m_typeCount = ClampControlCount(highest + 1, SideStoryScreen, "number of types");
+    m_typeCount = ClampControlCount(highest + 1, SpecialSubScenarioScene::SceneName, "number of types");
     for (int t = 1; t <= m_typeCount; ++t) {
         auto* tab = dynamic_cast<Controls::Button*>(GetLayout().FindChild(Utility::AppendTwoDigits(SideStoryTabFormat, t)));
         if (tab == nullptr)
@@ -229,7 +228,7 @@ void SpecialSubScenarioScene::SelectType(int type)
 
 void SpecialSubScenarioScene::LoadRecords(int type)
 {
-    auto statement = PrepareGameStatement(SideStoryScreen, "special_subscenario_item", "select type, title, flag_name, explanation from special_subscenario_item where type = ?", m_queryLogged);
+    auto statement = PrepareGameStatement(SpecialSubScenarioScene::SceneName, "special_subscenario_item", "select type, title, flag_name, explanation from special_subscenario_item where type = ?", m_queryLogged);
     if (statement == nullptr)
         return;
     statement->BindInt(1, type);
@@ -375,7 +374,7 @@ void SpecialSubScenarioScene::OnActivate()
 void SpecialSubScenarioScene::Back(Controls::Control*)
 {
     const bool toMenu = GetParent() == nullptr;
-    if (LeaveGallery(*this, SideStoryScreen) && toMenu)
+    if (LeaveGallery(*this, SpecialSubScenarioScene::SceneName) && toMenu)
         if (Audio::BgmManager* bgm = Audio::BgmManager::GetInstance())
             bgm->PlayCurrentBgm();
 }

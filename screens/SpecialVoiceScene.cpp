@@ -27,7 +27,6 @@ namespace {
 const Utility::FactoryRegistrar<Scene> s_registerSpecialVoiceScene(
     SpecialVoiceScene::SceneName, &Utility::CreateInstance<Scene, SpecialVoiceScene>);
 
-constexpr const char* VoiceScreen = "SpecialVoiceScene";
 constexpr const char* VoiceCharacterFormat = "sp_voice_chara";
 constexpr const char* VoiceVolumeFormat = "sp_voice_VOL";
 constexpr const char* VoiceTitleFormat = "sp_voice_titlebase";
@@ -70,7 +69,7 @@ Controls::Button* SpecialVoiceScene::FindButton(const std::string& buttonName) c
 void SpecialVoiceScene::Initialize()
 {
     ResetCamera();
-    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, VoiceScreen, "SP_Voice");
+    m_leaveAtFirstUpdate = !LoadScreenLayout(*this, SpecialVoiceScene::SceneName, "SP_Voice");
     BindSystemButtons();
     m_information.Initialize();
     CountMenu();
@@ -90,9 +89,9 @@ void SpecialVoiceScene::Initialize()
 
 int SpecialVoiceScene::CountDistinct(const char* column)
 {
-    auto statement = PrepareGameStatement(VoiceScreen, "special_voice_menu", std::string("select count(distinct(") + column + ")) from special_voice_menu", m_queryLogged);
+    auto statement = PrepareGameStatement(SpecialVoiceScene::SceneName, "special_voice_menu", std::string("select count(distinct(") + column + ")) from special_voice_menu", m_queryLogged);
     const int64_t count = statement != nullptr && statement->Step() ? statement->GetColumnInt64(0) : 0;
-    return ClampControlCount(count, VoiceScreen, (std::string("number of ") + column).c_str());
+    return ClampControlCount(count, SpecialVoiceScene::SceneName, (std::string("number of ") + column).c_str());
 }
 
 void SpecialVoiceScene::CountMenu()
@@ -122,7 +121,7 @@ void SpecialVoiceScene::RefreshCharacterUnlock()
 {
     for (int c = 0; c < m_characterCount; ++c) {
         bool unlocked = false;
-        auto statement = PrepareGameStatement(VoiceScreen, "special_voice_vol", "SELECT open_flags from special_voice_vol where character_id = ?", m_queryLogged);
+        auto statement = PrepareGameStatement(SpecialVoiceScene::SceneName, "special_voice_vol", "SELECT open_flags from special_voice_vol where character_id = ?", m_queryLogged);
         if (statement != nullptr) {
             statement->BindInt(1, c);
             while (!unlocked && statement->Step())
@@ -138,7 +137,7 @@ void SpecialVoiceScene::RefreshVolumeUnlock()
     for (int v = 0; v < m_volumeCount; ++v) {
         bool unlocked = false;
         auto statement =
-            PrepareGameStatement(VoiceScreen, "special_voice_vol", "SELECT open_flags from special_voice_vol where character_id = ? and vol_id = ?", m_queryLogged);
+            PrepareGameStatement(SpecialVoiceScene::SceneName, "special_voice_vol", "SELECT open_flags from special_voice_vol where character_id = ? and vol_id = ?", m_queryLogged);
         if (statement != nullptr) {
             statement->BindInt(1, m_currentCharacter);
             statement->BindInt(2, v);
@@ -165,7 +164,7 @@ void SpecialVoiceScene::DisableAllButtons()
 void SpecialVoiceScene::LoadVolumes()
 {
     m_volumes.clear();
-    auto statement = PrepareGameStatement(VoiceScreen, "special_voice_vol", "select * from special_voice_vol where character_id = ? order by vol_id", m_queryLogged);
+    auto statement = PrepareGameStatement(SpecialVoiceScene::SceneName, "special_voice_vol", "select * from special_voice_vol where character_id = ? order by vol_id", m_queryLogged);
     if (statement == nullptr)
         return;
     statement->BindInt(1, m_currentCharacter);
@@ -177,7 +176,7 @@ void SpecialVoiceScene::LoadVolumes()
 void SpecialVoiceScene::LoadMenu()
 {
     m_items.clear();
-    auto statement = PrepareGameStatement(VoiceScreen, "special_voice_menu", "select * from special_voice_menu where character_id = ? and vol_id = ?", m_queryLogged);
+    auto statement = PrepareGameStatement(SpecialVoiceScene::SceneName, "special_voice_menu", "select * from special_voice_menu where character_id = ? and vol_id = ?", m_queryLogged);
     if (statement == nullptr)
         return;
     statement->BindInt(1, m_currentCharacter);
@@ -197,7 +196,7 @@ void SpecialVoiceScene::LoadMenu()
 void SpecialVoiceScene::LoadTimeline(const std::string& voiceName)
 {
     m_timeline.clear();
-    auto statement = PrepareGameStatement(VoiceScreen, "special_voice_character", "select * from special_voice_character where voice_name = ?", m_queryLogged);
+    auto statement = PrepareGameStatement(SpecialVoiceScene::SceneName, "special_voice_character", "select * from special_voice_character where voice_name = ?", m_queryLogged);
     if (statement == nullptr)
         return;
     statement->BindText(1, voiceName);
