@@ -169,8 +169,14 @@ void SpecialVoiceScene::LoadVolumes()
         return;
     statement->BindInt(1, m_currentCharacter);
     while (statement->Step())
-        m_volumes.push_back({statement->GetColumnText(2), statement->GetColumnText(3), statement->GetColumnText(4),
-                             statement->GetColumnInt(6)});
+        m_volumes.push_back({statement->GetColumnInt(1), statement->GetColumnText(2), statement->GetColumnText(3),
+                             statement->GetColumnText(4), statement->GetColumnInt(6)});
+}
+
+const VoiceVolume* SpecialVoiceScene::FindVolume(int id) const
+{
+    const auto found = std::find_if(m_volumes.begin(), m_volumes.end(), [id](const VoiceVolume& v) { return v.id == id; });
+    return found != m_volumes.end() ? &*found : nullptr;
 }
 
 void SpecialVoiceScene::LoadMenu()
@@ -367,8 +373,8 @@ void SpecialVoiceScene::OnVolumeClicked(Controls::Control* sender)
             button->SetChecked(v - 1 == m_currentVolume ? 1 : 0);
     // Only the current volume's own record sets the scene: another volume's
     // picture would stand in a volume that has none.
-    if (m_currentVolume < static_cast<int>(m_volumes.size())) {
-        const VoiceVolume volume = m_volumes[static_cast<size_t>(m_currentVolume)];
+    if (const VoiceVolume* record = FindVolume(m_currentVolume)) {
+        const VoiceVolume volume = *record;
         LoadBackground(volume);
         LoadCharacter(StandingLayer, volume.objectName);
         if (m_standing != nullptr)
@@ -452,11 +458,11 @@ void SpecialVoiceScene::Update()
     const Input::InputManager* input = Input::InputManager::GetInstance();
     const Utility::Point cursor = input != nullptr ? input->GetCursorPosition() : Utility::Point{-1, -1};
     const std::string* hovered = nullptr;
-    const int volumes = std::min(static_cast<int>(m_volumes.size()), 99);
-    for (int v = 1; v <= volumes && hovered == nullptr; ++v) {
+    for (int v = 1; v <= m_volumeCount && hovered == nullptr; ++v) {
         const Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceVolumeFormat, v));
         if (button != nullptr && button->HitTest(&cursor) != 0)
-            hovered = &m_volumes[static_cast<size_t>(v - 1)].information;
+            if (const VoiceVolume* volume = FindVolume(v - 1))
+                hovered = &volume->information;
     }
     ShowInformation(hovered);
     m_information.Update();

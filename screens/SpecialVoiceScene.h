@@ -20,6 +20,8 @@ namespace Scenes {
 
 // A volume of the current character, a row of "special_voice_vol".
 struct VoiceVolume {
+    // Its "vol_id": volume button id + 1 shows it.
+    int id = 0;
     std::string background;
     std::string objectName;
     std::string information;
@@ -94,6 +96,9 @@ private:
     void LoadTimeline(const std::string& voiceName);
     void ApplyTimeline(int32_t position);
     void LoadBackground(const VoiceVolume& volume);
+    // The record of volume `id` of the current character; null when the
+    // table has none.
+    const VoiceVolume* FindVolume(int id) const;
     void LoadCharacter(const std::string& layer, const std::string& objectName);
     void ReleaseCharacter();
     void BuildTitleBoards();
