@@ -106,34 +106,37 @@ void EndingScene::Update()
 
 void EndingScene::Roll(uint32_t now)
 {
-    // One strip passes in `period` ms; the column's place follows from the
-    // time since the start alone, so a slow frame never puts it behind.
+    // One strip passes in `period` ms; every strip's place follows from the
+    // time since the start alone, so a slow frame, however long, never puts
+    // the column behind or out of order.
     const uint32_t elapsed = now - m_start;
     const auto period = static_cast<uint32_t>(std::max(1.0f, std::trunc(StripSize / m_speed)));
     const auto passed = static_cast<int64_t>(elapsed / period);
     const uint32_t within = elapsed % period;
     const auto rise = static_cast<int32_t>(std::trunc(static_cast<float>(within) * m_speed));
-    for (Strip& strip : m_strips) {
-        if (strip.active == 0 || !strip.board)
-            continue;
-        int32_t y = ScreenHeight - rise;
-        if (strip.number == passed - 1)
-            y -= StripSize;
-        strip.board->y = y;
-    }
-    Strip& front = m_strips.front();
-    const int32_t frontY = front.board ? front.board->y : 0;
-    if (frontY < -(StripSize - ScreenHeight - 1)) {
-        // Its lower edge reached the bottom of the screen: the next follows.
-        if (m_strips.size() >= 2) {
-            m_strips[1].active = 1;
-        } else if (m_rolling != 0) {
-            m_rolling = 0;
-            m_arrival = now;
-        }
-    }
-    if (frontY < -(StripSize - 1) && m_strips.size() >= 2)
+    // Strip n enters at the bottom when n periods have passed, as the lower
+    // edge of the strip before it reaches the bottom of the screen.
+    const auto placeOf = [&](const Strip& strip) {
+        return static_cast<int64_t>(ScreenHeight) - rise - (passed - strip.number) * StripSize;
+    };
+    // Strips wholly above the screen go; the last one stays.
+    while (m_strips.size() >= 2 && placeOf(m_strips.front()) < -(StripSize - 1))
         m_strips.pop_front();
+    constexpr int32_t restY = -(StripSize - ScreenHeight);
+    for (Strip& strip : m_strips) {
+        if (strip.number <= passed)
+            strip.active = 1;
+        if (strip.active != 0 && strip.board)
+            strip.board->y = static_cast<int32_t>(std::clamp<int64_t>(placeOf(strip), restY - StripSize, ScreenHeight));
+    }
+    // The last strip's lower edge reached the bottom of the screen: it rests
+    // there.
+    if (m_strips.size() == 1 && placeOf(m_strips.front()) < restY + 1) {
+        if (m_strips.front().board)
+            m_strips.front().board->y = std::max(m_strips.front().board->y, restY);
+        m_rolling = 0;
+        m_arrival = now;
+    }
 }
 
 void EndingScene::DrawScene()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -609,6 +610,45 @@ TEST_F(CalledSceneTest, TheStaffRollKeepsPaceWithTheSong)
     EXPECT_TRUE(sounds.Exists(Scenes::EndingScene::SongName));
     rig.Click();
     ASSERT_TRUE(UntilBackAt("after", 6));
+}
+
+// A frame that comes several strips late (a stall, a suspend) finds the
+// column where the time puts it, and the roll still ends on time.
+TEST_F(CalledSceneTest, TheStaffRollCatchesUpAfterALongFrame)
+{
+    Start({"<ending>", "<after>"});
+    rig.Frame(2);
+    auto* ending = CurrentAs<Scenes::EndingScene>();
+    ASSERT_NE(ending, nullptr);
+    ASSERT_EQ(ending->GetStrips().size(), 5u);
+    rig.Advance(3000);
+    rig.Frame();
+    ASSERT_EQ(ending->GetPhase(), Scenes::EndingScene::Rolling);
+    const uint32_t start = Rig::Now();
+    const float speed = ending->GetSpeed();
+    const auto period = static_cast<uint32_t>(std::trunc(1024.0f / speed));
+    // Three and a half strips in one frame: strips 0 and 1 are gone, strip
+    // 2 is leaving at the top, strip 3 rises below it, strip 4 waits.
+    rig.Advance(period * 3 + period / 2);
+    rig.Frame();
+    const auto rise = static_cast<int>(static_cast<float>((Rig::Now() - start) % period) * speed);
+    ASSERT_EQ(ending->GetStrips().size(), 3u);
+    EXPECT_EQ(ending->GetStrips()[0].number, 2);
+    EXPECT_EQ(ending->GetStrips()[0].board->y, 576 - rise - 1024);
+    EXPECT_EQ(ending->GetStrips()[1].active, 1);
+    EXPECT_EQ(ending->GetStrips()[1].board->y, 576 - rise);
+    EXPECT_EQ(ending->GetStrips()[2].active, 0);
+    // Past the end in one frame: the last strip rests on the bottom.
+    rig.Advance(period * 4);
+    rig.Frame();
+    EXPECT_EQ(ending->GetRolling(), 0);
+    ASSERT_EQ(ending->GetStrips().size(), 1u);
+    EXPECT_EQ(ending->GetStrips().front().number, 4);
+    EXPECT_EQ(ending->GetStrips().front().board->y, -448);
+    rig.Advance(4100);
+    rig.Frame();
+    EXPECT_EQ(Current(), &rig.Scene());
+    ASSERT_TRUE(UntilBackAt("after", 3));
 }
 
 TEST(StaffRollWithoutSong, RollsAtTheFallbackPaceAndStillReturns)
