@@ -125,11 +125,10 @@ ScenarioStateId SelectState::Update(Scenes::ScenarioScene& scene)
     }
     // Without a list nothing could ever be chosen: the choice is applied as
     // if the first item had been, rather than waiting for good.
-    ApplyChoice(scene);
-    return 1;
+    return ApplyChoice(scene);
 }
 
-void SelectState::ApplyChoice(Scenes::ScenarioScene& scene)
+ScenarioStateId SelectState::ApplyChoice(Scenes::ScenarioScene& scene)
 {
     ScenarioConductor& conductor = scene.GetConductor();
     const int chosen = m_select != nullptr ? m_select->GetCursor() : 0;
@@ -140,7 +139,7 @@ void SelectState::ApplyChoice(Scenes::ScenarioScene& scene)
                                   static_cast<int>(scene.caseItems.size()));
         scene.ClearCaseItems();
         Leave(scene);
-        return;
+        return 1;
     }
     const Scenes::ScenarioScene::CaseItem item = *scene.caseItems[static_cast<size_t>(chosen)];
     // A choice always continues in the script that holds it.
@@ -172,13 +171,16 @@ void SelectState::ApplyChoice(Scenes::ScenarioScene& scene)
     // Reopening closes what plays first; a script that does not open leaves
     // nothing to play.
     conductor.JumpToLine(file, target);
-    // The conductor's own change from this state to the playing one follows
-    // the answer 1 of Update.
+    // A script that did not open stopped the scenario, as a jump does.
+    const bool stopped = conductor.stateId == 0;
+    // The conductor's own change from this state follows the answer of
+    // Update.
     conductor.stateId = Id;
     if (Variable::PlayData* play = Variable::PlayData::GetInstance()) {
         play->scriptFile = file;
         play->scriptLine = target;
     }
+    return stopped ? 0 : 1;
 }
 
 void SelectState::ShowAffectionRise(Scenes::ScenarioScene& scene, const std::string& variableName)

@@ -40,7 +40,9 @@ public:
     static void ShowAffectionRise(Scenes::ScenarioScene& scene, const std::string& variableName);
 
 private:
-    void ApplyChoice(Scenes::ScenarioScene& scene);
+    // The state that follows: 1, or 0 when the chosen line's script did not
+    // open and the scenario stopped.
+    ScenarioStateId ApplyChoice(Scenes::ScenarioScene& scene);
 
     Objects::SelectObject* m_select = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,23 @@ TEST_F(ChoiceTest, APointerChoiceContinuesAtItsLabelAndRaisesAffection)
     EXPECT_EQ(JumpButtonEnabled(), Testing::Preference().jumpmode != 0 ? 1 : 0);
     EXPECT_EQ(Testing::Play().scriptLine, 9);
     EXPECT_EQ(rig.log.All().find("<select>"), std::string::npos) << rig.log.All();
+}
+
+// A script gone while its list waits: the choice stops the scenario, as a
+// jump to a script that does not open does, rather than leaving it to play
+// nothing for good.
+TEST_F(ChoiceTest, AChoiceWhoseScriptIsGoneStopsTheScenario)
+{
+    Start(kTwoWays);
+    ASSERT_TRUE(UntilListWaits());
+    ASSERT_TRUE(std::filesystem::remove(rig.ScenarioFolder() / "choice.qv"));
+    rig.Click(kSecondBoxX, kSecondBoxY);
+    ASSERT_TRUE(rig.FrameUntil([&] { return Conductor().stateId != 4; }, 300));
+    rig.Frame(2);
+    EXPECT_EQ(Conductor().stateId, 0);
+    EXPECT_FALSE(Ran("at_go"));
+    EXPECT_TRUE(rig.Scene().caseItems.empty());
+    EXPECT_EQ(Testing::Play().jumpLock, 0);
 }
 
 TEST_F(ChoiceTest, TheAffectionRiseStandsOnTheNamedCharactersPicture)
