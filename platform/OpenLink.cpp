@@ -14,9 +14,20 @@ extern char** environ;
 namespace Platform {
 namespace {
 
-std::mutex s_openersLock;
-std::condition_variable s_openersDone;
-int s_openers = 0;
+// The count of reaper threads still waiting for their opener. They are
+// detached and may outlive the program's exit, so what they touch is never
+// destroyed.
+struct Openers {
+    std::mutex lock;
+    std::condition_variable done;
+    int count = 0;
+};
+
+Openers& RunningOpeners()
+{
+    static Openers* const openers = new Openers();
+    return *openers;
+}
 
 // Length of the UTF-8 sequence at `i`, 0 when it is not a valid one (overlong
 // forms, surrogates and code points past U+10FFFF included). C1 controls
@@ -65,9 +76,10 @@ void ReapOpener(pid_t child)
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    std::lock_guard<std::mutex> guard(s_openersLock);
-    --s_openers;
-    s_openersDone.notify_all();
+    Openers& openers = RunningOpeners();
+    std::lock_guard<std::mutex> guard(openers.lock);
+    --openers.count;
+    openers.done.notify_all();
 }
 
 } // namespace
@@ -124,8 +136,9 @@ LinkResult OpenLink(const std::string& link, pid_t* child)
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
         return LinkResult::NotStarted;
     {
-        std::lock_guard<std::mutex> guard(s_openersLock);
-        ++s_openers;
+        Openers& openers = RunningOpeners();
+        std::lock_guard<std::mutex> guard(openers.lock);
+        ++openers.count;
     }
     std::thread(ReapOpener, pid).detach();
     if (child != nullptr)
@@ -135,8 +148,9 @@ LinkResult OpenLink(const std::string& link, pid_t* child)
 
 bool WaitForLinkOpeners(int timeoutMs)
 {
-    std::unique_lock<std::mutex> lock(s_openersLock);
-    return s_openersDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return s_openers == 0; });
+    Openers& openers = RunningOpeners();
+    std::unique_lock<std::mutex> lock(openers.lock);
+    return openers.done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return openers.count == 0; });
 }
 
 } // namespace Platform
