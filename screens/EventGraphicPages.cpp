@@ -36,13 +36,7 @@ void EventGraphicPages::LoadPageRows(const std::string& eventName)
         orders.insert(row.display_order);
         m_rows.push_back(std::move(row));
     }
-    auto count = PrepareGameStatement(m_sceneName, "eventgraphicclick_info",
-                                      "SELECT count(distinct display_order) FROM eventgraphicclick_info where eventname = ?",
-                                      m_loggedTables);
-    if (count == nullptr)
-        return;
-    count->BindText(1, eventName);
-    m_pageCount = count->Step() ? count->GetColumnInt(0) : 0;
+    m_pageCount = static_cast<int>(orders.size());
     // Page p shows the rows of display order p: orders that do not run 0, 1,
     // 2 ... leave pages empty and rows never shown.
     if (!orders.empty() && (*orders.begin() != 0 || *orders.rbegin() != static_cast<int>(orders.size()) - 1))

@@ -558,7 +558,6 @@ void HistoryScene::Finalize()
     if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance(); sounds != nullptr && !m_voicePlayed.empty())
         sounds->Stop(m_voicePlayed);
     Scene::Finalize();
-    GetObjectManager().ReleaseAll();
     for (HistoryDataParts& entry : m_entries)
         entry.Finalize();
     if (m_hasTextBox)

@@ -43,7 +43,6 @@ void PlayDataParts::Initialize()
 void PlayDataParts::Finalize()
 {
     m_layout.Finalize();
-    m_shownThumbnail.clear();
 }
 
 void PlayDataParts::Update() { m_layout.Update(); }

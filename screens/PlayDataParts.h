@@ -47,8 +47,6 @@ private:
     std::optional<std::time_t> m_saveTime;
     bool m_new = false;
     std::string m_thumbnailPath;
-    // The path the thumbnail picture holds a board of (empty: none).
-    std::string m_shownThumbnail;
     int m_route = 0;
     Objects::LayoutObject m_layout;
     SaveGlyphs m_glyphs;

@@ -50,15 +50,16 @@ void SpecialEventGraphicViewScene::ShowPage(int page)
         return;
     }
     m_picture.Reset();
+    // Only the last picture of the page is shown, so only it is loaded.
+    const EventGraphicPageRow* shown = nullptr;
+    for (const EventGraphicPageRow& row : m_pages.Rows())
+        if (row.display_order == page)
+            shown = &row;
     std::string regionsOf;
-    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    for (const EventGraphicPageRow& row : m_pages.Rows()) {
-        if (row.display_order != page)
-            continue;
-        // Only the last picture of the page stays.
-        m_picture.Reset();
-        regionsOf = row.eventname;
-        const std::string path = ResourcePath(static_cast<int>(IO::FolderKind::Texture), "Event/" + row.imagefile);
+    if (shown != nullptr) {
+        regionsOf = shown->eventname;
+        const std::string path = ResourcePath(static_cast<int>(IO::FolderKind::Texture), "Event/" + shown->imagefile);
+        Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
         if (!path.empty() && boards != nullptr)
             m_picture.Reset(boards->CreateBoardFromImage(path));
     }

@@ -110,7 +110,6 @@ void StatusScene::Finalize()
         m_state->Leave();
     m_state.reset();
     Scene::Finalize();
-    GetObjectManager().Clear();
 }
 
 void StatusScene::Update()

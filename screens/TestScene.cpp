@@ -18,7 +18,6 @@ void TestScene::Initialize() { ResetCamera(); }
 void TestScene::Finalize()
 {
     Scene::Finalize();
-    GetObjectManager().Clear();
 }
 
 void TestScene::Update()
