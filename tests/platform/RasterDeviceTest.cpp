@@ -391,9 +391,12 @@ TEST_F(RasterDeviceTest, MagnifiedMostlyClearPicturesDrawAsIfEveryPixelWereSampl
         BlendFactor dst;
         float angle, u0, v0, u1, v1;
     } cases[] = {
-        {"upright, point", TextureFilter::Point, BlendOp::Add, BlendFactor::InvSrcAlpha, 0, 0, 0, 1, 1},
+        // Point-sampled pictures drawn upright, or turned in alpha-over, take
+        // paths of their own whatever the picture (rows repeated, the one-pass
+        // kernel); these two reach the passing over of clear texels.
+        {"nearly upright, point, additive", TextureFilter::Point, BlendOp::Add, BlendFactor::One, 0.05f, 0, 0, 1, 1},
         {"upright, linear", TextureFilter::Linear, BlendOp::Add, BlendFactor::InvSrcAlpha, 0, 0, 0, 1, 1},
-        {"turned, point", TextureFilter::Point, BlendOp::Add, BlendFactor::InvSrcAlpha, 0.4f, 0, 0, 1, 1},
+        {"turned, point, additive", TextureFilter::Point, BlendOp::Add, BlendFactor::One, 0.4f, 0, 0, 1, 1},
         {"turned, linear, additive", TextureFilter::Linear, BlendOp::Add, BlendFactor::One, -0.7f, 0, 0, 1, 1},
         {"mirrored, subtracted", TextureFilter::Point, BlendOp::RevSubtract, BlendFactor::InvSrcAlpha, 0.2f, 1, 0, 0, 1},
         {"repeated twice", TextureFilter::Linear, BlendOp::Add, BlendFactor::InvSrcAlpha, 0.1f, -0.5f, 0.25f, 1.5f, 2.25f},
