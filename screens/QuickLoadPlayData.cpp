@@ -1,7 +1,5 @@
 #include "screens/QuickLoadPlayData.h"
 
-#include <cstdio>
-
 #include "debug/DebugManager.h"
 
 namespace Scenes {
@@ -52,29 +50,13 @@ void QuickLoadPlayData::Fill(std::optional<std::time_t> saveTime, bool isNew)
     m_new = isNew;
 }
 
-void QuickLoadPlayData::SetDigit(const char* child, int digit, const SaveLoadUVData& list)
-{
-    if (digit == -1)
-        ShowGlyph(m_layout, child, &m_glyphs.blank);
-    else if (digit >= 0 && digit <= 9)
-        ShowGlyph(m_layout, child, list.At(digit));
-}
-
-void QuickLoadPlayData::SetNumberDigit(const char* child, int digit) { SetDigit(child, digit, m_glyphs.numbers); }
-
-void QuickLoadPlayData::SetDateDigit(const char* child, int digit) { SetDigit(child, digit, m_glyphs.dates); }
-
 void QuickLoadPlayData::Refresh()
 {
     std::string digits;
     if (m_saveTime.has_value() && !FormatSaveTime(*m_saveTime, digits))
         digits.clear();
-    for (size_t i = 0; i < 12; ++i)
-        SetDateDigit(kRowDateChildren[i], digits.size() == 12 ? digits[i] - '0' : -1);
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", index);
-    for (size_t i = 0; i < 3; ++i)
-        SetNumberDigit(kRowNumberChildren[i], number[i] - '0');
+    ShowDate(m_layout, kRowDateChildren, m_glyphs, digits);
+    ShowNumber(m_layout, kRowNumberChildren, m_glyphs.numbers, index);
     ShowMark(m_layout, kRowNewMark, m_filled && m_new);
 }
 

@@ -22,9 +22,6 @@ public:
     void OnLeftButtonUp(const Utility::Point* cursor) override;
     void OnMouseMove(const Utility::Point* cursor) override;
 
-    // Digit -1 is the blank position, 0 to 9 a row of the list.
-    virtual void SetNumberDigit(const char* child, int digit);
-    virtual void SetDateDigit(const char* child, int digit);
     virtual void Refresh();
 
     void Clear();
@@ -39,7 +36,6 @@ public:
 
 private:
     bool HitsRow(const Utility::Point* cursor) const;
-    void SetDigit(const char* child, int digit, const SaveLoadUVData& list);
 
     bool m_filled = false;
     std::optional<std::time_t> m_saveTime;
