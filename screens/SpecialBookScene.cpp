@@ -160,9 +160,7 @@ void BookItem::OnLeftButtonUp(const Utility::Point* cursor)
     // click opens one scene.
     if (HitsIllustration(local) || !HitCollision(*cursor) || !IsCurrentScene(*m_gallery) || !TakeInput())
         return;
-    if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
-        system->SetValue(m_flagName, 2);
-    RefreshNewMark();
+    // The gallery marks the book seen once its replay has opened.
     RaiseEvent(Controls::Click);
 }
 
