@@ -14,6 +14,10 @@
 #include "platform/MoviePlayer.h"
 #include "screens/ConfigScene.h"
 #include "screens/LogoScene.h"
+#include "screens/NameEntryScene.h"
+#include "screens/PlayDataParts.h"
+#include "screens/TitleScene.h"
+#include "scenario/ScenarioScene.h"
 #include "screens/SaveLoadScene.h"
 #include "screens/SpecialGraphicScene.h"
 #include "screens/SpecialSoundScene.h"
@@ -278,6 +282,92 @@ TEST_F(DemoScreensLook, StatusScreenShowsItsFigures)
         EXPECT_EQ(unlike, 0) << "piece at (" << piece.at.x << ", " << piece.at.y << ")";
         EXPECT_GT(drawn, piece.at.w * piece.at.h / 10) << "piece at (" << piece.at.x << ", " << piece.at.y << ") is empty";
     }
+}
+
+int Luminance(uint32_t c) { return (Channel(c, 16) * 3 + Channel(c, 8) * 6 + Channel(c, 0)) / 10; }
+
+// Pixels of the frame unlike the picture at the same place.
+int Unlike(const Picture& frame, const Picture& picture, Rect at)
+{
+    int unlike = 0;
+    for (int y = at.y; y < at.y + at.h; ++y)
+        for (int x = at.x; x < at.x + at.w; ++x)
+            unlike += Near(frame.At(x, y), picture.At(x, y) | 0xFF000000u) ? 0 : 1;
+    return unlike;
+}
+
+// Opened from a scenario, the save and the load screen each name themselves
+// in the corner the slots leave free (their backgrounds show there, uncovered),
+// and an empty slot's date and time read "----/--/--" and "--:--".
+TEST_F(DemoScreensLook, SaveAndLoadScreensSayWhichTheyAre)
+{
+    rig.WritePages("page", 2);
+    rig.Start("page");
+    rig.Frame();
+    struct Case {
+        const char* button;
+        const char* background;
+    } cases[] = {{"tbD_SAVE", "Save/save_bg.png"}, {"tbD_LOAD", "load_bg.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        rig.Scene().pendingButton = c.button;
+        rig.Frame();
+        auto* screen = rig.CurrentAs<Scenes::SaveLoadScene>();
+        ASSERT_NE(screen, nullptr);
+        rig.Settle();
+        const Picture frame = Frame(rig);
+        const Picture background = LoadPicture(c.background);
+        ASSERT_EQ(background.width, frame.width);
+        EXPECT_EQ(Unlike(frame, background, {0, 536, 80, 36}), 0);
+        // The slot's separators and dashes, light on its dark frame.
+        Scenes::PlayDataParts& slot = screen->Slot(0);
+        const int sx = static_cast<int>(slot.x), sy = static_cast<int>(slot.y);
+        for (const auto& [x, y] : {std::pair{265, 52}, std::pair{320, 52}, std::pair{230, 78}, std::pair{230, 87},
+                                   std::pair{190, 52}, std::pair{250, 82}})
+            EXPECT_GT(Luminance(frame.At(sx + x, sy + y)), 150) << x << ", " << y;
+        EXPECT_LT(Luminance(frame.At(sx + 300, sy + 82)), 120);
+        screen->Back(nullptr);
+        rig.Settle();
+    }
+}
+
+// The title names the game above its menu, once the intro is skipped and
+// the cover has faded.
+TEST_F(DemoScreensLook, TheTitleNamesTheGame)
+{
+    auto* title = rig.Open<Scenes::TitleScene>("TitleScene");
+    ASSERT_NE(title, nullptr);
+    rig.Settle();
+    rig.Press(SDL_SCANCODE_SPACE);
+    rig.Frame(2);
+    rig.Advance(Scenes::TitleScene::SettleMs);
+    rig.Frame(60);
+    ASSERT_EQ(title->GetPhase(), Scenes::TitleScene::Menu);
+    const Picture frame = Frame(rig);
+    const Picture background = LoadPicture("Title/title_bg.png");
+    EXPECT_EQ(Unlike(frame, background, {0, 0, 1024, 260}), 0);
+    // The lettering: light letters across the top of the picture.
+    int letters = 0;
+    for (int y = 80; y < 220; ++y)
+        for (int x = 100; x < 924; ++x)
+            letters += Luminance(frame.At(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(letters, 3000);
+}
+
+// The name entry's banner, above the field, asks for the name.
+TEST_F(DemoScreensLook, TheNameEntryBannerAsksForTheName)
+{
+    auto* entry = rig.Open<Scenes::NameEntryScene>("NameEntryScene");
+    ASSERT_NE(entry, nullptr);
+    rig.Settle();
+    ASSERT_TRUE(rig.FrameUntil([&] { return entry->GetPhase() == Scenes::NameEntryScene::Entry; }, 200));
+    ExpectChildCell(rig, "nameentry_title", "NameEntry/nameentry_title.png", 0, 0);
+    const Picture banner = LoadPicture("NameEntry/nameentry_title.png");
+    int letters = 0;
+    for (int y = 0; y < banner.height; ++y)
+        for (int x = 0; x < banner.width; ++x)
+            letters += Luminance(banner.At(x, y)) > 220 && Channel(banner.At(x, y), 24) > 200 ? 1 : 0;
+    EXPECT_GT(letters, 500) << "the banner carries no lettering";
 }
 
 // The maker's logo is drawn at its own size: made at the game's, its first
