@@ -354,7 +354,8 @@ TEST_F(DemoScreensLook, TheTitleNamesTheGame)
     EXPECT_GT(letters, 3000);
 }
 
-// The name entry's banner, above the field, asks for the name.
+// The name entry's banner, above the field, asks for the name, and an
+// empty name is refused with a word.
 TEST_F(DemoScreensLook, TheNameEntryBannerAsksForTheName)
 {
     auto* entry = rig.Open<Scenes::NameEntryScene>("NameEntryScene");
@@ -368,6 +369,11 @@ TEST_F(DemoScreensLook, TheNameEntryBannerAsksForTheName)
         for (int x = 0; x < banner.width; ++x)
             letters += Luminance(banner.At(x, y)) > 220 && Channel(banner.At(x, y), 24) > 200 ? 1 : 0;
     EXPECT_GT(letters, 500) << "the banner carries no lettering";
+    // An empty name is refused with a word under the field.
+    entry->GetTextEdit().SetEnteredText("");
+    ASSERT_TRUE(rig.ClickChild("nameentry_ok"));
+    rig.Frame(Controls::Button::ZoomUpdates + 1);
+    ExpectChildCell(rig, Scenes::NameEntryScene::EmptyNameHint, "NameEntry/nameentry_empty.png", 0, 0);
 }
 
 // The maker's logo is drawn at its own size: made at the game's, its first
