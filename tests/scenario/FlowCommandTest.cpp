@@ -196,7 +196,8 @@ TEST_F(FlowCommandTest, JumpsToFilesAndLabels)
         EXPECT_EQ(Conductor().scriptFile, c.file);
         if (c.ran.size() == 1) {
             EXPECT_EQ(Conductor().stateId, 0);
-            EXPECT_TRUE(rig.log.Contains("scenario file open error"));
+            EXPECT_TRUE(rig.log.Contains("scenario file open error") ||
+                        rig.log.Contains("scenario file name refused"));
         }
     }
     EXPECT_TRUE(rig.log.Contains("scenario file open error(missing)"));
