@@ -100,6 +100,9 @@ public:
     void OpenConfigScreen();
     void OpenQuickLoadScreen();
     void OpenEventGraphicScreen();
+    // The quick-save button: a save that fails shows the save screen's error
+    // question.
+    void QuickSave();
 
     // Play modes.
     void StopAutoSkip();

@@ -17,6 +17,7 @@
 #include "objects/TextBox.h"
 #include "objects/Text.h"
 #include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioMenuScreens.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioSceneVariants.h"
 #include "screens/QuickLoadScene.h"
@@ -39,6 +40,10 @@ Scenes::Scene* NewCaller() { return new CallerScene(); }
 
 SQLite::Connection& SaveDb() { return IO::DataBaseManager::GetInstance()->GetSaveDataBase(); }
 IO::SaveManager& Saves() { return *IO::SaveManager::GetInstance(); }
+long long Rows(int id)
+{
+    return Testing::QueryInt(SaveDb(), "SELECT count(*) FROM playdata WHERE id = " + std::to_string(id));
+}
 
 std::string DialogName(const ScreenRig& rig)
 {
@@ -160,6 +165,23 @@ TEST_F(DeadEndTest, ALoadWhoseScriptIsGoneFailsOnTheScreen)
         EXPECT_EQ(variables.GetValue("葵好感度"), 9);
         rig.reset();
     }
+}
+
+// A quick save the database refuses says so as the save screen does, and
+// leaves no row behind.
+TEST_F(DeadEndTest, AFailedQuickSaveShowsTheSaveErrorQuestion)
+{
+    Start();
+    Testing::Preference().lastquicksaveid = 0;
+    ASSERT_TRUE(SaveDb().Execute("CREATE TRIGGER refuse BEFORE INSERT ON playdata BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    rig->Scene().pendingButton = "tbU_QSAVE";
+    rig->Frame();
+    EXPECT_EQ(DialogName(*rig), Scenes::ISaveLoadScreen::SaveErrorDialog);
+    EXPECT_EQ(Rows(100), 0);
+    EXPECT_TRUE(rig->log.Contains("quick save into 100 failed")) << rig->log.All();
+    ASSERT_TRUE(rig->AnswerDialog(Scenes::ISaveLoadScreen::SaveErrorDialog, 2));
+    rig->Frame();
+    EXPECT_EQ(rig->Current(), &rig->Scene());
 }
 
 // A replay whose script is gone does not leave its gallery, and its entry
