@@ -195,6 +195,25 @@ TEST(EndToEnd, NoUsableSaveFolderShowsTheSettingsErrorAndFails)
         << told;
 }
 
+// A damaged save database is the player's: the game names it, says why and
+// what to do, and ends without writing a byte of it. The settings are not
+// blamed.
+TEST(EndToEnd, ADamagedSaveDataBaseIsNamedAndKept)
+{
+    Testing::TempDir home;
+    const std::string garbage(8192, '\x5a');
+    home.Write("data/QuorvaneProject/QuorvaneDemo/1.0/savedata.qved", garbage);
+    Program program(home, "100000");
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.Wait(60s), 1);
+    const std::string told = program.ErrorOutput();
+    EXPECT_NE(told.find("File:" + SaveDataBase(home).string()), std::string::npos) << told;
+    EXPECT_NE(told.find("file is not a database"), std::string::npos) << told;
+    EXPECT_NE(told.find("別の場所へ移して"), std::string::npos) << told;
+    EXPECT_EQ(told.find("設定ファイルが不正です。"), std::string::npos) << told;
+    EXPECT_TRUE(Testing::ReadFile(SaveDataBase(home)) == garbage);
+}
+
 TEST(EndToEnd, ASecondInstanceKnocksAndQuits)
 {
     Testing::TempDir home;
