@@ -224,6 +224,9 @@ TEST(EndToEnd, ASecondInstanceKnocksAndQuits)
         Program second(home, "100000");
         ASSERT_TRUE(second.Started());
         EXPECT_EQ(second.Wait(30s), 0);
+        // A start that shows nothing still says why, and where the lock is.
+        const std::string told = second.ErrorOutput();
+        EXPECT_NE(told.find("The game is already running (lock: " + home.Str() + "/"), std::string::npos) << told;
     }
     EXPECT_TRUE(first.Running());
     first.Signal(SIGINT);
