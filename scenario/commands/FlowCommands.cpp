@@ -10,6 +10,7 @@
 #include "scenario/BlockSearcher.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/IfCommand.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
@@ -78,11 +79,11 @@ protected:
         ScenarioStateId result = 1;
         const std::string& time = element.GetAttribute("time");
         if (!time.empty()) {
-            duration = Utility::ReadInt(time);
+            duration = ScenarioExecutor::ReadTime(element);
             result = 3;
         }
         // Read into the unsigned wait, a negative time would be a wait of
-        // some 49 days.
+        // some 49 days; one beyond the int range comes here as negative.
         if (duration < 0) {
             Debug::DebugManager::LogF("<wait>：timeは0以上を指定してください。(%s)\n", time.c_str());
             duration = 0;
