@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/TextInput.h"
+#include "platform/XErrorHandler.h"
 
 namespace Platform {
 
@@ -25,8 +26,10 @@ VideoSystem::VideoSystem()
     // Reconciled on every start, not only the first: something else in the
     // process (a message box, an earlier window's video) may have started
     // SDL's video and with it text input.
-    if (m_ok)
+    if (m_ok) {
         TextInput::Apply();
+        InstallXErrorHandler();
+    }
 }
 
 VideoSystem::~VideoSystem()
