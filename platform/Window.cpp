@@ -21,6 +21,7 @@ VideoSystem::VideoSystem()
     // A composition longer than an editing event's 32 bytes arrives whole in
     // the long editing event instead of cut.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    InstallXErrorHandler();
     m_ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     // SDL starts text input with its video; only an open text field wants it.
     // Reconciled on every start, not only the first: something else in the

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Platform {
@@ -48,19 +49,26 @@ void ResetXErrorHandler() { g_quitQueued.store(false); }
 
 void InstallXErrorHandler()
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
-        return;
-    // SDL loads Xlib itself; the handler goes into that same library, looked
-    // up without loading another copy, so that the engine needs no link to
-    // Xlib of its own.
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    // Before SDL's video has started, the X11 driver is the one it will take
+    // when a display is named and no other driver is asked for.
+    if (const char* driver = SDL_GetCurrentVideoDriver()) {
+        if (std::strcmp(driver, "x11") != 0)
+            return;
+    } else {
+        const char* display = std::getenv("DISPLAY");
+        const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (display == nullptr || *display == '\0' || (wanted != nullptr && SDL_strcasestr(wanted, "x11") == nullptr))
+            return;
+    }
+    // The same Xlib that SDL loads for itself (one copy in the process), so
+    // that the engine needs no link to Xlib of its own; kept loaded for the
+    // handler's sake.
+    static void* const xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (xlib == nullptr)
         return;
     using SetHandler = XErrorHandler (*)(XErrorHandler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler")))
         set(&OnXError);
-    dlclose(xlib);
 }
 
 } // namespace Platform

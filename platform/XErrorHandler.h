@@ -9,7 +9,11 @@ namespace Platform {
 // (BadWindow, BadDrawable) for a quit request instead, so the game leaves
 // through its ordinary shutdown; any other error is told on standard error
 // and the game goes on, as a failed call on Windows returns an error.
-// Installed by the video start when the X11 driver runs; a no-op otherwise.
+// Installed by the video start when the X11 driver runs (or is about to);
+// a no-op otherwise. Called before SDL's video starts, so that the handler
+// SDL puts back when its video ends (and its display closes, where a last
+// error about the lost window arrives) is this one, and again after, over
+// SDL's own handler, which would hand a lost window on to Xlib's exit.
 void InstallXErrorHandler();
 
 // What the handler does with one error: true when it was taken for a lost
