@@ -703,6 +703,7 @@ bool Save(const Canvas& k, const std::filesystem::path& path)
 #include "EffectPictures.h"
 #include "OverlayPictures.h"
 #include "FlightPictures.h"
+#include "StoryPictures.h"
 
 int main(int argc, char** argv)
 {
@@ -778,6 +779,7 @@ int main(int argc, char** argv)
         else if (EffectPicture(kind, k, colours)) {}
         else if (OverlayPicture(kind, k, colours)) {}
         else if (FlightPicture(kind, k, colours)) {}
+        else if (StoryPicture(kind, k, colours)) {}
         else {
             std::fprintf(stderr, "qvpicgen: unknown generator %s\n", kind.c_str());
             return 1;
