@@ -33,7 +33,7 @@ public:
     // end or when nothing is open.
     bool ReadString(std::string& line);
     // The same line decoded from code page 932 to UTF-8. Bytes that are no
-    // code page 932 become U+FFFD and are logged with the file's name and
+    // code page 932, and zero bytes, become U+FFFD and are logged with the file's name and
     // line number, at most ten messages per open file, so a binary file
     // cannot flood the log.
     bool ReadLine(std::string& utf8Line);
