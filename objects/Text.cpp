@@ -279,7 +279,11 @@ bool Text::NeverEndsLine(std::string_view letter)
 
 int Text::ExtentInside(int frameStart, int frameLength, int textStart)
 {
-    const long long extent = static_cast<long long>(frameStart) + frameLength - (textStart - frameStart) - textStart;
+    // A text that does not begin inside the frame has no margin to mirror.
+    const long long margin = static_cast<long long>(textStart) - frameStart;
+    if (frameLength <= 0 || margin < 0 || margin >= frameLength)
+        return 0;
+    const long long extent = static_cast<long long>(frameStart) + frameLength - margin - textStart;
     return extent > 0 && extent <= std::numeric_limits<int>::max() ? static_cast<int>(extent) : 0;
 }
 

@@ -67,7 +67,7 @@ public:
     // The extent of the lines of a text standing at `textStart` inside a frame
     // from `frameStart` over `frameLength`: the text keeps the margin it has
     // at the frame's near edge from the far edge too. 0 (no wrapping) when no
-    // room is left.
+    // room is left or the text does not begin inside the frame.
     static int ExtentInside(int frameStart, int frameLength, int textStart);
     // Takes back the last letter (text entry's backspace).
     void RemoveLastLetter();
