@@ -121,6 +121,8 @@ void DecorativeText::SetText(const std::string& newText, const std::string& spec
             AddShownLetter(MarkupLetter(token), spec, tint, shadowOn, lineOn, fore, shadow, line);
         }
     }
+    // A ruby the markup never closed holds no later text together.
+    EndUnbroken();
 }
 
 void DecorativeText::BeginRuby(const std::string& reading)
@@ -226,7 +228,8 @@ int DecorativeText::BaseLineEnd(size_t first, int& atX, int& atY) const
     for (size_t i = first; i < letters.size(); ++i) {
         const TextLetter& l = *letters[i];
         if (vertical != 0 ? l.x == atX : l.y == atY)
-            end = std::max(end, vertical != 0 ? l.y + l.GetHeight() + letterSpacing : l.x + l.GetWidth() + letterSpacing);
+            end = std::max(end, vertical != 0 ? l.y + l.GetHeight() + letterSpacing
+                                              : l.x + l.GetWidth() + letterSpacing);
     }
     return end;
 }
