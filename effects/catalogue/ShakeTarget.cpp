@@ -162,13 +162,19 @@ bool ShakeTarget::MoveBy(float dx, float dy) const
 
 void ShakeTarget::Restore(bool backgroundsToOrigin) const
 {
-    Objects::Object* object = Present();
-    if (object == nullptr)
-        return;
-    const bool toOrigin = backgroundsToOrigin && (dynamic_cast<Objects::Background*>(object) != nullptr ||
-                                                  dynamic_cast<Objects::EventImage*>(object) != nullptr);
-    object->x = toOrigin ? 0.0f : static_cast<float>(m_baseX);
-    object->y = toOrigin ? 0.0f : static_cast<float>(m_baseY);
+    if (Objects::Object* object = Present())
+        RestingPoint(*object, backgroundsToOrigin, object->x, object->y);
+}
+
+bool ShakeTarget::RestingPoint(const Objects::Object& picture, bool backgroundsToOrigin, float& x, float& y) const
+{
+    if (Present() != &picture)
+        return false;
+    const bool toOrigin = backgroundsToOrigin && (dynamic_cast<const Objects::Background*>(&picture) != nullptr ||
+                                                  dynamic_cast<const Objects::EventImage*>(&picture) != nullptr);
+    x = toOrigin ? 0.0f : static_cast<float>(m_baseX);
+    y = toOrigin ? 0.0f : static_cast<float>(m_baseY);
+    return true;
 }
 
 int32_t DecayingShakeOffset(int32_t step)
