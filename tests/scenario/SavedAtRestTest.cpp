@@ -8,9 +8,12 @@
 #include "effects/EffectManager.h"
 #include "effects/catalogue/ExplosionEffect.h"
 #include "graphics/DirectXGraphics.h"
+#include "graphics/OwnedBoard.h"
+#include "graphics/TextureBoardManager.h"
 #include "graphics/Screen.h"
 #include "objects/Background.h"
 #include "objects/Character.h"
+#include "objects/ResourcePaths.h"
 #include "scenario/commands/SetCommand.h"
 #include "tests/scenario/PictureCommandFixture.h"
 
@@ -23,6 +26,17 @@ namespace {
 class SavedAtRestTest : public Testing::PictureCommandFixture {
 protected:
     static constexpr int kSlot = 12;
+
+    void SetUp() override
+    {
+        PictureCommandFixture::SetUp();
+        // The scene's two pictures are decoded once for all the cases: a
+        // live board keeps each texture shared.
+        Drawing::TextureBoardManager& boards = *Drawing::TextureBoardManager::GetInstance();
+        for (const char* picture : {"Background/bg_demo.png", "Character/girl_sheet.png"})
+            m_held.emplace_back(boards.CreateBoardFromImage(Objects::TextureFolder() + picture));
+    }
+    void TearDown() override { m_held.clear(); }
 
     // A background and a character, placed at once; the character's eyes do
     // not blink (a blink is random, and would differ between the runs).
@@ -83,6 +97,8 @@ protected:
             n += a.argb[i] != b.argb[i] ? 1 : 0;
         return n;
     }
+
+    std::vector<Drawing::OwnedBoard> m_held;
 };
 
 struct Case {
@@ -93,8 +109,9 @@ struct Case {
     // compared: enough for those that end by themselves to have ended, and
     // for a held picture to be reached.
     int settle;
-    // Its picture, once the run-up is over, is fixed: the frames are also
-    // compared while it still runs.
+    // Its picture, once the run-up is over, is fixed: the loaded scene is
+    // also compared while it still runs, two updates after the load, with
+    // the scene never saved holding (a load does not replay the run-up).
     bool held;
 };
 
@@ -127,9 +144,9 @@ TEST_F(SavedAtRestTest, ASaveTakenWhileAnEffectRunsLoadsTheSceneAtRest)
         {"変身", "", "立ち絵右", 110, false},
         {"妖気", "", "", 8, false},
         {"キャラ光る", "", "立ち絵右", 75, false},
-        {"光の柱", "", "", 200, true},
+        {"光の柱", "", "", 15, true},
         {"覗き", "", "", 8, false},
-        {"シルエット", "狼", "", 200, true},
+        {"シルエット", "狼", "", 185, true},
         // The backgrounds' fades and lights.
         {"背景フェード", "in", "背景下", 55, false},
         {"背景フェード", "out_fast", "背景下", 30, false},
@@ -141,8 +158,8 @@ TEST_F(SavedAtRestTest, ASaveTakenWhileAnEffectRunsLoadsTheSceneAtRest)
         {"血痕", "", "", 140, false},
         {"波動", "100;100;1", "", 150, false},
         {"神降し", "", "立ち絵右", 8, false},
-        {"オーラ", "", "立ち絵右", 200, true},
-        {"オーラ", "暗転", "立ち絵右", 200, true},
+        {"オーラ", "", "立ち絵右", 125, true},
+        {"オーラ", "暗転", "立ち絵右", 125, true},
     };
     for (const Case& c : cases) {
         for (const int saveAt : {1, 6, 23}) {
@@ -160,7 +177,7 @@ TEST_F(SavedAtRestTest, ASaveTakenWhileAnEffectRunsLoadsTheSceneAtRest)
 
             ASSERT_TRUE(saves.LoadSlot(kSlot));
             StillEyes();
-            rig.Frame(c.settle);
+            rig.Frame(c.held ? 2 : c.settle);
             if (c.held) {
                 EXPECT_EQ(Differing(Drawn(), heldNeverSaved), 0u) << "while it holds";
             }
