@@ -168,7 +168,12 @@ void ShakeTarget::Restore(bool backgroundsToOrigin) const
 
 bool ShakeTarget::RestingPoint(const Objects::Object& picture, bool backgroundsToOrigin, float& x, float& y) const
 {
-    if (Present() != &picture)
+    // Asked of the picture's own scene, as the rule asks of the scene the
+    // shake runs in: a save screen called over the scenario is the current
+    // scene while the scenario's pictures are saved.
+    const Objects::ObjectManager* objects = picture.GetManager();
+    if (objects == nullptr || m_target.Get(objects) != &picture ||
+        (m_rule.inLayer && !Listed(*objects, m_layer, &picture)))
         return false;
     const bool toOrigin = backgroundsToOrigin && (dynamic_cast<const Objects::Background*>(&picture) != nullptr ||
                                                   dynamic_cast<const Objects::EventImage*>(&picture) != nullptr);

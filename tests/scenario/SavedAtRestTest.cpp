@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Preference.h"
 #include "data/SaveManager.h"
 #include "effects/EffectManager.h"
 #include "effects/catalogue/ExplosionEffect.h"
@@ -15,6 +16,8 @@
 #include "objects/Character.h"
 #include "objects/ResourcePaths.h"
 #include "scenario/commands/SetCommand.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
 #include "tests/scenario/PictureCommandFixture.h"
 
 // A save holds the scene at rest: whatever an effect does to the pictures
@@ -66,6 +69,20 @@ protected:
         if (effect == nullptr || !Effects::Effect::AddToLayer(effect))
             return nullptr;
         return effect;
+    }
+    // A save as the save screen takes it: called over the scenario, which
+    // then is not the current scene and stands still meanwhile.
+    bool SaveUnderAScreen()
+    {
+        Scenes::SceneManager& scenes = rig.Manager();
+        // No cross-fade: the frames compared are the scene's own.
+        Testing::Preference().screenfade = 0;
+        auto* screen = new Scenes::Scene();
+        scenes.CallScene(screen, &rig.Scene());
+        rig.Frame();
+        const bool saved = IO::SaveManager::GetInstance()->SaveToSlot(kSlot);
+        scenes.ReturnScene(screen);
+        return saved;
     }
     bool SaveAndLoad()
     {
@@ -167,15 +184,14 @@ TEST_F(SavedAtRestTest, ASaveTakenWhileAnEffectRunsLoadsTheSceneAtRest)
             SetScene();
             ASSERT_NE(Place(c.name, c.argument, c.position), nullptr);
             rig.Frame(saveAt);
-            IO::SaveManager& saves = *IO::SaveManager::GetInstance();
-            ASSERT_TRUE(saves.SaveToSlot(kSlot));
+            ASSERT_TRUE(SaveUnderAScreen());
 
             // The scene never saved goes on.
             rig.Frame(c.settle);
             const Testing::Picture heldNeverSaved = c.held ? Drawn() : Testing::Picture();
             const Testing::Picture neverSaved = EndedFrame();
 
-            ASSERT_TRUE(saves.LoadSlot(kSlot));
+            ASSERT_TRUE(IO::SaveManager::GetInstance()->LoadSlot(kSlot));
             StillEyes();
             rig.Frame(c.held ? 2 : c.settle);
             if (c.held) {
