@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ChildView.h"
+#include "bench/BenchDemoGame.h"
 #include "bench/BenchReport.h"
 #include "data/SettingManager.h"
 #include "input/KeyCode.h"
@@ -37,67 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t g_pageAdvanceNow = 1000;
-std::uint32_t PageAdvanceClock() { return g_pageAdvanceNow; }
-
-constexpr std::uint32_t kFrameMs = 17;
-
-// The demo game started in-process as the program starts it, in a save home
-// of its own; the start scene is a bare scene, from which the new game
-// begins.
-class DemoGame {
-public:
-    DemoGame()
-    {
-        m_home = fs::temp_directory_path() / ("qvbench-page-advance-" + std::to_string(::getpid()));
-        fs::create_directories(m_home);
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previousHome = previous;
-        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Platform::SetClockSource(&PageAdvanceClock);
-        m_view.SetGameFolder(QV_GAME_DIR);
-        m_view.SetSceneManagerHook([](Scenes::SceneManager& manager) {
-            if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
-                manager.AddSceneCreator(settings->System.StartSceneName,
-                                        []() -> Scenes::Scene* { return new Scenes::Scene(); });
-        });
-        started = m_view.StartUp(nullptr);
-    }
-    ~DemoGame()
-    {
-        if (m_view.IsStarted())
-            m_view.ShutDown();
-        Platform::SetClockSource(nullptr);
-        if (m_previousHome.empty())
-            unsetenv("XDG_DATA_HOME");
-        else
-            setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
-        std::error_code error;
-        fs::remove_all(m_home, error);
-    }
-    DemoGame(const DemoGame&) = delete;
-    DemoGame& operator=(const DemoGame&) = delete;
-
-    Scenes::SceneManager& Manager() { return *m_view.GetSceneManager(); }
-    // One frame: the clock steps, then the update (timed, in ms) and the draw.
-    double Frame()
-    {
-        g_pageAdvanceNow += kFrameMs;
-        const auto begin = std::chrono::steady_clock::now();
-        Manager().Update();
-        const auto end = std::chrono::steady_clock::now();
-        Manager().Draw();
-        return std::chrono::duration<double, std::milli>(end - begin).count();
-    }
-
-    bool started = false;
-
-private:
-    fs::path m_home;
-    std::string m_previousHome;
-    CChildView m_view;
-};
+using DemoGame = Bench::DemoGame;
 
 // The best time of each page end over the runs: the machine's other work
 // only ever adds to a page's time.
@@ -162,7 +102,7 @@ bool PlayTimed(DemoGame& game, Advances& advances)
             // Frames that begin and end in one script wait (a time, an
             // effect, the window's animation) wait and do not advance.
             const int before = conductor.stateId;
-            const double frame = game.Frame();
+            const double frame = game.Frame().update;
             if (game.Manager().GetCurrentScene() != scene)
                 return true;
             const bool waiting = before != 1 && before != 5 && before == conductor.stateId;
@@ -186,7 +126,7 @@ bool PlayTimed(DemoGame& game, Advances& advances)
 
 void PageAdvance(benchmark::State& state)
 {
-    DemoGame game;
+    DemoGame game("page-advance");
     if (!game.started) {
         state.SkipWithError("the demo game does not start");
         return;

@@ -1,7 +1,9 @@
 // The picture tags. Figures: scenario.set_character.ms (a "set" of the demo's
 // character with a face in normal play, its pictures already loaded: the
-// common case of a character coming back) and scenario.set_character.cold.ms
-// (the same with nothing loaded: the sheet decoded first).
+// common case of a character coming back), scenario.set_character.cold.ms
+// (the same with nothing loaded and nothing decoded: the sheet decoded first)
+// and scenario.set_character.prefetched.ms (nothing loaded, but the tag was
+// read a chunk ahead, so the decode worker has the sheet ready; goal 1 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,9 +12,12 @@
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
 #include "graphics/DirectXGraphics.h"
+#include "graphics/PictureCache.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/Character.h"
 #include "objects/ObjectManager.h"
+#include "scenario/Element.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "scenario/commands/PlayStateObjects.h"
 #include "scenario/commands/SetCommand.h"
 
@@ -53,7 +58,9 @@ struct PictureWorld {
     }
 };
 
-void RunSetCharacter(benchmark::State& state, bool warm)
+enum class Start { Warm, Cold, Prefetched };
+
+void RunSetCharacter(benchmark::State& state, Start start)
 {
     PictureWorld world;
     Scenario::PictureHold hold;
@@ -61,14 +68,26 @@ void RunSetCharacter(benchmark::State& state, bool warm)
         state.SkipWithError("the demo's character could not be set");
         return;
     }
-    if (warm)
+    if (start == Start::Warm)
         hold.Take(world.objects);
     world.objects.Clear();
+    Drawing::PictureCache* cache = world.graphics->GetPictureCache();
+    Scenario::Element tag("set");
+    tag.AddAttribute("position", "立ち絵中");
+    tag.AddAttribute("object", "girl");
+    tag.AddAttribute("type", "表情２");
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        if (start != Start::Warm)
+            cache->Clear();
+        if (start == Start::Prefetched) {
+            // The parse worker read the tag while the page before it played.
+            Scenario::PicturePrefetch::Capture()(tag);
+            cache->WaitIdle();
+        }
+        const auto begin = std::chrono::steady_clock::now();
         const bool placed = world.SetCharacter();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         world.objects.Clear();
         if (!placed)
             state.SkipWithError("set failed");
@@ -77,8 +96,14 @@ void RunSetCharacter(benchmark::State& state, bool warm)
 
 } // namespace
 
-static void SetCharacter(benchmark::State& state) { RunSetCharacter(state, true); }
+static void SetCharacter(benchmark::State& state) { RunSetCharacter(state, Start::Warm); }
 BENCHMARK(SetCharacter)->Name("scenario.set_character.ms")->Unit(benchmark::kMillisecond)->UseManualTime();
 
-static void SetCharacterCold(benchmark::State& state) { RunSetCharacter(state, false); }
+static void SetCharacterCold(benchmark::State& state) { RunSetCharacter(state, Start::Cold); }
 BENCHMARK(SetCharacterCold)->Name("scenario.set_character.cold.ms")->Unit(benchmark::kMillisecond)->UseManualTime();
+
+static void SetCharacterPrefetched(benchmark::State& state) { RunSetCharacter(state, Start::Prefetched); }
+BENCHMARK(SetCharacterPrefetched)
+    ->Name("scenario.set_character.prefetched.ms")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();

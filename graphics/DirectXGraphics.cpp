@@ -6,6 +6,7 @@
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
+#include "graphics/PictureCache.h"
 #include "graphics/Screen.h"
 #include "graphics/Texture.h"
 #include "platform/RasterThreadPool.h"
@@ -60,6 +61,9 @@ bool DirectXGraphics::Initialize(SDL_Window* window, int gameWidth, int gameHeig
     m_device->SetThreadCount(Platform::RasterThreadPool::ChooseThreadCount());
     m_screen = std::make_unique<Screen>();
     m_screen->Create(m_device.get());
+    m_pictures.reset();
+    m_pictures = std::make_unique<PictureCache>(PictureCache::BoundFromEnvironment(),
+                                                PictureCache::DeviceDecoder(m_device.get()));
     // The rule-image wipe loads its rule pictures through the texture loader,
     // which knows the folders and the archives.
     Utility::TransitionCalculator::SetRuleLoader([](const std::string& name) -> Platform::TexturePtr {
@@ -180,6 +184,8 @@ Platform::TexturePtr DirectXGraphics::CaptureScreen(bool withAlpha)
 
 void DirectXGraphics::Release()
 {
+    // The worker stops before the device it creates textures on goes.
+    m_pictures.reset();
     if (m_screen != nullptr) {
         m_screen->ReleaseRenderTarget();
         m_screen.reset();

@@ -11,6 +11,7 @@ struct SDL_Window;
 
 namespace Drawing {
 
+class PictureCache;
 class Screen;
 
 // The single owner of the drawing device. Chooses the presentation for a
@@ -40,6 +41,9 @@ public:
     int GetGameWidth() const { return m_gameWidth; }
     int GetGameHeight() const { return m_gameHeight; }
     Screen* GetScreen() const { return m_screen.get(); }
+    // Every picture file's decoded picture, and the worker that decodes
+    // ahead; lives with the device.
+    PictureCache* GetPictureCache() const { return m_pictures.get(); }
 
     // The player's full-screen preference, read by Reset and Screen::Present.
     // The preference service sets it when it loads or applies the options.
@@ -67,6 +71,7 @@ private:
     int m_gameWidth = 0;
     int m_gameHeight = 0;
     std::unique_ptr<Screen> m_screen;
+    std::unique_ptr<PictureCache> m_pictures;
     SDL_Window* m_window = nullptr;
     bool m_fullscreenPreference = false;
     uint32_t m_backgroundColor = 0;

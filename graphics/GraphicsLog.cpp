@@ -4,7 +4,7 @@
 
 namespace Drawing {
 
-void LogCreateFailure(const char* part, Platform::GfxResult result)
+std::string CreateFailureMessage(const char* part, Platform::GfxResult result)
 {
     const char* name = "not D3D_OK";
     switch (result) {
@@ -20,7 +20,12 @@ void LogCreateFailure(const char* part, Platform::GfxResult result)
     default:
         break;
     }
-    Debug::DebugManager::LogF("%s: create texture failed.(%s)\n", part, name);
+    return std::string(part) + ": create texture failed.(" + name + ")\n";
+}
+
+void LogCreateFailure(const char* part, Platform::GfxResult result)
+{
+    Debug::DebugManager::Log(CreateFailureMessage(part, result));
 }
 
 } // namespace Drawing

@@ -7,86 +7,32 @@
 #include "debug/DebugManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/GraphicsLog.h"
-#include "graphics/ResourceReader.h"
-#include "platform/ImageCodec.h"
+#include "graphics/PictureCache.h"
 
 namespace Drawing {
-namespace {
-
-std::string FileNameOnly(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
 
 Texture::Texture() = default;
 
 Texture::~Texture() { Release(); }
 
-bool Texture::LoadFromFile(const std::string& path)
-{
-    if (DirectXGraphics::GetInstance() == nullptr || DirectXGraphics::GetInstance()->GetDevice() == nullptr)
-        return false;
-    std::string bytes;
-    if (!ResourceReader::ReadDiskFile(path, bytes)) {
-        Debug::DebugManager::LogF("ファイルが見つかりません。(%s)", FileNameOnly(path).c_str());
-        return false;
-    }
-    return CreateFromBytes(bytes, path);
-}
+bool Texture::LoadFromFile(const std::string& path) { return LoadPicture(path, true); }
 
-bool Texture::Load(const std::string& path)
-{
-    if (DirectXGraphics::GetInstance() == nullptr || DirectXGraphics::GetInstance()->GetDevice() == nullptr)
-        return false;
-    std::string bytes;
-    if (!ResourceReader::ReadResource(path, bytes)) {
-        Debug::DebugManager::LogF("ファイルが見つかりません。(%s)", FileNameOnly(path).c_str());
-        return false;
-    }
-    return CreateFromBytes(bytes, path);
-}
+bool Texture::Load(const std::string& path) { return LoadPicture(path, false); }
 
-bool Texture::CreateFromBytes(const std::string& bytes, const std::string& path)
+bool Texture::LoadPicture(const std::string& path, bool fromDisk)
 {
-    Platform::RasterDevice* device = DirectXGraphics::GetInstance()->GetDevice();
-    Platform::ImageCodec::Info info;
-    std::string why;
-    // A file that is there but is no picture says so, with what was wrong;
-    // "not found" is kept for files that are missing.
-    if (!Platform::ImageCodec::Probe(bytes.data(), bytes.size(), info, &why)) {
-        Debug::DebugManager::LogF("Texture: not a picture.(%s: %s)\n", FileNameOnly(path).c_str(), why.c_str());
+    const PictureCache::Source source = fromDisk ? PictureCache::Source::Disk : PictureCache::Source::Resource;
+    // The cache lives with the device: every load goes through it.
+    DirectXGraphics* graphics = DirectXGraphics::GetInstance();
+    PictureCache* cache = graphics != nullptr ? graphics->GetPictureCache() : nullptr;
+    Picture picture;
+    if (cache == nullptr || !cache->Acquire(path, source, picture))
         return false;
-    }
     Release();
-    // A header that claims a huge picture is refused here, before the device
-    // takes any memory for it.
-    if (why = Platform::ImageCodec::CheckSize(info); !why.empty()) {
-        Debug::DebugManager::LogF("Texture: picture refused.(%s: %s)\n", FileNameOnly(path).c_str(), why.c_str());
-        LogCreateFailure("Texture", Platform::GfxResult::InvalidCall);
-        return false;
-    }
-    Platform::TexturePtr texture;
-    const Platform::GfxResult r = device->CreateTexture(info.width, info.height, Platform::UsageNone,
-                                                        Platform::PixelFormat::A8R8G8B8, Platform::Pool::Managed,
-                                                        texture);
-    if (r != Platform::GfxResult::Ok) {
-        LogCreateFailure("Texture", r);
-        return false;
-    }
-    if (!Platform::ImageCodec::Decode(bytes.data(), bytes.size(), *texture, &why)) {
-        Debug::DebugManager::LogF("Texture: decode failed.(%s: %s)\n", FileNameOnly(path).c_str(), why.c_str());
-        LogCreateFailure("Texture", Platform::GfxResult::InvalidCall);
-        return false;
-    }
-    m_texture = std::move(texture);
-    m_info.width = info.width;
-    m_info.height = info.height;
-    m_info.format = info.format;
-    m_width = info.width;
-    m_height = info.height;
+    m_texture = std::move(picture.texture);
+    m_info = picture.info;
+    m_width = m_info.width;
+    m_height = m_info.height;
     m_fileName = path;
     return true;
 }

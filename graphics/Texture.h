@@ -2,16 +2,11 @@
 
 #include <string>
 
+#include "graphics/ImageInfo.h"
 #include "platform/RasterTexture.h"
 
 namespace Drawing {
 
-// What the picture file said about itself.
-struct ImageInfo {
-    int width = 0;
-    int height = 0;
-    std::string format; // "png", "jpg", "bmp", ...
-};
 
 // A picture on the device, shared between boards by reference count
 // (std::shared_ptr<Texture>). The file name is the sharing key.
@@ -50,7 +45,7 @@ public:
     }
 
 private:
-    bool CreateFromBytes(const std::string& bytes, const std::string& path);
+    bool LoadPicture(const std::string& path, bool fromDisk);
 
     Platform::TexturePtr m_texture;
     ImageInfo m_info;

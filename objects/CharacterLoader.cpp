@@ -13,10 +13,15 @@ Object* CharacterLoader::Read(ObjectLoader& loader)
     return Build(definition);
 }
 
+bool CharacterLoader::ReadNames(ObjectLoader& loader, std::string& name, std::string& sheetFile)
+{
+    return loader.File().ReadString(name) && loader.File().ReadString(sheetFile);
+}
+
 bool CharacterLoader::ReadDefinition(ObjectLoader& loader, CharacterDefinition& out)
 {
     IO::FileLoader& file = loader.File();
-    return file.ReadString(out.name) && file.ReadString(out.sheetFile) && file.ReadInt(out.anchorX) &&
+    return ReadNames(loader, out.name, out.sheetFile) && file.ReadInt(out.anchorX) &&
            file.ReadInt(out.anchorY) && loader.ReadRect(out.body) && loader.ReadBodyPartList(out.faces) &&
            loader.ReadBodyPartList(out.eyes) && loader.ReadBodyPartList(out.cheeks) &&
            loader.ReadBodyPartList(out.mouths) && loader.ReadAnimationList(out.backAnimations) &&

@@ -38,9 +38,13 @@ std::unique_ptr<IObjectLoader> ReaderFor(const std::string& type)
 ObjectLoader::ObjectLoader() = default;
 ObjectLoader::~ObjectLoader() = default;
 
-std::string ObjectLoader::PatchedPath(const std::string& path)
+bool ObjectLoader::CharacterPatched() { return GetSystemVariable("CharacterPatch", 0) > 0; }
+
+std::string ObjectLoader::PatchedPath(const std::string& path) { return PatchedPath(path, CharacterPatched()); }
+
+std::string ObjectLoader::PatchedPath(const std::string& path, bool characterPatched)
 {
-    if (GetSystemVariable("CharacterPatch", 0) <= 0)
+    if (!characterPatched)
         return path;
     std::string patched = path;
     // Game files write folders with "\"; paths built here use "/".
@@ -58,6 +62,15 @@ bool ObjectLoader::Open(const std::string& path, std::string& type)
         return true;
     m_file.Close();
     return false;
+}
+
+bool ObjectLoader::ReadCharacterSheet(const std::string& path, std::string& sheetFile)
+{
+    ObjectLoader loader;
+    std::string type;
+    std::string name;
+    return loader.m_file.Open(path) && loader.m_file.ReadString(type) && type == "character" &&
+           CharacterLoader::ReadNames(loader, name, sheetFile);
 }
 
 Object* ObjectLoader::Load(const std::string& path)

@@ -36,6 +36,14 @@ public:
     // "CharacterPatch" is above 0, the character folder is replaced by the
     // patched one, whichever separator the path is written with.
     static std::string PatchedPath(const std::string& path);
+    // The same for a patch state taken earlier, so that another thread can
+    // make the path without reading the system variables.
+    static std::string PatchedPath(const std::string& path, bool characterPatched);
+    static bool CharacterPatched();
+    // The sheet picture file a character definition names, read from the
+    // path as given (patched already): touches nothing but the file, so the
+    // parse worker can read a character ahead. False for any other file.
+    static bool ReadCharacterSheet(const std::string& path, std::string& sheetFile);
 
     // Shared by the type readers. Each returns false on the first short read
     // or out-of-range size; elements read before it stay in the list.

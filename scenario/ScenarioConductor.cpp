@@ -25,6 +25,7 @@
 #include "scenario/TextBoxWaitState.h"
 #include "scenario/TextWaitState.h"
 #include "scenario/TimeWaitState.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "scene/SceneManager.h"
 #include "util/Cp932.h"
 
@@ -305,6 +306,7 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
         context.familyName = play->familyName;
     }
     context.scenarioScene = GetScenarioScene() != nullptr;
+    context.readAhead = PicturePrefetch::Capture();
     return context;
 }
 

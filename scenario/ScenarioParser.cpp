@@ -167,6 +167,8 @@ int ScenarioParser::ParseChunk(ChunkContext& context, ElementCollector& fill)
         }
         while (std::unique_ptr<Element> element = parsed.PopFront()) {
             ends = ends || EndsChunk(*element);
+            if (context.readAhead)
+                context.readAhead(*element);
             fill.PushBack(std::move(element));
         }
         m_nextLine = index + 1;

@@ -33,6 +33,9 @@ public:
         // What went wrong while reading, in script order, for the owner of the
         // log to write once the chunk is back on the main thread.
         std::vector<std::string> messages;
+        // Shown every element as it is read, on the reading thread, to name
+        // the pictures the chunk will show before it plays.
+        std::function<void(const Element&)> readAhead;
     };
 
     ScenarioParser();

@@ -1,11 +1,12 @@
 #include "effects/catalogue/LightPillarEffect.h"
 
 #include <string>
+#include <vector>
 
+#include "effects/EffectPictures.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
 #include "util/FactoryRegistrar.h"
-#include "util/StringUtility.h"
 
 namespace Effects {
 namespace {
@@ -13,34 +14,39 @@ namespace {
 const Utility::FactoryRegistrar<Effect> s_registerLightPillar(LightPillarEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, LightPillarEffect>);
 
+std::vector<std::string> PillarPictures(const std::string&)
+{
+    return EffectPictures::Numbered("Effect/光の柱/light", LightPillarEffect::PictureCount);
+}
+const EffectPictures::Registrar s_pillarPictures(LightPillarEffect::RegisteredName, &PillarPictures);
+
 } // namespace
 
-void LightPillarEffect::LoadNext()
+void LightPillarEffect::Initialize()
 {
-    if (nextPicture >= PictureCount)
-        return;
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards == nullptr)
-        return;
-    const std::string path =
-        Utility::AppendTwoDigits(Objects::TextureFolder() + "Effect/光の柱/light", nextPicture + 1) + ".png";
-    // Each picture is decoded as its frame comes; a missing one leaves that
-    // frame empty and the next frame tries the next picture.
-    board.Reset(boards->CreateBoardFromImage(path));
-    board.SetAlpha(255);
-    ++nextPicture;
+    if (boards != nullptr) {
+        const std::vector<std::string> files = PillarPictures(GetArgument());
+        // A missing picture leaves its frame empty; the others still show.
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            pictures[i].Reset(boards->CreateBoardFromImage(Objects::TextureFolder() + files[i]));
+            pictures[i].SetAlpha(255);
+        }
+    }
+    nextPicture = 1;
 }
 
 void LightPillarEffect::Finalize()
 {
-    board.Reset();
+    for (Drawing::OwnedBoard& picture : pictures)
+        picture.Reset();
     Effect::Finalize();
 }
 
 void LightPillarEffect::Update()
 {
-    if (finished == 0)
-        LoadNext();
+    if (finished == 0 && nextPicture < PictureCount)
+        ++nextPicture;
 }
 
 void LightPillarEffect::SkipRunUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "effects/Effect.h"
@@ -9,6 +10,7 @@ namespace Effects {
 
 // A pillar of light: thirteen pictures, one per frame, then the last held
 // until the script clears the effect. Argument and position are not read.
+// All thirteen are decoded when the effect starts, so its frames only draw.
 class LightPillarEffect : public Effect {
 public:
     static constexpr const char* RegisteredName = "光の柱";
@@ -17,21 +19,21 @@ public:
 
     ~LightPillarEffect() override { LightPillarEffect::Finalize(); }
 
-    void Initialize() override { LoadNext(); }
+    void Initialize() override;
     void Finalize() override;
     void Update() override;
-    void Draw() override { board.Draw(); }
+    void Draw() override { Shown().Draw(); }
     bool IsFinished() const override { return finished != 0; }
     int GetLayer() const override { return Layer; }
     // Brought back by a load, it shows the picture it holds at once.
     void SkipRunUp() override;
 
-    Drawing::OwnedBoard board;
+    // The picture of this frame (empty when its file is missing).
+    const Drawing::OwnedBoard& Shown() const { return pictures[static_cast<size_t>(nextPicture > 0 ? nextPicture - 1 : 0)]; }
+
+    std::array<Drawing::OwnedBoard, PictureCount> pictures;
     int32_t finished = 0;
     int32_t nextPicture = 0;
-
-private:
-    void LoadNext();
 };
 
 } // namespace Effects

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "effects/EffectPictures.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -13,6 +14,12 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerOpeningEye(OpeningEyeEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, OpeningEyeEffect>);
+
+std::vector<std::string> EyePictures(const std::string&)
+{
+    return {OpeningEyeEffect::UpperLidPath, OpeningEyeEffect::LowerLidPath};
+}
+const EffectPictures::Registrar s_eyePictures(OpeningEyeEffect::RegisteredName, &EyePictures);
 
 } // namespace
 

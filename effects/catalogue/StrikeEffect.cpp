@@ -1,5 +1,6 @@
 #include "effects/catalogue/StrikeEffect.h"
 
+#include <iterator>
 #include <string>
 
 #include "effects/EffectArgument.h"
@@ -22,6 +23,15 @@ constexpr StrikeFrame kFrames[] = {
 
 } // namespace
 
+std::vector<std::string> StrikeEffect::Pictures(const Shape& shape)
+{
+    std::vector<std::string> pictures;
+    for (size_t number = 1; number <= std::size(kFrames); ++number)
+        pictures.push_back(std::string(shape.folder) + std::string(shape.picturePrefix) + "0" + std::to_string(number) +
+                           ".png");
+    return pictures;
+}
+
 void StrikeEffect::Build(const Shape& shape)
 {
     const std::string& argument = GetArgument();
@@ -41,10 +51,10 @@ void StrikeEffect::Build(const Shape& shape)
     }
     const int32_t x = LayerPoint(GetPosition()).x + shape.offsetX;
     group.blendMode = 1;
-    int number = 1;
-    for (const StrikeFrame& frame : kFrames) {
-        const std::string file = std::string(shape.picturePrefix) + "0" + std::to_string(number++) + ".png";
-        AddFrame(shape.folder, file, x, shape.y, shape.scale, shape.scale, rotation, frame.alphaFrom, frame.alphaTo,
+    const std::vector<std::string> pictures = Pictures(shape);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const StrikeFrame& frame = kFrames[i];
+        AddFrame("", pictures[i], x, shape.y, shape.scale, shape.scale, rotation, frame.alphaFrom, frame.alphaTo,
                  frame.delay, frame.duration);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "effects/SpriteEffect.h"
 
@@ -10,7 +12,7 @@ namespace Effects {
 // other with one drawn frame of overlap, the last fading out, turned by the
 // argument ("右", "左" or degrees; empty is "右").
 class StrikeEffect : public SpriteEffect {
-protected:
+public:
     struct Shape {
         std::string_view folder;
         // Picture i is prefix + "0i.png".
@@ -21,6 +23,10 @@ protected:
         float rightRotation;
         float leftRotation;
     };
+    // The shape's six pictures, below the texture folder.
+    static std::vector<std::string> Pictures(const Shape& shape);
+
+protected:
     void Build(const Shape& shape);
 };
 

@@ -1,7 +1,6 @@
 #include "effects/catalogue/ThunderForPositionEffect.h"
 
-#include <cstdio>
-
+#include "effects/EffectPictures.h"
 #include "effects/LayerPoint.h"
 #include "util/FactoryRegistrar.h"
 
@@ -11,16 +10,22 @@ namespace {
 const Utility::FactoryRegistrar<Effect> s_registerThunderForPosition(ThunderForPositionEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ThunderForPositionEffect>);
 
+std::vector<std::string> ThunderPictures(const std::string&)
+{
+    return EffectPictures::Numbered("Effect\\電撃\\sunder", ThunderForPositionEffect::PictureCount);
+}
+const EffectPictures::Registrar s_thunderPictures(ThunderForPositionEffect::RegisteredName, &ThunderPictures);
+
 } // namespace
 
 void ThunderForPositionEffect::Initialize()
 {
     const Objects::LayerPosition point = LayerPoint(GetPosition());
     group.blendMode = 0;
-    for (int i = 1; i <= PictureCount; ++i) {
-        char file[32];
-        std::snprintf(file, sizeof file, "sunder%02d.png", i);
-        AddFrame("Effect\\電撃\\", file, point.x - 256, point.y, 1.0f, 1.0f, 0.0f, 255, 255, 3 * (i - 1), 3);
+    int delay = 0;
+    for (const std::string& picture : ThunderPictures(GetArgument())) {
+        AddFrame("", picture, point.x - 256, point.y, 1.0f, 1.0f, 0.0f, 255, 255, delay, 3);
+        delay += 3;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "effects/EffectPictures.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -17,6 +18,9 @@ const Utility::FactoryRegistrar<Effect> s_registerTokoyoKaimon(TokoyoKaimonEffec
 
 constexpr int kCentreX = 512;
 constexpr int kTop = 50;
+
+std::vector<std::string> GatePictures(const std::string&) { return EffectPictures::Numbered("Effect/常世開門/last", 2); }
+const EffectPictures::Registrar s_gatePictures(TokoyoKaimonEffect::RegisteredName, &GatePictures);
 
 } // namespace
 
@@ -44,8 +48,9 @@ void TokoyoKaimonEffect::Initialize()
         board->y = kTop;
     }
     auto* boards = Drawing::TextureBoardManager::GetInstance();
+    const std::vector<std::string> files = GatePictures(GetArgument());
     for (int i = 0; i < 2; ++i) {
-        const std::string file = Utility::AppendTwoDigits("Effect/常世開門/last", i + 1) + ".png";
+        const std::string& file = files[static_cast<size_t>(i)];
         m_pictures[i].Reset(boards != nullptr ? boards->CreateBoardFromImage(Objects::TextureFolder() + file) : nullptr);
         m_pictures[i].SetAlpha(0);
         if (m_pictures[i]) {

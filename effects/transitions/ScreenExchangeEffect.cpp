@@ -21,6 +21,7 @@ ScreenExchangeEffect::ScreenExchangeEffect() = default;
 ScreenExchangeEffect::~ScreenExchangeEffect()
 {
     StopMovie();
+    CloseMovie(m_reveal);
 }
 
 void ScreenExchangeEffect::Initialize()
@@ -36,16 +37,46 @@ void ScreenExchangeEffect::Finalize()
     ExchangeEffect::Finalize();
     m_background.Reset();
     StopMovie();
+    CloseMovie(m_reveal);
 }
 
-void ScreenExchangeEffect::StartMovie(const char* name)
+std::unique_ptr<Objects::MovieBoard> ScreenExchangeEffect::OpenMovie(const char* name)
 {
-    m_movie = std::make_unique<Objects::MovieBoard>();
-    m_movie->Open(Objects::MovieFolder() + name, true);
+    auto movie = std::make_unique<Objects::MovieBoard>();
+    movie->Open(Objects::MovieFolder() + name, true);
+    return movie;
+}
+
+void ScreenExchangeEffect::RunMovie()
+{
     if (m_movie->GetBoard() != nullptr) {
         m_movie->loop = 0;
         m_movie->Renderer().Player().Run();
     }
+}
+
+void ScreenExchangeEffect::StartMovie(const char* name)
+{
+    m_movie = OpenMovie(name);
+    RunMovie();
+}
+
+void ScreenExchangeEffect::PrepareReveal()
+{
+    CloseMovie(m_reveal);
+    m_reveal = OpenMovie(RevealMovie);
+    // The first frame goes into the texture now, so the reveal shows a
+    // picture on its first update instead of waiting for its thread.
+    if (m_reveal->GetBoard() != nullptr)
+        m_reveal->Renderer().Player().StepFrame();
+}
+
+void ScreenExchangeEffect::CloseMovie(std::unique_ptr<Objects::MovieBoard>& movie)
+{
+    if (movie == nullptr)
+        return;
+    movie->Finalize();
+    movie.reset();
 }
 
 void ScreenExchangeEffect::PlayCover()
@@ -53,6 +84,7 @@ void ScreenExchangeEffect::PlayCover()
     phase = 0;
     StopMovie();
     StartMovie(CoverMovie);
+    PrepareReveal();
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
     if (settings == nullptr || sounds == nullptr || settings->System.ScreenExchangeSe.empty())
@@ -67,20 +99,20 @@ void ScreenExchangeEffect::PlayReveal()
 {
     phase = 2;
     StopMovie();
-    StartMovie(RevealMovie);
-    // Only an open movie is waited for, and for 2 s at most.
+    if (m_reveal != nullptr) {
+        m_movie = std::move(m_reveal);
+        RunMovie();
+    } else {
+        StartMovie(RevealMovie);
+    }
+    // Only an open movie is waited for, and for 2 s at most; a prepared one
+    // has its first frame already.
     if (m_movie->GetBoard() != nullptr)
         m_movie->WaitFirstFrame();
     revealUpdates = 0;
 }
 
-void ScreenExchangeEffect::StopMovie()
-{
-    if (m_movie == nullptr)
-        return;
-    m_movie->Finalize();
-    m_movie.reset();
-}
+void ScreenExchangeEffect::StopMovie() { CloseMovie(m_movie); }
 
 void ScreenExchangeEffect::Update()
 {

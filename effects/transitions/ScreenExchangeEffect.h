@@ -33,6 +33,9 @@ public:
     void StopMovie();
 
     Objects::MovieBoard* GetMovie() const { return m_movie.get(); }
+    // The reveal movie, opened with its first frame shown while the cover
+    // plays, so that the end of the transition starts it without waiting.
+    Objects::MovieBoard* GetPreparedReveal() const { return m_reveal.get(); }
 
     int32_t revealUpdates = 0;
     int32_t showBackground = 0;
@@ -41,9 +44,14 @@ private:
     // A movie that could not be opened ends at the next update, so a
     // transition never waits for an end that cannot come.
     void StartMovie(const char* name);
+    static std::unique_ptr<Objects::MovieBoard> OpenMovie(const char* name);
+    void RunMovie();
+    void PrepareReveal();
+    static void CloseMovie(std::unique_ptr<Objects::MovieBoard>& movie);
 
     Drawing::OwnedBoard m_background;
     std::unique_ptr<Objects::MovieBoard> m_movie;
+    std::unique_ptr<Objects::MovieBoard> m_reveal;
 };
 
 class ScreenExchangeStartEffect final : public ExchangeStartEffect<ScreenExchangeEffect> {

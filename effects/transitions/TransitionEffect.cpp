@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectPictures.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -14,6 +15,18 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerTransition(TransitionEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, TransitionEffect>);
+
+// The picture wiped, then the rule picture that wipes it.
+std::vector<std::string> TransitionPictures(const std::string& argument)
+{
+    std::vector<std::string> pieces;
+    Utility::SplitString(pieces, argument, ";");
+    if (pieces.size() != 5)
+        return {};
+    return {std::string(TransitionEffect::Folder) + pieces[0] + ".png",
+            std::string(TransitionEffect::Folder) + pieces[1] + ".png"};
+}
+const EffectPictures::Registrar s_transitionPictures(TransitionEffect::RegisteredName, &TransitionPictures);
 
 } // namespace
 
@@ -54,12 +67,13 @@ void TransitionEffect::Initialize()
         return;
     // The resource look-up refuses names that reach outside the game's
     // folders; the loader logs the failure.
-    m_board.Reset(boards->CreateBoardFromImage(Objects::TextureFolder() + Folder + pieces[0] + ".png"));
+    const std::vector<std::string> pictures = TransitionPictures(GetArgument());
+    m_board.Reset(boards->CreateBoardFromImage(Objects::TextureFolder() + pictures[0]));
     if (m_board == nullptr)
         return;
     m_board.SetAlpha(255);
     // The board's own copy: other boards of the picture are not wiped.
-    m_calculator.Setup(m_board->GetWritableTexture(), std::string(Folder) + pieces[1] + ".png", speed, threshold,
+    m_calculator.Setup(m_board->GetWritableTexture(), pictures[1], speed, threshold,
                        show);
     finished = 0;
 }

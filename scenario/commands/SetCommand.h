@@ -113,6 +113,9 @@ public:
     static bool PlacesAtOnce(int playMode) { return playMode >= 2 && playMode <= 4; }
     // The face layers ("フェイス下", "フェイス上", "上フェイス下", "上フェイス上").
     static bool IsFaceLayer(int layer) { return layer == 17 || layer == 18 || layer == 21 || layer == 22; }
+    static bool IsBackgroundLayer(int layer) { return layer == 0 || layer == 1; }
+    static bool IsCharacterLayer(int layer) { return layer >= 3 && layer <= 13; }
+    static bool IsEventLayer(int layer) { return layer == 14 || layer == 15; }
 
     // The loaders. A null manager stands for the current scene's. playMode is
     // the scenario's play mode while the picture is placed (0 in normal play).

@@ -25,10 +25,6 @@ const CommandRegistrar<SetCommand> s_registerSetCommandTag("set");
 // The separators of colour and layer lists in a tag.
 constexpr std::string_view kListSeparators = ", \t";
 
-bool IsBackgroundLayer(int layer) { return layer == 0 || layer == 1; }
-bool IsCharacterLayer(int layer) { return layer >= 3 && layer <= 13; }
-bool IsEventLayer(int layer) { return layer == 14 || layer == 15; }
-
 void GameSize(int& width, int& height)
 {
     const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();

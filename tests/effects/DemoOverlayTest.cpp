@@ -48,7 +48,7 @@ TEST_F(DemoOverlayTest, TheDemoGameHoldsEveryPictureOfTheOverlays)
     }
     auto* pillar = static_cast<LightPillarEffect*>(Place("光の柱"));
     for (int i = 0; i < 13; ++i) {
-        EXPECT_TRUE(pillar->board) << i;
+        EXPECT_TRUE(pillar->Shown()) << i;
         Step();
     }
     auto* peep = static_cast<PeepingEffect*>(Place("覗き"));

@@ -8,6 +8,7 @@
 #include "effects/transitions/LeftFadeOutExchangeEffect.h"
 #include "effects/transitions/PanelExchangeEffect.h"
 #include "effects/transitions/ScreenExchangeEffect.h"
+#include "objects/MovieBoard.h"
 #include "objects/BoardObject.h"
 #include "tests/effects/TransitionFixture.h"
 #include "util/FactoryRegistrar.h"
@@ -150,7 +151,14 @@ TEST_F(ExchangeEdgeTest, TheMoviesRevealReplacesItsCoverAtOnce)
     Frame();
     auto* movie = dynamic_cast<Effects::ScreenExchangeEffect*>(OnTop("場面転換エフェクト"));
     ASSERT_NE(movie, nullptr);
+    // The reveal was opened with the cover, its first frame already shown,
+    // so the end tag starts it without waiting for its thread.
+    Objects::MovieBoard* prepared = movie->GetPreparedReveal();
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(prepared->Renderer().Player().GetFramesRendered(), 1);
     Unwaited("場面転換終了");
+    EXPECT_EQ(movie->GetMovie(), prepared);
+    EXPECT_EQ(movie->GetPreparedReveal(), nullptr);
     EXPECT_EQ(movie->GetPhase(), 2);
     EXPECT_EQ(movie->showBackground, 0);
     // The Start partner never saw the cover complete: it goes with its main.

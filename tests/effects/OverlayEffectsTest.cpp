@@ -229,20 +229,22 @@ TEST_F(OverlayEffectsTest, ThePillarShowsThirteenPicturesAndHoldsTheLast)
     const size_t before = manager->GetBoardCount();
     auto* pillar = static_cast<LightPillarEffect*>(Place("光の柱", "x", "y"));
     ASSERT_NE(pillar, nullptr);
-    EXPECT_EQ(pillar->board->GetWidth(), 9);
+    // Every picture there is decoded as the effect starts; its frames only draw.
+    EXPECT_EQ(manager->GetBoardCount(), before + 12);
+    EXPECT_EQ(pillar->Shown()->GetWidth(), 9);
     for (int update = 1; update <= 20; ++update) {
         Step();
         SCOPED_TRACE(update);
         const int shown = update < 12 ? update + 1 : 13;
         if (shown == 5) {
             // The missing picture leaves that frame empty.
-            EXPECT_FALSE(pillar->board);
+            EXPECT_FALSE(pillar->Shown());
         } else {
-            ASSERT_TRUE(pillar->board);
-            EXPECT_EQ(pillar->board->GetWidth(), 8 + shown);
-            EXPECT_EQ(Alpha(pillar->board), 255);
+            ASSERT_TRUE(pillar->Shown());
+            EXPECT_EQ(pillar->Shown()->GetWidth(), 8 + shown);
+            EXPECT_EQ(Alpha(pillar->Shown()), 255);
         }
-        EXPECT_EQ(manager->GetBoardCount(), before + (shown == 5 ? 0 : 1));
+        EXPECT_EQ(manager->GetBoardCount(), before + 12);
         EXPECT_FALSE(pillar->IsFinished());
     }
     scene->GetObjectManager().Clear();

@@ -2,6 +2,7 @@
 
 #include "data/FileManager.h"
 #include "graphics/OwnedBoard.h"
+#include "graphics/PictureCache.h"
 #include "platform/ImageCodec.h"
 #include "tests/graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -208,5 +209,60 @@ TEST_F(TextureBoardManagerTest, OwnedBoardReleasesItsBoardOnceAndDrawsNothingWit
     empty.Reset();
     EXPECT_EQ(manager->GetBoardCount(), before);
 }
+
+// Every texture load goes through the engine's cache: a picture shown,
+// released and shown again, or decoded ahead by the worker, is decoded once,
+// and draws the file's pixels.
+TEST_F(TextureBoardManagerTest, TextureLoadsShareTheEnginesCache)
+{
+    Drawing::PictureCache* cache = graphics->GetPictureCache();
+    ASSERT_NE(cache, nullptr);
+    const std::string shown = WritePng("shown.png", 4, 3, 0xFF336699u);
+    const std::string ahead = WritePng("ahead.png", 5, 2, 0xFF884422u);
+
+    manager->ReleaseBoard(manager->CreateBoardFromImage(shown));
+    Drawing::TextureBoard* again = manager->CreateBoardFromImage(shown);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(cache->GetDecodeCount(), 1u);
+
+    cache->Prefetch(ahead);
+    cache->WaitIdle();
+    EXPECT_TRUE(cache->Contains(ahead));
+    Drawing::TextureBoard* prefetched = manager->CreateBoardFromImage(ahead);
+    ASSERT_NE(prefetched, nullptr);
+    EXPECT_EQ(prefetched->GetWidth(), 5);
+    EXPECT_EQ(cache->GetDecodeCount(), 2u);
+
+    // A picture file outside the resources is read afresh: a save rewrites
+    // its thumbnail under the same name.
+    const std::string thumbnail = WritePng("thumbnail.png", 2, 2, 0xFF111111u);
+    manager->ReleaseBoard(manager->CreateBoardFromDiskFile(2, 2, thumbnail));
+    WritePng("thumbnail.png", 2, 2, 0xFF222222u);
+    Drawing::TextureBoard* rewritten = manager->CreateBoardFromDiskFile(2, 2, thumbnail);
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_FALSE(cache->Contains(thumbnail, Drawing::PictureCache::Source::Disk));
+    BeginFrame(0);
+    rewritten->Draw();
+    EXPECT_EQ(At(EndFrame(), 1, 1), 0x222222u);
+
+    BeginFrame(0);
+    again->Draw();
+    EXPECT_EQ(At(EndFrame(), 1, 1), 0x336699u);
+
+    // A resource file changed on disk while kept is read again.
+    manager->ReleaseBoard(again);
+    const std::uint64_t decodes = cache->GetDecodeCount();
+    WritePng("shown.png", 4, 3, 0xFF445566u);
+    Drawing::TextureBoard* changed = manager->CreateBoardFromImage(shown);
+    ASSERT_NE(changed, nullptr);
+    BeginFrame(0);
+    changed->Draw();
+    EXPECT_EQ(At(EndFrame(), 1, 1), 0x445566u);
+    EXPECT_EQ(cache->GetDecodeCount(), decodes + 1);
+    BeginFrame(0);
+    prefetched->Draw();
+    EXPECT_EQ(At(EndFrame(), 4, 1), 0x884422u);
+}
+
 
 } // namespace

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/ChildView.h"
+#include "data/SettingManager.h"
+#include "platform/Clock.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+
+namespace Bench {
+
+// The demo game started in-process as the program starts it, in a save home
+// of its own, on a clock that steps one frame at a time; the start scene is a
+// bare scene, from which a new game begins.
+class DemoGame {
+public:
+    static constexpr std::uint32_t kFrameMs = 17;
+
+    explicit DemoGame(const std::string& homeTag)
+    {
+        m_home = std::filesystem::temp_directory_path() / ("qvbench-" + homeTag + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_home);
+        if (const char* previous = std::getenv("XDG_DATA_HOME"))
+            m_previousHome = previous;
+        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Now() = 1000;
+        Platform::SetClockSource(&Clock);
+        m_view.SetGameFolder(QV_GAME_DIR);
+        m_view.SetSceneManagerHook([](Scenes::SceneManager& manager) {
+            if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
+                manager.AddSceneCreator(settings->System.StartSceneName,
+                                        []() -> Scenes::Scene* { return new Scenes::Scene(); });
+        });
+        started = m_view.StartUp(nullptr);
+    }
+    ~DemoGame()
+    {
+        if (m_view.IsStarted())
+            m_view.ShutDown();
+        Platform::SetClockSource(nullptr);
+        if (m_previousHome.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
+        std::error_code error;
+        std::filesystem::remove_all(m_home, error);
+    }
+    DemoGame(const DemoGame&) = delete;
+    DemoGame& operator=(const DemoGame&) = delete;
+
+    Scenes::SceneManager& Manager() { return *m_view.GetSceneManager(); }
+    // One frame: the clock steps, then the update and the draw, which hands
+    // the frame to the presenter. Answers the update's time and the whole
+    // frame's, in ms.
+    struct FrameTimes {
+        double update = 0;
+        double whole = 0;
+    };
+    FrameTimes Frame()
+    {
+        Now() += kFrameMs;
+        const auto begin = std::chrono::steady_clock::now();
+        Manager().Update();
+        const auto updated = std::chrono::steady_clock::now();
+        Manager().Draw();
+        const auto drawn = std::chrono::steady_clock::now();
+        return {std::chrono::duration<double, std::milli>(updated - begin).count(),
+                std::chrono::duration<double, std::milli>(drawn - begin).count()};
+    }
+
+    bool started = false;
+
+private:
+    static std::uint32_t& Now()
+    {
+        static std::uint32_t now = 1000;
+        return now;
+    }
+    static std::uint32_t Clock() { return Now(); }
+
+    std::filesystem::path m_home;
+    std::string m_previousHome;
+    CChildView m_view;
+};
+
+} // namespace Bench

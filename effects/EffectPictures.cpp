@@ -1,0 +1,34 @@
+#include "effects/EffectPictures.h"
+
+#include <map>
+
+#include "util/StringUtility.h"
+
+namespace Effects {
+namespace {
+
+std::map<std::string, EffectPictures::Lister>& Listers()
+{
+    static std::map<std::string, EffectPictures::Lister> listers;
+    return listers;
+}
+
+} // namespace
+
+EffectPictures::Registrar::Registrar(const char* effectName, Lister lister) { Listers()[effectName] = lister; }
+
+std::vector<std::string> EffectPictures::Of(const std::string& effectName, const std::string& argument)
+{
+    const auto it = Listers().find(effectName);
+    return it == Listers().end() ? std::vector<std::string>() : it->second(argument);
+}
+
+std::vector<std::string> EffectPictures::Numbered(const std::string& prefix, int count)
+{
+    std::vector<std::string> pictures;
+    for (int i = 1; i <= count; ++i)
+        pictures.push_back(Utility::AppendTwoDigits(prefix, i) + ".png");
+    return pictures;
+}
+
+} // namespace Effects

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Effects {
+
+// The pictures an effect shows, by what its tag says: paths below the
+// texture folder, spelt as the effect itself opens them, so that a picture
+// decoded ahead of the tag is the one the effect asks for. Effects register
+// their lister beside their factory; the parse worker reads the table, which
+// is only written while the program's statics are made.
+class EffectPictures {
+public:
+    using Lister = std::vector<std::string> (*)(const std::string& argument);
+
+    struct Registrar {
+        Registrar(const char* effectName, Lister lister);
+    };
+
+    // Empty for an effect that shows no picture file of its own.
+    static std::vector<std::string> Of(const std::string& effectName, const std::string& argument);
+    // "<prefix>01.png" to "<prefix>NN.png": the numbered pictures most
+    // effects play in order.
+    static std::vector<std::string> Numbered(const std::string& prefix, int count);
+};
+
+} // namespace Effects

@@ -1,0 +1,312 @@
+#include "graphics/PictureCache.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "debug/DebugManager.h"
+#include "graphics/GraphicsLog.h"
+#include "graphics/ResourceReader.h"
+#include "platform/ImageCodec.h"
+#include "platform/RasterDevice.h"
+
+namespace Drawing {
+namespace {
+
+constexpr std::size_t kDefaultBoundMb = 256;
+
+std::string FileNameOnly(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+PictureCache::PictureCache(std::size_t byteBound, Decoder decoder) : m_bound(byteBound), m_decoder(std::move(decoder))
+{
+}
+
+PictureCache::~PictureCache()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_queue.clear();
+    }
+    m_work.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+std::size_t PictureCache::BoundFromEnvironment()
+{
+    std::size_t megabytes = kDefaultBoundMb;
+    if (const char* text = std::getenv("QV_PICTURE_CACHE_MB")) {
+        char* end = nullptr;
+        const long long value = std::strtoll(text, &end, 10);
+        // A bound of a terabyte or more is a typing slip, not a machine.
+        if (end != text && *end == '\0' && value > 0 && value < (1LL << 20))
+            megabytes = static_cast<std::size_t>(value);
+    }
+    return megabytes << 20;
+}
+
+PictureCache::Decoder PictureCache::DeviceDecoder(Platform::RasterDevice* device)
+{
+    return [device](const std::string& path, Source source, Picture& out, std::vector<std::string>& messages) {
+        std::string bytes;
+        const bool read = source == Source::Disk ? ResourceReader::ReadDiskFile(path, bytes)
+                                                 : ResourceReader::ReadResource(path, bytes);
+        const std::string name = FileNameOnly(path);
+        if (!read) {
+            messages.push_back("ファイルが見つかりません。(" + name + ")");
+            return false;
+        }
+        Platform::ImageCodec::Info info;
+        std::string why;
+        // A file that is there but is no picture says so, with what was
+        // wrong; "not found" is kept for files that are missing.
+        if (!Platform::ImageCodec::Probe(bytes.data(), bytes.size(), info, &why)) {
+            messages.push_back("Texture: not a picture.(" + name + ": " + why + ")\n");
+            return false;
+        }
+        // A header that claims a huge picture is refused here, before the
+        // device takes any memory for it.
+        if (why = Platform::ImageCodec::CheckSize(info); !why.empty()) {
+            messages.push_back("Texture: picture refused.(" + name + ": " + why + ")\n");
+            messages.push_back(CreateFailureMessage("Texture", Platform::GfxResult::InvalidCall));
+            return false;
+        }
+        Platform::TexturePtr texture;
+        const Platform::GfxResult r =
+            device == nullptr ? Platform::GfxResult::InvalidCall
+                              : device->CreateTexture(info.width, info.height, Platform::UsageNone,
+                                                      Platform::PixelFormat::A8R8G8B8, Platform::Pool::Managed, texture);
+        if (r != Platform::GfxResult::Ok) {
+            messages.push_back(CreateFailureMessage("Texture", r));
+            return false;
+        }
+        if (!Platform::ImageCodec::Decode(bytes.data(), bytes.size(), *texture, &why)) {
+            messages.push_back("Texture: decode failed.(" + name + ": " + why + ")\n");
+            messages.push_back(CreateFailureMessage("Texture", Platform::GfxResult::InvalidCall));
+            return false;
+        }
+        out.texture = std::move(texture);
+        out.info.width = info.width;
+        out.info.height = info.height;
+        out.info.format = info.format;
+        return true;
+    };
+}
+
+std::string PictureCache::KeyOf(const std::string& path, Source source)
+{
+    // A disk path and a resource path of one name may be two files (a packed
+    // game serves resources from its archives).
+    return source == Source::Disk ? "disk:" + path : path;
+}
+
+std::uint64_t PictureCache::Stamp(const std::string& path)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return 0;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return 0;
+    const auto ticks = static_cast<std::uint64_t>(time.time_since_epoch().count());
+    return (ticks * 1000003u) ^ static_cast<std::uint64_t>(size) ^ 1u;
+}
+
+bool PictureCache::Decode(const std::string& path, Source source, Picture& out, std::vector<std::string>& messages)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_decodes;
+    }
+    out = Picture();
+    try {
+        return m_decoder(path, source, out, messages);
+    } catch (const std::bad_alloc&) {
+        messages.push_back(CreateFailureMessage("Texture", Platform::GfxResult::OutOfMemory));
+        return false;
+    }
+}
+
+bool PictureCache::Acquire(const std::string& path, Source source, Picture& out)
+{
+    const std::string key = KeyOf(path, source);
+    // Files on disk outside the game's resources (a save's thumbnail) are
+    // rewritten under the same name: they are read afresh every time.
+    const bool keep = source == Source::Resource;
+    if (keep) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (const auto kept = m_entries.find(key); kept != m_entries.end()) {
+                if (kept->second.stamp != 0 && kept->second.stamp != Stamp(path)) {
+                    Forget(key);
+                    continue;
+                }
+                m_recent.splice(m_recent.begin(), m_recent, kept->second.recent);
+                out = kept->second.picture;
+                return true;
+            }
+            if (m_workerKey != key)
+                break;
+            ++m_waiters;
+            m_done.wait(lock);
+            --m_waiters;
+        }
+        // Still queued, or never asked for: decoded here, once.
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+            if (it->key == key) {
+                m_queue.erase(it);
+                break;
+            }
+        }
+        m_callerKeys.insert(key);
+    }
+    std::vector<std::string> messages;
+    Picture picture;
+    const std::uint64_t stamp = keep ? Stamp(path) : 0;
+    const bool decoded = Decode(path, source, picture, messages);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_callerKeys.erase(key);
+        if (decoded && keep)
+            Keep(key, picture, stamp);
+    }
+    for (const std::string& message : messages)
+        Debug::DebugManager::Log(message);
+    if (!decoded)
+        return false;
+    out = std::move(picture);
+    return true;
+}
+
+void PictureCache::Prefetch(const std::string& path, Source source)
+{
+    if (source != Source::Resource)
+        return;
+    std::string key = KeyOf(path, source);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stop || m_entries.count(key) != 0 || m_workerKey == key || m_callerKeys.count(key) != 0)
+            return;
+        for (const Job& job : m_queue)
+            if (job.key == key)
+                return;
+        m_queue.push_back({std::move(key), path, source});
+        if (!m_worker.joinable()) {
+            try {
+                m_worker = std::thread([this] { WorkerLoop(); });
+            } catch (const std::system_error& error) {
+                // Without the worker every picture is decoded when it is asked for.
+                m_queue.clear();
+                Debug::DebugManager::LogF("picture decode worker not started (%s)\n", error.what());
+                return;
+            }
+        }
+    }
+    m_work.notify_one();
+}
+
+void PictureCache::WorkerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+        if (m_stop)
+            return;
+        Job job = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_workerKey = job.key;
+        lock.unlock();
+        Picture picture;
+        std::vector<std::string> messages;
+        // A picture that fails here is left for the caller, who decodes it
+        // again and logs why in the page's order.
+        const std::uint64_t stamp = Stamp(job.path);
+        const bool decoded = Decode(job.path, job.source, picture, messages);
+        lock.lock();
+        if (decoded)
+            Keep(job.key, picture, stamp);
+        m_workerKey.clear();
+        m_done.notify_all();
+    }
+}
+
+void PictureCache::Keep(const std::string& key, const Picture& picture, std::uint64_t stamp)
+{
+    const Platform::RasterTexture* texture = picture.texture.get();
+    const std::size_t bytes =
+        texture == nullptr ? 0 : static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
+    // A picture larger than the whole bound is used but not kept.
+    if (bytes > m_bound || m_entries.count(key) != 0)
+        return;
+    m_recent.push_front(key);
+    m_entries[key] = Entry{picture, bytes, stamp, m_recent.begin()};
+    m_bytes += bytes;
+    while (m_bytes > m_bound && !m_recent.empty())
+        Forget(m_recent.back());
+}
+
+void PictureCache::Forget(const std::string& key)
+{
+    const auto entry = m_entries.find(key);
+    if (entry == m_entries.end())
+        return;
+    m_bytes -= entry->second.bytes;
+    m_recent.erase(entry->second.recent);
+    m_entries.erase(entry);
+}
+
+void PictureCache::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+    m_recent.clear();
+    m_bytes = 0;
+}
+
+void PictureCache::WaitIdle()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_queue.empty() && m_workerKey.empty(); });
+}
+
+std::size_t PictureCache::GetBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bytes;
+}
+
+std::size_t PictureCache::GetCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries.size();
+}
+
+bool PictureCache::Contains(const std::string& path, Source source) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries.count(KeyOf(path, source)) != 0;
+}
+
+std::uint64_t PictureCache::GetDecodeCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_decodes;
+}
+
+int PictureCache::GetWaiterCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waiters;
+}
+
+} // namespace Drawing

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "graphics/ImageInfo.h"
+#include "platform/RasterTexture.h"
+
+namespace Platform {
+class RasterDevice;
+}
+
+namespace Drawing {
+
+// A decoded picture file: the device texture and what the file said of itself.
+struct Picture {
+    Platform::TexturePtr texture;
+    ImageInfo info;
+};
+
+// Every picture file the engine loads, decoded once and kept by path up to a
+// memory bound, the least recently used going first; and the one decode
+// worker that decodes pictures the script names ahead of the page, so the
+// frame that shows them finds them ready.
+//
+// A kept picture is shared by every texture of its file, as boards already
+// share one: code that writes pixels takes its own copy first. Only resource
+// pictures are kept; a file on disk outside them (a save's thumbnail) can be
+// rewritten under its name and is decoded every time; a kept resource whose
+// loose file changed on disk since (its time or size) is decoded again.
+// Acquire runs on the main thread; Prefetch on any thread. A picture the
+// worker has in hand is waited for, never decoded twice; one still waiting in
+// the worker's queue is taken back and decoded by the caller.
+class PictureCache {
+public:
+    enum class Source { Resource, Disk };
+    // Decodes one picture file into `out`, or answers false with the lines
+    // for the log in `messages`. Called on the worker too: it must touch
+    // nothing but the file and the device's texture creation.
+    using Decoder =
+        std::function<bool(const std::string& path, Source source, Picture& out, std::vector<std::string>& messages)>;
+
+    PictureCache(std::size_t byteBound, Decoder decoder);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // The bound set by QV_PICTURE_CACHE_MB (megabytes), 256 MB when unset or
+    // not a positive number.
+    static std::size_t BoundFromEnvironment();
+    // The decoder of the engine's picture files: the bytes from the disk or
+    // the archives, the picture into a new texture of the device.
+    static Decoder DeviceDecoder(Platform::RasterDevice* device);
+
+    // The picture of the file: kept, taken from the worker, or decoded here.
+    // False when it cannot be read (logged, nothing kept).
+    bool Acquire(const std::string& path, Source source, Picture& out);
+    // Asks the worker for a resource picture unless it is kept or asked for
+    // already.
+    void Prefetch(const std::string& path, Source source = Source::Resource);
+    // Forgets the kept pictures; textures in use elsewhere stay alive.
+    void Clear();
+    // Returns once the worker has nothing left to decode.
+    void WaitIdle();
+
+    std::size_t GetBound() const { return m_bound; }
+    std::size_t GetBytes() const;
+    std::size_t GetCount() const;
+    bool Contains(const std::string& path, Source source = Source::Resource) const;
+    // Decodes run so far, on either thread.
+    std::uint64_t GetDecodeCount() const;
+    // Callers waiting for the picture the worker has in hand.
+    int GetWaiterCount() const;
+
+private:
+    struct Entry {
+        Picture picture;
+        std::size_t bytes = 0;
+        // The file's time and size when it was read; 0 for a file not found
+        // under its exact name (an archive's, or a case-insensitive match).
+        std::uint64_t stamp = 0;
+        std::list<std::string>::iterator recent;
+    };
+    struct Job {
+        std::string key;
+        std::string path;
+        Source source;
+    };
+
+    static std::string KeyOf(const std::string& path, Source source);
+    static std::uint64_t Stamp(const std::string& path);
+    bool Decode(const std::string& path, Source source, Picture& out, std::vector<std::string>& messages);
+    // Keeps the picture as the most recent, then evicts down to the bound.
+    // Under the lock.
+    void Keep(const std::string& key, const Picture& picture, std::uint64_t stamp);
+    void Forget(const std::string& key);
+    void WorkerLoop();
+
+    const std::size_t m_bound;
+    const Decoder m_decoder;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::unordered_map<std::string, Entry> m_entries;
+    // Most recent first.
+    std::list<std::string> m_recent;
+    std::size_t m_bytes = 0;
+    std::deque<Job> m_queue;
+    // What the worker decodes now (empty when nothing), and what the main
+    // thread decodes itself, so that neither is asked of the worker again.
+    std::string m_workerKey;
+    std::set<std::string> m_callerKeys;
+    std::uint64_t m_decodes = 0;
+    int m_waiters = 0;
+    bool m_stop = false;
+    std::thread m_worker;
+};
+
+} // namespace Drawing

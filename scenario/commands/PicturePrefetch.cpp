@@ -1,0 +1,83 @@
+#include "scenario/commands/PicturePrefetch.h"
+
+#include <utility>
+
+#include "data/FileManager.h"
+#include "effects/EffectPictures.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/PictureCache.h"
+#include "objects/ObjectLoader.h"
+#include "objects/ObjectManager.h"
+#include "objects/ResourcePaths.h"
+#include "scenario/Element.h"
+#include "scenario/commands/SetCommand.h"
+
+namespace Scenario {
+
+PicturePrefetch PicturePrefetch::Capture()
+{
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    return PicturePrefetch(graphics != nullptr ? graphics->GetPictureCache() : nullptr, Objects::TextureFolder(),
+                           Objects::ObjectFolder(), Objects::ObjectLoader::CharacterPatched());
+}
+
+PicturePrefetch::PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
+                                 bool characterPatched)
+    : m_cache(cache), m_textureFolder(std::move(textureFolder)), m_objectFolder(std::move(objectFolder)),
+      m_characterPatched(characterPatched)
+{
+}
+
+void PicturePrefetch::operator()(const Element& element) const
+{
+    if (m_cache == nullptr)
+        return;
+    for (const std::string& path : PicturesOf(element))
+        m_cache->Prefetch(path);
+}
+
+std::string PicturePrefetch::CharacterSheet(const std::string& name, bool face) const
+{
+    const std::string definition =
+        Objects::ObjectLoader::PatchedPath(m_objectFolder + (face ? "Face/" : "Character/") + name + ".qvobj",
+                                           m_characterPatched);
+    std::string sheet;
+    if (!Objects::ObjectLoader::ReadCharacterSheet(definition, sheet) || sheet.empty())
+        return {};
+    return m_textureFolder + "Character/" + sheet;
+}
+
+std::vector<std::string> PicturePrefetch::PicturesOf(const Element& element) const
+{
+    const std::string& tag = element.GetName();
+    if (tag == "effect") {
+        std::vector<std::string> pictures = Effects::EffectPictures::Of(element.GetAttribute("name"),
+                                                                        element.GetAttribute("argument"));
+        for (std::string& picture : pictures)
+            picture = m_textureFolder + picture;
+        return pictures;
+    }
+    if (tag != "set")
+        return {};
+    // Names the loaders would refuse are left for them to report.
+    std::string relative;
+    if (!IO::FileManager::NormalizeResourceName(element.GetAttribute("object"), relative))
+        return {};
+    const int layer = Objects::ObjectManager::LayerIndex(element.GetAttribute("position"));
+    if (SetCommand::IsBackgroundLayer(layer)) {
+        // A name without an extension is a movie.
+        if (relative.find('.') == std::string::npos)
+            return {};
+        return {m_textureFolder + "Background/" + relative};
+    }
+    if (SetCommand::IsEventLayer(layer))
+        return {m_textureFolder + "Event/" + relative};
+    if (SetCommand::IsCharacterLayer(layer) || SetCommand::IsFaceLayer(layer)) {
+        std::string sheet = CharacterSheet(relative, SetCommand::IsFaceLayer(layer));
+        if (!sheet.empty())
+            return {std::move(sheet)};
+    }
+    return {};
+}
+
+} // namespace Scenario

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Drawing {
+class PictureCache;
+}
+
+namespace Scenario {
+
+class Element;
+
+// Names the pictures a parsed tag will show to the picture cache's worker,
+// so that they are decoded while the page before them still plays: a "set"
+// (the background, the event picture, the character's or the face's sheet)
+// and an "effect" (the pictures its effect lists). Made on the main thread
+// with what it needs of the game copied; called on the parse worker for
+// every element of the chunk it reads ahead.
+class PicturePrefetch {
+public:
+    // Of the engine's picture cache and the game's folders as they are now.
+    // Does nothing when there is no cache.
+    static PicturePrefetch Capture();
+    PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
+                    bool characterPatched);
+
+    void operator()(const Element& element) const;
+    // The picture files the tag will load, as the loaders spell them.
+    std::vector<std::string> PicturesOf(const Element& element) const;
+
+private:
+    std::string CharacterSheet(const std::string& name, bool face) const;
+
+    Drawing::PictureCache* m_cache;
+    std::string m_textureFolder;
+    std::string m_objectFolder;
+    bool m_characterPatched;
+};
+
+} // namespace Scenario
