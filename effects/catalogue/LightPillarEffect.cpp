@@ -51,10 +51,7 @@ void LightPillarEffect::Update()
 
 void LightPillarEffect::SkipRunUp()
 {
-    if (nextPicture >= PictureCount)
-        return;
-    nextPicture = PictureCount - 1;
-    LoadNext();
+    nextPicture = PictureCount;
 }
 
 } // namespace Effects
