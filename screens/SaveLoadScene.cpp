@@ -148,15 +148,10 @@ void SaveLoadScene::FillSlot(SQLite::PreparedStatement* statement, PlayDataParts
 {
     slot.Clear();
     IO::SaveManager* saves = IO::SaveManager::GetInstance();
-    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
-    if (statement == nullptr || saves == nullptr || databases == nullptr)
+    if (statement == nullptr || saves == nullptr)
         return;
     statement->Reset();
     if (!statement->BindInt(1, slot.id) || !statement->Step())
-        return;
-    // A slot shows what a click does: one whose thumbnail is gone loads
-    // nothing and is overwritten without a question, so it shows empty.
-    if (!saves->Exists(slot.id, databases->GetSaveDataBase()))
         return;
     const std::string savedate = statement->GetColumnText(0);
     const std::optional<std::time_t> time = Variable::PlayData::ParseSaveDate(savedate);
@@ -164,7 +159,10 @@ void SaveLoadScene::FillSlot(SQLite::PreparedStatement* statement, PlayDataParts
         Debug::DebugManager::LogF("SaveLoadScene: save date of %d unreadable: %s\n", slot.id, savedate.c_str());
     const Variable::Preference* preference = Variable::Preference::GetInstance();
     const bool isNew = preference != nullptr && preference->lastsaveid == slot.id;
-    slot.Fill(time, isNew, saves->GetThumbnailPath(slot.id), statement->GetColumnInt(2));
+    // The rows make the slot; a thumbnail that is gone only leaves the
+    // layout's own picture in its place.
+    const std::string thumbnail = saves->HasThumbnail(slot.id) ? saves->GetThumbnailPath(slot.id) : std::string();
+    slot.Fill(time, isNew, thumbnail, statement->GetColumnInt(2));
 }
 
 void SaveLoadScene::Finalize()
