@@ -285,11 +285,8 @@ void ConfigScene::DrawScene()
 
 void ConfigScene::OnCharacterClicked(Controls::Control* control)
 {
-    if (control == nullptr || control->name.rfind("config_chara", 0) != 0)
-        return;
-    bool read = false;
-    const int k = Utility::ReadInt(std::string_view(control->name).substr(12), &read);
-    if (!read || k < 1 || k > m_characterCount)
+    int k = 0;
+    if (control == nullptr || !ReadNumberedName(control->name, "config_chara", 2, k) || k < 1 || k > m_characterCount)
         return;
     Controls::MultiSelect& group = m_characters[static_cast<size_t>(k - 1)];
     group.SetSelectedIndex((group.GetSelectedIndex() + 1) % 2);

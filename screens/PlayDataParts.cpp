@@ -6,6 +6,9 @@
 #include "debug/DebugManager.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/BoardObject.h"
+#include "screens/SaveDate.h"
+#include "screens/SaveGlyphDisplay.h"
+#include "screens/ScreenSupport.h"
 
 namespace Scenes {
 namespace {
