@@ -2,30 +2,36 @@
 // marks. Figures: scenario.parse.mb_per_s (a 4 MB script of typical lines),
 // scenario.parse.long_line.ms (the slowest 100,000-character line),
 // readmarks.scan.ms (a 1 MB script), readmarks.save.ms and readmarks.load.ms
-// (100,000 marks over 20 scripts, a real database file).
+// (100,000 marks over 20 scripts, a real database file: the shutdown's whole
+// write), system.persist.page.ms and system.persist.write.ms (the running
+// game's page end).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchReadMarks.h"
 #include "bench/BenchReport.h"
 #include "data/FileManager.h"
 #include "data/PlayData.h"
 #include "data/SQLiteConnection.h"
 #include "data/StdioFileMediator.h"
+#include "data/SystemVariableManager.h"
 #include "scenario/AlreadyReadTextManager.h"
 #include "scenario/CommandManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
 #include "scene/SceneManager.h"
+#include "scene/SystemDataSync.h"
 #include "scenario/ElementCollector.h"
 #include "scenario/ElementParser.h"
 #include "util/Cp932.h"
@@ -235,6 +241,60 @@ static void LoadMarks(benchmark::State& state)
     }
 }
 BENCHMARK(LoadMarks)->Name("readmarks.load.ms")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The running game's page end: the reader leaves a page of 20 text lines and
+// a picture was unlocked on it, with 10,000 read marks already stored.
+// system.persist.page.ms is what the frame spends: the marks and the unlock
+// set, the changes collected and handed to the writer's thread.
+// system.persist.write.ms (median) is that thread's time until both are
+// committed to the file, which the frame does not wait for.
+static void PersistPage(benchmark::State& state)
+{
+    MarkFiles files;
+    {
+        SQLite::Connection maker;
+        maker.Open(files.save.string());
+        maker.Execute("CREATE TABLE systemvariable (name TEXT, value INTEGER DEFAULT 0);"
+                      "CREATE TABLE keyvalue (key TEXT, value TEXT DEFAULT '');"
+                      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299)"
+                      " INSERT INTO systemvariable SELECT printf('ev%03d', i), 0 FROM n;");
+        Bench::StoreReadMarks(maker, 10000);
+    }
+    SQLite::Connection save;
+    save.Open(files.save.string());
+    Variable::SystemVariableManager system;
+    system.Deserialize(save);
+    Scenario::AlreadyReadTextManager marks;
+    marks.SetTextTags("textboxtype");
+    marks.Load(save);
+    Scenes::SystemDataSync sync;
+    sync.Start(files.save.string(), 0);
+    std::vector<double> writes;
+    int page = 0;
+    for (auto _ : state) {
+        // Text lines stand at the even indexes, 250 pages a script.
+        const std::string script = "script" + std::to_string(page / 250 % 20);
+        marks.ScanScript(script);
+        char unlock[16];
+        std::snprintf(unlock, sizeof unlock, "ev%03d", page % 300);
+        const auto start = std::chrono::steady_clock::now();
+        for (int line = 0; line < 20; ++line)
+            marks.MarkRead(script, (page % 250 * 20 + line) * 2);
+        system.SetValue(unlock, 1);
+        sync.Update(static_cast<std::uint32_t>(page) * 17);
+        const auto handed = std::chrono::steady_clock::now();
+        sync.Flush();
+        const auto written = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(handed - start).count());
+        writes.push_back(std::chrono::duration<double, std::milli>(written - handed).count());
+        ++page;
+    }
+    sync.Stop();
+    std::sort(writes.begin(), writes.end());
+    if (!writes.empty())
+        Bench::Figure("system.persist.write.ms", writes[writes.size() / 2], "ms");
+}
+BENCHMARK(PersistPage)->Name("system.persist.page.ms")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 // The conductor on a scenario scene: scenario.start.ms (Start on a 1 MB
 // script, cold: the read-mark scan and the first chunk), scenario.jump_to_line.ms

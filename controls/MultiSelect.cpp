@@ -26,11 +26,10 @@ int MultiSelect::GetSelectedIndex() const
 
 void MultiSelect::SetSelectedIndex(int index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_buttons.size())
-        return;
     for (Button* button : m_buttons)
         button->SetChecked(0);
-    m_buttons[static_cast<size_t>(index)]->checked = 1;
+    if (index >= 0 && static_cast<size_t>(index) < m_buttons.size())
+        m_buttons[static_cast<size_t>(index)]->checked = 1;
 }
 
 void MultiSelect::OnMemberClick(Control* sender)

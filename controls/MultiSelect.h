@@ -23,8 +23,9 @@ public:
     void AddButtons(Objects::LayoutObject& layout, const std::vector<std::string>& names);
     // The first checked member; -1 when none.
     int GetSelectedIndex() const;
-    // Checks the member at the index and unchecks the others; out of range:
-    // nothing. No event.
+    // Checks the member at the index and unchecks the others; an index that
+    // names no member (-1, a damaged stored value) leaves none checked, so
+    // that a group can be put back to showing nothing. No event.
     void SetSelectedIndex(int index);
     // The members stay in their layout.
     void Finalize() override { m_buttons.clear(); }

@@ -62,6 +62,10 @@ bool Connection::Open(const char* path, OpenMode mode)
         return false;
     }
     m_handle = db;
+    // The save database is written from two connections (the main thread's
+    // and the system data writer's): one waits out the other's short
+    // transaction rather than fail as busy.
+    SetBusyTimeout(kBusyTimeoutMs);
     if (!CheckReadable()) {
         Close();
         return false;
@@ -227,6 +231,11 @@ bool Connection::HasTable(const std::string& name) const
 int Connection::GetChanges() const
 {
     return m_handle != nullptr ? sqlite3_changes(m_handle) : 0;
+}
+
+bool Connection::SetBusyTimeout(int milliseconds)
+{
+    return m_handle != nullptr && sqlite3_busy_timeout(m_handle, milliseconds) == SQLITE_OK;
 }
 
 int64_t Connection::GetLastInsertRowId() const

@@ -312,9 +312,13 @@ bool SaveManager::LoadSlot(int id)
 bool SaveManager::Exists(int id, SQLite::Connection& connection) const
 {
     auto statement = connection.Prepare("select id from playdata where id = ?");
-    if (statement == nullptr || !statement->BindInt(1, id) || !statement->Step())
-        return false;
-    return id >= kSlotCount || Platform::FileExists(GetThumbnailPath(id));
+    return statement != nullptr && statement->BindInt(1, id) && statement->Step();
+}
+
+bool SaveManager::HasThumbnail(int id) const
+{
+    const std::string path = GetThumbnailPath(id);
+    return !path.empty() && Platform::FileExists(path);
 }
 
 bool SaveManager::DeletePlayData(SQLite::Connection& connection, int id) { return DeleteRange(connection, id, id); }

@@ -101,9 +101,12 @@ public:
     // and the backlog are emptied, then Load.
     bool LoadSlot(int id);
 
-    // Only answers: a player slot is present when its row and its thumbnail
-    // both exist, a quick save or a return point when its row does.
+    // Only answers: an id is present when its playdata row exists. A player
+    // slot whose thumbnail is gone (a crash between the commit and the
+    // rename, a deleted file) still loads, so it still counts.
     bool Exists(int id, SQLite::Connection& connection) const;
+    // Whether the slot's thumbnail file is there to be shown.
+    bool HasThumbnail(int id) const;
 
     // The eight deletions of one id, of the quick-save ring, or of every
     // return point, each one transaction (a savepoint inside a caller's):

@@ -83,8 +83,17 @@ void AlreadyReadTextManager::MarkRead(const std::string& file, std::int32_t line
     const auto it = m_files.find(file);
     if (it == m_files.end())
         return;
-    if (const auto at = it->second.find(line); at != it->second.end())
+    if (const auto at = it->second.find(line); at != it->second.end() && !at->second) {
         at->second = true;
+        m_newMarks.emplace_back(file, line);
+    }
+}
+
+std::vector<AlreadyReadTextManager::Line> AlreadyReadTextManager::TakeNewMarks()
+{
+    std::vector<Line> marks;
+    marks.swap(m_newMarks);
+    return marks;
 }
 
 bool AlreadyReadTextManager::IsRead(const std::string& file, std::int32_t line) const
@@ -109,6 +118,7 @@ void AlreadyReadTextManager::SetReadFlag(const std::string& file, std::int32_t l
 void AlreadyReadTextManager::Clear()
 {
     m_files.clear();
+    m_newMarks.clear();
     m_kept.clear();
 }
 
@@ -143,12 +153,18 @@ void AlreadyReadTextManager::Load(SQLite::Connection& connection)
                                       file.c_str());
             unopened.insert(file);
         }
+        // Only the low byte of the stored value counts, and only 1 is read.
+        // A line may have several rows (the running game appends the lines
+        // read after the whole table was written): any read row makes it read.
+        const bool read = (value & 0xFF) == 1;
         if (unopened.find(file) != unopened.end()) {
-            m_kept[file].emplace(lineIndex, value);
+            const auto [at, added] = m_kept[file].emplace(lineIndex, value);
+            if (!added && read)
+                at->second = value;
             continue;
         }
-        // Only the low byte of the stored value counts, and only 1 is read.
-        SetReadFlag(file, lineIndex, (value & 0xFF) == 1);
+        if (read)
+            SetReadFlag(file, lineIndex, true);
     }
     if (statement->HasFailed()) {
         // The rows after the failure were never seen: writing the table back
@@ -175,7 +191,14 @@ bool AlreadyReadTextManager::Save(SQLite::Connection& connection)
         return false;
     }
     erase.reset();
-    return transaction.Commit();
+    const bool nested = transaction.IsNested();
+    if (!transaction.Commit())
+        return false;
+    // Every mark is in the table now, unless a caller's transaction may
+    // still roll it back.
+    if (!nested)
+        m_newMarks.clear();
+    return true;
 }
 
 bool AlreadyReadTextManager::InsertRows(SQLite::Connection& connection)

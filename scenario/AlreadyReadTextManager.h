@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/Singleton.h"
@@ -48,6 +49,12 @@ public:
     void Load(SQLite::Connection& connection);
     // Rewrites the table in one transaction (a savepoint inside a caller's).
     bool Save(SQLite::Connection& connection);
+    // The lines marked read since the last take (or the last whole Save),
+    // in the order they were read: what the running game appends to the
+    // table. Loading takes a line as read when any of its rows says so.
+    using Line = std::pair<std::string, std::int32_t>;
+    bool HasNewMarks() const { return !m_newMarks.empty(); }
+    std::vector<Line> TakeNewMarks();
     // The rows alone, for a caller that runs its own transaction.
     bool InsertRows(SQLite::Connection& connection);
     bool IsLoaded() const { return m_loaded; }
@@ -60,6 +67,7 @@ private:
     // Rows of scripts that could not be opened in this run, kept as they
     // were read (line -> stored value) and written back unchanged.
     std::map<std::string, std::map<std::int32_t, std::int64_t>, std::less<>> m_kept;
+    std::vector<Line> m_newMarks;
     std::vector<std::string> m_textTags;
     std::int32_t m_fileMode = 1;
     bool m_loaded = true;

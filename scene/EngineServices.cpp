@@ -34,6 +34,8 @@
 #include "scenario/HistoryManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "scene/SystemDataSync.h"
+#include "platform/Clock.h"
 #include "util/FactoryRegistrar.h"
 #include "util/Random.h"
 
@@ -127,6 +129,12 @@ void EngineServices::StartUp(SceneManager& manager)
 
 void EngineServices::ShutDown(SceneManager& manager, bool store)
 {
+    // What was handed over is written before the shutdown writes the tables
+    // whole, so that no older row lands after them.
+    if (m_systemDataSync != nullptr) {
+        m_systemDataSync->Stop();
+        m_systemDataSync.reset();
+    }
     m_storing = store;
     for (const Step& step : ShutDownSteps()) {
         (this->*step.run)(manager);
@@ -345,6 +353,27 @@ bool EngineServices::LoadPlayerState(SceneManager&)
     m_readMarks->Load(save);
     if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
         graphics->SetFullscreenPreference(m_preference->fullscreen != 0);
+    // From here on what the player unlocks and reads reaches the file while
+    // the game runs, not only at an orderly end.
+    if (m_canSave && save.IsOpen()) {
+        m_systemDataSync = std::make_unique<SystemDataSync>();
+        if (!m_systemDataSync->Start(m_dataBase->GetSaveDataBasePath(), Platform::TimeGetTime()))
+            m_systemDataSync.reset();
+    }
+    return true;
+}
+
+void EngineServices::PersistSystemData()
+{
+    if (m_systemDataSync != nullptr)
+        m_systemDataSync->Update(Platform::TimeGetTime());
+}
+
+bool EngineServices::FlushSystemData()
+{
+    if (m_systemDataSync == nullptr)
+        return false;
+    m_systemDataSync->Flush();
     return true;
 }
 

@@ -17,6 +17,7 @@ namespace Effects { class EffectManager; }
 namespace Scenes {
 
 class SceneManager;
+class SystemDataSync;
 
 // Every service of the engine beyond the five the game view makes, and the
 // two orders in which they come and go. Later services read earlier ones in
@@ -53,6 +54,13 @@ public:
     // Tests watch the tables run: called after each step.
     using StepObserver = std::function<void(Phase phase, const Step& step)>;
     void SetStepObserver(StepObserver observer) { m_observer = std::move(observer); }
+
+    // Once a frame: the player's system data changed since the last look
+    // goes to the save database's writer thread.
+    void PersistSystemData();
+    // Waits until what was handed over is written; false when no writer
+    // runs (the save database cannot be written).
+    bool FlushSystemData();
 
     bool IsFirstRun() const { return m_firstRun; }
     bool CanSave() const { return m_canSave; }
@@ -135,6 +143,7 @@ private:
     std::unique_ptr<Effects::EffectManager> m_effects;
     std::unique_ptr<GameData::TipsManager> m_tips;
     std::unique_ptr<GameData::EventGraphicManager> m_eventGraphics;
+    std::unique_ptr<SystemDataSync> m_systemDataSync;
     bool m_firstRun = false;
     bool m_canSave = false;
     bool m_storing = false;

@@ -150,6 +150,7 @@ int SceneManager::Update()
         input->inputAvailable = 1;
     InitializePendingScenes();
     FadeSnapshot();
+    m_services.PersistSystemData();
 
     if (m_dialog != nullptr) {
         // While a question is open, scenes, effects and the lip-sync feed

@@ -78,6 +78,39 @@ void ConfigScene::Initialize()
     CreateVolumeSliders();
     LoadFromPreference();
     TakeSnapshot(m_snapshot);
+    m_openingValues.clear();
+    if (Variable::Preference* preference = Variable::Preference::GetInstance())
+        for (int* field : SnapshotFields(*preference))
+            m_openingValues.push_back(field != nullptr ? *field : 0);
+}
+
+std::vector<int*> ConfigScene::SnapshotFields(Variable::Preference& preference)
+{
+    std::vector<int*> fields;
+    for (int g = 0; g < GroupCount; ++g) {
+        const size_t i = static_cast<size_t>(g);
+        fields.push_back(m_groupInUse[i] ? &(preference.*GroupRows()[i].field) : nullptr);
+    }
+    auto& voices = preference.GetCharacterVoices();
+    for (int k = 1; k <= m_characterCount; ++k) {
+        const size_t i = static_cast<size_t>(k - 1);
+        fields.push_back(i < voices.size() && m_characterInUse[i] ? &voices[i].play : nullptr);
+    }
+    for (int b = 0; b < BarCount; ++b)
+        fields.push_back(&(preference.*BarFields[static_cast<size_t>(b)]));
+    return fields;
+}
+
+int ConfigScene::StoredValue(size_t entry, int value, int current) const
+{
+    if (entry < static_cast<size_t>(GroupCount)) {
+        if (GroupRows()[entry].onOff)
+            return value == 0 ? 1 : 0;
+        return value >= 0 ? value : current;
+    }
+    if (entry < static_cast<size_t>(GroupCount + m_characterCount))
+        return value == 0 ? 1 : 0;
+    return value >= 0 ? value : current;
 }
 
 bool ConfigScene::AddGroup(Controls::MultiSelect& group, const std::vector<std::string>& names)
@@ -138,9 +171,10 @@ void ConfigScene::LoadFromPreference()
         m_characters[i].SetSelectedIndex(on ? 0 : 1);
     }
     for (int b = 0; b < BarCount; ++b) {
+        // A level no bar can show lights nothing, so that every level the
+        // player picks differs from it.
         const int level = preference->*BarFields[static_cast<size_t>(b)];
-        if (level >= 0)
-            m_bars[static_cast<size_t>(b)].SetLevel(level);
+        m_bars[static_cast<size_t>(b)].SetLevel(level >= 0 && level < Controls::VolumeSlider::Steps ? level : -1);
     }
 }
 
@@ -149,25 +183,19 @@ void ConfigScene::SaveToPreference()
     Variable::Preference* preference = Variable::Preference::GetInstance();
     if (preference == nullptr)
         return;
-    for (int g = 0; g < GroupCount; ++g) {
-        const size_t i = static_cast<size_t>(g);
-        if (!m_groupInUse[i])
+    std::vector<int> now;
+    TakeSnapshot(now);
+    const std::vector<int*> fields = SnapshotFields(*preference);
+    for (size_t i = 0; i < fields.size() && i < now.size(); ++i) {
+        if (fields[i] == nullptr)
             continue;
-        const GroupRow& row = GroupRows()[i];
-        const int index = m_groups[i].GetSelectedIndex();
-        if (row.onOff)
-            preference->*row.field = index == 0 ? 1 : 0;
-        else if (index >= 0) // a stored value that selects no button is kept as it was
-            preference->*row.field = index;
+        // A control still at its opening value puts back the field as it
+        // was; only a change stores the control's value.
+        if (i < m_snapshot.size() && i < m_openingValues.size() && now[i] == m_snapshot[i])
+            *fields[i] = m_openingValues[i];
+        else
+            *fields[i] = StoredValue(i, now[i], *fields[i]);
     }
-    auto& voices = preference->GetCharacterVoices();
-    for (int k = 1; k <= m_characterCount; ++k) {
-        const size_t i = static_cast<size_t>(k - 1);
-        if (i < voices.size() && m_characterInUse[i])
-            voices[i].play = m_characters[i].GetSelectedIndex() == 0 ? 1 : 0;
-    }
-    for (int b = 0; b < BarCount; ++b)
-        preference->*BarFields[static_cast<size_t>(b)] = m_bars[static_cast<size_t>(b)].level;
 
     IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
     if (databases == nullptr)
@@ -258,11 +286,8 @@ void ConfigScene::DrawScene()
 
 void ConfigScene::OnCharacterClicked(Controls::Control* control)
 {
-    if (control == nullptr || control->name.rfind("config_chara", 0) != 0)
-        return;
-    bool read = false;
-    const int k = Utility::ReadInt(std::string_view(control->name).substr(12), &read);
-    if (!read || k < 1 || k > m_characterCount)
+    int k = 0;
+    if (control == nullptr || !ReadNumberedName(control->name, "config_chara", 2, k) || k < 1 || k > m_characterCount)
         return;
     Controls::MultiSelect& group = m_characters[static_cast<size_t>(k - 1)];
     group.SetSelectedIndex((group.GetSelectedIndex() + 1) % 2);

@@ -8,6 +8,8 @@
 #include "controls/VolumeSlider.h"
 #include "scene/Scene.h"
 
+namespace Variable { class Preference; }
+
 namespace Scenes {
 
 // The settings screen: the player's options as on/off and choice groups,
@@ -60,6 +62,13 @@ public:
 private:
     // Adds the buttons; false, logged, unless every one was found.
     bool AddGroup(Controls::MultiSelect& group, const std::vector<std::string>& names);
+    // The preference fields the snapshot's entries show, in snapshot order;
+    // null for an entry that stores nothing (a group the layout lacks, a
+    // character past the voice list).
+    std::vector<int*> SnapshotFields(Variable::Preference& preference);
+    // What a control's value stores in its field; the field as it is when
+    // the value names no choice.
+    int StoredValue(size_t entry, int value, int current) const;
     void GoToTitle();
 
     std::array<Controls::MultiSelect, GroupCount> m_groups;
@@ -68,6 +77,10 @@ private:
     std::array<bool, MaxCharacters> m_characterInUse{};
     std::array<Controls::VolumeSlider, BarCount> m_bars;
     std::vector<int> m_snapshot;
+    // The fields as they were when the screen opened, in snapshot order: a
+    // control that shows its opening value stores this, so that a value no
+    // control can show (out of range, damaged) comes back as it was.
+    std::vector<int> m_openingValues;
     int m_pending = None;
     int m_characterCount = 0;
 };

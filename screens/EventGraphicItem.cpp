@@ -16,8 +16,9 @@ namespace Scenes {
 EventGraphicItem::EventGraphicItem() = default;
 EventGraphicItem::~EventGraphicItem() = default;
 
-void EventGraphicItem::Setup(const std::string& eventName, int movieFlag)
+void EventGraphicItem::Setup(const std::string& eventName, int movieFlag, std::set<std::string>* loggedTables)
 {
+    m_loggedTables = loggedTables != nullptr ? loggedTables : &m_ownLoggedTables;
     m_layout.Load(movieFlag != 0 ? MovieLayout : PictureLayout);
     m_layout.visible = 1;
     m_layout.alpha = 255;
@@ -53,9 +54,10 @@ void EventGraphicItem::LoadThumbnail()
     std::string file;
     if (m_movie || m_eventName == "complete") {
         file = m_eventName + ".png";
-    } else if (IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance()) {
-        auto statement = databases->GetGameDataBase().Prepare(
-            "select imagefile from eventgraphicclick_info where eventname = ? and display_order = 0");
+    } else {
+        auto statement = PrepareGameStatement(
+            "SpecialGraphicScene", "eventgraphicclick_info",
+            "select imagefile from eventgraphicclick_info where eventname = ? and display_order = 0", *m_loggedTables);
         if (statement != nullptr) {
             statement->BindText(1, m_eventName);
             if (statement->Step())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "controls/Control.h"
@@ -18,7 +19,9 @@ public:
     EventGraphicItem();
     ~EventGraphicItem() override;
 
-    void Setup(const std::string& eventName, int movieFlag);
+    // `loggedTables` is the gallery's set of tables already logged as
+    // unreadable (null: the item's own).
+    void Setup(const std::string& eventName, int movieFlag, std::set<std::string>* loggedTables = nullptr);
     const std::string& GetEventName() const { return m_eventName; }
     bool IsMovie() const { return m_movie; }
     bool IsUnlocked() const { return m_unlocked; }
@@ -54,6 +57,8 @@ private:
     bool m_movie = false;
     bool m_unlocked = false;
     bool m_noBaseLogged = false;
+    std::set<std::string> m_ownLoggedTables;
+    std::set<std::string>* m_loggedTables = &m_ownLoggedTables;
 };
 
 } // namespace Scenes

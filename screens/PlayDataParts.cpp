@@ -6,6 +6,9 @@
 #include "debug/DebugManager.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/BoardObject.h"
+#include "screens/SaveDate.h"
+#include "screens/SaveGlyphDisplay.h"
+#include "screens/ScreenSupport.h"
 
 namespace Scenes {
 namespace {
@@ -32,6 +35,10 @@ void PlayDataParts::Initialize()
         Objects::Object* found = m_layout.FindChild(child);
         if (found != nullptr && dynamic_cast<Objects::BoardObject*>(found) == nullptr)
             Debug::DebugManager::LogF("SaveLoadScene: %s is not a picture; skipped\n", child);
+    }
+    if (const auto* picture = dynamic_cast<Objects::BoardObject*>(m_layout.FindChild(kThumbnail))) {
+        m_emptyPicture = picture->pictureFile;
+        m_emptyRect = picture->rect;
     }
     m_glyphs.Load(0);
     m_routes.Load(0, SaveLoadUVData::RouteEmblems);
@@ -89,25 +96,32 @@ void PlayDataParts::ShowThumbnail()
     auto* picture = dynamic_cast<Objects::BoardObject*>(m_layout.FindChild(kThumbnail));
     if (picture == nullptr)
         return;
-    if (!m_filled || m_thumbnailPath.empty()) {
+    if (!m_filled) {
         picture->visible = 0;
         return;
     }
-    const int width = picture->GetWidth();
-    const int height = picture->GetHeight();
+    const int width = m_emptyRect.w;
+    const int height = m_emptyRect.h;
     // The board manager shares a file's texture while any board holds it:
     // the old board goes first, or a save's new thumbnail would show the
     // picture the slot had before.
     picture->AdoptBoard(nullptr);
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    Drawing::TextureBoard* board =
-        boards != nullptr && width > 0 && height > 0 ? boards->CreateBoardFromDiskFile(width, height, m_thumbnailPath)
-                                                     : nullptr;
-    if (board == nullptr)
-        Debug::DebugManager::Log("SaveLoadScene: thumbnail not shown: " + m_thumbnailPath + "\n");
-    picture->AdoptBoard(board);
-    // The picture keeps its place in the layout when the file did not load.
-    picture->rect = Objects::Board(0, 0, width, height);
+    Drawing::TextureBoard* board = boards != nullptr && width > 0 && height > 0 && !m_thumbnailPath.empty()
+                                       ? boards->CreateBoardFromDiskFile(width, height, m_thumbnailPath)
+                                       : nullptr;
+    if (board != nullptr) {
+        picture->AdoptBoard(board);
+        picture->rect = Objects::Board(0, 0, width, height);
+    } else {
+        // A save whose thumbnail is gone is still a save: the slot keeps the
+        // layout's own picture where the thumbnail would be.
+        if (!m_thumbnailPath.empty())
+            Debug::DebugManager::Log("SaveLoadScene: thumbnail not shown: " + m_thumbnailPath + "\n");
+        picture->pictureFile = m_emptyPicture;
+        picture->rect = m_emptyRect;
+        picture->Initialize();
+    }
     picture->visible = 1;
 }
 
@@ -143,7 +157,7 @@ void PlayDataParts::OnLeftButtonUp(const Utility::Point* cursor)
 
 void PlayDataParts::OnMouseMove(const Utility::Point* cursor)
 {
-    if (HitsSlot(cursor) && ((m_filled && !m_thumbnailPath.empty()) || loadMode == 0))
+    if (HitsSlot(cursor) && (m_filled || loadMode == 0))
         RequestHandCursor();
 }
 

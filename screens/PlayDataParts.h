@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/Control.h"
+#include "objects/Board.h"
 #include "objects/LayoutObject.h"
 #include "screens/SaveLoadUVData.h"
 
@@ -48,6 +49,10 @@ private:
     bool m_new = false;
     std::string m_thumbnailPath;
     int m_route = 0;
+    // The thumbnail child's own picture in the layout, shown by a filled
+    // slot whose thumbnail file is gone or does not load.
+    std::string m_emptyPicture;
+    Objects::Board m_emptyRect;
     Objects::LayoutObject m_layout;
     SaveGlyphs m_glyphs;
     SaveLoadUVData m_routes;

@@ -1,6 +1,9 @@
 #include "screens/QuickLoadPlayData.h"
 
 #include "debug/DebugManager.h"
+#include "screens/SaveDate.h"
+#include "screens/SaveGlyphDisplay.h"
+#include "screens/ScreenSupport.h"
 
 namespace Scenes {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/Button.h"
-#include "controls/Scrollbar.h"
+#include "controls/Control.h"
 #include "data/DataBaseManager.h"
 #include "data/PlayData.h"
 #include "data/Preference.h"
@@ -12,6 +11,7 @@
 #include "objects/BoardObject.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioSceneVariants.h"
+#include "screens/SaveRowReader.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
@@ -39,19 +39,15 @@ int ConfiguredRowCount()
 
 } // namespace
 
-QuickLoadScene::QuickLoadScene()
+QuickLoadScene::QuickLoadScene() : ScrollListScene("qload")
 {
     const int count = ConfiguredRowCount();
     for (int r = 0; r < count; ++r)
         m_rows.push_back(std::make_unique<QuickLoadPlayData>());
+    SetListSize(ListSize, count);
 }
 
 QuickLoadScene::~QuickLoadScene() = default;
-
-void QuickLoadScene::SetBackground(std::unique_ptr<Objects::BoardObject> background)
-{
-    m_background = std::move(background);
-}
 
 int QuickLoadScene::LastQuickSaveId()
 {
@@ -64,8 +60,6 @@ int QuickLoadScene::LastQuickSaveId()
     return 0;
 }
 
-int QuickLoadScene::MaxOffset() const { return std::max(0, ListSize - GetRowCount()); }
-
 void QuickLoadScene::Initialize()
 {
     ResetCamera();
@@ -76,24 +70,9 @@ void QuickLoadScene::Initialize()
     BindScrollbar();
     // The quick save made last on the last row, the older ones above it.
     const int last = LastQuickSaveId();
-    m_offset = last == 0 ? 0 : std::clamp(last - FirstId - GetRowCount() + 1, 0, MaxOffset());
-    UpdateScrollbar(m_offset);
+    SetOffset(last == 0 ? 0 : std::clamp(last - FirstId - GetRowCount() + 1, 0, MaxOffset()));
+    UpdateScrollbar(GetOffset());
     Refresh();
-}
-
-void QuickLoadScene::BindScrollButtons()
-{
-    using Handler = void (QuickLoadScene::*)(Controls::Control*);
-    const std::pair<const char*, Handler> buttons[] = {{"qload_upup", &QuickLoadScene::OnPageUp},
-                                                       {"qload_up", &QuickLoadScene::OnLineUp},
-                                                       {"qload_down", &QuickLoadScene::OnLineDown},
-                                                       {"qload_downdown", &QuickLoadScene::OnPageDown}};
-    for (const auto& [name, handler] : buttons) {
-        if (auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(name))) {
-            button->effect = Controls::Button::ZoomEffect;
-            button->SetEventHandler(Controls::Click, Controls::Bind<QuickLoadScene>(this, handler));
-        }
-    }
 }
 
 void QuickLoadScene::BindRows()
@@ -108,14 +87,6 @@ void QuickLoadScene::BindRows()
         row.name = NumberedName("qload_item_%02d", r);
         row.SetEventHandler(Controls::Click, Controls::Bind<QuickLoadScene>(this, &QuickLoadScene::OnRowClicked));
     }
-}
-
-void QuickLoadScene::BindScrollbar()
-{
-    m_scrollbar = dynamic_cast<Controls::Scrollbar*>(GetLayout().FindChild("qload_scroll"));
-    if (m_scrollbar != nullptr)
-        m_scrollbar->SetEventHandler(Controls::ValueChanged,
-                                     Controls::Bind<QuickLoadScene>(this, &QuickLoadScene::OnScroll));
 }
 
 int QuickLoadScene::CountQuickSaves()
@@ -135,74 +106,22 @@ int QuickLoadScene::CountQuickSaves()
 
 void QuickLoadScene::Refresh()
 {
-    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
-    std::unique_ptr<SQLite::PreparedStatement> statement;
-    if (databases != nullptr)
-        statement = databases->GetSaveDataBase().Prepare("SELECT savedate, day, route FROM playdata WHERE id = ? ");
-    if (statement == nullptr)
-        Debug::DebugManager::Log("QuickLoadScene: playdata not read; the rows show empty\n");
+    SaveRowReader rows("QuickLoadScene", "rows");
     for (int r = 0; r < GetRowCount(); ++r) {
         QuickLoadPlayData& row = *m_rows[static_cast<size_t>(r)];
-        row.index = m_offset + r;
-        FillRow(statement.get(), row);
+        row.index = GetOffset() + r;
+        FillRow(rows, row);
         row.Refresh();
     }
 }
 
-void QuickLoadScene::FillRow(SQLite::PreparedStatement* statement, QuickLoadPlayData& row)
+void QuickLoadScene::FillRow(SaveRowReader& rows, QuickLoadPlayData& row)
 {
     row.Clear();
     const int id = FirstId + row.index;
-    if (statement == nullptr)
-        return;
-    statement->Reset();
-    if (!statement->BindInt(1, id) || !statement->Step())
-        return;
-    const std::string savedate = statement->GetColumnText(0);
-    const std::optional<std::time_t> time = Variable::PlayData::ParseSaveDate(savedate);
-    if (!time.has_value())
-        Debug::DebugManager::LogF("QuickLoadScene: save date of %d unreadable: %s\n", id, savedate.c_str());
-    row.Fill(time, id == LastQuickSaveId());
-}
-
-void QuickLoadScene::UpdateScrollbar(int offset)
-{
-    if (m_scrollbar == nullptr)
-        return;
-    const int range = MaxOffset();
-    m_scrollbar->SetValue(range > 0 ? static_cast<double>(offset) / range : 0.0);
-}
-
-void QuickLoadScene::ScrollTo(int offset)
-{
-    m_offset = std::clamp(offset, 0, MaxOffset());
-    UpdateScrollbar(m_offset);
-    Refresh();
-}
-
-void QuickLoadScene::OnPageUp(Controls::Control*) { ScrollTo(m_offset - GetRowCount()); }
-
-void QuickLoadScene::OnLineUp(Controls::Control*) { ScrollTo(m_offset - 1); }
-
-void QuickLoadScene::OnLineDown(Controls::Control*) { ScrollTo(m_offset + 1); }
-
-void QuickLoadScene::OnPageDown(Controls::Control*) { ScrollTo(m_offset + GetRowCount()); }
-
-void QuickLoadScene::OnWheel(int delta)
-{
-    if (delta > 0)
-        OnLineUp(nullptr);
-    else if (delta < 0)
-        OnLineDown(nullptr);
-}
-
-void QuickLoadScene::OnScroll(Controls::Control*)
-{
-    if (m_scrollbar == nullptr)
-        return;
-    // The knob stays where the player put it.
-    m_offset = std::clamp(static_cast<int>(m_scrollbar->GetValue() * MaxOffset()), 0, MaxOffset());
-    Refresh();
+    SaveRowReader::Row read;
+    if (rows.Read(id, read))
+        row.Fill(read.time, id == LastQuickSaveId());
 }
 
 void QuickLoadScene::OnRowClicked(Controls::Control* sender)
@@ -280,10 +199,7 @@ void QuickLoadScene::Finalize()
     Scene::Finalize();
     for (auto& row : m_rows)
         row->Finalize();
-    m_scrollbar = nullptr;
-    if (m_background != nullptr)
-        m_background->Finalize();
-    m_background.reset();
+    FinalizeScrollList();
 }
 
 void QuickLoadScene::Update()
@@ -291,14 +207,12 @@ void QuickLoadScene::Update()
     Scene::Update();
     for (auto& row : m_rows)
         row->Update();
-    if (m_background != nullptr)
-        m_background->Update();
+    UpdateBackground();
 }
 
 void QuickLoadScene::DrawScene()
 {
-    if (m_background != nullptr)
-        m_background->Draw();
+    DrawBackground();
     Scene::DrawScene();
     for (auto& row : m_rows)
         row->Draw();

@@ -11,6 +11,7 @@
 #include "scenario/AlreadyReadTextManager.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/QuickLoadScene.h"
+#include "screens/SaveRowReader.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
@@ -23,6 +24,8 @@ const Utility::FactoryRegistrar<Scene> s_registerSaveLoadScene("SaveLoadScene",
 
 constexpr const char* kSlotName = "save_load_item_";
 constexpr const char* kPageButton = "save_load_";
+
+std::string PageButton(int number) { return NumberedName("save_load_%02d", number); }
 
 bool IsPlayerSlot(int id) { return id >= 0 && id < IO::SaveManager::kSlotCount; }
 
@@ -86,12 +89,10 @@ void SaveLoadScene::BindSlots()
 void SaveLoadScene::BindPageButtons()
 {
     Objects::LayoutObject& layout = GetLayout();
-    for (int n = 1; n <= PageCount; ++n) {
-        if (Controls::Button* button = FindButton(layout, NumberedName("save_load_%02d", n))) {
-            button->effect = Controls::Button::ZoomEffect;
-            button->SetEventHandler(Controls::Click, Controls::Bind<SaveLoadScene>(this, &SaveLoadScene::OnPageButton));
-        }
-    }
+    ForEachNumberedButton(*this, PageCount, PageButton, [this](Controls::Button& button, int) {
+        button.effect = Controls::Button::ZoomEffect;
+        button.SetEventHandler(Controls::Click, Controls::Bind<SaveLoadScene>(this, &SaveLoadScene::OnPageButton));
+    });
     if (Controls::Button* button = FindButton(layout, "save_load_left")) {
         button->effect = Controls::Button::ZoomEffect;
         button->SetEventHandler(Controls::Click, Controls::Bind<SaveLoadScene>(this, &SaveLoadScene::OnPreviousPage));
@@ -123,48 +124,32 @@ void SaveLoadScene::ShowPage(int page)
 {
     if (page < 0 || page >= PageCount)
         return;
-    for (int n = 1; n <= PageCount; ++n) {
-        if (Controls::Button* button = FindButton(GetLayout(), NumberedName("save_load_%02d", n)))
-            button->SetChecked(0);
-    }
+    // Every page button back to its normal look, the shown one checked.
+    CheckNumberedButton(*this, PageCount, PageButton, 0);
     m_page = page;
-    if (Controls::Button* button = FindButton(GetLayout(), NumberedName("save_load_%02d", page + 1)))
-        button->SetChecked(1);
-    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
-    std::unique_ptr<SQLite::PreparedStatement> statement;
-    if (databases != nullptr)
-        statement = databases->GetSaveDataBase().Prepare("SELECT savedate, day, route FROM playdata WHERE id = ? ");
-    if (statement == nullptr)
-        Debug::DebugManager::Log("SaveLoadScene: playdata not read; the slots show empty\n");
+    CheckNumberedButton(*this, PageCount, PageButton, page + 1);
+    SaveRowReader rows("SaveLoadScene", "slots");
     for (int j = 0; j < SlotsPerPage; ++j) {
         PlayDataParts& slot = *m_slots[static_cast<size_t>(j)];
         slot.id = page * SlotsPerPage + j;
-        FillSlot(statement.get(), slot);
+        FillSlot(rows, slot);
         slot.Refresh();
     }
 }
 
-void SaveLoadScene::FillSlot(SQLite::PreparedStatement* statement, PlayDataParts& slot)
+void SaveLoadScene::FillSlot(SaveRowReader& rows, PlayDataParts& slot)
 {
     slot.Clear();
     IO::SaveManager* saves = IO::SaveManager::GetInstance();
-    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
-    if (statement == nullptr || saves == nullptr || databases == nullptr)
+    SaveRowReader::Row row;
+    if (saves == nullptr || !rows.Read(slot.id, row))
         return;
-    statement->Reset();
-    if (!statement->BindInt(1, slot.id) || !statement->Step())
-        return;
-    // A slot shows what a click does: one whose thumbnail is gone loads
-    // nothing and is overwritten without a question, so it shows empty.
-    if (!saves->Exists(slot.id, databases->GetSaveDataBase()))
-        return;
-    const std::string savedate = statement->GetColumnText(0);
-    const std::optional<std::time_t> time = Variable::PlayData::ParseSaveDate(savedate);
-    if (!time.has_value())
-        Debug::DebugManager::LogF("SaveLoadScene: save date of %d unreadable: %s\n", slot.id, savedate.c_str());
     const Variable::Preference* preference = Variable::Preference::GetInstance();
     const bool isNew = preference != nullptr && preference->lastsaveid == slot.id;
-    slot.Fill(time, isNew, saves->GetThumbnailPath(slot.id), statement->GetColumnInt(2));
+    // The rows make the slot; a thumbnail that is gone only leaves the
+    // layout's own picture in its place.
+    const std::string thumbnail = saves->HasThumbnail(slot.id) ? saves->GetThumbnailPath(slot.id) : std::string();
+    slot.Fill(row.time, isNew, thumbnail, row.route);
 }
 
 void SaveLoadScene::Finalize()

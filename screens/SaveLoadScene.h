@@ -7,11 +7,9 @@
 #include "scene/Scene.h"
 #include "screens/PlayDataParts.h"
 
-namespace SQLite {
-class PreparedStatement;
-}
-
 namespace Scenes {
+
+class SaveRowReader;
 
 // The save and load screen: ten pages of ten player slots (ids 0 to 99),
 // opened over the scenario scene to save (mode 0) or load (mode 1), and
@@ -54,7 +52,7 @@ private:
     void BindSlots();
     void BindPageButtons();
     int FirstPage() const;
-    void FillSlot(SQLite::PreparedStatement* statement, PlayDataParts& slot);
+    void FillSlot(SaveRowReader& rows, PlayDataParts& slot);
 
     int m_mode = 0;
     int m_page = 0;

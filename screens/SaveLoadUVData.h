@@ -1,17 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <ctime>
 #include <string>
 #include <vector>
-
-namespace Objects {
-class LayoutObject;
-class Object;
-}
-namespace Utility {
-struct Point;
-}
 
 namespace Scenes {
 
@@ -49,39 +40,5 @@ struct SaveGlyphs {
     // as the picture was.
     void Load(int isQuickLoad);
 };
-
-// The twelve date digits of a save time, "%04d%02d%02d%02d%02d" of the
-// local time: false for a time the calendar cannot break down or a year
-// outside 0 to 9999, which would not fit twelve characters.
-bool FormatSaveTime(std::time_t time, std::string& digits);
-
-// Shows the piece of the child's texture at a position: the child must be a
-// picture with a board; a null position or another kind of child changes
-// nothing.
-void ShowGlyph(Objects::LayoutObject& layout, const std::string& child, const SaveLoadUVData::Position* position);
-
-// The character of a text as a row of a digit list: '0' to '9' give their
-// row when the list holds it, anything else null.
-const SaveLoadUVData::Position* DigitGlyph(const SaveLoadUVData& list, char c);
-
-// Shows a number's digits ("%03d") on three pictures.
-void ShowNumber(Objects::LayoutObject& layout, const char* const (&children)[3], const SaveLoadUVData& list,
-                int number);
-
-// Shows twelve date digits on the date pictures, in order, or the blank
-// position on each when the text is empty.
-void ShowDate(Objects::LayoutObject& layout, const char* const (&children)[12], const SaveGlyphs& glyphs,
-              const std::string& digits);
-
-// Sets a picture's mark: visible at alpha 255, or hidden at alpha 0.
-void ShowMark(Objects::LayoutObject& layout, const std::string& child, bool shown);
-
-// Whether the cursor lies in the rectangle of an area child placed at
-// (left, top): the child's width and height, right and bottom edges outside.
-// False without the child.
-bool HitsArea(const Objects::Object* area, int left, int top, const Utility::Point* cursor);
-
-// The hand pointer over a row that a click acts on.
-void RequestHandCursor();
 
 } // namespace Scenes

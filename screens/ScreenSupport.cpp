@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "controls/Button.h"
 #include "data/FileManager.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
+#include "input/MouseDecorater.h"
+#include "util/Point.h"
 
 namespace Scenes {
 
@@ -57,6 +60,40 @@ bool ReadNumberedName(std::string_view name, std::string_view prefix, int digits
     }
     number = value;
     return true;
+}
+
+void ForEachNumberedButton(Scene& scene, int count, const std::function<std::string(int)>& name,
+                           const std::function<void(Controls::Button&, int)>& apply)
+{
+    for (int n = 1; n <= count; ++n)
+        if (auto* button = dynamic_cast<Controls::Button*>(scene.GetLayout().FindChild(name(n))))
+            apply(*button, n);
+}
+
+void CheckNumberedButton(Scene& scene, int count, const std::function<std::string(int)>& name, int checked)
+{
+    ForEachNumberedButton(scene, count, name,
+                          [checked](Controls::Button& button, int n) { button.SetChecked(n == checked ? 1 : 0); });
+}
+
+void EnableNumberedButtons(Scene& scene, int count, const std::function<std::string(int)>& name, bool enabled)
+{
+    ForEachNumberedButton(scene, count, name,
+                          [enabled](Controls::Button& button, int) { button.enabled = enabled ? 1 : 0; });
+}
+
+bool HitsArea(const Objects::Object* area, int left, int top, const Utility::Point* cursor)
+{
+    if (area == nullptr || cursor == nullptr)
+        return false;
+    return cursor->x >= left && cursor->x < left + area->GetWidth() && cursor->y >= top &&
+           cursor->y < top + area->GetHeight();
+}
+
+void RequestHandCursor()
+{
+    if (SceneManager* scenes = SceneManager::GetInstance(); scenes != nullptr && scenes->GetMouseDecorater() != nullptr)
+        scenes->GetMouseDecorater()->SetCursorKind(Input::MouseDecorater::Hand);
 }
 
 void DiscardScene(Scene* scene)

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "debug/DebugManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+
+namespace Controls {
+class Button;
+}
+namespace Objects {
+class Object;
+}
+namespace Utility {
+struct Point;
+}
 
 namespace Scenes {
 
@@ -30,6 +41,27 @@ std::string NumberedName(const char* format, int number);
 // number ("save_load_item_%02d"): the whole name, at least `digits` digits
 // and nothing after them. False for anything else.
 bool ReadNumberedName(std::string_view name, std::string_view prefix, int digits, int& number);
+
+// A family of numbered buttons in a scene's layout, numbers 1 to `count`:
+// `name` makes the name of a number, and each button the layout holds is
+// handed to `apply` with its number; a missing one is passed over.
+void ForEachNumberedButton(Scene& scene, int count, const std::function<std::string(int)>& name,
+                           const std::function<void(Controls::Button&, int)>& apply);
+
+// Checks the family's button numbered `checked` and unchecks the others; a
+// number outside 1 to `count` unchecks them all.
+void CheckNumberedButton(Scene& scene, int count, const std::function<std::string(int)>& name, int checked);
+
+// Sets the enabled flag of every button of the family.
+void EnableNumberedButtons(Scene& scene, int count, const std::function<std::string(int)>& name, bool enabled);
+
+// Whether the cursor lies in the rectangle of an area child placed at
+// (left, top): the child's width and height, right and bottom edges outside.
+// False without the child.
+bool HitsArea(const Objects::Object* area, int left, int top, const Utility::Point* cursor);
+
+// The hand pointer over a row that a click acts on.
+void RequestHandCursor();
 
 // A scene the caller no longer wants (made by name, never current).
 void DiscardScene(Scene* scene);

@@ -7,6 +7,7 @@
 #include "data/SettingManager.h"
 #include "data/SystemVariableManager.h"
 #include "debug/DebugManager.h"
+#include "graphics/TextureBoard.h"
 #include "objects/BoardObject.h"
 #include "scene/SceneManager.h"
 #include "screens/EventGraphicItem.h"
@@ -123,15 +124,14 @@ void SpecialGraphicScene::ShowCharacter(int index)
         if (slot == nullptr)
             continue;
         auto* item = new EventGraphicItem();
-        item->Setup(statement->GetColumnText(0), statement->GetColumnInt(1));
+        item->Setup(statement->GetColumnText(0), statement->GetColumnInt(1), &m_loggedTables);
         item->x = slot->x;
         item->y = slot->y;
         item->SetEventHandler(Controls::Click, Controls::Bind(this, &SpecialGraphicScene::OnItemClick));
         m_items.push_back(item);
     }
-    for (int n = 1; n <= m_characterCount; ++n)
-        if (auto* tab = dynamic_cast<Controls::Button*>(GetLayout().FindChild(Utility::AppendTwoDigits(kGalleryTabPrefix, n))))
-            tab->SetChecked(n - 1 == index ? 1 : 0);
+    CheckNumberedButton(*this, m_characterCount,
+                        [](int n) { return Utility::AppendTwoDigits(kGalleryTabPrefix, n); }, index + 1);
     m_shownCharacter = index;
     auto* plate = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild("sp_gallery_name"));
     if (plate == nullptr || plate->GetBoard() == nullptr)

@@ -216,9 +216,8 @@ void SpecialSubScenarioScene::OnTabClicked(Controls::Control* sender)
 
 void SpecialSubScenarioScene::SelectType(int type)
 {
-    for (int t = 1; t <= m_typeCount; ++t)
-        if (auto* tab = dynamic_cast<Controls::Button*>(GetLayout().FindChild(Utility::AppendTwoDigits(SideStoryTabFormat, t))))
-            tab->SetChecked(t - 1 == type ? 1 : 0);
+    CheckNumberedButton(*this, m_typeCount,
+                        [](int t) { return Utility::AppendTwoDigits(SideStoryTabFormat, t); }, type + 1);
     m_currentType = type;
     m_page = 0;
     LoadRecords(m_currentType);

@@ -31,6 +31,10 @@ constexpr const char* VoiceCharacterFormat = "sp_voice_chara";
 constexpr const char* VoiceVolumeFormat = "sp_voice_VOL";
 constexpr const char* VoiceTitleFormat = "sp_voice_titlebase";
 
+std::string CharacterTab(int number) { return Utility::AppendTwoDigits(VoiceCharacterFormat, number); }
+std::string VolumeButton(int number) { return Utility::FormatNameNumber(VoiceVolumeFormat, number); }
+std::string TitleButton(int number) { return Utility::FormatNameNumber(VoiceTitleFormat, number); }
+
 // Where each strip stands and its normal cell's x; the cell under the
 // pointer lies 60 to the right, the checked one 120.
 constexpr int kStripX[] = {894, 834, 774, 714, 654};
@@ -76,7 +80,7 @@ void SpecialVoiceScene::Initialize()
     BindButtons();
     RefreshCharacterUnlock();
     for (int c = 1; c <= m_characterCount; ++c) {
-        Controls::Button* tab = FindButton(Utility::AppendTwoDigits(VoiceCharacterFormat, c));
+        Controls::Button* tab = FindButton(CharacterTab(c));
         if (tab != nullptr && tab->enabled != 0) {
             OnCharacterClicked(tab);
             return;
@@ -103,18 +107,15 @@ void SpecialVoiceScene::CountMenu()
 
 void SpecialVoiceScene::BindButtons()
 {
-    const auto bind = [&](const std::string& buttonName, void (SpecialVoiceScene::*handler)(Controls::Control*)) {
-        if (Controls::Button* button = FindButton(buttonName)) {
-            button->effect = Controls::Button::ZoomEffect;
-            button->SetEventHandler(Controls::Click, Controls::Bind<SpecialVoiceScene>(this, handler));
-        }
+    const auto bind = [this](void (SpecialVoiceScene::*handler)(Controls::Control*)) {
+        return [this, handler](Controls::Button& button, int) {
+            button.effect = Controls::Button::ZoomEffect;
+            button.SetEventHandler(Controls::Click, Controls::Bind<SpecialVoiceScene>(this, handler));
+        };
     };
-    for (int c = 1; c <= m_characterCount; ++c)
-        bind(Utility::AppendTwoDigits(VoiceCharacterFormat, c), &SpecialVoiceScene::OnCharacterClicked);
-    for (int v = 1; v <= m_volumeCount; ++v)
-        bind(Utility::FormatNameNumber(VoiceVolumeFormat, v), &SpecialVoiceScene::OnVolumeClicked);
-    for (int t = 1; t <= m_voiceCount; ++t)
-        bind(Utility::FormatNameNumber(VoiceTitleFormat, t), &SpecialVoiceScene::OnVoiceClicked);
+    ForEachNumberedButton(*this, m_characterCount, CharacterTab, bind(&SpecialVoiceScene::OnCharacterClicked));
+    ForEachNumberedButton(*this, m_volumeCount, VolumeButton, bind(&SpecialVoiceScene::OnVolumeClicked));
+    ForEachNumberedButton(*this, m_voiceCount, TitleButton, bind(&SpecialVoiceScene::OnVoiceClicked));
 }
 
 void SpecialVoiceScene::RefreshCharacterUnlock()
@@ -127,7 +128,7 @@ void SpecialVoiceScene::RefreshCharacterUnlock()
             while (!unlocked && statement->Step())
                 unlocked = SpecialMenuScene::IsConditionMet(statement->GetColumnText(0));
         }
-        if (Controls::Button* tab = FindButton(Utility::AppendTwoDigits(VoiceCharacterFormat, c + 1)))
+        if (Controls::Button* tab = FindButton(CharacterTab(c + 1)))
             tab->enabled = unlocked ? 1 : 0;
     }
 }
@@ -143,22 +144,16 @@ void SpecialVoiceScene::RefreshVolumeUnlock()
             statement->BindInt(2, v);
             unlocked = statement->Step() && SpecialMenuScene::IsConditionMet(statement->GetColumnText(0));
         }
-        if (Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceVolumeFormat, v + 1)))
+        if (Controls::Button* button = FindButton(VolumeButton(v + 1)))
             button->enabled = unlocked ? 1 : 0;
     }
 }
 
 void SpecialVoiceScene::DisableAllButtons()
 {
-    for (int c = 1; c <= m_characterCount; ++c)
-        if (Controls::Button* button = FindButton(Utility::AppendTwoDigits(VoiceCharacterFormat, c)))
-            button->enabled = 0;
-    for (int v = 1; v <= m_volumeCount; ++v)
-        if (Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceVolumeFormat, v)))
-            button->enabled = 0;
-    for (int t = 1; t <= m_voiceCount; ++t)
-        if (Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceTitleFormat, t)))
-            button->enabled = 0;
+    EnableNumberedButtons(*this, m_characterCount, CharacterTab, false);
+    EnableNumberedButtons(*this, m_volumeCount, VolumeButton, false);
+    EnableNumberedButtons(*this, m_voiceCount, TitleButton, false);
 }
 
 void SpecialVoiceScene::LoadVolumes()
@@ -328,9 +323,7 @@ void SpecialVoiceScene::BuildTitleBoards()
 
 void SpecialVoiceScene::UncheckVoiceTitles()
 {
-    for (int t = 1; t <= m_voiceCount; ++t)
-        if (Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceTitleFormat, t)))
-            button->SetChecked(0);
+    CheckNumberedButton(*this, m_voiceCount, TitleButton, 0);
 }
 
 void SpecialVoiceScene::OnCharacterClicked(Controls::Control* sender)
@@ -338,9 +331,7 @@ void SpecialVoiceScene::OnCharacterClicked(Controls::Control* sender)
     ReleaseGalleryVoices();
     const int number = sender != nullptr ? ReadControlNumber(sender->name, VoiceCharacterFormat) : 0;
     m_currentCharacter = number > 0 ? number - 1 : 0;
-    for (int c = 1; c <= m_characterCount; ++c)
-        if (Controls::Button* tab = FindButton(Utility::AppendTwoDigits(VoiceCharacterFormat, c)))
-            tab->SetChecked(c - 1 == m_currentCharacter ? 1 : 0);
+    CheckNumberedButton(*this, m_characterCount, CharacterTab, m_currentCharacter + 1);
     RefreshVolumeUnlock();
     if (auto* plate = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild("sp_voice_name"));
         plate != nullptr && plate->GetBoard() != nullptr)
@@ -352,25 +343,21 @@ void SpecialVoiceScene::OnCharacterClicked(Controls::Control* sender)
 void SpecialVoiceScene::OnVolumeClicked(Controls::Control* sender)
 {
     ReleaseGalleryVoices();
-    for (int v = 1; v <= m_volumeCount; ++v)
-        if (Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceVolumeFormat, v)))
-            button->SetChecked(0);
+    CheckNumberedButton(*this, m_volumeCount, VolumeButton, 0);
     UncheckVoiceTitles();
     if (sender != nullptr) {
         m_currentVolume = std::max(ReadControlNumber(sender->name, VoiceVolumeFormat) - 1, 0);
     } else {
         m_currentVolume = 0;
         for (int v = 1; v <= m_volumeCount; ++v) {
-            const Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceVolumeFormat, v));
+            const Controls::Button* button = FindButton(VolumeButton(v));
             if (button != nullptr && button->enabled != 0) {
                 m_currentVolume = v - 1;
                 break;
             }
         }
     }
-    for (int v = 1; v <= m_volumeCount; ++v)
-        if (Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceVolumeFormat, v)))
-            button->SetChecked(v - 1 == m_currentVolume ? 1 : 0);
+    CheckNumberedButton(*this, m_volumeCount, VolumeButton, m_currentVolume + 1);
     // Only the current volume's own record sets the scene: another volume's
     // picture would stand in a volume that has none.
     if (const VoiceVolume* record = FindVolume(m_currentVolume)) {
@@ -395,9 +382,7 @@ void SpecialVoiceScene::OnVoiceClicked(Controls::Control* sender)
         return;
     }
     m_selectedVoice = selected;
-    for (int t = 1; t <= m_voiceCount; ++t)
-        if (Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceTitleFormat, t)))
-            button->SetChecked(t - 1 == selected ? 1 : 0);
+    CheckNumberedButton(*this, m_voiceCount, TitleButton, selected + 1);
     const std::string voice = m_items[static_cast<size_t>(selected)].voiceName;
     LoadTimeline(voice);
     ApplyTimeline(0);
@@ -459,7 +444,7 @@ void SpecialVoiceScene::Update()
     const Utility::Point cursor = input != nullptr ? input->GetCursorPosition() : Utility::Point{-1, -1};
     const std::string* hovered = nullptr;
     for (int v = 1; v <= m_volumeCount && hovered == nullptr; ++v) {
-        const Controls::Button* button = FindButton(Utility::FormatNameNumber(VoiceVolumeFormat, v));
+        const Controls::Button* button = FindButton(VolumeButton(v));
         if (button != nullptr && button->HitTest(&cursor) != 0)
             if (const VoiceVolume* volume = FindVolume(v - 1))
                 hovered = &volume->information;
@@ -468,7 +453,7 @@ void SpecialVoiceScene::Update()
     m_information.Update();
     const int strips = std::min(static_cast<int>(m_items.size()), StripCount);
     for (int b = 0; b < strips; ++b) {
-        const Controls::Button* title = FindButton(Utility::FormatNameNumber(VoiceTitleFormat, b + 1));
+        const Controls::Button* title = FindButton(TitleButton(b + 1));
         int cell = 0;
         if (title != nullptr && title->checked != 0)
             cell = 2;

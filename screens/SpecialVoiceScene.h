@@ -12,6 +12,9 @@
 #include "objects/Text.h"
 #include "scene/Scene.h"
 
+namespace Controls {
+class Button;
+}
 namespace Objects {
 class Character;
 }

@@ -245,9 +245,15 @@ TEST_F(GroupTest, RadioGroupChecksOneAndReportsChanges)
     group.SetSelectedIndex(1); // n2
     EXPECT_EQ(Checked(), (std::vector<int>{0, 0, 1}));
     EXPECT_TRUE(log.events.empty());
-    group.SetSelectedIndex(3);
-    group.SetSelectedIndex(-1);
-    EXPECT_EQ(group.GetSelectedIndex(), 1);
+    // An index that names no member leaves none checked, so a group can
+    // show a stored value that selects nothing again.
+    for (int none : {3, -1}) {
+        group.SetSelectedIndex(1);
+        group.SetSelectedIndex(none);
+        EXPECT_EQ(group.GetSelectedIndex(), -1) << none;
+        EXPECT_EQ(Checked(), (std::vector<int>{0, 0, 0})) << none;
+    }
+    group.SetSelectedIndex(1);
 
     ClickButton("n2"); // already selected
     EXPECT_TRUE(log.events.empty());

@@ -419,7 +419,7 @@ TEST_F(SaveManagerTest, ExistsOnlyAnswers)
         bool exists;
     };
     const Case cases[] = {
-        {3, true, true, true},    {3, true, false, false},  {3, false, true, false}, {3, false, false, false},
+        {3, true, true, true},    {3, true, false, true},   {3, false, true, false}, {3, false, false, false},
         {150, true, false, true}, {150, false, true, false}, {600, true, false, true}, {600, false, false, false},
     };
     for (const Case& c : cases) {
@@ -433,6 +433,7 @@ TEST_F(SaveManagerTest, ExistsOnlyAnswers)
         if (c.thumbnail)
             folder.Write("save/" + std::filesystem::path(saves->GetThumbnailPath(c.id)).filename().string(), "png");
         EXPECT_EQ(saves->Exists(c.id, db), c.exists);
+        EXPECT_EQ(saves->HasThumbnail(c.id), c.thumbnail);
         EXPECT_EQ(Testing::QueryInt(db, "SELECT count(*) FROM playdata WHERE id = " + std::to_string(c.id)),
                   c.row ? 1 : 0);
         EXPECT_EQ(Platform::FileExists(saves->GetThumbnailPath(c.id)), c.thumbnail);

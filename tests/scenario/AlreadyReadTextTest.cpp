@@ -162,6 +162,39 @@ TEST_F(AlreadyReadTextTest, MarksSurviveASaveAndAFreshLoad)
     EXPECT_EQ(Rows("value = 1"), 2);
 }
 
+// The running game appends the lines read since its last write, so a line
+// can have a row "not read" from the last whole write and a later row
+// "read": any read row makes it read, in whatever order the rows come.
+TEST_F(AlreadyReadTextTest, NewMarksAreHandedOutOnceAndAnyReadRowCounts)
+{
+    Insert("('story', 1, 0), ('story', 1, 1), ('story', 5, 1), ('story', 5, 0), ('story', 3, 0),"
+           "('gone', 4, 0), ('gone', 4, 1)");
+    SQLite::Connection save;
+    auto manager = Loaded(save, m_save);
+    EXPECT_TRUE(manager->IsRead("story", 1));
+    EXPECT_TRUE(manager->IsRead("story", 5));
+    EXPECT_FALSE(manager->IsRead("story", 3));
+    // Loading hands out nothing: those marks are in the table.
+    EXPECT_FALSE(manager->HasNewMarks());
+
+    // Only a line that becomes read is new, once.
+    manager->MarkRead("story", 5);
+    manager->MarkRead("story", 3);
+    manager->MarkRead("story", 3);
+    manager->MarkRead("story", 7);
+    manager->MarkRead("story", 6);
+    using Line = AlreadyReadTextManager::Line;
+    EXPECT_EQ(manager->TakeNewMarks(), (std::vector<Line>{{"story", 3}, {"story", 6}}));
+    EXPECT_TRUE(manager->TakeNewMarks().empty());
+
+    // A whole write holds every mark; the kept script's line stays read.
+    manager->MarkRead("story", 4);
+    ASSERT_TRUE(manager->Save(save));
+    EXPECT_FALSE(manager->HasNewMarks());
+    EXPECT_EQ(Rows("scriptfile = 'gone' AND scriptline = 4 AND value = 1"), 1);
+    EXPECT_EQ(Rows("scriptfile = 'gone'"), 1);
+}
+
 TEST_F(AlreadyReadTextTest, BadRowsAreSkippedAndUnknownScriptsKept)
 {
     Insert("('story', 1, 257), (NULL, 3, 1), ('story', 8589934592, 1), ('story', -1, 1), ('story', 4, NULL),"

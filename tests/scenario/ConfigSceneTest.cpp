@@ -262,6 +262,52 @@ TEST(ConfigScene, AValueOutOfRangeIsKept)
     EXPECT_EQ(Variable::Preference::GetInstance()->messagespeed, 9);
 }
 
+// No on leaving puts every field back as it was, also one whose stored value
+// no control can show, after a change that wrote all of them at once.
+TEST(ConfigScene, NoOnLeavingPutsBackDamagedFields)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    Variable::Preference& preference = *Variable::Preference::GetInstance();
+    struct Case {
+        int Variable::Preference::*field;
+        const char* column;
+        int damaged;
+        const char* pressed;
+    } cases[] = {{&Variable::Preference::messagespeed, "messagespeed", 9, "config_message_fast"},
+                 {&Variable::Preference::jumpmode, "jumpmode", 5, "config_off_jump"},
+                 {&Variable::Preference::voicevolume, "voicevolume", -4, "config_VOICE_2"},
+                 {&Variable::Preference::bgmvolume, "bgmvolume", 9, "config_BGM_3"}};
+    for (const Case& c : cases)
+        preference.*c.field = c.damaged;
+    ConfigScene* config = OpenConfig(rig);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->GetGroup(ConfigScene::MessageSpeed).GetSelectedIndex(), -1);
+    EXPECT_EQ(config->GetBar(ConfigScene::BgmBar).level, -1);
+    // The music bar writes every field at once.
+    for (const Case& c : cases)
+        ASSERT_TRUE(Press(rig, c.pressed)) << c.pressed;
+    EXPECT_EQ(OnDisk("messagespeed"), 1);
+    EXPECT_EQ(OnDisk("bgmvolume"), 2);
+    ASSERT_TRUE(Press(rig, "!_back"));
+    Answer(rig, "AskSaveDialog", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(preference.*c.field, c.damaged);
+        EXPECT_EQ(OnDisk(c.column), c.damaged);
+    }
+
+    // Opened again, the screen shows the same and leaves without asking.
+    config = OpenConfig(rig);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->GetGroup(ConfigScene::MessageSpeed).GetSelectedIndex(), -1);
+    EXPECT_FALSE(config->HasChanges());
+    ASSERT_TRUE(Press(rig, "config_message_fast"));
+    ASSERT_TRUE(Press(rig, "!_back"));
+    Answer(rig, "AskSaveDialog", 1);
+    EXPECT_EQ(preference.messagespeed, 9);
+}
+
 // Read marks whose table could not be read are not rewritten by the screen.
 TEST(ConfigScene, ADamagedReadMarksTableIsLeftAlone)
 {

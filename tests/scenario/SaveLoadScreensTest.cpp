@@ -114,7 +114,7 @@ TEST_F(SaveScreensTest, TheFirstPageFollowsTheLastSave)
         bool thumbnailGone;
         int page;
         int lastAfter;
-    } cases[] = {{37, false, 3, 37}, {0, false, 0, 0}, {150, false, 0, 150}, {-7, false, 0, -7}, {37, true, 0, -1}};
+    } cases[] = {{37, false, 3, 37}, {0, false, 0, 0}, {150, false, 0, 150}, {-7, false, 0, -7}, {37, true, 3, 37}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastsaveid);
         if (c.thumbnailGone)
@@ -163,7 +163,7 @@ TEST_F(SaveScreensTest, ASlotShowsItsState)
         bool mark;
     } cases[] = {{0, false, false, Emblem(3), false},
                  {1, true, true, Emblem(1), true},
-                 {2, false, false, Emblem(3), false},
+                 {2, true, true, Emblem(3), false},
                  {3, true, false, Emblem(3), false},
                  {4, true, true, Emblem(3), false}};
     for (const Case& c : cases) {
@@ -222,6 +222,50 @@ TEST_F(SaveScreensTest, SavingAsksOnlyOverAFilledSlot)
     ASSERT_TRUE(rig->AnswerDialog("004", 2));
     EXPECT_NE(SaveDate(4), "200001010000");
     EXPECT_EQ(rig->Current(), screen);
+}
+
+TEST_F(SaveScreensTest, ASaveWhoseThumbnailIsGoneIsStillASave)
+{
+    Start();
+    Variable::VariableManager& variables = *Variable::VariableManager::GetInstance();
+    variables.SetValue("葵好感度", 5);
+    SaveInto(5);
+    const std::string date = SaveDate(5);
+    // As a crash between the rows' commit and the picture's rename leaves it.
+    ASSERT_TRUE(std::filesystem::remove(Saves().GetThumbnailPath(5)));
+    variables.SetValue("葵好感度", 9);
+
+    SaveLoadScene* screen = OpenFromScenario(0);
+    ASSERT_NE(screen, nullptr);
+    Scenes::PlayDataParts& slot = screen->Slot(5);
+    Objects::LayoutObject& layout = slot.GetSlotLayout();
+    EXPECT_TRUE(slot.IsFilled());
+    EXPECT_EQ(SourceOf(layout, "save_box01_y1000"), Digit(date[0] - '0'));
+    EXPECT_EQ(SourceOf(layout, "save_box01_no1"), Digit(6));
+    // The layout's own empty picture stands where the thumbnail would.
+    auto* thumbnail = dynamic_cast<Objects::BoardObject*>(layout.FindChild("save_box01_thumb02"));
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->visible, 1);
+    EXPECT_NE(thumbnail->GetBoard(), nullptr);
+    EXPECT_NE(thumbnail->pictureFile.find("blank.png"), std::string::npos) << thumbnail->pictureFile;
+
+    // Overwriting asks; no keeps the save as it was.
+    ClickSlot(*screen, 5);
+    ASSERT_TRUE(rig->AnswerDialog("005", 1));
+    EXPECT_EQ(Rows(5), 1);
+    EXPECT_EQ(SaveDate(5), date);
+    screen->Back(nullptr);
+    rig->Settle();
+
+    // And it loads.
+    screen = OpenFromScenario(1);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->Slot(5).IsFilled());
+    ClickSlot(*screen, 5);
+    ASSERT_TRUE(rig->AnswerDialog("005", 2));
+    rig->Settle();
+    EXPECT_EQ(rig->Current(), &rig->Scene());
+    EXPECT_EQ(variables.GetValue("葵好感度"), 5);
 }
 
 TEST_F(SaveScreensTest, ASecondSaveShowsItsOwnThumbnail)

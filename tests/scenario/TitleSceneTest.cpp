@@ -151,7 +151,17 @@ TEST(TitleScene, EachActivationWritesTheSystemVariables)
     ASSERT_TRUE(rig.ClickChild("title_Config"));
     rig.Frame(Controls::Button::ZoomUpdates + 2);
     ASSERT_EQ(rig.CurrentName(), "config");
-    EXPECT_NE(Testing::QueryFileInt(path, query), 2);
+    // The running game has written the unlock within a second; taken off the
+    // file again, only the title's own write can bring it back.
+    rig.Advance(1100);
+    rig.Frame();
+    ASSERT_TRUE(rig.Manager().GetServices().FlushSystemData());
+    EXPECT_EQ(Testing::QueryFileInt(path, query), 2);
+    {
+        SQLite::Connection file;
+        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Execute("UPDATE systemvariable SET value = 0 WHERE name = 'opening'"));
+    }
     rig.Manager().ReturnScene(rig.Current());
     rig.Frame();
     EXPECT_EQ(rig.Current(), title);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "data/SQLiteConnection.h"
+
+namespace IO {
+
+// Writes the player's system data into the save database while the game
+// runs, so that a crash or a killed process costs seconds of it rather than
+// everything since the start. A commit waits for the disk (ten milliseconds
+// and more), which no frame can spend, so the rows are written on a thread
+// of this writer's own, over a connection of its own to the same file. The
+// main thread hands over what changed and goes on.
+class SystemDataWriter {
+public:
+    struct Batch {
+        // "systemvariable" and "keyvalue" rows by name: a later value of a
+        // name replaces one not yet written.
+        std::map<std::string, int> values;
+        std::map<std::string, std::string> strings;
+        // "alreadyreaddata" rows (script, line) to append as read.
+        std::vector<std::pair<std::string, std::int32_t>> marks;
+
+        bool Empty() const { return values.empty() && strings.empty() && marks.empty(); }
+        // Takes what `older` holds that this batch does not replace.
+        void MergeOlder(Batch&& older);
+    };
+
+    SystemDataWriter() = default;
+    // Writes what was handed over, then stops.
+    ~SystemDataWriter();
+    SystemDataWriter(const SystemDataWriter&) = delete;
+    SystemDataWriter& operator=(const SystemDataWriter&) = delete;
+
+    // Opens the save database at the path and starts the thread. False,
+    // logged, when the file cannot be opened; nothing runs then.
+    bool Start(const std::string& savePath);
+    bool IsRunning() const { return m_thread.joinable(); }
+    // Hands rows over; returns at once. Rows that fail to be written wait
+    // for the next hand-over to be tried again.
+    void Submit(Batch batch);
+    // Waits until everything handed over so far has been tried.
+    void Flush();
+    // Flushes, joins the thread and closes the connection.
+    void Stop();
+
+    // How many rows were written in all, for the tests and the benchmark.
+    std::uint64_t GetWrittenRows() const;
+
+private:
+    void Run();
+    // Each kind in its own transaction; what failed is left in the batch.
+    void Write(Batch& batch);
+    bool WriteNamed(const char* table, const char* nameColumn, Batch& batch, bool strings);
+    bool AppendMarks(Batch& batch);
+
+    SQLite::Connection m_connection;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    Batch m_pending;
+    // Hand-overs counted, and the count the thread has finished with.
+    std::uint64_t m_submitted = 0;
+    std::uint64_t m_finished = 0;
+    std::uint64_t m_writtenRows = 0;
+    bool m_stopping = false;
+};
+
+} // namespace IO
