@@ -58,6 +58,7 @@ void TextBox::CreateParts(const std::string& layoutName, const std::string& over
     tipsKey.clear();
     speakerName.clear();
     pageVoice.clear();
+    endedVoice.clear();
     pageScriptLine = 0;
     tipsAreas.clear();
     windowLayout.Load(layoutName);
@@ -485,7 +486,7 @@ void TextBox::OnPageEnd()
     BacklogLine line;
     line.text = body.text;
     if (name.find("dialogue") != std::string::npos)
-        line.voice = pageVoice;
+        line.voice = !pageVoice.empty() ? pageVoice : endedVoice;
     if (name == "monologue" || name == "mobilephone")
         line.speaker = "__monologue__";
     else if (heroineSpeaker == 1)
@@ -497,6 +498,7 @@ void TextBox::OnPageEnd()
     if (source != nullptr)
         source->OnPageEnd(line);
     heroineSpeaker = 0;
+    endedVoice.clear();
 }
 
 void TextBox::Reset()
@@ -506,6 +508,7 @@ void TextBox::Reset()
     speakerName.clear();
     tipsKey.clear();
     pageVoice.clear();
+    endedVoice.clear();
     tipsAreas.clear();
     voiceEnded = 0;
     if (auto* sounds = Audio::SoundManager::GetInstance())
