@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include <exception>
 
+#include "data/DataBaseManager.h"
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
 #include "data/SettingManager.h"
@@ -82,11 +83,19 @@ bool CChildView::StartUp(CMainFrame* frame)
     m_sceneManager->Initialize();
     if (!m_sceneManager->CanSave()) {
         // A game that cannot save must not let the player play on as if it
-        // could: the settings error box, then a clean end.
-        std::string folder = m_fileManager->GetPath(IO::FolderKind::SaveData);
-        if (folder.empty())
-            folder = m_fileManager->DescribeSaveFolder();
-        Setting::SettingManager::ShowSaveFolderError(folder);
+        // could: the error box, then a clean end. A save database that is
+        // there but damaged is named, with what to do; anything else is the
+        // settings error box for the save folder.
+        const IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+        const std::string damaged = databases != nullptr ? databases->GetSaveOpenErrorMessage() : std::string();
+        if (!damaged.empty()) {
+            Setting::SettingManager::ShowErrorBox(damaged);
+        } else {
+            std::string folder = m_fileManager->GetPath(IO::FolderKind::SaveData);
+            if (folder.empty())
+                folder = m_fileManager->DescribeSaveFolder();
+            Setting::SettingManager::ShowSaveFolderError(folder);
+        }
         ShutDown();
         return false;
     }

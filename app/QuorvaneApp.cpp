@@ -1,5 +1,6 @@
 #include "app/QuorvaneApp.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/MainFrame.h"
@@ -27,7 +28,13 @@ bool CQuorvaneApp::InitInstance()
 {
     m_instance = std::make_unique<Platform::SingleInstance>(std::string(MutexName) + ApplicationTitle);
     if (!m_instance->Acquire()) {
-        // The running instance has been asked to come to the front.
+        // The running instance has been asked to come to the front. Where its
+        // window is out of sight (another display, another desktop), a
+        // start that shows nothing must still say why.
+        const std::string told = "The game is already running (lock: " + m_instance->LockPath() +
+                                 "); its window is asked to come to the front.\n";
+        Debug::DebugManager::Log(told);
+        std::fputs(told.c_str(), stderr);
         m_instance.reset();
         return false;
     }

@@ -557,6 +557,16 @@ bool SoundManager::IsStopped(const std::string& name)
     return sound ? sound->IsStopped() : true;
 }
 
+std::string SoundManager::GetPlayingMusic()
+{
+    std::lock_guard lock(m_lock);
+    for (const auto& [name, sound] : m_sounds)
+        if (sound->GetType() == Bgm && !sound->IsStopped() && !sound->IsPaused() &&
+            sound->GetState() != Sound::FadingOut)
+            return name;
+    return std::string();
+}
+
 bool SoundManager::IsMusicLowered()
 {
     std::lock_guard lock(m_lock);

@@ -149,6 +149,9 @@ public:
     int32_t GetPosition(const std::string& name);
     bool IsStopped(const std::string& name);
     bool IsMusicLowered();
+    // The music a player hears: the music sound that plays, neither paused
+    // nor fading out; empty when none does.
+    std::string GetPlayingMusic();
     Platform::AudioMixer* GetMixer() const { return m_mixer.get(); }
 
 private:

@@ -59,7 +59,7 @@ public:
     void LoadDelayedCommands(SQLite::Connection&, int) override {}
     void LoadObjects(SQLite::Connection&, int) override {}
     void LoadEffects(SQLite::Connection&, int) override {}
-    void ResumeFromPlayData() override {}
+    bool ResumeFromPlayData() override { return true; }
     void ClearBacklog() override {}
 
 protected:
@@ -168,7 +168,11 @@ public:
     {
         Scenario::SetCommand::DeserializeEffects(connection, id, m_scene);
     }
-    void ResumeFromPlayData() override { m_hold.Release(); }
+    bool ResumeFromPlayData() override
+    {
+        m_hold.Release();
+        return true;
+    }
 
     // Off: every load decodes its pictures anew, as one from the title
     // screen onto an empty scene does.

@@ -1,6 +1,7 @@
 #include "data/DataBaseManager.h"
 
 #include <climits>
+#include <filesystem>
 #include <iterator>
 #include <unistd.h>
 
@@ -116,6 +117,7 @@ void DataBaseManager::OpenGameDataBase()
 void DataBaseManager::OpenSaveDataBase()
 {
     m_saveCreated = false;
+    m_saveOpenError.clear();
     if (m_config.saveFolder.empty()) {
         Debug::DebugManager::Log("open save db error");
         return;
@@ -124,11 +126,25 @@ void DataBaseManager::OpenSaveDataBase()
     if (!Platform::FileExists(path))
         m_saveCreated = CreateSaveDataBase(path);
     if (!m_save.Open(path, SQLite::Connection::OpenMode::ReadWrite)) {
-        Debug::DebugManager::Log("open save db error");
+        Debug::DebugManager::LogF("open save db error(%s)", path.c_str());
+        // A file that is there but not a database is the player's: it is
+        // named to them, never replaced.
+        if (Platform::FileExists(path))
+            m_saveOpenError = m_save.GetOpenError().empty() ? std::string("unknown error") : m_save.GetOpenError();
         return;
     }
     CheckIntegrity(m_save, "save");
     CheckTables(m_save, "save", kSaveTables, std::size(kSaveTables));
+}
+
+std::string DataBaseManager::GetSaveOpenErrorMessage() const
+{
+    if (m_saveOpenError.empty())
+        return {};
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(GetSaveDataBasePath(), error);
+    return "セーブデータを開けません。このファイルを別の場所へ移してから再度起動してください。\nFile:" +
+           (error ? GetSaveDataBasePath() : path.string()) + "\nError Message:" + m_saveOpenError;
 }
 
 void DataBaseManager::OpenHistoryDataBase()

@@ -49,6 +49,14 @@ public:
     void OpenSaveDataBase();
     void OpenHistoryDataBase();
 
+    // SQLite's reason why the player's save database, a file that is there,
+    // could not be opened or read; empty when it opened. The file is then
+    // left closed, and so never written.
+    const std::string& GetSaveOpenError() const { return m_saveOpenError; }
+    // What the player is told of that file: its full path, the reason, and
+    // that moving it aside lets the game start again. Empty when it opened.
+    std::string GetSaveOpenErrorMessage() const;
+
     // Publishes the save template at path on the first run: written to a
     // temporary file in the same folder, synced, then linked into place
     // without replacing anything already there. A crash leaves either no save
@@ -72,6 +80,7 @@ private:
     SQLite::Connection m_game;
     SQLite::Connection m_history;
     bool m_saveCreated = false;
+    std::string m_saveOpenError;
 };
 
 } // namespace IO

@@ -60,13 +60,15 @@ bool MemStdioFile::ReadString(std::string& line)
     const size_t length = lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - begin) + 1 : left;
     m_position += length;
 
+    // The line ending is one LF, or one CR and LF: a CR before that belongs
+    // to the line (a line of a lone CR is an empty line of its own). A zero
+    // byte is kept; the decoding reader reports and replaces it.
     std::string_view text(reinterpret_cast<const char*>(begin), length);
-    if (const size_t zero = text.find('\0'); zero != std::string_view::npos)
-        text = text.substr(0, zero);
-    while (!text.empty() && text.back() == '\n')
+    if (!text.empty() && text.back() == '\n') {
         text.remove_suffix(1);
-    while (!text.empty() && text.back() == '\r')
-        text.remove_suffix(1);
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+    }
     line.assign(text);
     return true;
 }

@@ -26,10 +26,10 @@ public:
     void Close();
     bool IsOpen() const { return m_open; }
 
-    // The next line without its line feed and trailing carriage returns; the
-    // text ends at a zero byte. The last line is delivered even when it has
-    // no line break, whatever its length. False at the end, or when closed
-    // (`line` is then empty).
+    // The next line without its line break (LF, or CR LF); every other byte,
+    // a zero byte too, stays in the line. The last line is delivered even
+    // when it has no line break, whatever its length. False at the end, or
+    // when closed (`line` is then empty).
     bool ReadString(std::string& line);
     // The byte offset of the next unread byte.
     std::uint64_t GetPosition() const { return m_position; }

@@ -91,6 +91,15 @@ bool PlayData::HasRow(SQLite::Connection& connection, int id)
            statement->Step();
 }
 
+std::string PlayData::ReadScriptFile(SQLite::Connection& connection, int id)
+{
+    auto statement = connection.Prepare("SELECT * FROM playdata WHERE id = ?");
+    if (statement == nullptr || !statement->BindInt(1, id) || statement->GetColumnCount() != kColumnCount ||
+        !statement->Step())
+        return {};
+    return ResourceNameFromRow(statement->GetColumnText(2), "script file", id);
+}
+
 bool PlayData::Deserialize(SQLite::Connection& connection, int id)
 {
     auto statement = connection.Prepare("SELECT * FROM playdata WHERE id = ?");

@@ -42,6 +42,9 @@ public:
     bool Deserialize(SQLite::Connection& connection, int id);
     // True when the row of id can be read: what a load checks first.
     static bool HasRow(SQLite::Connection& connection, int id);
+    // The script a row resumes, read as Deserialize reads it (a name that
+    // would leave the game's folders comes back empty); empty for no row.
+    static std::string ReadScriptFile(SQLite::Connection& connection, int id);
     bool Delete(SQLite::Connection& connection, int id);
 
     // The current local time as twelve digits: year, month, day, hour, minute.

@@ -13,10 +13,12 @@ namespace {
 constexpr size_t kHeaderSize = 100;
 constexpr char kHeaderMagic[] = "SQLite format 3";  // 16 bytes with its terminator
 
-void LogOpenError(sqlite3* db, int result)
+// Logs a failed open and answers SQLite's reason.
+std::string LogOpenError(sqlite3* db, int result)
 {
-    Debug::DebugManager::LogF("sqlite3 open error(%d): %s", result,
-                              db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+    std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+    Debug::DebugManager::LogF("sqlite3 open error(%d): %s", result, reason.c_str());
+    return reason;
 }
 
 } // namespace
@@ -52,9 +54,10 @@ bool Connection::Open(const char* path, OpenMode mode)
     if (std::strcmp(path, ":memory:") == 0)
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
+    m_openError.clear();
     const int result = sqlite3_open_v2(path, &db, flags, nullptr);
     if (result != SQLITE_OK) {
-        LogOpenError(db, result);
+        m_openError = LogOpenError(db, result);
         sqlite3_close(db);
         return false;
     }
@@ -123,8 +126,8 @@ bool Connection::CheckReadable()
     char* message = nullptr;
     const int result = sqlite3_exec(m_handle, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &message);
     if (result != SQLITE_OK) {
-        Debug::DebugManager::LogF("sqlite3 open error(%d): %s", result,
-                                  message != nullptr ? message : sqlite3_errstr(result));
+        m_openError = message != nullptr ? message : sqlite3_errstr(result);
+        Debug::DebugManager::LogF("sqlite3 open error(%d): %s", result, m_openError.c_str());
         sqlite3_free(message);
         return false;
     }

@@ -66,6 +66,9 @@ public:
     int GetChanges() const;
     int GetErrorCode() const;
     std::string GetErrorMessage() const;
+    // Why the last Open of a file failed, in SQLite's words; empty after an
+    // open that worked. What a message to the player quotes.
+    const std::string& GetOpenError() const { return m_openError; }
 
     // Replaces this connection's "main" database with a complete copy of the
     // source's, through SQLite's online backup. Logs and returns false when
@@ -89,6 +92,7 @@ private:
     // Nesting depth of the Transaction guards open on this connection; names
     // the savepoints.
     int m_transactionDepth = 0;
+    std::string m_openError;
 };
 
 } // namespace SQLite

@@ -248,13 +248,28 @@ std::string SaveManager::PrepareThumbnail(int id, bool& ok) const
     return pending;
 }
 
-bool SaveManager::Load(int id, SQLite::Connection& connection)
+bool SaveManager::CanLoad(int id, SQLite::Connection& connection) const
 {
-    // Nothing is torn down for a state that is not there.
     if (!Variable::PlayData::HasRow(connection, id)) {
         Debug::DebugManager::LogF("no playdata(%d)", id);
         return false;
     }
+    if (m_participant != nullptr) {
+        const std::string script = Variable::PlayData::ReadScriptFile(connection, id);
+        if (!m_participant->CanResume(script)) {
+            Debug::DebugManager::LogF("playdata(%d): its script \"%s\" does not open; not loaded\n", id,
+                                      script.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveManager::Load(int id, SQLite::Connection& connection)
+{
+    // Nothing is torn down for a state that is not there or cannot go on.
+    if (!CanLoad(id, connection))
+        return false;
     if (m_participant != nullptr) {
         m_participant->PrepareLoad();
         m_participant->ClearObjects();
@@ -272,7 +287,7 @@ bool SaveManager::Load(int id, SQLite::Connection& connection)
     if (m_participant != nullptr) {
         m_participant->LoadObjects(connection, id);
         m_participant->LoadEffects(connection, id);
-        m_participant->ResumeFromPlayData();
+        return m_participant->ResumeFromPlayData();
     }
     return true;
 }
@@ -283,10 +298,8 @@ bool SaveManager::LoadSlot(int id)
     if (databases == nullptr)
         return false;
     SQLite::Connection& save = databases->GetSaveDataBase();
-    if (!Variable::PlayData::HasRow(save, id)) {
-        Debug::DebugManager::LogF("no playdata(%d)", id);
+    if (!CanLoad(id, save))
         return false;
-    }
     if (auto* sounds = Audio::SoundManager::GetInstance())
         sounds->ReleaseAll();
     DeleteHistory(databases->GetHistoryDataBase());

@@ -29,14 +29,23 @@ public:
     // scene, or from the scenario under the save screen); empty for none.
     virtual std::string GetCurrentTextBoxName() const = 0;
 
+    // Asked before anything of a load is torn down: whether the saved script
+    // can be resumed. A state whose script does not open is not loaded, so
+    // the running scene stays whole.
+    virtual bool CanResume(const std::string& scriptFile) const
+    {
+        (void)scriptFile;
+        return true;
+    }
     // A load, in the order it calls them: the scenario stops, the objects go,
-    // the rows are read, the script resumes at the saved line.
+    // the rows are read, the script resumes at the saved line (false when it
+    // did not: the load failed).
     virtual void PrepareLoad() = 0;
     virtual void ClearObjects() = 0;
     virtual void LoadDelayedCommands(SQLite::Connection& connection, int id) = 0;
     virtual void LoadObjects(SQLite::Connection& connection, int id) = 0;
     virtual void LoadEffects(SQLite::Connection& connection, int id) = 0;
-    virtual void ResumeFromPlayData() = 0;
+    virtual bool ResumeFromPlayData() = 0;
     // The backlog's text is released and its line count set to 0.
     virtual void ClearBacklog() = 0;
 };
@@ -82,9 +91,12 @@ public:
     static int GetQuickSaveId();
 
     // Restores a state. False, with nothing changed, when the id has no
-    // readable row; otherwise each reader logs its own failure and the load
-    // goes on.
+    // readable row or its script cannot be resumed (CanLoad); otherwise each
+    // reader logs its own failure and the load goes on, and the answer is
+    // whether the script resumed.
     bool Load(int id, SQLite::Connection& connection);
+    // What a load checks before it changes anything.
+    bool CanLoad(int id, SQLite::Connection& connection) const;
     // Loads a slot of the save database: the sounds stop, the return points
     // and the backlog are emptied, then Load.
     bool LoadSlot(int id);

@@ -148,10 +148,9 @@ std::string SettingManager::SaveFolderErrorMessage(const std::string& folder)
     return std::string(kErrorText) + "\nSave Folder:" + folder;
 }
 
-void SettingManager::ShowSaveFolderError(const std::string& folder)
-{
-    Platform::ShowMessageBox(kCaption, SaveFolderErrorMessage(folder));
-}
+void SettingManager::ShowSaveFolderError(const std::string& folder) { ShowErrorBox(SaveFolderErrorMessage(folder)); }
+
+void SettingManager::ShowErrorBox(const std::string& text) { Platform::ShowMessageBox(kCaption, text); }
 
 std::string SettingManager::GetLoadErrorMessage() const
 {

@@ -44,6 +44,8 @@ public:
     // folder refused by its name, its owner or its kind, or a save database
     // that cannot be written), with a line naming the folder.
     static void ShowSaveFolderError(const std::string& folder);
+    // Any other start-up error box, under the same caption.
+    static void ShowErrorBox(const std::string& text);
     static std::string SaveFolderErrorMessage(const std::string& folder);
 
     const std::optional<SettingLoadError>& GetLoadError() const { return m_loadError; }

@@ -33,8 +33,22 @@ bool StdioFileMediator::ReadLine(std::string& utf8Line)
     std::string raw;
     if (!ReadString(raw))
         return false;
+    // A zero byte is no text a script means: it is a broken byte like any
+    // other, so the rest of the line still reaches the player.
     size_t replaced = 0;
-    utf8Line = Utility::Cp932ToUtf8(raw, replaced);
+    utf8Line.clear();
+    for (size_t from = 0;;) {
+        const size_t zero = raw.find('\0', from);
+        const size_t count = zero == std::string::npos ? zero : zero - from;
+        size_t broken = 0;
+        utf8Line += Utility::Cp932ToUtf8(std::string_view(raw).substr(from, count), broken);
+        replaced += broken;
+        if (zero == std::string::npos)
+            break;
+        utf8Line += "\xEF\xBF\xBD";
+        ++replaced;
+        from = zero + 1;
+    }
     if (replaced > 0 && m_decodeMessages < MaxDecodeMessages) {
         ++m_decodeMessages;
         char message[512];

@@ -33,9 +33,9 @@ public:
     // end or when nothing is open.
     bool ReadString(std::string& line);
     // The same line decoded from code page 932 to UTF-8. Bytes that are no
-    // code page 932 become U+FFFD and are logged with the file's name and
-    // line number, at most ten messages per open file, so a binary file
-    // cannot flood the log.
+    // code page 932, and zero bytes, become U+FFFD and are logged with the
+    // file's name and line number, at most ten messages per open file, so a
+    // binary file cannot flood the log.
     bool ReadLine(std::string& utf8Line);
     // Byte offset of the next unread byte; 0 when nothing is open.
     std::uint64_t GetPosition() const;

@@ -11,6 +11,20 @@ namespace Scenes { class Scene; }
 
 namespace Effects {
 
+// A picture's place and opacity as a play state stores them: where it rests
+// once the effects now holding it are over.
+struct PictureRest {
+    explicit PictureRest(const Objects::Object& picture)
+        : x(picture.x), y(picture.y), offsetX(picture.offsetX), offsetY(picture.offsetY), alpha(picture.alpha)
+    {
+    }
+    float x;
+    float y;
+    float offsetX;
+    float offsetY;
+    int32_t alpha;
+};
+
 // Base of every screen effect: an object that lives on one layer of a
 // scene, is advanced and drawn by that scene's object manager, and is
 // removed by the effect manager once IsFinished answers true (or when the
@@ -55,6 +69,21 @@ public:
     // fade-out after "off"): a save taken then leaves it out, so a load does
     // not bring back what the player saw leaving.
     virtual bool IsEnding() const { return false; }
+    // An effect that moves, jolts or fades a picture of its scene puts into
+    // `rest` what it gives the picture back once it is over (a shake's base,
+    // a fade's end alpha), taking off only its own part; the others leave it.
+    // A save asks every effect through EffectManager::PictureAtRest, so a
+    // load never brings back a drift.
+    virtual void RestPicture(const Objects::Object& picture, PictureRest& rest) const
+    {
+        (void)picture;
+        (void)rest;
+    }
+    // Called once on an effect a load brought back, after Initialize: it
+    // goes straight to the state it holds once its run-up is over (a line-up
+    // standing, a pillar on its last picture, a flare already spent), since
+    // the save held what the player saw at rest. Most effects have no run-up.
+    virtual void SkipRunUp() {}
     // The layer 0..24 that holds the effect; NoLayer (25) places it nowhere.
     virtual int GetLayer() const { return 0; }
 

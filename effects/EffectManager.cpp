@@ -155,6 +155,25 @@ void EffectManager::RemoveEffect(Effect* effect)
     delete effect; // also unlinks any entry left elsewhere
 }
 
+PictureRest EffectManager::PictureAtRest(const Objects::Object& picture)
+{
+    PictureRest rest(picture);
+    const Objects::ObjectManager* objects = picture.GetManager();
+    if (objects == nullptr)
+        return rest;
+    // In update order: where two effects hold one picture, the one that
+    // writes it last decides, as it would once both are over.
+    std::vector<Objects::Object*> list;
+    for (int layer = 0; layer < Objects::ObjectManager::LayerCount; ++layer) {
+        list.clear();
+        objects->GetLayerObjects(layer, list);
+        for (const Objects::Object* object : list)
+            if (const auto* effect = dynamic_cast<const Effect*>(object))
+                effect->RestPicture(picture, rest);
+    }
+    return rest;
+}
+
 bool EffectManager::IsExchange(std::string_view name) const
 {
     return Listed(m_exchangeNames, name);

@@ -14,6 +14,7 @@ namespace Objects { class Object; class ObjectManager; }
 namespace Effects {
 
 class Effect;
+struct PictureRest;
 
 using EffectFactory = Effect* (*)();
 
@@ -53,6 +54,11 @@ public:
     void ClearAll(Scenes::Scene* scene = nullptr);
     // Unlinks, finalizes and deletes the effect.
     void RemoveEffect(Effect* effect);
+
+    // Where the picture rests, and how opaque, once every effect of the scene
+    // holding it is over: each effect of the picture's object manager takes
+    // off what it added. A picture on no manager rests where it is.
+    static PictureRest PictureAtRest(const Objects::Object& picture);
 
     bool IsExchange(std::string_view name) const;
     // True for an empty name.

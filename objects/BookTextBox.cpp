@@ -15,6 +15,8 @@ void BookTextBox::Create(const std::string& layoutName, const std::string& overl
         HideModeIndicators();
     body.vertical = 1;
     namePlate.vertical = 1;
+    // Columns end at the page's foot rather than its right.
+    FitBodyToWindow();
 }
 
 void BookTextBox::FadeOutStep()

@@ -84,6 +84,7 @@ void DecorativeText::SetText(const std::string& newText, const std::string& spec
             const auto attributes = ParseTagAttributes(token);
             if (auto it = attributes.find("value"); it != attributes.end()) {
                 BeginRuby(it->second);
+                BeginUnbroken();
                 m_markupRubyX = penX;
                 m_markupRubyY = penY;
             }
@@ -91,19 +92,15 @@ void DecorativeText::SetText(const std::string& newText, const std::string& spec
             if (rubyOpen == 0)
                 continue;
             rubyOpen = 0;
+            EndUnbroken();
             Ruby* ruby = GetLastRuby();
             if (ruby == nullptr)
                 continue;
             // Markup shows its base letters at once as they come, so the
             // reading is placed here over the letters the ruby spanned on
             // its first line, and shown with them.
-            int baseEnd = m_markupRubyX;
-            for (size_t i = static_cast<size_t>(ruby->firstBaseIndex); i < letters.size(); ++i) {
-                const TextLetter& l = *letters[i];
-                if (vertical != 0 ? l.x == m_markupRubyX : l.y == m_markupRubyY)
-                    baseEnd = std::max(baseEnd, vertical != 0 ? l.y + l.GetHeight() + letterSpacing
-                                                              : l.x + l.GetWidth() + letterSpacing);
-            }
+            const int baseEnd =
+                BaseLineEnd(static_cast<size_t>(ruby->firstBaseIndex), m_markupRubyX, m_markupRubyY);
             const std::string rubySpec = MakeFontSpec(ruby->face, kRubySize);
             for (const std::string& c : ruby->readingCharacters)
                 ruby->reading.AppendLetter(c, rubySpec, tint, shadowOn, lineOn, fore, shadow, line);
@@ -121,9 +118,11 @@ void DecorativeText::SetText(const std::string& newText, const std::string& spec
             }
             ruby->laidOut = 1;
         } else {
-            AddShownLetter(token, spec, tint, shadowOn, lineOn, fore, shadow, line);
+            AddShownLetter(MarkupLetter(token), spec, tint, shadowOn, lineOn, fore, shadow, line);
         }
     }
+    // A ruby the markup never closed holds no later text together.
+    EndUnbroken();
 }
 
 void DecorativeText::BeginRuby(const std::string& reading)
@@ -151,12 +150,18 @@ void DecorativeText::EndRuby()
     Ruby* ruby = GetLastRuby();
     if (ruby == nullptr)
         return;
-    const int x0 = penX;
-    const int y0 = penY;
+    int x0 = penX;
+    int y0 = penY;
     const uint32_t colour = CurrentColor();
+    const size_t first = letters.size();
+    BeginUnbroken();
     for (const std::string& c : ruby->baseCharacters)
         AppendLetter(c, fontSpec, colour, withShadow, withLine, colour, shadowColor, lineColor);
-    const int d = penX - x0;
+    EndUnbroken();
+    // The base's extent across x; the vertical placement has always read it
+    // so, which leaves it 0 there.
+    const int baseEnd = BaseLineEnd(first, x0, y0);
+    const int d = vertical != 0 ? 0 : baseEnd - x0;
     const std::string rubySpec = MakeFontSpec(ruby->face, kRubySize);
     for (const std::string& c : ruby->readingCharacters)
         ruby->reading.AppendLetter(c, rubySpec, colour, withShadow, withLine, colour, shadowColor, lineColor);
@@ -173,18 +178,31 @@ void DecorativeText::EndRuby()
 void DecorativeText::EndScenarioRuby(const std::string& spec, uint32_t colour, uint32_t shadow, uint32_t line,
                                      const std::function<void(size_t)>& onLetter)
 {
-    const int notedX = penX;
-    const int notedY = penY;
+    int notedX = penX;
+    int notedY = penY;
     Ruby* ruby = GetLastRuby();
     if (ruby == nullptr)
         return;
+    const size_t first = letters.size();
+    BeginUnbroken();
     for (const std::string& c : ruby->baseCharacters) {
-        AppendLetter(c, spec, colour, 1, 1, colour, shadow, line);
-        if (onLetter)
-            onLetter(letters.size() - 1);
+        if (c == "\n") {
+            // The writer's line ended inside the ruby: the break stays where
+            // it was written.
+            NewLine();
+            text += "<br>";
+        } else {
+            AppendLetter(c, spec, colour, 1, 1, colour, shadow, line);
+        }
     }
+    EndUnbroken();
+    // The links are taken once the base stands where it stays.
+    if (onLetter)
+        for (size_t i = first; i < letters.size(); ++i)
+            onLetter(i);
     ruby->baseCharacters.clear();
-    const int d = penX - notedX;
+    const int baseEnd = BaseLineEnd(first, notedX, notedY);
+    const int d = vertical != 0 ? 0 : baseEnd - notedX;
     const std::string rubySpec = MakeFontSpec(Utility::StripTrailingNumber(spec), kRubySize);
     for (const std::string& c : ruby->readingCharacters)
         ruby->reading.AppendLetter(c, rubySpec, colour, 1, 1, colour, shadow, line);
@@ -198,6 +216,22 @@ void DecorativeText::EndScenarioRuby(const std::string& spec, uint32_t colour, u
         ruby->reading.y = static_cast<float>(bodyY + notedY - 8);
     }
     ruby->laidOut = 1;
+}
+
+int DecorativeText::BaseLineEnd(size_t first, int& atX, int& atY) const
+{
+    if (first >= letters.size())
+        return vertical != 0 ? atY : atX;
+    atX = letters[first]->x;
+    atY = letters[first]->y;
+    int end = vertical != 0 ? atY : atX;
+    for (size_t i = first; i < letters.size(); ++i) {
+        const TextLetter& l = *letters[i];
+        if (vertical != 0 ? l.x == atX : l.y == atY)
+            end = std::max(end, vertical != 0 ? l.y + l.GetHeight() + letterSpacing
+                                              : l.x + l.GetWidth() + letterSpacing);
+    }
+    return end;
 }
 
 void DecorativeText::RevealAll()

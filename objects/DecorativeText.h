@@ -66,6 +66,11 @@ public:
     std::vector<std::unique_ptr<Ruby>> rubies;
 
 private:
+    // Where the base from letter `first` stands (its first letter's place,
+    // left as given when the base is empty), and where it ends on that line:
+    // a reading goes over the part of its base on the base's first line.
+    int BaseLineEnd(size_t first, int& atX, int& atY) const;
+
     // Where the markup's open ruby began, for placing it over its base.
     int m_markupRubyX = 0;
     int m_markupRubyY = 0;

@@ -100,7 +100,10 @@ void SelectObject::LoadLayout(int count)
     else if (const auto* files = IO::FileManager::GetInstance())
         present = !files->FindResource(IO::FolderKind::Layout, name + ".qvlay").empty();
     // A game without a layout for this many choices falls back to the
-    // unformatted name; the layout logs it when that is missing too.
+    // unformatted name; the layout logs it when that is missing too, so the
+    // name looked for is logged here.
+    if (!present)
+        Debug::DebugManager::LogF("select layout not found(%s)\n", name.c_str());
     layout.Load(present ? name : std::string(LayoutNameFormat));
     layout.alpha = 0;
 }
@@ -147,7 +150,10 @@ void SelectObject::Create(const std::vector<std::string>& choices)
     if (boxes.empty()) {
         // Nothing to choose from: finish at once with the first index so the
         // scenario goes on instead of waiting for a choice that cannot come.
-        Debug::DebugManager::LogF("select object has no choice box.(%d choices)\n", static_cast<int>(choices.size()));
+        Debug::DebugManager::LogF("select object has no choice box.(%d choices, %s); the first case is taken: %s\n",
+                                  static_cast<int>(choices.size()),
+                                  Utility::FormatNumbered(LayoutNameFormat, static_cast<int>(choices.size())).c_str(),
+                                  choices.empty() ? "" : choices.front().c_str());
         layout.Finalize();
         visible = 0;
         state = Finished;

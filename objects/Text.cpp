@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
+#include <limits>
 
 #include <glm/ext/matrix_transform.hpp>
 
@@ -200,20 +202,15 @@ void Text::AppendLetter(const std::string& letter, const std::string& fontSpec, 
     if (letter.empty())
         return;
     auto created = std::make_unique<TextLetter>();
-    created->x = penX;
-    created->y = penY;
     created->vertical = vertical;
     created->Create(fontSpec, letter, tint, shadowOn, lineOn, fore, shadow, line);
     created->SetAlpha(0);
-    if (vertical != 0) {
-        letterSpacing = -3;
-        penY += created->GetHeight() - 3;
-    } else {
-        letterSpacing = -8;
-        penX += created->GetWidth() - 8;
-    }
+    letterSpacing = vertical != 0 ? -3 : -8;
+    PlaceAtPen(*created, letter, (vertical != 0 ? created->GetHeight() : created->GetWidth()) + letterSpacing);
     letters.push_back(std::move(created));
-    text += letter;
+    // The text is the page as markup: a "<" of the page must not read back
+    // as the start of a tag.
+    text += EscapeMarkupLetter(letter);
 }
 
 void Text::SetText(const std::string& newText, const Setting::SettingFont& font)
@@ -238,7 +235,7 @@ void Text::SetText(const std::string& newText, const std::string& fontSpec, uint
         if (token == "br")
             NewLine();
         else
-            AddShownLetter(token, fontSpec, tint, shadowOn, lineOn, fore, shadow, line);
+            AddShownLetter(MarkupLetter(token), fontSpec, tint, shadowOn, lineOn, fore, shadow, line);
     }
 }
 
@@ -246,16 +243,105 @@ void Text::AddShownLetter(const std::string& token, const std::string& fontSpec,
                           int lineOn, uint32_t fore, uint32_t shadow, uint32_t line)
 {
     auto created = std::make_unique<TextLetter>();
-    created->x = penX;
-    created->y = penY;
     created->vertical = vertical;
     created->Create(fontSpec, token, tint, shadowOn, lineOn, fore, shadow, line);
     created->SetAlpha(255);
-    if (vertical != 0)
-        penY += created->GetHeight() + letterSpacing;
-    else
-        penX += created->GetWidth() + letterSpacing;
+    PlaceAtPen(*created, token, (vertical != 0 ? created->GetHeight() : created->GetWidth()) + letterSpacing);
     letters.push_back(std::move(created));
+}
+
+namespace {
+
+bool IsOneOf(std::string_view letter, std::initializer_list<std::string_view> set)
+{
+    return std::find(set.begin(), set.end(), letter) != set.end();
+}
+
+// A blank at the start of a line indents it.
+bool IsIndentBlank(std::string_view letter) { return letter == " " || letter == "\u3000"; }
+
+} // namespace
+
+bool Text::NeverBeginsLine(std::string_view letter)
+{
+    return IsOneOf(letter, {"、", "。", "，", "．", "・", "：", "；", "？", "！", "）", "」", "』", "】", "〕", "〉",
+                            "》", "］", "｝", "〙", "〗", "”", "’", "ー", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ", "ゃ",
+                            "ゅ", "ょ", "ゎ", "ゕ", "ゖ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ッ", "ャ", "ュ", "ョ", "ヮ",
+                            "ヵ", "ヶ", "ゝ", "ゞ", "ヽ", "ヾ", "々", "ｧ", "ｨ", "ｩ", "ｪ", "ｫ", "ｯ", "ｬ", "ｭ", "ｮ",
+                            "ｰ", "｡", "､", "｣", ")", "]", "}", ",", ".", "!", "?", ":", ";"});
+}
+
+bool Text::NeverEndsLine(std::string_view letter)
+{
+    return IsOneOf(letter, {"（", "「", "『", "【", "〔", "〈", "《", "［", "｛", "〘", "〖", "“", "‘", "｢", "(", "[",
+                            "{"});
+}
+
+int Text::ExtentInside(int frameStart, int frameLength, int textStart)
+{
+    // A text that does not begin inside the frame has no margin to mirror.
+    const long long margin = static_cast<long long>(textStart) - frameStart;
+    if (frameLength <= 0 || margin < 0 || margin >= frameLength)
+        return 0;
+    const long long extent = static_cast<long long>(frameStart) + frameLength - margin - textStart;
+    return extent > 0 && extent <= std::numeric_limits<int>::max() ? static_cast<int>(extent) : 0;
+}
+
+void Text::PlaceAtPen(TextLetter& letter, const std::string& shown, int advance)
+{
+    int& along = vertical != 0 ? penY : penX;
+    if (wrapExtent > 0 && m_lineLetters > 0 && !NeverBeginsLine(shown)) {
+        // An opening bracket needs room for the letter it opens as well.
+        const int needed = NeverEndsLine(shown) ? 2 * advance : advance;
+        if (along + needed > wrapExtent) {
+            const size_t count = letters.size();
+            const bool takeRun = m_runStart < count && !m_runMoved &&
+                                 static_cast<size_t>(m_lineLetters) > count - m_runStart;
+            const int runFrom = takeRun ? (vertical != 0 ? letters[m_runStart]->y : letters[m_runStart]->x) : along;
+            const int carried = along - runFrom;
+            WrapLine();
+            if (takeRun) {
+                // The run goes down as it stood, from the new line's indent.
+                const int indent = along;
+                for (size_t i = m_runStart; i < count; ++i) {
+                    TextLetter& moved = *letters[i];
+                    (vertical != 0 ? moved.y : moved.x) += indent - runFrom;
+                    if (vertical != 0)
+                        moved.x = penX;
+                    else
+                        moved.y = penY;
+                }
+                m_runMoved = true;
+                m_lineLetters = static_cast<int>(count - m_runStart);
+            }
+            along += carried;
+        }
+    }
+    if (m_countingIndent) {
+        if (!IsIndentBlank(shown) && !NeverEndsLine(shown))
+            m_countingIndent = false;
+    }
+    letter.x = penX;
+    letter.y = penY;
+    along += advance;
+    ++m_lineLetters;
+    if (m_countingIndent)
+        m_lineIndent = along;
+}
+
+void Text::WrapLine()
+{
+    // An indent that leaves less than half the line is no indent.
+    const int indent = wrapExtent > 0 && m_lineIndent * 2 <= wrapExtent ? m_lineIndent : 0;
+    if (vertical != 0) {
+        penX -= linePitch;
+        penY = indent;
+    } else {
+        penX = indent;
+        penY += linePitch;
+    }
+    m_lineLetters = 0;
+    m_countingIndent = false;
 }
 
 void Text::NewLine()
@@ -267,6 +353,21 @@ void Text::NewLine()
         penX = 0;
         penY += linePitch;
     }
+    m_lineLetters = 0;
+    m_lineIndent = 0;
+    m_countingIndent = true;
+}
+
+void Text::BeginUnbroken()
+{
+    m_runStart = letters.size();
+    m_runMoved = false;
+}
+
+void Text::EndUnbroken()
+{
+    m_runStart = kNoRun;
+    m_runMoved = false;
 }
 
 void Text::Clear()
@@ -274,6 +375,10 @@ void Text::Clear()
     letters.clear();
     penX = 0;
     penY = 0;
+    m_lineLetters = 0;
+    m_lineIndent = 0;
+    m_countingIndent = true;
+    EndUnbroken();
     revealedCount = 0;
     revealClock = 0;
     text.clear();
@@ -289,6 +394,8 @@ void Text::RemoveLastLetter()
     else
         penX -= letterSpacing + last.GetWidth();
     letters.pop_back();
+    if (m_lineLetters > 0)
+        --m_lineLetters;
     // The text loses its last character, whatever its length in bytes.
     if (!text.empty()) {
         size_t start = 0;

@@ -48,7 +48,27 @@ public:
 
     void AddShownLetter(const std::string& token, const std::string& fontSpec, uint32_t tint, int withShadow,
                         int withLine, uint32_t fore, uint32_t shadow, uint32_t line);
+    // Ends the line the writer ended: the next letter starts a line of its own
+    // at the text's edge, and that line measures its own indent.
     void NewLine();
+
+    // Letters appended between these stay together on one line (a ruby's
+    // base): when one of them has to start the next line, the run that came
+    // before it on this line moves down with it, unless it began the line.
+    void BeginUnbroken();
+    void EndUnbroken();
+
+    // Line breaking as Japanese readers expect it: closing brackets and
+    // punctuation, the small kana and the prolonged sound mark never begin a
+    // wrapped line (they hang past the edge instead); opening brackets never
+    // end one.
+    static bool NeverBeginsLine(std::string_view letter);
+    static bool NeverEndsLine(std::string_view letter);
+    // The extent of the lines of a text standing at `textStart` inside a frame
+    // from `frameStart` over `frameLength`: the text keeps the margin it has
+    // at the frame's near edge from the far edge too. 0 (no wrapping) when no
+    // room is left or the text does not begin inside the frame.
+    static int ExtentInside(int frameStart, int frameLength, int textStart);
     // Takes back the last letter (text entry's backspace).
     void RemoveLastLetter();
     // Every letter's corner colours; the letters' own alpha still governs.
@@ -80,6 +100,10 @@ public:
     int revealStep = 24;
     int letterSpacing = -8;
     int linePitch = 30;
+    // How far a line may run from the text's origin along the writing
+    // direction: a letter that would cross that edge starts the next line at
+    // the line's indent. 0 never wraps (names, captions, the text entry).
+    int wrapExtent = 0;
     std::vector<std::unique_ptr<TextLetter>> letters;
     uint32_t shadowColor = 0;
     uint32_t lineColor = 0;
@@ -88,9 +112,25 @@ public:
     std::string letterSound;
 
 protected:
+    // Puts a new letter at the pen, first starting the next line when it
+    // would cross the wrap edge, and moves the pen on by the advance.
+    void PlaceAtPen(TextLetter& letter, const std::string& shown, int advance);
+    // The pen to the next line at the indent, for a line the layout broke.
+    void WrapLine();
     void FadeStep();
     void RevealStep();
     void DrawLetters(const glm::mat4& world);
+
+private:
+    // Letters on the pen's line, the indent a wrapped line of it starts at
+    // (the width of its leading blanks and opening brackets, while they are
+    // still being counted), and the first letter of an unbroken run.
+    int m_lineLetters = 0;
+    int m_lineIndent = 0;
+    bool m_countingIndent = true;
+    static constexpr size_t kNoRun = static_cast<size_t>(-1);
+    size_t m_runStart = kNoRun;
+    bool m_runMoved = false;
 };
 
 } // namespace Objects

@@ -1,5 +1,6 @@
 #include "objects/TextBox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -120,7 +121,28 @@ void TextBox::ApplySetting(const Setting::TextBoxItem& item)
     namePlate.withLine = item.Font.WithLine;
 
     BindToolbarButtons();
+    FitBodyToWindow();
     HideImmediately();
+}
+
+void TextBox::FitBodyToWindow()
+{
+    // The window's frame is everything its layout holds; the body's lines end
+    // as far inside its far edge as they begin inside its near one.
+    bool any = false;
+    int low = 0;
+    int high = 0;
+    for (const Object* child : windowLayout.GetChildren()) {
+        const int length = body.vertical != 0 ? child->GetHeight() : child->GetWidth();
+        if (length <= 0)
+            continue;
+        const int at = static_cast<int>(body.vertical != 0 ? child->y : child->x);
+        low = any ? std::min(low, at) : at;
+        high = any ? std::max(high, at + length) : at + length;
+        any = true;
+    }
+    body.wrapExtent =
+        any ? Text::ExtentInside(low, high - low, static_cast<int>(body.vertical != 0 ? body.y : body.x)) : 0;
 }
 
 void TextBox::BindToolbarButtons()

@@ -159,6 +159,9 @@ protected:
     // bare when there is none.
     bool FindSetting(const std::string& type, const std::string& layoutName);
     void ApplySetting(const Setting::TextBoxItem& item);
+    // Where the body's lines wrap, from the window's frame and the body's
+    // place and writing direction.
+    void FitBodyToWindow();
     void BindToolbarButtons();
     void OnToolbarClickStarted(Controls::Control* sender);
     void OnToolbarClick(Controls::Control* sender);

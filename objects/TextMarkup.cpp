@@ -187,6 +187,16 @@ std::string MakeFontSpec(std::string_view face, int size)
     return Utility::AppendTwoDigits(face, std::clamp(size, 1, 99));
 }
 
+std::string EscapeMarkupLetter(std::string_view letter)
+{
+    return letter == "<" ? std::string("<lt>") : std::string(letter);
+}
+
+std::string MarkupLetter(std::string_view token)
+{
+    return token == "lt" ? std::string("<") : std::string(token);
+}
+
 std::vector<std::string> SplitCharacters(std::string_view text)
 {
     std::vector<std::string> out;

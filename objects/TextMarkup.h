@@ -66,6 +66,13 @@ FontSpecParts ParseFontSpec(std::string_view spec);
 // 1..99 cannot be written so and are held to that range.
 std::string MakeFontSpec(std::string_view face, int size);
 
+// A letter as it is written into a page's markup text, and back: a "<" of
+// the page is the tag "<lt>", so that it never reads as the start of a tag
+// (a backlog record read again would lose everything up to the next ">").
+// Every other letter stands as itself, and so does every other token.
+std::string EscapeMarkupLetter(std::string_view letter);
+std::string MarkupLetter(std::string_view token);
+
 // The characters of a text, one string each (a broken byte stands alone).
 std::vector<std::string> SplitCharacters(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "platform/TextInput.h"
+#include "platform/XErrorHandler.h"
 
 namespace Platform {
 
@@ -20,13 +21,16 @@ VideoSystem::VideoSystem()
     // A composition longer than an editing event's 32 bytes arrives whole in
     // the long editing event instead of cut.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    InstallXErrorHandler();
     m_ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     // SDL starts text input with its video; only an open text field wants it.
     // Reconciled on every start, not only the first: something else in the
     // process (a message box, an earlier window's video) may have started
     // SDL's video and with it text input.
-    if (m_ok)
+    if (m_ok) {
         TextInput::Apply();
+        InstallXErrorHandler();
+    }
 }
 
 VideoSystem::~VideoSystem()

@@ -273,9 +273,9 @@ void ScenarioConductor::ParseFirstChunk()
     LogMessages(context.messages);
 }
 
-void ScenarioConductor::Start(const std::string& scriptName)
+bool ScenarioConductor::Start(const std::string& scriptName)
 {
-    OpenScript(scriptName); // a script that does not open plays nothing, logged
+    const bool opened = OpenScript(scriptName); // one that does not open plays nothing, logged
     scriptFile = scriptName;
     if (Variable::PlayData* play = Variable::PlayData::GetInstance())
         play->scriptFile = scriptName;
@@ -284,12 +284,13 @@ void ScenarioConductor::Start(const std::string& scriptName)
     stateId = 1;
     restartFlag = 1;
     selectItemFlag = 0;
+    return opened;
 }
 
-void ScenarioConductor::JumpToLine(const std::string& scriptName, std::int32_t line)
+bool ScenarioConductor::JumpToLine(const std::string& scriptName, std::int32_t line)
 {
     if (!OpenScript(scriptName))
-        return;
+        return false;
     scriptFile = scriptName;
     if (Variable::PlayData* play = Variable::PlayData::GetInstance())
         play->scriptFile = scriptName;
@@ -297,6 +298,7 @@ void ScenarioConductor::JumpToLine(const std::string& scriptName, std::int32_t l
     ParseFirstChunk();
     StartParseThread();
     stateId = 1;
+    return true;
 }
 
 // ---- Frames

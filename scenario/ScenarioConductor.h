@@ -56,11 +56,13 @@ public:
     ScenarioConductor(const ScenarioConductor&) = delete;
     ScenarioConductor& operator=(const ScenarioConductor&) = delete;
 
-    // Plays a script from its first line.
-    void Start(const std::string& scriptName);
+    // Plays a script from its first line. False when the script did not
+    // open: the conductor then plays nothing, and the caller decides where
+    // the player goes.
+    bool Start(const std::string& scriptName);
     // Plays a script from a line; a script that does not open leaves the
-    // conductor stopped.
-    void JumpToLine(const std::string& scriptName, std::int32_t line);
+    // conductor stopped and answers false.
+    bool JumpToLine(const std::string& scriptName, std::int32_t line);
     // Stops reading: waits for the worker's chunk, closes the file, empties
     // both queues and ends the worker thread.
     void Close();

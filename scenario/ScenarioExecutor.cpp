@@ -37,7 +37,19 @@ std::int32_t ScenarioExecutor::GetDelay(const Element* element) const
         Debug::DebugManager::LogF("無効なtime指定です。(%s)", element->GetName().c_str());
         return 0;
     }
-    return std::max(0, Utility::ReadInt(value));
+    return std::max(0, ReadTime(*element));
+}
+
+std::int32_t ScenarioExecutor::ReadTime(const Element& element)
+{
+    const std::string& value = element.GetAttribute("time");
+    bool cut = false;
+    const int time = Utility::ReadInt(value, nullptr, &cut);
+    if (!cut)
+        return time;
+    Debug::DebugManager::LogF("<%s>：timeがintの範囲を超えています。負の値として扱います。(%s)\n",
+                              element.GetName().c_str(), value.c_str());
+    return -1;
 }
 
 ScenarioStateId ScenarioExecutor::Run()

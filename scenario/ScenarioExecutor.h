@@ -63,8 +63,13 @@ public:
     // The element's command on the conductor's scene; 1 when there is none.
     ScenarioStateId Dispatch(const Element* element);
     // The element's "time" as a delay; 0 for "wait", for a missing or
-    // non-positive value, and (logged) for a tag that cannot be delayed.
+    // non-positive value, and (logged) for a tag that cannot be delayed or a
+    // time beyond the int range.
     std::int32_t GetDelay(const Element* element) const;
+    // The element's "time" in ms. A number beyond the int range is a script
+    // error: logged with the tag and the value, and read as -1, as a negative
+    // time, rather than as a wait of some 25 days.
+    static std::int32_t ReadTime(const Element& element);
     static bool IsDelayable(std::string_view tag);
     static bool IsDelayable(const Element& element) { return IsDelayable(element.GetName()); }
 

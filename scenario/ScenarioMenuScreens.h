@@ -18,6 +18,11 @@ namespace Scenes {
 // "SaveLoadScene": 0 saves, 1 loads.
 class ISaveLoadScreen {
 public:
+    // The question a save that could not be written shows, on the save
+    // screen and after a quick save alike.
+    static constexpr const char* SaveErrorDialog = "SaveError";
+    static constexpr const char* SaveErrorText = "セーブできませんでした。";
+
     virtual ~ISaveLoadScreen() = default;
     virtual void SetMode(int mode) = 0;
 };

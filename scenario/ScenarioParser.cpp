@@ -82,11 +82,32 @@ bool ScenarioParser::OpenScriptFile(const std::string& scriptName, IO::StdioFile
     return opened;
 }
 
+void ScenarioParser::LogOpenFailure(const std::string& scriptName)
+{
+    std::string relative;
+    if (!scriptName.empty() && !IO::FileManager::NormalizeResourceName(scriptName, relative))
+        Debug::DebugManager::LogF("scenario file name refused(%s): it leaves the scenario folder\n",
+                                  scriptName.c_str());
+    else
+        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
+}
+
+bool ScenarioParser::CanOpen(const std::string& scriptName)
+{
+    IO::StdioFileMediator source;
+    if (!OpenScriptFile(scriptName, source)) {
+        LogOpenFailure(scriptName);
+        return false;
+    }
+    source.Close();
+    return true;
+}
+
 int ScenarioParser::Open(const std::string& scriptName)
 {
     Close();
     if (!OpenScriptFile(scriptName, m_source)) {
-        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
+        LogOpenFailure(scriptName);
         return 0;
     }
     m_open = true;

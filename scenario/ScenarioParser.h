@@ -42,13 +42,19 @@ public:
 
     // Opens "<scenario folder>/<name>.qv" (from the archives when the setting
     // Pack is 2) and records its text lines for the read marks. A name that
-    // would leave the scenario folder is refused like a file that is missing.
+    // would leave the scenario folder is refused and opens nothing.
     // 1 opened, 0 failed (logged).
     int Open(const std::string& scriptName);
     // Opens a script by name into `source` the way Open does, so that every
     // reader of a script (the block search too) counts the same lines of the
     // same file. False, nothing logged, when it does not open.
     static bool OpenScriptFile(const std::string& scriptName, IO::StdioFileMediator& source);
+    // Logs why a script did not open: a refused name (absolute, or leaving
+    // the scenario folder) reads differently from a file that is not there.
+    static void LogOpenFailure(const std::string& scriptName);
+    // Whether a script opens, asked before the player is taken to it (a load,
+    // a replay, a new game); a script that does not is logged.
+    static bool CanOpen(const std::string& scriptName);
     bool IsOpen() const { return m_source.GetMode() != IO::StdioFileMediator::None && m_open; }
     void Close();
 

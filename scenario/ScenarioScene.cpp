@@ -546,7 +546,7 @@ bool ScenarioScene::ReadLinesBefore(const std::string& scriptFile, std::int32_t 
 {
     IO::StdioFileMediator source;
     if (!Scenario::ScenarioParser::OpenScriptFile(scriptFile, source)) {
-        Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptFile.c_str());
+        Scenario::ScenarioParser::LogOpenFailure(scriptFile);
         return false;
     }
     std::string text;
@@ -559,7 +559,12 @@ bool ScenarioScene::ReadLinesBefore(const std::string& scriptFile, std::int32_t 
     return true;
 }
 
-void ScenarioScene::ResumeFromPlayData()
+bool ScenarioScene::CanResume(const std::string& scriptFile) const
+{
+    return Scenario::ScenarioParser::CanOpen(scriptFile);
+}
+
+bool ScenarioScene::ResumeFromPlayData()
 {
     m_movableCamera.Reset();
     m_movableCamera.UpdatePan();
@@ -567,7 +572,7 @@ void ScenarioScene::ResumeFromPlayData()
     Variable::PlayData* play = Variable::PlayData::GetInstance();
     if (play == nullptr) {
         m_pictureHold.Release();
-        return;
+        return false;
     }
     if (play->scriptLine < 0) {
         Debug::DebugManager::LogF("scenario resume: line %d of %s read as 0\n", play->scriptLine,
@@ -588,11 +593,12 @@ void ScenarioScene::ResumeFromPlayData()
     }
     // Opens the script at the line on the main thread and starts the worker
     // on the next chunk; a script that does not open leaves it stopped.
-    m_conductor.JumpToLine(play->scriptFile, play->scriptLine);
-    if (m_conductor.stateId != 1)
+    const bool opened = m_conductor.JumpToLine(play->scriptFile, play->scriptLine);
+    if (!opened)
         Debug::DebugManager::LogF("scenario resume: %s does not open; the scenario stays stopped\n",
                                   play->scriptFile.c_str());
     m_pictureHold.Release();
+    return opened;
 }
 
 // ---- Event-picture buttons

@@ -101,6 +101,9 @@ public:
     void OpenConfigScreen();
     void OpenQuickLoadScreen();
     void OpenEventGraphicScreen();
+    // The quick-save button: a save that fails shows the save screen's error
+    // question.
+    void QuickSave();
 
     // Play modes.
     void StopAutoSkip();
@@ -132,12 +135,13 @@ public:
     bool SaveDelayedCommands(SQLite::Connection& connection, int id) override;
     bool SaveObjects(SQLite::Connection& connection, int id) override;
     std::string GetCurrentTextBoxName() const override { return currentTextBoxName; }
+    bool CanResume(const std::string& scriptFile) const override;
     void PrepareLoad() override;
     void ClearObjects() override;
     void LoadDelayedCommands(SQLite::Connection& connection, int id) override;
     void LoadObjects(SQLite::Connection& connection, int id) override;
     void LoadEffects(SQLite::Connection& connection, int id) override;
-    void ResumeFromPlayData() override;
+    bool ResumeFromPlayData() override;
     // A loaded save starts with an empty backlog.
     void ClearBacklog() override;
 

@@ -83,8 +83,7 @@ void ScenarioScene::OnToolbarButton(const std::string& buttonName)
         if (preference != nullptr && preference->jumpmode != 0)
             StartJump();
     } else if (name == "tbU_QSAVE") {
-        if (IO::SaveManager* saves = IO::SaveManager::GetInstance())
-            saves->SaveToSlot(IO::SaveManager::GetQuickSaveId());
+        QuickSave();
     } else if (name == "!_back") {
         ExitScenario();
     } else if (const auto it = actions.find(name); it != actions.end()) {
@@ -93,6 +92,20 @@ void ScenarioScene::OnToolbarButton(const std::string& buttonName)
     if (Input::InputManager* input = Input::InputManager::GetInstance())
         input->inputAvailable = 0;
     pendingButton.clear();
+}
+
+void ScenarioScene::QuickSave()
+{
+    IO::SaveManager* saves = IO::SaveManager::GetInstance();
+    if (saves == nullptr)
+        return;
+    const int id = IO::SaveManager::GetQuickSaveId();
+    if (saves->SaveToSlot(id))
+        return;
+    // The player must not go on believing in a save that is not there.
+    Debug::DebugManager::LogF("scenario scene: quick save into %d failed\n", id);
+    if (SceneManager* scenes = SceneManager::GetInstance())
+        scenes->ShowDialog(ISaveLoadScreen::SaveErrorDialog, ISaveLoadScreen::SaveErrorText);
 }
 
 void ScenarioScene::ExitScenario() { LeaveFor(SceneManager::TitleSceneName); }

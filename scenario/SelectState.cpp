@@ -20,6 +20,7 @@
 #include "scenario/BlockSearcher.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
+#include "scenario/commands/IfCommand.h"
 #include "scenario/commands/ScriptVariables.h"
 #include "util/StringUtility.h"
 
@@ -169,10 +170,9 @@ ScenarioStateId SelectState::ApplyChoice(Scenes::ScenarioScene& scene)
     Leave(scene);
     const auto target = static_cast<std::int32_t>(std::min<std::uint32_t>(line, INT32_MAX));
     // Reopening closes what plays first; a script that does not open leaves
-    // nothing to play.
-    conductor.JumpToLine(file, target);
-    // A script that did not open stopped the scenario, as a jump does.
-    const bool stopped = conductor.stateId == 0;
+    // nothing to play, and the scenario is left as a jump leaves it.
+    if (!conductor.JumpToLine(file, target))
+        return EndScenario(scene);
     // The conductor's own change from this state follows the answer of
     // Update.
     conductor.stateId = Id;
@@ -180,7 +180,7 @@ ScenarioStateId SelectState::ApplyChoice(Scenes::ScenarioScene& scene)
         play->scriptFile = file;
         play->scriptLine = target;
     }
-    return stopped ? 0 : 1;
+    return 1;
 }
 
 void SelectState::ShowAffectionRise(Scenes::ScenarioScene& scene, const std::string& variableName)

@@ -221,7 +221,8 @@ void ConfigScene::UpdateExplanation()
     if (input == nullptr)
         return;
     const Utility::Point cursor = input->GetCursorPosition();
-    int caption = MenuCaptions - 1;
+    // The idle picture stands after the last caption.
+    int caption = MenuCaptions;
     for (int k = 1; k <= MenuCaptions; ++k) {
         auto* button = dynamic_cast<Controls::Button*>(GetLayout().FindChild(NumberedName("config_menu%02d", k)));
         if (button != nullptr && button->HitTest(&cursor) != 0) {
@@ -229,7 +230,7 @@ void ConfigScene::UpdateExplanation()
             break;
         }
     }
-    // The strip holds one caption every 20 pixels; the last is the idle one.
+    // The strip holds one caption every 20 pixels.
     strip->GetBoard()->SetSourcePosition(CaptionStep * caption, 0);
 }
 

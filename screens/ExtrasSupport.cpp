@@ -12,6 +12,7 @@
 #include "debug/DebugManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "scenario/ScenarioParser.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/ScreenSupport.h"
 
@@ -107,8 +108,13 @@ bool IsCurrentScene(const Scene& scene)
     return manager != nullptr && manager->GetCurrentScene() == &scene && !manager->IsPendingDeletion(&scene);
 }
 
-ScenarioScene* OpenReplay(Scene& gallery, const std::string& sceneName)
+ScenarioScene* OpenReplay(Scene& gallery, const std::string& sceneName, const std::string& scriptFile)
 {
+    if (!Scenario::ScenarioParser::CanOpen(scriptFile)) {
+        Debug::DebugManager::LogF("%s: replay of \"%s\" not started: its script does not open\n", sceneName.c_str(),
+                                  scriptFile.c_str());
+        return nullptr;
+    }
     ScenarioScene* replay = CreateSceneAs<ScenarioScene>(sceneName);
     if (replay == nullptr)
         return nullptr;
@@ -121,6 +127,11 @@ ScenarioScene* OpenReplay(Scene& gallery, const std::string& sceneName)
     // row's script right after.
     manager->ClearPendingInitialization();
     replay->Initialize();
+    if (!replay->GetConductor().Start(scriptFile)) {
+        // Gone since the check: back to the gallery at once.
+        replay->ExitScenario();
+        return nullptr;
+    }
     return replay;
 }
 

@@ -72,10 +72,12 @@ bool LeaveIfAsked(Scene& scene, bool& leave);
 // that opens a scene acts only then.
 bool IsCurrentScene(const Scene& scene);
 
-// Opens a replay scene by name over the gallery, as the galleries' clicks do:
-// the select sound, the gallery as parent, the replay initialised at once.
-// Null (logged) when no scenario scene of that name can be made.
-ScenarioScene* OpenReplay(Scene& gallery, const std::string& sceneName);
+// Opens a replay scene by name over the gallery and starts its script, as the
+// galleries' clicks do: the select sound, the gallery as parent, the replay
+// initialised at once. Null (logged) when the script does not open, checked
+// before the gallery is left so that the player stays on it, or when no
+// scenario scene of that name can be made.
+ScenarioScene* OpenReplay(Scene& gallery, const std::string& sceneName, const std::string& scriptFile);
 
 // What the book gallery needs of the picture view it opens for an
 // illustration ("SpecialEventGraphicViewScene"): the switch of its

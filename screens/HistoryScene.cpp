@@ -73,6 +73,10 @@ void HistoryDataParts::Initialize()
         m_body.x = place->x;
         m_body.y = place->y;
     }
+    // A page wraps in the entry's frame as it did in the message window.
+    if (const Objects::Object* frame = m_layout.FindChild("history_text1"))
+        m_body.wrapExtent = Objects::Text::ExtentInside(static_cast<int>(frame->x), frame->GetWidth(),
+                                                        static_cast<int>(m_body.x));
     if (const Setting::HistorySetting* history = HistorySettings(); history != nullptr && history->WordLineHeight > 0)
         m_body.linePitch = history->WordLineHeight;
     m_name.alpha = 255;

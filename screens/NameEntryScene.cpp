@@ -48,10 +48,18 @@ void NameEntryScene::Initialize()
     SetButtonsEnabled(0);
     BindSystemButtons();
     PrepareSlideIn();
-    if (auto* off = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild("nameentry_text_off"))) {
-        off->visible = 0;
+    if (auto* off = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild(EmptyNameHint)))
         off->keepOwnAlpha = 1;
-        off->alpha = 0;
+    ShowEmptyNameHint(false);
+}
+
+// An OK on an empty field is refused; the picture under the field says why,
+// until the player types a letter, so that the refusal is not silent.
+void NameEntryScene::ShowEmptyNameHint(bool shown)
+{
+    if (auto* hint = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild(EmptyNameHint))) {
+        hint->visible = shown ? 1 : 0;
+        hint->alpha = shown ? 255 : 0;
     }
 }
 
@@ -224,6 +232,8 @@ void NameEntryScene::Update()
     if (m_entry.active == 1)
         PlaceTextInput();
     m_entry.Update();
+    if (!m_entry.GetEnteredText().empty())
+        ShowEmptyNameHint(false);
 }
 
 void NameEntryScene::DrawScene()
@@ -241,6 +251,7 @@ void NameEntryScene::OnOkClicked(Controls::Control*)
     const std::string typed = m_entry.GetEnteredText();
     if (typed.empty()) {
         m_entry.active = 1;
+        ShowEmptyNameHint(true);
         return;
     }
     if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance(); sounds != nullptr && !m_okSound.empty()) {

@@ -41,9 +41,12 @@ public:
     int GetPhase() const { return m_phase; }
     Controls::TextEdit& GetTextEdit() { return m_entry; }
     size_t GetCircleCount() const { return m_circles.size(); }
+    // The layout child shown while an empty name has just been refused.
+    static constexpr const char* EmptyNameHint = "nameentry_text_off";
 
 private:
     void PlaceTextInput();
+    void ShowEmptyNameHint(bool shown);
 
     int m_phase = FadeIn;
     Controls::TextEdit m_entry;

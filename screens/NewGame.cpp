@@ -2,7 +2,9 @@
 
 #include "data/PlayData.h"
 #include "data/SettingManager.h"
+#include "debug/DebugManager.h"
 #include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioParser.h"
 #include "scenario/ScenarioSceneVariants.h"
 #include "screens/ScreenSupport.h"
 
@@ -18,17 +20,25 @@ bool StartNewGame(Scene* from, const std::string& givenName, const std::string& 
     SceneManager* manager = SceneManager::GetInstance();
     if (manager == nullptr)
         return false;
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    const std::string script = !scriptFile.empty() ? scriptFile
+                               : settings != nullptr ? settings->System.StartScriptFile
+                                                     : std::string();
+    // Checked before `from` is left: a game that cannot begin keeps the
+    // player where they are.
+    if (!Scenario::ScenarioParser::CanOpen(script)) {
+        Debug::DebugManager::LogF("new game not started: its script \"%s\" does not open\n", script.c_str());
+        return false;
+    }
     auto* scene = CreateSceneAs<ScenarioScene>(VessaneScenarioScene::SceneName);
     if (scene == nullptr)
         return false;
     manager->SwitchScene(scene, from);
     manager->ClearPendingInitialization();
     scene->Initialize();
-    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-    if (!scriptFile.empty())
-        scene->GetConductor().Start(scriptFile);
-    else
-        scene->GetConductor().Start(settings != nullptr ? settings->System.StartScriptFile : std::string());
+    // Gone since the check: the title rather than a page with nothing to play.
+    if (!scene->GetConductor().Start(script))
+        scene->ExitScenario();
     return true;
 }
 

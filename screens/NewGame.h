@@ -14,8 +14,9 @@ inline constexpr const char* DefaultFamilyName = "朝霧";
 // main scenario scene replaces `from` and its conductor starts on the
 // settings' start script (or `scriptFile` when given) from its first line.
 // The scene is initialised at once, so the script's first page is read in
-// this frame. False, logged, when no scenario scene could be made (`from`
-// stays current and the names are kept all the same).
+// this frame. False, logged, when the script does not open or no scenario
+// scene could be made (`from` stays current and the names are kept all the
+// same).
 bool StartNewGame(Scene* from, const std::string& givenName, const std::string& familyName,
                   const std::string& scriptFile = std::string());
 

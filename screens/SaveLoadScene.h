@@ -21,8 +21,6 @@ class SaveLoadScene : public Scene, public ISaveLoadScreen {
 public:
     static constexpr int SlotsPerPage = 10;
     static constexpr int PageCount = 10;
-    static constexpr const char* SaveErrorDialog = "SaveError";
-    static constexpr const char* SaveErrorText = "セーブできませんでした。";
 
     SaveLoadScene();
     ~SaveLoadScene() override;

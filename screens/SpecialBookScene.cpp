@@ -263,13 +263,12 @@ void SpecialBookScene::OnBookClicked(Controls::Control* sender)
     auto* entry = dynamic_cast<BookItem*>(sender);
     if (entry == nullptr)
         return;
-    ScenarioScene* replay = OpenReplay(*this, ReplaySceneName);
-    if (replay == nullptr)
+    // Marked read only once the replay has started.
+    if (OpenReplay(*this, ReplaySceneName, entry->GetScenarioFile()) == nullptr)
         return;
     if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
         system->SetValue(entry->GetFlagName(), 2);
     entry->RefreshNewMark();
-    replay->GetConductor().Start(entry->GetScenarioFile());
 }
 
 void SpecialBookScene::OnIllustClicked(BookItem* entry)

@@ -398,13 +398,12 @@ void SpecialSubScenarioScene::OnCursorClicked(Controls::Control* sender)
     if (record == nullptr || SystemValue(record->flagName) < 1)
         return;
     TakeInput();
-    ScenarioScene* replay = OpenReplay(*this, ReplaySceneName);
-    if (replay == nullptr)
+    // Marked read only once the replay has started.
+    if (OpenReplay(*this, ReplaySceneName, record->flagName) == nullptr)
         return;
     if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance())
         system->SetValue(record->flagName, 2);
     entry.SetMarks(1, 0);
-    replay->GetConductor().Start(record->flagName);
 }
 
 } // namespace Scenes

@@ -234,8 +234,12 @@ static size_t SkipSpaceAndSign(std::string_view s, bool& negative)
     return i;
 }
 
-int ReadInt(std::string_view s, bool* read)
+int ReadInt(std::string_view s, bool* read) { return ReadInt(s, read, nullptr); }
+
+int ReadInt(std::string_view s, bool* read, bool* cut)
 {
+    if (cut != nullptr)
+        *cut = false;
     bool negative = false;
     size_t i = SkipSpaceAndSign(s, negative);
     std::int64_t value = 0;
@@ -243,15 +247,17 @@ int ReadInt(std::string_view s, bool* read)
         *read = i < s.size() && s[i] >= '0' && s[i] <= '9';
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
         value = value * 10 + (s[i] - '0');
+        // Held one past the end: far enough to be cut either way.
         if (value > std::int64_t{INT_MAX} + 1)
-            value = std::int64_t{INT_MAX} + 1;
+            value = std::int64_t{INT_MAX} + 2;
     }
     if (negative)
         value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
+    if (value > INT_MAX || value < INT_MIN) {
+        if (cut != nullptr)
+            *cut = true;
+        return value > INT_MAX ? INT_MAX : INT_MIN;
+    }
     return static_cast<int>(value);
 }
 

@@ -59,6 +59,9 @@ std::string JoinPath(const std::string& folder, std::string_view name);
 // The one reader of numbers written in scripts, settings and saves.
 // `read` (when given) tells whether any digit was read.
 int ReadInt(std::string_view text, bool* read = nullptr);
+// The same, telling in `cut` whether the number lay beyond the int range and
+// was cut to its end.
+int ReadInt(std::string_view text, bool* read, bool* cut);
 // What sscanf("%x") reads into an unsigned int: leading white space, an
 // optional "0x" or "0X", the hexadecimal digits up to the first other
 // character, keeping the low 32 bits (no overflow); 0 when there are none.

@@ -276,7 +276,8 @@ CREATE TABLE saveload_uv (
     v             INTEGER
 );
 -- The glyph atlas "UI/Save/save_glyphs.png": digits 0 to 9 in 20-pixel
--- cells, a blank cell, then the emblems of routes 1 to 3 and of no route.
+-- cells, a dash (each digit of an empty slot's date), then the emblems of
+-- routes 1 to 3 and of no route.
 WITH RECURSIVE digit(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM digit WHERE n < 9),
      mode(q) AS (SELECT 0 UNION ALL SELECT 1)
 INSERT INTO saveload_uv (is_quick_load, type, "order", u, v)
@@ -441,7 +442,7 @@ COMMIT;
 -- The extras' own rows: the glossary's menu button, the gallery's pages of
 -- two pictures, its slots on two character pages and its groups, and the
 -- glossary terms of the first tab (eleven with the two above; the second
--- tab has none, so its tab is hidden).
+-- tab's three are with the screens' figures at the end).
 INSERT INTO special_menu VALUES (7, 'sp_menu_word', 'WordScene', '');
 INSERT INTO special_information VALUES ('sp_info_mail', 'https://example.org/support');
 INSERT INTO eventgraphicclick_info (eventname, imagefile, display_order, x, y, width, height) VALUES
@@ -515,3 +516,16 @@ INSERT INTO tips VALUES (15, 0, 'きせる', '煙管', '刻みたばこを吸う
 INSERT INTO tips VALUES (16, 0, 'くし', '櫛', '髪をとかす道具。', 'tips_16', '');
 INSERT INTO tips VALUES (17, 0, 'けやき', '欅', '大きく育つ落葉樹。', 'tips_17', '');
 INSERT INTO tips VALUES (18, 0, 'こたつ', '炬燵', '布団をかけた暖房具。', 'tips_18', '');
+
+-- The screens' own figures. The status screen counts each heroine's
+-- affection from where a new run stands (the story's choices raise
+-- "<name>好感度" from there); the glossary's second tab has words of its own.
+UPDATE playvariable SET value = 30 WHERE name = '葵好感度';
+UPDATE playvariable SET value = 20 WHERE name = '澪好感度';
+UPDATE playvariable SET value = 15 WHERE name = '千歳好感度';
+UPDATE playvariable SET value = 10 WHERE name = '紬好感度';
+UPDATE playvariable SET value = 5 WHERE name = '灯好感度';
+UPDATE playvariable SET value = 5 WHERE name = '凛好感度';
+INSERT INTO tips VALUES (20, 1, 'しおり', '栞', '読みかけの本にはさむ目印。', 'tips_20', '');
+INSERT INTO tips VALUES (21, 1, 'すだれ', '簾', '細く割った竹を編んだ日よけ。', 'tips_21', '');
+INSERT INTO tips VALUES (22, 1, 'せんす', '扇子', '折りたたみのできる扇。', 'tips_22', '');

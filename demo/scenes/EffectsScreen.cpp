@@ -88,7 +88,9 @@ void EffectsScreen::Initialize()
     m_list->alpha = 255;
     GetObjectManager().Add(m_list, Objects::ObjectManager::LayerIndex("UI"));
     ShowRows();
-    GetConductor().Start(ScriptName);
+    // The rows stay usable without their script; only the tour is missing.
+    if (!GetConductor().Start(ScriptName))
+        Debug::DebugManager::LogF("%s: the tour script does not open\n", SceneName);
 }
 
 void EffectsScreen::Finalize()

@@ -94,6 +94,19 @@ void BackgroundFadeEffect::Update()
     backgrounds.swap(kept);
 }
 
+void BackgroundFadeEffect::RestPicture(const Objects::Object& picture, PictureRest& rest) const
+{
+    for (const Objects::ObjectRef<Objects::Background>& reference : backgrounds) {
+        const Objects::Background* background = reference.Get(picture.GetManager());
+        if (background != &picture)
+            continue;
+        if (background->fadeState == Objects::Background::FadeIn)
+            rest.alpha = 255;
+        else if (background->fadeState == Objects::Background::FadeOutKept)
+            rest.alpha = 0;
+    }
+}
+
 bool BackgroundFadeEffect::IsFinished() const
 {
     // Read through the references: the update pass may have deleted one

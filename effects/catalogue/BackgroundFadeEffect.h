@@ -25,6 +25,8 @@ public:
     void Draw() override {}
     bool IsFinished() const override;
     int GetLayer() const override { return layer; }
+    // A background it fades rests at the fade's end: 255 in, 0 out.
+    void RestPicture(const Objects::Object& picture, PictureRest& rest) const override;
 
     // The object manager of the current scenario scene (the current scene or
     // its parent), or null.

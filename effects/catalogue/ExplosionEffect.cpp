@@ -37,6 +37,14 @@ void ExplosionEffect::Jolt(float dx, float dy)
     m_joltY = dy;
 }
 
+void ExplosionEffect::RestPicture(const Objects::Object& picture, PictureRest& rest) const
+{
+    if (GetTarget() != &picture)
+        return;
+    rest.offsetX -= m_joltX;
+    rest.offsetY -= m_joltY;
+}
+
 void ExplosionEffect::Finalize()
 {
     // Gone early, mid-jolt: the picture goes back where it was.

@@ -24,6 +24,8 @@ public:
     void Initialize() override;
     void Finalize() override;
     void Update() override;
+    // The picture's offsets without the jolt.
+    void RestPicture(const Objects::Object& picture, PictureRest& rest) const override;
 
     // The picture it jolts while the scene still holds it; null otherwise.
     Objects::BoardObject* GetTarget() const;

@@ -25,6 +25,11 @@ public:
     void Draw() override {}
     bool IsFinished() const override { return false; }
     int GetLayer() const override { return 0; }
+    // The layer's point, where clearing the drift puts the picture.
+    void RestPicture(const Objects::Object& picture, PictureRest& rest) const override
+    {
+        m_target.RestingPoint(picture, false, rest.x, rest.y);
+    }
 
     // The drift at a step: (trunc(15 sin(step / 40)), trunc(7 sin(step / 17)))
     // added to the base before truncation.

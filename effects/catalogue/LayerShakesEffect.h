@@ -24,6 +24,11 @@ public:
     void Draw() override {}
     bool IsFinished() const override { return m_children.empty(); }
     int GetLayer() const override { return 0; }
+    void RestPicture(const Objects::Object& picture, PictureRest& rest) const override
+    {
+        for (const std::unique_ptr<PictureShakeEffect>& child : m_children)
+            child->RestPicture(picture, rest);
+    }
 
     const std::vector<std::unique_ptr<PictureShakeEffect>>& GetChildren() const { return m_children; }
 

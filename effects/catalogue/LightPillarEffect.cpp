@@ -43,4 +43,12 @@ void LightPillarEffect::Update()
         LoadNext();
 }
 
+void LightPillarEffect::SkipRunUp()
+{
+    if (nextPicture >= PictureCount)
+        return;
+    nextPicture = PictureCount - 1;
+    LoadNext();
+}
+
 } // namespace Effects

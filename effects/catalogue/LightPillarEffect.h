@@ -23,6 +23,8 @@ public:
     void Draw() override { board.Draw(); }
     bool IsFinished() const override { return finished != 0; }
     int GetLayer() const override { return Layer; }
+    // Brought back by a load, it shows the picture it holds at once.
+    void SkipRunUp() override;
 
     Drawing::OwnedBoard board;
     int32_t finished = 0;

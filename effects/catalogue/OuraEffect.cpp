@@ -116,6 +116,30 @@ void OuraEffect::Update()
     }
 }
 
+bool OuraEffect::IsEnding() const
+{
+    if (darkened != 0 && (darkPhase != Brightening || darkAlpha > 0))
+        return false;
+    for (const std::unique_ptr<Objects::StopMotionAnimation>& particle : m_particles)
+        if (particle->state != AuraGone)
+            return false;
+    return true;
+}
+
+void OuraEffect::SkipRunUp()
+{
+    if (darkened != 0) {
+        darkAlpha = 0;
+        darkPhase = Brightening;
+        darkBoard.SetAlpha(0);
+    }
+    for (const std::unique_ptr<Objects::StopMotionAnimation>& particle : m_particles) {
+        particle->particleAlpha = 0.0f;
+        particle->state = AuraGone;
+        particle->SetBoardAlpha(0);
+    }
+}
+
 void OuraEffect::Draw()
 {
     darkBoard.Draw();

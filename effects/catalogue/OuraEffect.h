@@ -26,6 +26,12 @@ public:
     void Update() override;
     void Draw() override;
     int GetLayer() const override { return 2; }
+    // Once the flare and the dimming are over it shows nothing: a save then
+    // leaves it out rather than bring the flare back at every load.
+    bool IsEnding() const override;
+    // The flare is a moment, not a state: brought back by a load it is
+    // already spent.
+    void SkipRunUp() override;
 
     int32_t darkened = 0;
     Drawing::OwnedBoard darkBoard;

@@ -36,6 +36,11 @@ public:
     void Draw() override {}
     bool IsFinished() const override;
     int GetLayer() const override { return 0; }
+    // The point Finalize puts the picture back to.
+    void RestPicture(const Objects::Object& picture, PictureRest& rest) const override
+    {
+        m_target.RestingPoint(picture, m_manner.backgroundsToOrigin, rest.x, rest.y);
+    }
 
     const ShakeTarget& GetTarget() const { return m_target; }
     int32_t GetStep() const { return m_step; }

@@ -162,13 +162,24 @@ bool ShakeTarget::MoveBy(float dx, float dy) const
 
 void ShakeTarget::Restore(bool backgroundsToOrigin) const
 {
-    Objects::Object* object = Present();
-    if (object == nullptr)
-        return;
-    const bool toOrigin = backgroundsToOrigin && (dynamic_cast<Objects::Background*>(object) != nullptr ||
-                                                  dynamic_cast<Objects::EventImage*>(object) != nullptr);
-    object->x = toOrigin ? 0.0f : static_cast<float>(m_baseX);
-    object->y = toOrigin ? 0.0f : static_cast<float>(m_baseY);
+    if (Objects::Object* object = Present())
+        RestingPoint(*object, backgroundsToOrigin, object->x, object->y);
+}
+
+bool ShakeTarget::RestingPoint(const Objects::Object& picture, bool backgroundsToOrigin, float& x, float& y) const
+{
+    // Asked of the picture's own scene, as the rule asks of the scene the
+    // shake runs in: a save screen called over the scenario is the current
+    // scene while the scenario's pictures are saved.
+    const Objects::ObjectManager* objects = picture.GetManager();
+    if (objects == nullptr || m_target.Get(objects) != &picture ||
+        (m_rule.inLayer && !Listed(*objects, m_layer, &picture)))
+        return false;
+    const bool toOrigin = backgroundsToOrigin && (dynamic_cast<const Objects::Background*>(&picture) != nullptr ||
+                                                  dynamic_cast<const Objects::EventImage*>(&picture) != nullptr);
+    x = toOrigin ? 0.0f : static_cast<float>(m_baseX);
+    y = toOrigin ? 0.0f : static_cast<float>(m_baseY);
+    return true;
 }
 
 int32_t DecayingShakeOffset(int32_t step)

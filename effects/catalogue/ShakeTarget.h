@@ -59,6 +59,10 @@ public:
     // Puts the picture back: at its base, or, with `backgroundsToOrigin`, a
     // background or event picture at (0, 0).
     void Restore(bool backgroundsToOrigin) const;
+    // Where Restore would put `picture` when it is the shaken picture and
+    // still held by its scene as the rule says; false (x and y untouched)
+    // when it is not.
+    bool RestingPoint(const Objects::Object& picture, bool backgroundsToOrigin, float& x, float& y) const;
 
     int32_t GetBaseX() const { return m_baseX; }
     int32_t GetBaseY() const { return m_baseY; }

@@ -115,6 +115,17 @@ void SilhouetteEffect::Update()
     centre->board.SetAlpha(static_cast<int32_t>(centre->alpha));
 }
 
+void SilhouetteEffect::SkipRunUp()
+{
+    for (const std::unique_ptr<SilhouetteFigure>* figure : {&left, &centre, &right}) {
+        if (!*figure)
+            continue;
+        (*figure)->alpha = 255.0f;
+        (*figure)->state = SilhouetteFigure::Resting;
+        (*figure)->board.SetAlpha(255);
+    }
+}
+
 void SilhouetteEffect::Draw()
 {
     for (const std::unique_ptr<SilhouetteFigure>* figure : {&left, &centre, &right})

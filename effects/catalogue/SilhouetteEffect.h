@@ -39,6 +39,8 @@ public:
     void Draw() override;
     bool IsFinished() const override { return false; }
     int GetLayer() const override { return Layer; }
+    // Brought back by a load, the three stand at once.
+    void SkipRunUp() override;
 
     // Null while nothing is built (an empty argument).
     std::unique_ptr<SilhouetteFigure> left;

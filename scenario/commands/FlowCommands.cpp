@@ -6,15 +6,14 @@
 
 #include "data/PlayData.h"
 #include "debug/DebugManager.h"
-#include "effects/EffectManager.h"
 #include "platform/Clock.h"
 #include "scenario/BlockSearcher.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/IfCommand.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
-#include "scene/SceneManager.h"
 #include "util/StringUtility.h"
 
 namespace Scenario {
@@ -39,10 +38,10 @@ protected:
                 Debug::DebugManager::LogF("<jump>：blockが見つかりません。(%s:%s)\n", file.c_str(), block.c_str());
         }
         const auto target = static_cast<std::int32_t>(std::min<std::uint32_t>(line, INT32_MAX));
-        conductor.JumpToLine(file, target);
-        if (Variable::PlayData* play = Variable::PlayData::GetInstance())
+        const bool opened = conductor.JumpToLine(file, target);
+        if (Variable::PlayData* play = Variable::PlayData::GetInstance(); play != nullptr && opened)
             play->scriptLine = target;
-        return StateAfterJump(conductor);
+        return StateAfterJump(owner, opened);
     }
 };
 
@@ -80,11 +79,11 @@ protected:
         ScenarioStateId result = 1;
         const std::string& time = element.GetAttribute("time");
         if (!time.empty()) {
-            duration = Utility::ReadInt(time);
+            duration = ScenarioExecutor::ReadTime(element);
             result = 3;
         }
         // Read into the unsigned wait, a negative time would be a wait of
-        // some 49 days.
+        // some 49 days; one beyond the int range comes here as negative.
         if (duration < 0) {
             Debug::DebugManager::LogF("<wait>：timeは0以上を指定してください。(%s)\n", time.c_str());
             duration = 0;
@@ -101,14 +100,7 @@ protected:
 // "scenarioend": back to the scene that opened the scenario, or the title.
 class ScenarioEndCommand : public ScriptCommand {
 public:
-    ScenarioStateId Execute(Scenes::Scene& scene, const Element&) override
-    {
-        if (Effects::EffectManager* effects = Effects::EffectManager::GetInstance())
-            effects->ClearAll(&scene);
-        if (Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance())
-            scenes->ReturnSceneOrTitle(&scene);
-        return 0;
-    }
+    ScenarioStateId Execute(Scenes::Scene& scene, const Element&) override { return EndScenario(scene); }
 };
 
 // "test": the scenario stops where it stands, for a script under test.

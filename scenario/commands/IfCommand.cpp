@@ -4,11 +4,13 @@
 
 #include "data/PlayData.h"
 #include "debug/DebugManager.h"
+#include "effects/EffectManager.h"
 #include "scenario/BlockSearcher.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/ScriptVariables.h"
+#include "scene/SceneManager.h"
 #include "util/ExpressionParser.h"
 #include "util/StringUtility.h"
 
@@ -125,33 +127,46 @@ ScenarioStateId IfCommand::Run(Scenes::ScenarioScene& owner, const Element& elem
     const bool hasElse = FindTag(file, "else", element.GetLine(), elseLine);
     const bool hasEnd = FindTag(file, "/if", element.GetLine(), endLine);
     // Without a "/if" its line is the file's end, so any "else" comes first.
+    bool opened = true;
     if (hasElse && elseLine <= endLine)
-        conductor.JumpToLine(file, static_cast<std::int32_t>(elseLine));
+        opened = conductor.JumpToLine(file, static_cast<std::int32_t>(elseLine));
     else if (hasEnd)
-        conductor.JumpToLine(file, static_cast<std::int32_t>(endLine));
-    return StateAfterJump(conductor);
+        opened = conductor.JumpToLine(file, static_cast<std::int32_t>(endLine));
+    return StateAfterJump(owner, opened);
 }
 
-ScenarioStateId StateAfterJump(const ScenarioConductor& conductor) { return conductor.stateId == 0 ? 0 : 1; }
+ScenarioStateId EndScenario(Scenes::Scene& scene)
+{
+    if (Effects::EffectManager* effects = Effects::EffectManager::GetInstance())
+        effects->ClearAll(&scene);
+    if (Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance())
+        scenes->ReturnSceneOrTitle(&scene);
+    return 0;
+}
 
-bool JumpPastTag(Scenes::ScenarioScene& scene, const std::string& tag, std::int32_t fromLine)
+ScenarioStateId StateAfterJump(Scenes::ScenarioScene& scene, bool opened)
+{
+    return opened ? 1 : EndScenario(scene);
+}
+
+TagJump JumpPastTag(Scenes::ScenarioScene& scene, const std::string& tag, std::int32_t fromLine)
 {
     ScenarioConductor& conductor = scene.GetConductor();
     const std::string file = conductor.scriptFile;
     std::uint32_t line = 0;
     if (!FindTag(file, tag, fromLine, line))
-        return false;
-    conductor.JumpToLine(file, static_cast<std::int32_t>(line));
-    return true;
+        return TagJump::NotFound;
+    return conductor.JumpToLine(file, static_cast<std::int32_t>(line)) ? TagJump::Jumped : TagJump::NotOpened;
 }
 
 ScenarioStateId ElseCommand::Run(Scenes::ScenarioScene& owner, const Element& element)
 {
     if (owner.GetConductor().ifResultFlag == 0)
         return 1;
-    if (!JumpPastTag(owner, "/if", element.GetLine()))
+    const TagJump jump = JumpPastTag(owner, "/if", element.GetLine());
+    if (jump == TagJump::NotFound)
         Debug::DebugManager::Log("</if> is not found.\n");
-    return StateAfterJump(owner.GetConductor());
+    return StateAfterJump(owner, jump != TagJump::NotOpened);
 }
 
 ScenarioStateId EndIfCommand::Execute(Scenes::Scene& scene, const Element&)

@@ -50,12 +50,19 @@ public:
     ScenarioStateId Execute(Scenes::Scene& scene, const Element& element) override;
 };
 
-// What a command answers after a transfer of control: a script that did
-// not open stops the scenario, which must not be set playing again.
-ScenarioStateId StateAfterJump(const ScenarioConductor& conductor);
+// Leaves the scenario as "scenarioend" does: its effects end and the player
+// goes back to the scene that opened it (a replay's gallery), or the title.
+// Answers the stopped state.
+ScenarioStateId EndScenario(Scenes::Scene& scene);
 
+// What a command answers after a transfer of control: a script that did not
+// open left the conductor stopped with nothing to play, so the scenario is
+// left rather than standing on its last page.
+ScenarioStateId StateAfterJump(Scenes::ScenarioScene& scene, bool opened);
+
+enum class TagJump { NotFound, Jumped, NotOpened };
 // Continues the scenario scene's current script at the line after the first
-// `tag` found from `fromLine` on. False (nothing done) when there is none.
-bool JumpPastTag(Scenes::ScenarioScene& scene, const std::string& tag, std::int32_t fromLine);
+// `tag` found from `fromLine` on; NotFound (nothing done) when there is none.
+TagJump JumpPastTag(Scenes::ScenarioScene& scene, const std::string& tag, std::int32_t fromLine);
 
 } // namespace Scenario

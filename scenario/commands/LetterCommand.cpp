@@ -31,6 +31,19 @@ void LetterCommand::AppendLetter(Objects::TextBox& box, const std::string& lette
         box.AddTipsLetter(body.GetLetterCount() - 1);
 }
 
+void LetterCommand::CloseOpenRubyAtPageEnd(Objects::TextBox& box)
+{
+    Objects::DecorativeText& body = box.body;
+    if (body.rubyOpen == 0)
+        return;
+    std::string reading;
+    if (const Objects::Ruby* ruby = body.GetLastRuby())
+        for (const std::string& c : ruby->readingCharacters)
+            reading += c;
+    Debug::DebugManager::LogF("<pb>：rubyが閉じられていません。(%s)", reading.c_str());
+    CloseRuby(box);
+}
+
 void LetterCommand::CloseRuby(Objects::TextBox& box)
 {
     Objects::DecorativeText& body = box.body;
@@ -51,12 +64,9 @@ ScenarioStateId LetterCommand::Execute(Scenes::Scene& scene, const Element& elem
     if (value.empty() || value == "\r" || box == nullptr)
         return 1;
     Objects::DecorativeText& body = box->body;
-    if (value == "\n") {
-        body.NewLine();
-        body.text += "<br>";
-        return 1;
-    }
     if (body.rubyOpen != 0) {
+        // A line feed inside the ruby is held too, so that the page keeps
+        // its letters and breaks in the order they were written.
         if (Objects::Ruby* ruby = body.GetLastRuby()) {
             ruby->baseCharacters.push_back(value);
             return 1;
@@ -64,6 +74,11 @@ ScenarioStateId LetterCommand::Execute(Scenes::Scene& scene, const Element& elem
         // Ruby mode without a ruby would swallow every later letter.
         Debug::DebugManager::LogF("<letter>：rubyの対象がありません。(%s)", value.c_str());
         body.rubyOpen = 0;
+    }
+    if (value == "\n") {
+        body.NewLine();
+        body.text += "<br>";
+        return 1;
     }
     AppendLetter(*box, value);
     return 1;

@@ -24,6 +24,10 @@ public:
     // Closes the window's open ruby: its base letters and the reading above
     // them. Nothing beyond leaving ruby mode when the body has no ruby.
     static void CloseRuby(Objects::TextBox& box);
+    // A ruby still open when the page ends is closed as "/ruby" would close
+    // it, so its letters are drawn and reach the backlog; the script's
+    // mistake is logged.
+    static void CloseOpenRubyAtPageEnd(Objects::TextBox& box);
 };
 
 } // namespace Scenario

@@ -4,6 +4,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScriptCommand.h"
 #include "scenario/commands/CommandSupport.h"
+#include "scenario/commands/LetterCommand.h"
 
 namespace Scenario {
 
@@ -22,8 +23,10 @@ public:
         ScenarioConductor& conductor = owner->GetConductor();
         if (conductor.playMode == PlayJump)
             return 1;
-        if (Objects::TextBox* box = owner->GetCurrentTextBox())
+        if (Objects::TextBox* box = owner->GetCurrentTextBox()) {
+            LetterCommand::CloseOpenRubyAtPageEnd(*box);
             box->OnPageEnd();
+        }
         conductor.waitStart = Platform::TimeGetTime();
         conductor.restartFlag = 1;
         return 5;

@@ -5,6 +5,8 @@
 
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
+#include "effects/Effect.h"
+#include "effects/EffectManager.h"
 #include "graphics/TextureBoard.h"
 #include "objects/Background.h"
 #include "objects/Character.h"
@@ -111,9 +113,13 @@ Objects::Object* SetCommand::LoadBackground(const std::string& name, int layer, 
     // be opened: the script asked for that place to change.
     std::vector<Objects::Object*> present;
     manager->GetLayerObjects(layer, present);
-    for (Objects::Object* object : present)
-        if (static_cast<int>(object->offsetX) == offsetX && static_cast<int>(object->offsetY) == offsetY)
+    for (Objects::Object* object : present) {
+        // By the section it rests in: a jolt running over it moves only
+        // what is drawn.
+        const Effects::PictureRest rest = Effects::EffectManager::PictureAtRest(*object);
+        if (static_cast<int>(rest.offsetX) == offsetX && static_cast<int>(rest.offsetY) == offsetY)
             manager->RemoveLater(object);
+    }
 
     Objects::Object* placed = nullptr;
     if (name.find('.') != std::string::npos) {

@@ -45,7 +45,9 @@ struct CornerColors {
 struct ObjectRow {
     ObjectRow() = default;
     // The object's name, alpha, position, offset and corner colours,
-    // positions and offsets truncated toward zero.
+    // positions and offsets truncated toward zero. Place, offset and alpha
+    // are those the picture rests at once the effects holding it are over:
+    // a shake's offset or a fade's half alpha is not the player's state.
     ObjectRow(const Objects::Object& object, int id, int layer, const char* type);
 
     int32_t playdataId = 0;

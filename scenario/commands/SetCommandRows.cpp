@@ -46,11 +46,14 @@ void CornerColors::Read(const SQLite::PreparedStatement& statement, int first)
 }
 
 ObjectRow::ObjectRow(const Objects::Object& object, int id, int layer_, const char* type_)
-    : playdataId(id), layer(layer_), type(type_), name(object.name), alpha(object.alpha),
-      x(static_cast<int32_t>(object.x)), y(static_cast<int32_t>(object.y)),
-      offsetX(static_cast<int32_t>(object.offsetX)), offsetY(static_cast<int32_t>(object.offsetY)),
-      colors(object)
+    : playdataId(id), layer(layer_), type(type_), name(object.name), colors(object)
 {
+    const Effects::PictureRest rest = Effects::EffectManager::PictureAtRest(object);
+    alpha = rest.alpha;
+    x = static_cast<int32_t>(rest.x);
+    y = static_cast<int32_t>(rest.y);
+    offsetX = static_cast<int32_t>(rest.offsetX);
+    offsetY = static_cast<int32_t>(rest.offsetY);
 }
 
 int64_t SetCommand::InsertObjectData(const ObjectRow& row, SQLite::Connection& connection)
@@ -246,6 +249,8 @@ void SetCommand::DeserializeEffects(SQLite::Connection& connection, int id, Scen
         Effects::Effect* effect = effects->CreateEffect(className, position, select->GetColumnText(2), &scene);
         if (effect == nullptr)
             continue;
+        // The save held what the player saw at rest, not the effect's start.
+        effect->SkipRunUp();
         const int layer = effect->GetLayer();
         if (layer < 0 || layer >= Objects::ObjectManager::LayerCount) {
             effect->Finalize();

@@ -103,8 +103,15 @@ public:
             Debug::DebugManager::LogF("<value>：valueは数字で指定してください。(%s)\n", text.c_str());
             return 1;
         }
-        const std::int64_t amount = Utility::ReadInt(operand);
-        const int next = sign == 0 ? static_cast<int>(amount) : Saturated(current + sign * amount);
+        bool cut = false;
+        const std::int64_t amount = Utility::ReadInt(operand, nullptr, &cut);
+        const std::int64_t exact = sign == 0 ? amount : current + sign * amount;
+        const int next = Saturated(exact);
+        // A number the script did not mean is worth a line: the variable
+        // holds the end of the range, not what was written.
+        if (cut || next != exact)
+            Debug::DebugManager::LogF("<value>：intの範囲を超えたため、%sを%dにしました。(%s)\n", name.c_str(), next,
+                                      text.c_str());
         WriteScriptVariable(home, name, next, true);
         return 1;
     }

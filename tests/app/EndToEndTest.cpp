@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/XServer.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -24,18 +25,21 @@ using namespace std::chrono_literals;
 // The real program on the demo game folder, headless, with folders of its own.
 class Program {
 public:
+    // With a `display`, the program draws on that X server instead.
     Program(const Testing::TempDir& home, const std::string& frames,
-            const std::filesystem::path& program = Testing::GameDir() / "quorvane")
+            const std::filesystem::path& program = Testing::GameDir() / "quorvane", const std::string& display = "")
     {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (entry.rfind("XDG_", 0) == 0 || entry.rfind("QUORVANE_TEST_FRAMES=", 0) == 0
-                || entry.rfind("SDL_VIDEODRIVER=", 0) == 0)
+                || entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("DISPLAY=", 0) == 0)
                 continue;
             env.push_back(entry);
         }
-        env.push_back("SDL_VIDEODRIVER=dummy");
+        env.push_back(display.empty() ? "SDL_VIDEODRIVER=dummy" : "SDL_VIDEODRIVER=x11");
+        if (!display.empty())
+            env.push_back("DISPLAY=" + display);
         env.push_back("SDL_AUDIODRIVER=dummy");
         env.push_back("XDG_DATA_HOME=" + home.Str() + "/data");
         env.push_back("XDG_RUNTIME_DIR=" + home.Str());
@@ -180,6 +184,39 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
 INSTANTIATE_TEST_SUITE_P(Ways, EndToEndQuit, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "TerminationSignal" : "ConfirmedQuit"; });
 
+// A window destroyed from outside on a real X server: the game leaves
+// through its shutdown (the quick saves dropped, the ring's id reset) and
+// ends with status 0, not inside Xlib.
+TEST(EndToEnd, AWindowDestroyedFromOutsideEndsThroughTheShutdown)
+{
+    Testing::XServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb or no Xlib on this machine";
+    Testing::TempDir home;
+    // The player's file as an earlier run left it: a quick save and the
+    // ring's id, which only the shutdown clears.
+    const std::filesystem::path save = SaveDataBase(home);
+    home.Write(std::filesystem::relative(save, home.Path()).string(),
+               Testing::ReadFile(Testing::GameDir() / "savedata.qved"));
+    {
+        SQLite::Connection file;
+        ASSERT_TRUE(file.Open(save.string()));
+        ASSERT_TRUE(file.Execute("INSERT INTO playdata (id) VALUES (104); UPDATE systemdata SET lastquicksaveid = 105;"));
+    }
+    Program game(home, "", Testing::GameDir() / "quorvane", server.Display());
+    ASSERT_TRUE(game.Started());
+    // The window is there before the save database is opened.
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!game.HasOpen(save) && game.Running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(game.HasOpen(save)) << game.ErrorOutput();
+    EXPECT_GT(server.DestroyShownWindows(), 0);
+    ASSERT_EQ(game.Wait(60s), 0) << game.ErrorOutput();
+    EXPECT_EQ(game.ErrorOutput().find("X Error of failed request"), std::string::npos) << game.ErrorOutput();
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM playdata WHERE id = 104"), 0);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT lastquicksaveid FROM systemdata WHERE id = 0"), 0);
+}
+
 // A game that cannot keep saves says so and ends with a failure status.
 TEST(EndToEnd, NoUsableSaveFolderShowsTheSettingsErrorAndFails)
 {
@@ -195,6 +232,25 @@ TEST(EndToEnd, NoUsableSaveFolderShowsTheSettingsErrorAndFails)
         << told;
 }
 
+// A damaged save database is the player's: the game names it, says why and
+// what to do, and ends without writing a byte of it. The settings are not
+// blamed.
+TEST(EndToEnd, ADamagedSaveDataBaseIsNamedAndKept)
+{
+    Testing::TempDir home;
+    const std::string garbage(8192, '\x5a');
+    home.Write("data/QuorvaneProject/QuorvaneDemo/1.0/savedata.qved", garbage);
+    Program program(home, "100000");
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.Wait(60s), 1);
+    const std::string told = program.ErrorOutput();
+    EXPECT_NE(told.find("File:" + SaveDataBase(home).string()), std::string::npos) << told;
+    EXPECT_NE(told.find("file is not a database"), std::string::npos) << told;
+    EXPECT_NE(told.find("別の場所へ移して"), std::string::npos) << told;
+    EXPECT_EQ(told.find("設定ファイルが不正です。"), std::string::npos) << told;
+    EXPECT_TRUE(Testing::ReadFile(SaveDataBase(home)) == garbage);
+}
+
 TEST(EndToEnd, ASecondInstanceKnocksAndQuits)
 {
     Testing::TempDir home;
@@ -205,6 +261,9 @@ TEST(EndToEnd, ASecondInstanceKnocksAndQuits)
         Program second(home, "100000");
         ASSERT_TRUE(second.Started());
         EXPECT_EQ(second.Wait(30s), 0);
+        // A start that shows nothing still says why, and where the lock is.
+        const std::string told = second.ErrorOutput();
+        EXPECT_NE(told.find("The game is already running (lock: " + home.Str() + "/"), std::string::npos) << told;
     }
     EXPECT_TRUE(first.Running());
     first.Signal(SIGINT);

@@ -12,6 +12,7 @@
 #include "graphics/DirectXGraphics.h"
 #include "input/IMainWindow.h"
 #include "platform/Events.h"
+#include "platform/XErrorHandler.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "screens/ConfigScene.h"
@@ -367,6 +368,37 @@ TEST_F(CreatedFrame, SwitchingAwayFromFullScreenIsTheChoiceStoredAtShutdown)
     EXPECT_FALSE(Drawing::DirectXGraphics::GetInstance()->GetFullscreenPreference());
     frame.Destroy();
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT fullscreen FROM systemdata WHERE id = 0"), 0);
+}
+
+// A window destroyed from outside makes every later X call fail with a lost
+// window: the error handler turns the first into one quit request, the game
+// leaves through its shutdown, and the player's state is in the file.
+TEST_F(CreatedFrame, ALostXWindowQuitsThroughTheShutdown)
+{
+    const std::string save = IO::FileManager::GetInstance()->GetPath(IO::FolderKind::SaveData) + "savedata.qved";
+    Platform::ResetXErrorHandler();
+    Platform::Event stale;
+    while (Platform::PollEvent(stale)) {
+    }
+    Variable::Preference::GetInstance()->messagespeed = 4;
+    EXPECT_FALSE(Platform::HandleXError(8, 12, 0)); // BadMatch: told, and the game goes on
+    EXPECT_TRUE(Platform::HandleXError(3, 18, 0x2a00007)); // BadWindow
+    EXPECT_TRUE(Platform::HandleXError(9, 62, 0x2a00007)); // BadDrawable, after it
+    int quits = 0;
+    Platform::Event event;
+    for (int round = 0; round < 4 && frame.IsAlive(); ++round) {
+        while (frame.IsAlive() && Platform::PollEvent(event)) {
+            quits += event.type == Platform::EventType::Quit ? 1 : 0;
+            frame.HandleEvent(event);
+        }
+        if (frame.IsAlive())
+            frame.AfterEvents();
+    }
+    Platform::ResetXErrorHandler();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(frame.IsAlive());
+    EXPECT_EQ(Scenes::SceneManager::GetInstance(), nullptr);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT messagespeed FROM systemdata WHERE id = 0"), 4);
 }
 
 // A game whose start scene is not registered (the demo's scenes live in the

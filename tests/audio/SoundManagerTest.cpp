@@ -131,8 +131,11 @@ TEST_F(SoundManagerTest, PauseAndResumeByType)
     Sounds().Play("se_loop", true);
     Sounds().Play("se01", false);
     Tick(2);
+    EXPECT_EQ(Sounds().GetPlayingMusic(), "bgm01");
     Sounds().PauseType(Audio::Bgm);
     Sounds().PauseSeExcept({"se01"});
+    // Paused music is not heard.
+    EXPECT_EQ(Sounds().GetPlayingMusic(), "");
     const int32_t music = Sounds().GetPosition("bgm01");
     const int32_t effect = Sounds().GetPosition("se_loop");
     Tick(10);
@@ -151,6 +154,10 @@ TEST_F(SoundManagerTest, PauseAndResumeByType)
     EXPECT_NEAR(Sounds().GetPosition("bgm01"), music + 50, 2);
     EXPECT_NEAR(Sounds().GetPosition("se_loop"), effect + 50, 2);
     EXPECT_FALSE(Sounds().IsStopped("se_loop"));
+    EXPECT_EQ(Sounds().GetPlayingMusic(), "bgm01");
+    // Music on its way out is no longer the music heard.
+    Sounds().FadeOutType(Audio::Bgm, 500);
+    EXPECT_EQ(Sounds().GetPlayingMusic(), "");
 
     Sounds().StopSeExcept({"se_loop"});
     EXPECT_FALSE(Sounds().IsStopped("se_loop"));

@@ -95,7 +95,11 @@ public:
     {
         SetCommand::DeserializeEffects(connection, id, m_scene);
     }
-    void ResumeFromPlayData() override { hold.Release(); }
+    bool ResumeFromPlayData() override
+    {
+        hold.Release();
+        return true;
+    }
     void ClearBacklog() override {}
 
     bool holdPictures = false;

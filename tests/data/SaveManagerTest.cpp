@@ -69,7 +69,11 @@ public:
     void LoadDelayedCommands(SQLite::Connection&, int id) override { calls.push_back("commands " + std::to_string(id)); }
     void LoadObjects(SQLite::Connection&, int id) override { calls.push_back("objects " + std::to_string(id)); }
     void LoadEffects(SQLite::Connection&, int id) override { calls.push_back("effects " + std::to_string(id)); }
-    void ResumeFromPlayData() override { calls.push_back("resume"); }
+    bool ResumeFromPlayData() override
+    {
+        calls.push_back("resume");
+        return true;
+    }
     void ClearBacklog() override { calls.push_back("backlog"); }
 
     std::string marker = "old";

@@ -149,7 +149,7 @@ TEST_F(SettingFile, DemoGameReadsAllFourteenBlocks)
         {"Skinship/ClickSe", "se_skinship_click"},
         {"Special/TipsSelectColor", "ff00ff00"},
         {"Special/TipsWordsCount", "10"},
-        {"Special/TipsPageCount", "3"},
+        {"Special/TipsPageCount", "4"},
         {"Special/SoundTitleUV/Y", "32"},
         {"Config/CharacterCount", "4"},
         {"TextEdit/Font/Size", "24"},

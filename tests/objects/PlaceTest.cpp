@@ -117,12 +117,13 @@ TEST_F(PlaceTest, ThePlateIsTheSheetsRectangleAt244By172)
     EXPECT_FLOAT_EQ(bottomRight.u * tw, 572.0f);
     EXPECT_FLOAT_EQ(bottomRight.v * th, 232.0f);
 
-    // The sheet's plate: a dark blue body with a gold rule along its middle,
-    // rounded ends, and nothing around it.
+    // The sheet's plate: a dark blue body with a gold rule along its foot,
+    // clear of the name's letters, rounded ends, and nothing around it.
     const auto sheet = Pixels(place.plate->texture->GetDeviceTexture());
     auto texel = [&](int x, int y) { return sheet[static_cast<size_t>(y) * tw + static_cast<size_t>(x)]; };
     EXPECT_EQ(texel(244 + 164, 172 + 8) & 0x00FFFFFFu, 0x203050u);
-    EXPECT_GT((texel(244 + 164, 172 + 30) >> 16) & 0xFF, 0xA0u); // gold over the blue
+    EXPECT_GT((texel(244 + 164, 172 + 56) >> 16) & 0xFF, 0xA0u); // gold over the blue
+    EXPECT_EQ(texel(244 + 164, 172 + 30) & 0x00FFFFFFu, 0x203050u);
     EXPECT_EQ(texel(244 + 1, 172 + 1) >> 24, 0u);
     EXPECT_EQ(texel(243, 172 + 30) >> 24, 0u);
     EXPECT_EQ(texel(244 + 164, 171) >> 24, 0u);
@@ -150,7 +151,7 @@ TEST_F(PlaceTest, ThePlateIsTheSheetsRectangleAt244By172)
     // A few pixels away from the name, by value: the body at 85 % over
     // black, the rule, the clear corner.
     EXPECT_EQ(At(still, 300, 8), 0x1B2944u);
-    EXPECT_NE(At(still, 300, 30), At(still, 300, 8));
+    EXPECT_NE(At(still, 300, 56), At(still, 300, 8));
     EXPECT_EQ(At(still, 0, 0), 0x000000u);
     EXPECT_EQ(At(still, 330, 30), 0x000000u);
 

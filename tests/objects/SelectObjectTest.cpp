@@ -296,7 +296,12 @@ TEST_F(SelectObjectTest, ListsWithNothingToChooseFinishAtOnce)
     const Case cases[] = {
         // No "ADV_select1": the unformatted name is tried, and is missing too.
         {"no layout for the count", {"一"}, nullptr, "ADV_select%d.qvlay"},
-        {"no choices", {}, nullptr, "select object has no choice box.(0 choices)"},
+        // The name looked for, and the case the player is given.
+        {"more choices than any layout",
+         {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"},
+         nullptr,
+         "select layout not found(ADV_select10)"},
+        {"no choices", {}, nullptr, "select object has no choice box.(0 choices"},
         {"box layout without a button", {"一", "二", "三"}, "box_nobutton", "select box has no button.(ADV_select_Box)"},
         {"box layout missing", {"一", "二", "三"}, "", "ADV_select_Box.qvlay"},
     };
@@ -314,6 +319,9 @@ TEST_F(SelectObjectTest, ListsWithNothingToChooseFinishAtOnce)
         EXPECT_TRUE(list.GetBoxes().empty()) << c.what;
         EXPECT_TRUE(capture.Contains(c.logged)) << c.what;
         EXPECT_TRUE(capture.Contains("select object has no choice box.")) << c.what;
+        if (!c.choices.empty()) {
+            EXPECT_TRUE(capture.Contains("the first case is taken: " + c.choices.front())) << c.what;
+        }
         // Keys, clicks, updates and draws on it are harmless.
         list.OnKeyDown(Input::DIK_RETURN);
         list.OnKeyDown(Input::DIK_UP);

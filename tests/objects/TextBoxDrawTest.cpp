@@ -145,6 +145,9 @@ TEST_F(TextBoxDrawTest, BookBoxDrawsItsVerticalPage)
     box.name = "dialogue";
     box.source = &source;
     box.Create("textbox_small", "textbox_small_icon");
+    // The fixture's frame is a 20 x 10 stand-in far smaller than the page:
+    // the columns are drawn as written, without wrapping at its foot.
+    box.body.wrapExtent = 0;
     box.SetName("灯子");
     const auto write = [&](const char* text) {
         for (const std::string& letter : Objects::SplitCharacters(text))

@@ -463,3 +463,119 @@ TEST_F(TextSoundTest, AFinalizedTextForgetsItsLetterSound)
     EXPECT_EQ(RevealCountingPlays(t), 2);
     t.Finalize();
 }
+
+namespace {
+
+// Letters per line of a text, in the order the lines were filled.
+std::vector<int> Lines(const Text& t)
+{
+    std::vector<int> lines;
+    int last = 0;
+    for (size_t i = 0; i < t.GetLetterCount(); ++i) {
+        const TextLetter& l = *t.GetLetter(i);
+        const int line = t.vertical != 0 ? l.x : l.y;
+        if (lines.empty() || line != last)
+            lines.push_back(0);
+        ++lines.back();
+        last = line;
+    }
+    return lines;
+}
+
+} // namespace
+
+// Lines wrap at the extent in either writing direction: "あ" advances 26
+// across and 45 down, so an extent of 5 letters' advance holds five.
+TEST_F(TextTest, LinesWrapAtTheExtentTheJapaneseWay)
+{
+    struct Case {
+        const char* what;
+        int vertical;
+        std::string text;
+        std::vector<int> lines;
+        // The place along the line of the last letter, in advances of "あ".
+        int lastAt;
+    } cases[] = {
+        {"five fit, the sixth wraps", 0, "ああああああ", {5, 1}, 0},
+        {"down a column as across a line", 1, "ああああああ", {5, 1}, 0},
+        {"closing punctuation hangs", 0, "あああああ。」い", {7, 1}, 0},
+        {"small kana hang", 1, "あああああっい", {6, 1}, 0},
+        {"an opening bracket goes down with its letter", 0, "ああああ「い」", {4, 3}, 2},
+        {"the indent of blanks and an opening bracket is kept", 0, "　「ああああいう」", {5, 4}, 5},
+        {"a writer's break starts again at the edge", 0, "　ああああいう<br>ああ", {5, 2, 2}, 1},
+        {"an indent of over half the line is none", 0, "　　　ああいう", {5, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text t;
+        t.Initialize();
+        t.vertical = c.vertical;
+        const int advance = c.vertical != 0 ? 45 : 26;
+        t.wrapExtent = 5 * advance;
+        t.letterSpacing = c.vertical != 0 ? -3 : -8;
+        Set(t, c.text);
+        EXPECT_EQ(Lines(t), c.lines);
+        const TextLetter& last = *t.GetLastLetter();
+        EXPECT_EQ(c.vertical != 0 ? last.y : last.x, c.lastAt * advance);
+    }
+}
+
+// A run kept together (a ruby's base) goes to the next line whole, unless
+// it began its line.
+TEST_F(TextTest, AnUnbrokenRunWrapsWhole)
+{
+    Text t;
+    t.Initialize();
+    t.wrapExtent = 5 * 26;
+    for (int k = 0; k < 4; ++k)
+        Append(t, "あ");
+    t.BeginUnbroken();
+    Append(t, "漢");
+    Append(t, "字");
+    t.EndUnbroken();
+    Append(t, "だ");
+    EXPECT_EQ(Lines(t), (std::vector<int>{4, 3}));
+    EXPECT_EQ(t.GetLetter(4)->x, 0);
+    EXPECT_EQ(t.GetLetter(5)->x, 26);
+    EXPECT_EQ(t.GetLetter(6)->x, 52);
+
+    Text whole;
+    whole.Initialize();
+    whole.wrapExtent = 2 * 26;
+    whole.BeginUnbroken();
+    for (int k = 0; k < 3; ++k)
+        Append(whole, "あ");
+    whole.EndUnbroken();
+    EXPECT_EQ(Lines(whole), (std::vector<int>{2, 1}));
+}
+
+TEST_F(TextTest, TheExtentMirrorsTheTextsMarginInItsFrame)
+{
+    EXPECT_EQ(Text::ExtentInside(12, 1000, 200), 624);
+    EXPECT_EQ(Text::ExtentInside(0, 900, 120), 660);
+    EXPECT_EQ(Text::ExtentInside(0, 100, 60), 0) << "no room left";
+    EXPECT_EQ(Text::ExtentInside(380, 90, 60), 0) << "text before the frame";
+    EXPECT_EQ(Text::ExtentInside(0, 20, 36), 0) << "text after the frame";
+    EXPECT_EQ(Text::ExtentInside(0, 0, 0), 0);
+    EXPECT_EQ(Text::ExtentInside(-2000000000, 2000000000, -1000000000), 0);
+    EXPECT_EQ(Text::ExtentInside(-2000000000, 2000000000, 2000000000), 0);
+}
+
+// A page's "<" is written into its markup as a tag of its own and shown
+// again as "<", never as the start of a tag that swallows what follows.
+TEST_F(TextTest, ALessThanSignSurvivesThePagesMarkup)
+{
+    Text page;
+    page.Initialize();
+    for (const std::string letter : {"1", "<", "2", ">"})
+        Append(page, letter);
+    page.NewLine();
+    Append(page, "<");
+    EXPECT_EQ(page.text, "1<lt>2><lt>");
+    Text again;
+    again.Initialize();
+    Set(again, "1<lt>2><br><lt>x>");
+    EXPECT_EQ(again.GetLetterCount(), 7u);
+    EXPECT_EQ(Pixels(again.GetLetter(1)->board->texture->GetDeviceTexture()),
+              Pixels(page.GetLetter(1)->board->texture->GetDeviceTexture()));
+}

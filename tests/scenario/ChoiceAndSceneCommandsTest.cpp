@@ -154,6 +154,34 @@ TEST_F(ChoiceTest, AChoiceWhoseScriptIsGoneStopsTheScenario)
     EXPECT_EQ(Testing::Play().jumpLock, 0);
 }
 
+// Two to four cases are shown with the demo's layouts; a count no layout
+// can show is logged with the layout it looked for and the case it took.
+TEST_F(ChoiceTest, EveryCountTheLayoutsHoldIsShownAndOthersAreLogged)
+{
+    for (const int count : {2, 3, 4, 10}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> lines = {"<select>"};
+        for (int k = 1; k <= count; ++k)
+            lines.push_back("<case value=\"道" + std::to_string(k) + "\" block=\"b" + std::to_string(k) + "\">");
+        lines.push_back("</select>");
+        for (int k = 1; k <= count; ++k) {
+            lines.push_back("<block name=\"b" + std::to_string(k) + "\">");
+            lines.push_back("<at_b" + std::to_string(k) + ">");
+        }
+        Start(lines);
+        if (count <= 4) {
+            ASSERT_TRUE(UntilListWaits());
+            EXPECT_EQ(List()->GetBoxes().size(), static_cast<size_t>(count));
+            EXPECT_FALSE(rig.log.Contains("select layout not found")) << rig.log.All();
+            Conductor().Close();
+            continue;
+        }
+        ASSERT_TRUE(UntilRan("at_b1"));
+        EXPECT_TRUE(rig.log.Contains("select layout not found(ADV_select10)")) << rig.log.All();
+        EXPECT_TRUE(rig.log.Contains("the first case is taken: 道1")) << rig.log.All();
+    }
+}
+
 TEST_F(ChoiceTest, TheAffectionRiseStandsOnTheNamedCharactersPicture)
 {
     Start({"<set position=\"立ち絵中\" object=\"girl\" type=\"表情１\">", "<t_wait key=\"1\">"});
@@ -301,11 +329,11 @@ TEST_F(ChoiceTest, BadChoicesAreLoggedAndTheScriptGoesOn)
         // A list without cases (both lack their label) shows nothing.
         {{"<select>", "<case value=\"a\">", "</select>", "<after>"}, "after", "</select>：caseがありません。"},
         {{"<shikon>", "</shikon>", "<after>"}, "after", "</shikon>：caseがありません。"},
-        // Four cases and no layout for four: no box, the first case is taken.
+        // Five cases and no layout for five: no box, the first case is taken.
         {{"<select>", "<case value=\"1\" block=\"b1\">", "<case value=\"2\" block=\"b2\">",
-          "<case value=\"3\" block=\"b2\">", "<case value=\"4\" block=\"b2\">", "</select>", "<block name=\"b1\">",
-          "<at_one>", "<block name=\"b2\">", "<at_two>"},
-         "at_one", "select object has no choice box.(4 choices)"},
+          "<case value=\"3\" block=\"b2\">", "<case value=\"4\" block=\"b2\">", "<case value=\"5\" block=\"b2\">",
+          "</select>", "<block name=\"b1\">", "<at_one>", "<block name=\"b2\">", "<at_two>"},
+         "at_one", "select object has no choice box.(5 choices, ADV_select5); the first case is taken: 1"},
         // A label that does not exist: the end of the file.
         {{"<select>", "<case value=\"1\" block=\"nowhere\" name=\"謎好感度\" point=\"3\">", "</select>", "<after>"},
          "", "<select>：blockが見つかりません。(choice:nowhere)"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -8,6 +9,8 @@
 #include "data/DataBaseManager.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/Vertex.h"
 #include "input/IMainWindow.h"
@@ -17,6 +20,7 @@
 #include "screens/ConfigScene.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/scenario/ScreenRig.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -277,7 +281,8 @@ TEST(ConfigScene, ADamagedReadMarksTableIsLeftAlone)
 }
 
 // The explanation strip shows the caption of the menu entry under the
-// pointer, 20 pixels a caption, and the idle caption elsewhere.
+// pointer, 20 pixels a caption, and with nothing under the pointer the
+// picture at (220, 0), after the last caption.
 TEST(ConfigScene, TheExplanationFollowsThePointer)
 {
     ScreenRig rig;
@@ -291,7 +296,7 @@ TEST(ConfigScene, TheExplanationFollowsThePointer)
     struct Case {
         const char* over; // null: nowhere near a caption
         int caption;
-    } cases[] = {{"config_menu01", 0}, {"config_menu03", 2}, {"config_menu11", 10}, {nullptr, 10}};
+    } cases[] = {{"config_menu01", 0}, {"config_menu03", 2}, {"config_menu11", 10}, {nullptr, 11}};
     for (const Case& c : cases) {
         int x = 1000, y = 560;
         if (c.over != nullptr) {
@@ -303,6 +308,43 @@ TEST(ConfigScene, TheExplanationFollowsThePointer)
         const float left = std::min({v[0].u, v[1].u, v[2].u, v[3].u});
         EXPECT_FLOAT_EQ(left * width, static_cast<float>(20 * c.caption)) << (c.over ? c.over : "none");
     }
+    // Idle, the frame shows the picture's own pixels from (220, 0) where the
+    // strip stands, blended by their alpha over what lies under the strip.
+    auto screen = [] {
+        return Testing::ReadPicture(Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget());
+    };
+    strip->visible = 0;
+    rig.DrawFrame();
+    const Testing::Picture under = screen();
+    strip->visible = 1;
+    rig.DrawFrame();
+    const Testing::Picture frame = screen();
+    const Testing::Picture picture = Testing::ReadPicture(strip->GetBoard()->texture->GetDeviceTexture());
+    ASSERT_GE(picture.width, 220 + strip->GetWidth());
+    ASSERT_GE(picture.height, strip->GetHeight());
+    const int atX = static_cast<int>(strip->x);
+    const int atY = static_cast<int>(strip->y);
+    int differ = 0;
+    for (int y = 0; y < strip->GetHeight(); ++y)
+        for (int x = 0; x < strip->GetWidth(); ++x) {
+            const uint32_t source = picture.At(220 + x, y);
+            const double a = (source >> 24) / 255.0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const double expected =
+                    ((source >> shift) & 0xFF) * a + ((under.At(atX + x, atY + y) >> shift) & 0xFF) * (1.0 - a);
+                if (std::abs(expected - ((frame.At(atX + x, atY + y) >> shift) & 0xFF)) > 1.5) {
+                    ++differ;
+                    break;
+                }
+            }
+        }
+    EXPECT_EQ(differ, 0);
+    // The idle picture is not the last caption's.
+    int fromLastCaption = 0;
+    for (int y = 0; y < strip->GetHeight(); ++y)
+        for (int x = 0; x < strip->GetWidth(); ++x)
+            fromLastCaption += picture.Rgb(200 + x, y) != picture.Rgb(220 + x, y) ? 1 : 0;
+    EXPECT_NE(fromLastCaption, 0);
 }
 
 } // namespace

@@ -9,14 +9,14 @@
 
 namespace {
 
-// The tour of the picture tags that ends the demo's second scenario, from
-// its first line to the end: every picture tag runs, none of them complains,
-// and the scenario reaches its end.
+// The market's chapter from its first line to its end, where the picture
+// tags are woven into the scenes: every picture tag runs, none of them
+// complains, and the scenario reaches its end.
 TEST(DemoPictureTour, EveryPictureTagRunsWithoutAComplaint)
 {
     std::ifstream source(Testing::SourceDir() / "demo/scenario/demo_02.txt");
     int tourLine = 0;
-    for (std::string line; std::getline(source, line) && line.find("A tour of the picture tags") == std::string::npos;)
+    for (std::string line; std::getline(source, line) && line.find("The chapter's title on the black") == std::string::npos;)
         ++tourLine;
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());

@@ -145,6 +145,10 @@ TEST_P(DemoPlaythroughRun, TheFirstScenarioPlaysToTheTitle)
     EXPECT_EQ(Testing::BacklogPages(), expected);
     // The morning's choice, the night's and the four souls.
     EXPECT_EQ(run.Choices(), 3);
+    // Every page that waits for the player has its chapter's song under it,
+    // the first one after the save point too.
+    if (mode == Mode::Normal || mode == Mode::Auto)
+        EXPECT_EQ(run.PageMusic(), Testing::TranscriptMusic("walk"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DemoPlaythroughRun,
@@ -180,11 +184,18 @@ TEST(DemoPlaythrough, AQuickSaveAtTheSavePointLoadsAndPlaysToTheSameEnd)
     ASSERT_FALSE(run.OnTitle());
     ASSERT_TRUE(IO::SaveManager::GetInstance()->LoadSlot(quickId));
     EXPECT_TRUE(Testing::BacklogPages().empty());
+    const size_t musicAtLoad = run.PageMusic().size();
     ASSERT_TRUE(run.PlayToEnd(Mode::Normal));
 
     ExpectTheEnd(run);
     EXPECT_EQ(Testing::ScriptValue("おみくじ"), fortune);
-    EXPECT_EQ(Testing::BacklogPages(), PagesAfter(savePoint));
+    const Pages after = PagesAfter(savePoint);
+    EXPECT_EQ(Testing::BacklogPages(), after);
+    // The loaded game brings the chapter's song back with its first page.
+    const Pages music = Testing::TranscriptMusic("walk");
+    ASSERT_GE(music.size(), after.size());
+    EXPECT_EQ(Pages(run.PageMusic().begin() + static_cast<std::ptrdiff_t>(musicAtLoad), run.PageMusic().end()),
+              Pages(music.end() - static_cast<std::ptrdiff_t>(after.size()), music.end()));
 }
 
 // The script on the start scene's F7: one page, then "test" stops the
@@ -402,7 +413,35 @@ TEST(DemoPlaythrough, ALoadResumesOnTheVoiceLineOfTheSavedPage)
               (Pages{"A0001|少女|resume|3|「一ページ目」", "|少女|resume|6|「二ページ目」"}));
 }
 
-// The second scenario on its own, page by page into the backlog: text,
+// The route of staying home, from a new game: its own room, lines, songs
+// and evening picture, and the title after its staff roll; the market's
+// chapter never runs.
+TEST(DemoPlaythrough, TheRouteThatStaysHomeEndsOnItsOwnPicture)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    run.TakeItems({1});
+    ASSERT_TRUE(run.NewGame());
+    std::string picture;
+    ASSERT_TRUE(run.PlayUntil(Mode::Normal, [&] {
+        if (!Testing::Play().eventGraphic.empty())
+            picture = Testing::Play().eventGraphic;
+        return false;
+    }));
+    EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
+    EXPECT_EQ(Testing::BacklogPages(), Branch("stay"));
+    EXPECT_EQ(run.PageMusic(), Testing::TranscriptMusic("stay"));
+    EXPECT_EQ(picture, "ev02");
+    EXPECT_EQ(run.Choices(), 1);
+    EXPECT_EQ(Testing::ScriptValue("好感度"), 0);
+    EXPECT_EQ(Testing::ScriptValue("クリア"), 1);
+    EXPECT_EQ(Testing::DispatchedTags().count("ending"), 1u);
+    EXPECT_EQ(Testing::DispatchedTags().count("messageboard"), 0u);
+    for (const std::string& message : run.UnexpectedMessages())
+        ADD_FAILURE() << message;
+}
+
+// The market's chapter on its own, page by page into the backlog: text,
 // window and sound tags on every page.
 TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
 {

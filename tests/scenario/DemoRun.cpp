@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "audio/SoundManager.h"
 #include "data/PlayData.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
@@ -121,6 +122,9 @@ bool DemoRun::NewGame(const std::string& script)
     ResetDispatched();
     Utility::SeedRandom(kSeed);
     m_modeSet = false;
+    m_choices = 0;
+    m_pageMusic.clear();
+    m_notedPage.clear();
     if (!Scenes::StartNewGame(Current(), Scenes::DefaultGivenName, Scenes::DefaultFamilyName, script))
         return false;
     return Scenario() != nullptr;
@@ -156,18 +160,25 @@ void DemoRun::Step(Mode mode)
             scene->OnToolbarButton("tbU_JUMP");
     }
     const int state = conductor.stateId;
+    if (state == 5)
+        NotePageMusic();
     if (state == 4) {
-        // Once the list waits for keys: Down until the first item is the
-        // cursor, then Enter. The four-soul list starts with no box chosen,
-        // and Right chooses one. A key reaches the list a frame after it is
-        // pressed, so the next one waits a few frames.
+        // Once the list waits for keys: Down or Up until the item to take is
+        // the cursor, then Enter. The four-soul list starts with no box
+        // chosen, and Right chooses one. A key reaches the list a frame after
+        // it is pressed, so the next one waits a few frames.
         const Objects::SelectObject* select = conductor.GetSelectObject();
         if (select != nullptr && select->GetState() == Objects::Waiting && m_choiceStep % 4 == 0) {
             const bool souls = dynamic_cast<const Objects::ShikonSelectObject*>(select) != nullptr;
-            if (select->GetCursor() < 0)
+            const size_t choice = static_cast<size_t>(m_choices);
+            const int item = choice < m_items.size() ? m_items[choice] : 0;
+            const int cursor = select->GetCursor();
+            if (cursor < 0)
                 Press(SDL_SCANCODE_RIGHT);
+            else if (souls || cursor == item)
+                Press(SDL_SCANCODE_RETURN);
             else
-                Press(select->GetCursor() != 0 && !souls ? SDL_SCANCODE_DOWN : SDL_SCANCODE_RETURN);
+                Press(cursor < item ? SDL_SCANCODE_DOWN : SDL_SCANCODE_UP);
         }
         ++m_choiceStep;
     } else {
@@ -179,6 +190,20 @@ void DemoRun::Step(Mode mode)
             Click();
     }
     Frame();
+}
+
+void DemoRun::NotePageMusic()
+{
+    const Objects::TextBox* box = Scenario()->GetCurrentTextBox();
+    if (box == nullptr)
+        return;
+    const std::string page = Scenario()->GetConductor().scriptFile + "|" + std::to_string(box->pageScriptLine) + "|";
+    const std::string noted = std::to_string(Scenario::HistoryManager::GetInstance()->GetCount()) + "|" + page;
+    if (noted == m_notedPage)
+        return;
+    m_notedPage = noted;
+    const std::string music = Audio::SoundManager::GetInstance()->GetPlayingMusic();
+    m_pageMusic.push_back(page + (music.empty() ? "-" : music));
 }
 
 std::vector<std::string> DemoRun::UnexpectedMessages() const
@@ -211,11 +236,13 @@ std::vector<std::string> BacklogPages()
     return read;
 }
 
-std::vector<std::string> TranscriptBranch(const std::string& branch, const std::string& given,
-                                          const std::string& family)
+namespace {
+
+// The rows of one branch of the transcript, split into their fields.
+std::vector<std::vector<std::string>> TranscriptRows(const std::string& branch)
 {
     std::istringstream in(ReadFile(SourceDir() / "demo" / "scenario" / "transcript.tsv"));
-    std::vector<std::string> pages;
+    std::vector<std::vector<std::string>> rows;
     bool inBranch = false;
     for (std::string row; std::getline(in, row);) {
         if (row.empty() || row[0] == '#')
@@ -230,8 +257,27 @@ std::vector<std::string> TranscriptBranch(const std::string& branch, const std::
         std::istringstream split(row);
         for (std::string field; std::getline(split, field, '\t');)
             fields.push_back(field);
-        if (fields.size() < 5)
-            continue;
+        if (fields.size() >= 6)
+            rows.push_back(fields);
+    }
+    return rows;
+}
+
+} // namespace
+
+std::vector<std::string> TranscriptMusic(const std::string& branch)
+{
+    std::vector<std::string> music;
+    for (const std::vector<std::string>& fields : TranscriptRows(branch))
+        music.push_back(fields[2] + "|" + fields[3] + "|" + fields[5]);
+    return music;
+}
+
+std::vector<std::string> TranscriptBranch(const std::string& branch, const std::string& given,
+                                          const std::string& family)
+{
+    std::vector<std::string> pages;
+    for (const std::vector<std::string>& fields : TranscriptRows(branch)) {
         const std::string speaker = fields[1] == "%name%" ? "__heroine__" : Replace(fields[1], "%name%", given);
         const std::string text =
             Replace(Replace(Replace(fields[4], "\\n", "<br>"), "%name%", given), "%family%", family);

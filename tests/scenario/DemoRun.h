@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/scenario/ScreenRig.h"
@@ -22,8 +23,9 @@ namespace Testing {
 class DemoRun : public ScreenRig {
 public:
     enum class Mode {
-        // A left click at every wait; at a choice, Down until the first
-        // item is the cursor, then Enter.
+        // A left click at every wait; at a choice, Down or Up until the
+        // item to take is the cursor (the first unless TakeItems says
+        // otherwise), then Enter.
         Normal,
         // The toolbar's Auto from the first page; no click, keys at a choice.
         Auto,
@@ -78,6 +80,12 @@ public:
     bool Stopped() const;
     // Choices decided by keys so far.
     int Choices() const { return m_choices; }
+    // The item to take at each choice of the list, in order (the first item
+    // at a choice past its end).
+    void TakeItems(std::vector<int> items) { m_items = std::move(items); }
+    // The music heard on each page as its first wait began, one
+    // "script|line|music" a page ("-" for none).
+    const std::vector<std::string>& PageMusic() const { return m_pageMusic; }
 
     // Draws the current frame and reads it back.
     Picture Screenshot();
@@ -101,9 +109,16 @@ public:
 private:
     static SceneCreators Probes();
 
+    void NotePageMusic();
+
     bool m_modeSet = false;
     int m_choiceStep = 0;
     int m_choices = 0;
+    std::vector<int> m_items;
+    std::vector<std::string> m_pageMusic;
+    // The backlog's count, script and line of the page last noted: a wait
+    // inside a page notes nothing new.
+    std::string m_notedPage;
 };
 
 // The backlog's records as "voice|speaker|script|line|text", without the
@@ -113,6 +128,9 @@ std::vector<std::string> BacklogPages();
 // player's names put in.
 std::vector<std::string> TranscriptBranch(const std::string& branch, const std::string& given,
                                           const std::string& family);
+// The music of each page of one branch of the transcript, as
+// DemoRun::PageMusic notes it.
+std::vector<std::string> TranscriptMusic(const std::string& branch);
 // A play variable, else a system variable, by name (0 when neither has it).
 int ScriptValue(const std::string& name);
 // Every tag the executor sent to a command since the run began, with its count.

@@ -133,7 +133,11 @@ TEST(DemoScenario, TranscriptPagesStandWhereTheScriptsPutThem)
         std::istringstream split(row);
         for (std::string field; std::getline(split, field, '\t');)
             fields.push_back(field);
-        ASSERT_EQ(fields.size(), 5u) << row;
+        ASSERT_EQ(fields.size(), 6u) << row;
+        // The music is "-" or a song the game has.
+        EXPECT_TRUE(fields[5] == "-" || fs::is_regular_file(Testing::GameDir() / "Resource" / "Sound" / "BGM" /
+                                                             (fields[5] + ".ogg")))
+            << row;
         const Lines source = SourceLines(fields[2]);
         const size_t line = std::stoul(fields[3]);
         ASSERT_LT(line, source.size()) << row;
@@ -164,7 +168,7 @@ TEST(DemoScenario, TranscriptPagesStandWhereTheScriptsPutThem)
         EXPECT_EQ(text, fields[4]) << row;
         ++pages;
     }
-    EXPECT_GE(pages, 10u);
+    EXPECT_GE(pages, 30u);
 }
 
 TEST(DemoScenario, TheConverterNamesWhatCodePage932CannotHold)

@@ -196,7 +196,8 @@ TEST_F(FlowCommandTest, JumpsToFilesAndLabels)
         EXPECT_EQ(Conductor().scriptFile, c.file);
         if (c.ran.size() == 1) {
             EXPECT_EQ(Conductor().stateId, 0);
-            EXPECT_TRUE(rig.log.Contains("scenario file open error"));
+            EXPECT_TRUE(rig.log.Contains("scenario file open error") ||
+                        rig.log.Contains("scenario file name refused"));
         }
     }
     EXPECT_TRUE(rig.log.Contains("scenario file open error(missing)"));
@@ -298,10 +299,13 @@ TEST_F(FlowCommandTest, ValueWritesWithItsSignRules)
         {"p", 10, "+ 3", 10, "valueは数字で指定してください。(+ 3)"},
         {"p", 10, "3x", 10, "valueは数字で指定してください。(3x)"},
         {"p", 10, "", 10, "<value>：valueの指定が必要です。"},
-        {"p", 10, "123456789012345678901234567890", INT_MAX, ""},
-        {"p", INT_MAX - 1, "+5", INT_MAX, ""},
-        {"p", INT_MIN + 1, "-5", INT_MIN, ""},
-        {"p", 0, "-2147483648", -INT_MAX, ""},
+        // A value cut to the int range says which variable and to what.
+        {"p", 10, "123456789012345678901234567890", INT_MAX,
+         "<value>：intの範囲を超えたため、pを2147483647にしました。(123456789012345678901234567890)"},
+        {"p", INT_MAX - 1, "+5", INT_MAX, "<value>：intの範囲を超えたため、pを2147483647にしました。(+5)"},
+        {"p", INT_MIN + 1, "-5", INT_MIN, "<value>：intの範囲を超えたため、pを-2147483648にしました。(-5)"},
+        {"p", 0, "-2147483648", -INT_MAX, "<value>：intの範囲を超えたため、pを-2147483647にしました。(-2147483648)"},
+        {"p", 0, "2147483647", INT_MAX, ""},
         {"nope", 0, "1", 0, "<value>：変数が見つかりません。(nope)"},
         {"", 0, "1", 0, "<value>：nameの指定が必要です。"},
         {"sys", 0, "+4", 4, ""},                // a system variable
@@ -327,6 +331,8 @@ TEST_F(FlowCommandTest, ValueWritesWithItsSignRules)
         EXPECT_EQ(value, c.expected);
         if (*c.logged != '\0') {
             EXPECT_TRUE(rig.log.Contains(c.logged)) << rig.log.All();
+        } else {
+            EXPECT_FALSE(rig.log.Contains("<value>")) << rig.log.All();
         }
     }
 }
@@ -435,7 +441,12 @@ TEST_F(FlowCommandTest, WaitResultsAndDurations)
         {"<wait key=\"1\" time=\"200\">", Scenario::PlayNormal, 0, 3, 200, ""},
         {"<wait time=\"-1\">", Scenario::PlayNormal, 0, 3, 0, "<wait>：timeは0以上を指定してください。(-1)"},
         {"<wait time=\"abc\">", Scenario::PlayNormal, 0, 3, 0, ""},
-        {"<wait time=\"2147483648\">", Scenario::PlayNormal, 0, 3, INT_MAX, ""},
+        // Beyond the int range: a script error, waited as a negative time.
+        {"<wait time=\"2147483648\">", Scenario::PlayNormal, 0, 3, 0,
+         "<wait>：timeがintの範囲を超えています。負の値として扱います。(2147483648)"},
+        {"<wait time=\"99999999999\">", Scenario::PlayNormal, 0, 3, 0,
+         "<wait>：timeがintの範囲を超えています。負の値として扱います。(99999999999)"},
+        {"<wait time=\"2147483647\">", Scenario::PlayNormal, 0, 3, INT_MAX, ""},
         {"<wait>", Scenario::PlayNormal, 0, 1, 0, ""},
         {"<wait time=\"500\">", Scenario::PlayJump, 0, 1, kUntouched, ""},
         {"<wait key=\"true\">", Scenario::PlayNormal, 1, 1, kUntouched, ""},

@@ -105,6 +105,41 @@ TEST_F(HistorySceneTest, TenRecordsPageUpAndDown)
     EXPECT_GT(screen->Entry(0).GetBody().GetLetterCount(), 0u);
 }
 
+// A long page with a "<" that starts no tag comes back whole, its lines
+// wrapped inside the entry's frame.
+TEST_F(HistorySceneTest, ALongPageWithAStrayLessThanShowsEveryLetterWrapped)
+{
+    rig = std::make_unique<ScreenRig>();
+    ASSERT_TRUE(rig->Ok());
+    std::string line = "1<2";
+    for (int k = 0; k < 60; ++k)
+        line += "あ";
+    rig->WriteScript("long", {"＠少女", line, "<pb>", "次<pb>"});
+    rig->Start("long");
+    HistoryManager& history = *HistoryManager::GetInstance();
+    for (int frames = 0; frames < 400 && history.GetCount() < 1; ++frames) {
+        if (rig->Conductor().stateId == 5)
+            rig->Click();
+        rig->Frame();
+    }
+    ASSERT_EQ(history.GetCount(), 1);
+    const size_t pageLetters = rig->Box()->body.GetLetterCount();
+    ASSERT_EQ(pageLetters, 63u);
+    HistoryScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const Objects::Text& body = screen->Entry(0).GetBody();
+    EXPECT_EQ(body.GetLetterCount(), pageLetters);
+    ASSERT_GT(body.wrapExtent, 0);
+    int rows = 0;
+    int lastY = -1;
+    for (const auto& letter : body.letters) {
+        EXPECT_LE(letter->x + letter->GetWidth() + body.letterSpacing, body.wrapExtent);
+        rows += letter->y != lastY ? 1 : 0;
+        lastY = letter->y;
+    }
+    EXPECT_GT(rows, 1);
+}
+
 TEST_F(HistorySceneTest, TwoRecordsFillTwoEntries)
 {
     Play(2);

@@ -117,19 +117,28 @@ TEST(NameEntryScene, ResetRestoresTheDefaultName)
     EXPECT_EQ(entry->GetTextEdit().active, 1);
 }
 
-// OK with an empty field only turns editing on.
+// OK with an empty field turns editing on and says why it was refused: the
+// hint under the field shows until a letter is typed.
 TEST(NameEntryScene, OkWithoutANameKeepsEditing)
 {
     ScreenRig rig;
     ASSERT_TRUE(rig.Ok());
     NameEntryScene* entry = OpenReadyEntry(rig);
     ASSERT_NE(entry, nullptr);
+    Objects::Object* hint = entry->GetLayout().FindChild(NameEntryScene::EmptyNameHint);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->visible, 0);
     entry->GetTextEdit().SetEnteredText("");
     entry->GetTextEdit().active = 0;
     ASSERT_TRUE(rig.ClickChild("nameentry_ok"));
     rig.Frame(Controls::Button::ZoomUpdates + 1);
     EXPECT_EQ(entry->GetPhase(), NameEntryScene::Entry);
     EXPECT_EQ(entry->GetTextEdit().active, 1);
+    EXPECT_EQ(hint->visible, 1);
+    EXPECT_EQ(hint->alpha, 255);
+    entry->GetTextEdit().SetEnteredText("あ");
+    rig.Frame();
+    EXPECT_EQ(hint->visible, 0);
 }
 
 // The accepted name, as the story will show it: the characters that would

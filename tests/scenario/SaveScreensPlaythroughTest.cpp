@@ -160,9 +160,13 @@ TEST(SaveScreensPlaythrough, SavesFromTheToolbarAndLoadsFromTheTitleAfterARestar
             EXPECT_TRUE(std::filesystem::is_regular_file(Saves().GetThumbnailPath(id))) << id;
         }
 
-        // The backlog's return to an earlier page puts the game back on it.
-        ASSERT_TRUE(run.PlayUntil(Mode::Normal,
-                                  [&] { return Testing::BacklogPages().size() >= pages + 3 && WaitsOnPage(run); }));
+        // The backlog's return to an earlier page puts the game back on it,
+        // from a page of the dialogue window (the monologue's toolbar has no
+        // backlog button).
+        ASSERT_TRUE(run.PlayUntil(Mode::Normal, [&] {
+            return Testing::BacklogPages().size() >= pages + 5 && WaitsOnPage(run) &&
+                   run.Scenario()->GetCurrentTextBox()->FindButton("tbD_HISTORY") != nullptr;
+        }));
         ASSERT_FALSE(run.OnTitle());
         ClickToolbar(run, "tbD_HISTORY");
         auto* history = run.CurrentAs<Scenes::HistoryScene>();

@@ -79,7 +79,10 @@ TEST_F(ScenarioExecutorTest, EachModeRunsDefersOrDropsAsTheElementAsks)
         {Scenario::PlayNormal, "se", "abc", 0, Outcome::Now, ""},
         {Scenario::PlayNormal, "se", "0", 0, Outcome::Now, ""},
         {Scenario::PlayNormal, "se", "-5", 0, Outcome::Now, ""},
-        {Scenario::PlayNormal, "se", "99999999999", 0, Outcome::Deferred, ""},
+        // Beyond the int range: a script error, run at once as a negative time.
+        {Scenario::PlayNormal, "se", "99999999999", 0, Outcome::Now, "<se>：timeがintの範囲を超えています。負の値として扱います。(99999999999)"},
+        {Scenario::PlayNormal, "move", "-99999999999", 0, Outcome::Now, "<move>：timeがintの範囲を超えています。負の値として扱います。(-99999999999)"},
+        {Scenario::PlayNormal, "se", "2147483647", 0, Outcome::Deferred, ""},
         {Scenario::PlayNormal, "letter", "abc", 0, Outcome::Now, "無効なtime指定です。(letter)"},
         {Scenario::PlayNormal, "bgm", "", 1, Outcome::Dropped, ""},
         {Scenario::PlayNormal, "bgm", "500", 1, Outcome::Dropped, ""},

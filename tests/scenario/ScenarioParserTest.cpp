@@ -143,8 +143,8 @@ TEST_F(ScenarioParserTest, ScriptsThatDoNotOpen)
     conductor.Start("there");
     rig.log.Clear();
 
-    // Start goes on playing with nothing, and starts no worker.
-    conductor.Start("missing");
+    // Start goes on playing with nothing, and starts no worker, but says so.
+    EXPECT_FALSE(conductor.Start("missing"));
     EXPECT_EQ(conductor.stateId, 1);
     EXPECT_FALSE(conductor.HasWorker());
     EXPECT_TRUE(rig.log.Contains("scenario file open error(missing)"));
@@ -153,17 +153,24 @@ TEST_F(ScenarioParserTest, ScriptsThatDoNotOpen)
     EXPECT_EQ(conductor.GetPlayQueue().Count(), 0u);
 
     // A jump stops, keeping the previous name; so does a name that leaves the
-    // scenario folder.
-    conductor.Start("there");
-    for (const char* name : {"missing", "../Scenario/there", "/etc/passwd"}) {
-        SCOPED_TRACE(name);
+    // scenario folder, logged as refused rather than missing.
+    EXPECT_TRUE(conductor.Start("there"));
+    struct Case {
+        const char* name;
+        const char* logged;
+    };
+    for (const Case c : {Case{"missing", "scenario file open error(missing)"},
+                         Case{"../Scenario/there", "scenario file name refused(../Scenario/there)"},
+                         Case{"/etc/passwd", "scenario file name refused(/etc/passwd)"}}) {
+        SCOPED_TRACE(c.name);
         rig.log.Clear();
-        conductor.JumpToLine(name, 0);
+        EXPECT_FALSE(conductor.JumpToLine(c.name, 0));
         EXPECT_EQ(conductor.stateId, 0);
         EXPECT_EQ(conductor.scriptFile, "there");
         EXPECT_EQ(conductor.GetPlayQueue().Count(), 0u);
-        EXPECT_TRUE(rig.log.Contains(std::string("scenario file open error(") + name + ")"));
+        EXPECT_TRUE(rig.log.Contains(c.logged)) << rig.log.All();
     }
+    EXPECT_TRUE(conductor.JumpToLine("there", 0));
 }
 
 TEST_F(ScenarioParserTest, BrokenBytesAndLongLinesAreLoggedInScriptOrder)

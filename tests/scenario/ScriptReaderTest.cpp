@@ -85,6 +85,16 @@ TEST_F(ScriptReaderTest, BrokenBytesAreLoggedTenTimesAtMostPerScript)
     EXPECT_EQ(log.Messages().size(), 20u);
 }
 
+TEST_F(ScriptReaderTest, ZeroBytesAreBrokenBytesAndTheLineGoesOn)
+{
+    m_dir.Write("Resource/Scenario/zero.qv", std::string("ok\r\na\0b\0\x82\xa0\r\nc\n", 14));
+    Testing::LogCapture log;
+    EXPECT_EQ(Read(1, "zero.qv"), (Lines{"ok", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "あ", "c"}));
+    const Lines messages = log.Messages();
+    ASSERT_EQ(messages.size(), 1u) << log.All();
+    EXPECT_NE(messages[0].find("zero.qv: line 2: 2 "), std::string::npos) << messages[0];
+}
+
 TEST_F(ScriptReaderTest, EdgesOfTheLineRules)
 {
     struct Case {
@@ -94,8 +104,9 @@ TEST_F(ScriptReaderTest, EdgesOfTheLineRules)
     const std::vector<Case> cases = {
         {"", {}},                                  // an empty file has no line
         {"a", {"a"}},                              // a last single byte counts
-        {"a\rb\r\r\n", {"a\rb"}},                  // a CR without LF stays; trailing CRs go
-        {std::string("a\0b\nc", 5), {"a", "c"}},   // a zero byte ends the line's text
+        {"a\rb\r\r\n", {"a\rb\r"}},                // only the CR of CR LF ends the line
+        {"\r\r\nx\r", {"\r", "x\r"}},             // a lone CR line is a line; CR alone ends none
+        {"a\nb\r\nc\n", {"a", "b", "c"}},          // LF and CR LF mixed
         {"// only\n// comments\n", {"// only", "// comments"}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {

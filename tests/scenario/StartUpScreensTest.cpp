@@ -228,14 +228,14 @@ TEST(StartUpScreens, AnUnregisteredNextSceneReturnsToTheCaller)
     EXPECT_TRUE(rig.log.Contains("next scene not registered: NoSuchScene"));
 }
 
-// The generated logo movie (320 x 180) covers the whole 1024 x 576 screen:
-// its disc in the middle, its blue ground in the far corner.
+// The generated opening movie (320 x 180) covers the whole 1024 x 576
+// screen: its blue, 160 less half the row, reaches the far corner.
 TEST(StartUpScreens, TheMovieIsStretchedOverTheScreen)
 {
     ScreenRig rig;
     ASSERT_TRUE(rig.Ok());
     auto* movie = rig.Open<Scenes::MovieScene>("MovieScene", rig.Current());
-    movie->SetMovieName("Pavon_logo");
+    movie->SetMovieName("opening");
     rig.Settle(); // the cross-fade's picture is gone
     ASSERT_TRUE(movie->Movie().IsOpen());
     Platform::MoviePlayer& player = movie->Movie().Renderer().Player();
@@ -244,9 +244,9 @@ TEST(StartUpScreens, TheMovieIsStretchedOverTheScreen)
     ASSERT_TRUE(player.StepFrame());
     rig.DrawFrame();
     const Testing::Picture screen = Screen();
-    EXPECT_GT(Red(screen.Rgb(512, 288)), 200);
-    EXPECT_LT(Red(screen.Rgb(1016, 570)), 60);
-    EXPECT_GT(Blue(screen.Rgb(1016, 570)), 80);
+    EXPECT_NEAR(Blue(screen.Rgb(8, 8)), 158, 12);
+    EXPECT_NEAR(Blue(screen.Rgb(512, 288)), 115, 12);
+    EXPECT_NEAR(Blue(screen.Rgb(1016, 570)), 71, 12);
 }
 
 } // namespace

@@ -75,10 +75,11 @@ TEST_F(StatusSceneTest, TheGaugesCountUpToTheirValues)
     } cases[] = {{35, 18, "035", 70}, {100, 50, "100", 200}, {150, 75, "150", 200}, {1500, 750, "999", 200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Open({{"ルート選択", 0}, {"葵好感度", 0}, {"澪好感度", c.value}, {"千歳好感度", 0}});
+        Open({{"ルート選択", 0}, {"葵好感度", 0}, {"澪好感度", c.value}, {"千歳好感度", 0}, {"紬好感度", 0},
+              {"灯好感度", 0}, {"凛好感度", 0}});
         auto* state = dynamic_cast<CommonStatusState*>(screen->GetState());
         ASSERT_NE(state, nullptr);
-        // A value of 0 makes no gauge.
+        // A value of 0 makes no gauge (the demo's new run starts the others above 0).
         ASSERT_EQ(state->Gauges().size(), 1u);
         CommonStatusState::Progress& gauge = *state->Gauges()[0];
         EXPECT_EQ(gauge.current, 0);
@@ -104,7 +105,8 @@ TEST_F(StatusSceneTest, TheGaugesCountUpToTheirValues)
 
 TEST_F(StatusSceneTest, ANegativeAffectionShowsAnEmptyGauge)
 {
-    Open({{"ルート選択", 0}, {"葵好感度", -5}});
+    Open({{"ルート選択", 0}, {"葵好感度", -5}, {"澪好感度", 0}, {"千歳好感度", 0}, {"紬好感度", 0}, {"灯好感度", 0},
+          {"凛好感度", 0}});
     auto* state = dynamic_cast<CommonStatusState*>(screen->GetState());
     ASSERT_NE(state, nullptr);
     ASSERT_EQ(state->Gauges().size(), 1u);

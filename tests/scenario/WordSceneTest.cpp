@@ -210,7 +210,7 @@ TEST_F(WordSceneTest, CountsOfZeroAndAboveNinetyNine)
     }
 }
 
-// The demo's glossary: the second kana type is empty, the first holds eleven.
+// The demo's glossary: the first kana type holds eleven, the second three.
 TEST_F(WordSceneTest, TheDemoGlossaryAndAMissingTable)
 {
     ScreenRig rig;
@@ -219,7 +219,7 @@ TEST_F(WordSceneTest, TheDemoGlossaryAndAMissingTable)
     ASSERT_NE(glossary, nullptr);
     EXPECT_EQ(glossary->GetRows().size(), 11u);
     EXPECT_TRUE(ScrollShown(glossary));
-    EXPECT_EQ(Tab(glossary, 2)->visible, 0);
+    EXPECT_EQ(Tab(glossary, 2)->visible, 1);
     glossary->Back(nullptr);
     rig.Settle();
     ASSERT_TRUE(Testing::UseGameDataBase(""));

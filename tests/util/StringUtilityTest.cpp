@@ -57,13 +57,28 @@ TEST(StringUtilityTest, ReadIntSaturates)
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"42", 42},           {"  -7x", -7},          {"+3", 3},
-                 {"abc", 0},           {"", 0},                {"-", 0},
-                 {"\t\n12 34", 12},    {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
-                 {"99999999999", INT_MAX}, {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN},
-                 {"0x10", 0},          {"1.5", 1}};
-    for (const auto& c : cases)
+        bool cut; // beyond the int range
+    } cases[] = {{"42", 42, false},
+                 {"  -7x", -7, false},
+                 {"+3", 3, false},
+                 {"abc", 0, false},
+                 {"", 0, false},
+                 {"-", 0, false},
+                 {"\t\n12 34", 12, false},
+                 {"2147483647", INT_MAX, false},
+                 {"2147483648", INT_MAX, true},
+                 {"99999999999", INT_MAX, true},
+                 {"-2147483648", INT_MIN, false},
+                 {"-2147483649", INT_MIN, true},
+                 {"-99999999999999999999", INT_MIN, true},
+                 {"0x10", 0, false},
+                 {"1.5", 1, false}};
+    for (const auto& c : cases) {
+        bool cut = !c.cut;
         EXPECT_EQ(Utility::ReadInt(c.text), c.value) << c.text;
+        EXPECT_EQ(Utility::ReadInt(c.text, nullptr, &cut), c.value) << c.text;
+        EXPECT_EQ(cut, c.cut) << c.text;
+    }
     bool read = true;
     EXPECT_EQ(Utility::ReadInt(" -x", &read), 0);
     EXPECT_FALSE(read);

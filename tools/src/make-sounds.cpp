@@ -234,8 +234,10 @@ int main(int argc, char** argv)
     bool ok = true;
 
     // Music. The title theme has a one-bar intro and a four-bar loop; the
-    // daily theme loops from its first sample; the night theme has no loop
-    // comments and loops as a whole.
+    // daily and night themes loop from their first sample. The "bgm" tag
+    // plays a song without loop comments once, so every song a scene stands
+    // on carries them: without, the night would fall silent after its
+    // thirteen seconds.
     {
         const double bar = 60.0 / 96 * 4;
         const Pcm title = MakeMusic(96, {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 65}}, 1, 4, 1.0);
@@ -244,7 +246,7 @@ int main(int argc, char** argv)
         const Pcm daily = MakeMusic(120, {{62, 66, 69}, {59, 62, 66}, {67, 71, 74}, {69, 73, 76}}, 0, 4, 1.2);
         ok &= Write(bgm / "bgm_daily.ogg", daily, 1.2, LoopComments(0, daily.Frames()));
         const Pcm night = MakeMusic(72, {{57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {52, 55, 59}}, 0, 4, 0.6);
-        ok &= Write(bgm / "bgm_night.ogg", night, 1.2);
+        ok &= Write(bgm / "bgm_night.ogg", night, 1.2, LoopComments(0, night.Frames()));
         // The staff roll's song, played once: its length sets the roll's pace.
         const Pcm ending = MakeMusic(90, {{60, 64, 67}, {65, 69, 72}, {62, 65, 69}, {67, 71, 74}}, 0, 4, 0.9);
         ok &= Write(bgm / "dotM20.ogg", ending, 1.2);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -94,7 +95,13 @@ private:
     uint32_t m_seed;
 };
 
-void Sky(Canvas& k, const std::vector<uint32_t>& c)
+void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha);
+void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, double top, int dot, uint32_t rgb);
+
+// A landscape: sky, sun and three hills. Given lines, the first is written
+// large near the top (a screen's title) and the others below it, each on a
+// shadow, so that a title or notice reads over the picture.
+void Sky(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines)
 {
     const uint32_t top = Col(c, 0, 0x4a78c8), horizon = Col(c, 1, 0xf4c8a0), ground = Col(c, 2, 0x3c7850);
     for (int y = 0; y < k.h; ++y)
@@ -110,6 +117,8 @@ void Sky(Canvas& k, const std::vector<uint32_t>& c)
                 k.Blend(x, y, g, std::clamp(y + 1 - top, 0.0, 1.0));
         }
     }
+    if (!lines.empty())
+        Lettering(k, lines, k.w / 2.0, k.h * 0.16, std::max(2, k.w / 256), Col(c, 3, 0xfffaf0));
 }
 
 void Body(Canvas& k, const std::vector<uint32_t>& c)
@@ -152,17 +161,48 @@ void Eyes(Canvas& k, const std::vector<uint32_t>& c)
     }
 }
 
-void Window(Canvas& k, const std::vector<uint32_t>& c)
+// A translucent frame; given lines, they are written inside it in the
+// third colour (a page of text, a locked slot's word).
+void Window(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines)
 {
-    k.RoundRect(0, 0, k.w - 1, k.h - 1, 18, Col(c, 0, 0x182038), 0.78);
+    k.RoundRect(0, 0, k.w - 1, k.h - 1, std::min(18, k.h / 3), Col(c, 0, 0x182038), 0.78);
     k.RoundRect(6, 6, k.w - 7, 10, 2, Col(c, 1, 0xa0b0e0), 0.6);
     k.RoundRect(6, k.h - 11, k.w - 7, k.h - 7, 2, Col(c, 1, 0xa0b0e0), 0.6);
+    if (lines.empty())
+        return;
+    // The largest lettering that fits, a heading (the first of several lines)
+    // twice the size of the rest.
+    const int n = static_cast<int>(lines.size());
+    const int rows = n > 1 ? n + 1 : n;
+    int dot = std::min(3, (k.h - 24) / (rows * 11));
+    for (int i = 0; i < n; ++i) {
+        const int letters = static_cast<int>(lines[static_cast<size_t>(i)].size()) * (i == 0 && n > 1 ? 12 : 6);
+        dot = std::min(dot, (k.w - 24) / std::max(1, letters));
+    }
+    dot = std::max(1, dot);
+    Lettering(k, lines, k.w / 2.0, (k.h - static_cast<double>(rows) * 11 * dot) / 2 + dot, dot, Col(c, 2, 0xffffff));
 }
 
-void Plate(Canvas& k, const std::vector<uint32_t>& c)
+// A rounded plate with a gold rule along its foot, clear of any lettering
+// laid over it. Given labels, the plate is cut into as many cells side by
+// side (or stacked, for a plate taller than wide per cell), each with its
+// label: the name plates that a screen shows one cell of.
+void Plate(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels)
 {
-    k.RoundRect(0, 0, k.w - 1, k.h - 1, k.h / 2.0, Col(c, 0, 0x203050), 0.85);
-    k.RoundRect(8, k.h / 2.0 - 1, k.w - 9, k.h / 2.0 + 1, 1, Col(c, 1, 0xe0c890), 0.8);
+    const int n = std::max<int>(1, static_cast<int>(labels.size()));
+    const bool stacked = !labels.empty() && k.h / n >= 24 && k.w < k.h * n * 3;
+    const int cw = stacked ? k.w : k.w / n, ch = stacked ? k.h / n : k.h;
+    size_t longest = 1;
+    for (const std::string& label : labels)
+        longest = std::max(longest, label.size());
+    const int dot = std::max(1, std::min((ch - 8) / 9, static_cast<int>((cw - 12) / (longest * 6))));
+    for (int i = 0; i < n; ++i) {
+        const double x0 = stacked ? 0 : i * cw, y0 = stacked ? i * ch : 0;
+        k.RoundRect(x0, y0, x0 + cw - 1, y0 + ch - 1, std::min(ch, cw) / 2.0, Col(c, 0, 0x203050), 0.85);
+        k.RoundRect(x0 + 8, y0 + ch - 4, x0 + cw - 9, y0 + ch - 3, 1, Col(c, 1, 0xe0c890), 0.8);
+        if (!labels.empty())
+            Label(k, labels[static_cast<size_t>(i)], x0 + cw / 2.0, y0 + ch / 2.0 - 1, dot, Col(c, 2, 0xfff8e8), 1.0);
+    }
 }
 
 // A one-line text field: a light box inside a darker rim.
@@ -172,8 +212,8 @@ void Field(Canvas& k, const std::vector<uint32_t>& c)
     k.RoundRect(3, 3, k.w - 4, k.h - 4, 6, Col(c, 0, 0xf8f6ee), 1.0);
 }
 
-// A 5 x 7 dot font for the labels of the screens' buttons: capitals and
-// digits; any other character is a blank cell.
+// A 5 x 7 dot font for the labels of the screens' buttons: capitals,
+// digits and the two arrows; any other character is a blank cell.
 const char* const* Glyph(char ch)
 {
     struct Entry {
@@ -217,6 +257,8 @@ const char* const* Glyph(char ch)
         {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
         {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
         {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
+        {'<', {"   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # "}},
+        {'>', {" #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   "}},
     };
     for (const Entry& entry : font)
         if (entry.c == ch)
@@ -243,24 +285,136 @@ void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, ui
     }
 }
 
+// A landscape with the screen's name in its lower left corner, where the
+// screens that fill the rest with slots leave room for it.
+void SkyCorner(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines)
+{
+    Sky(k, c, {});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double width = (static_cast<double>(lines[i].size()) * 6 - 1) * 3;
+        Lettering(k, {lines[i]}, 8 + width / 2, k.h - 33, 3, Col(c, 3, 0xfffaf0));
+    }
+}
+
+// A save slot's frame with the date's and the time's separators between
+// the places of their digits (a slash after the year and the month at
+// x 265 and 320, y 52; a colon at x 230, y 82): the slot draws only digits.
+void SaveBox(Canvas& k, const std::vector<uint32_t>& c)
+{
+    Window(k, c, {});
+    const uint32_t ink = Col(c, 2, 0xf8f0e0);
+    for (const double cx : {265.0, 320.0})
+        for (int i = -8; i <= 8; ++i)
+            k.Ellipse(cx - i * 0.35, 52 + i, 1.3, 1.3, ink, 1.0);
+    k.Ellipse(230, 78, 2, 2, ink, 1.0);
+    k.Ellipse(230, 87, 2, 2, ink, 1.0);
+}
+
+// Name plates cut by a screen at fixed places: the plate of index i (the
+// labels in index order) stands at x 528, 440, 354, 264, 176, 88, 0 and is
+// 88 x `cellH`. The picture gallery names its pages so, the side-story list
+// its groups.
+void NameCells(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels, int cellH)
+{
+    static const int places[] = {528, 440, 354, 264, 176, 88, 0};
+    for (size_t i = 0; i < labels.size() && i < std::size(places); ++i) {
+        Canvas cell(88, cellH);
+        Plate(cell, c, {labels[i]});
+        for (int y = 0; y < cellH; ++y)
+            for (int x = 2; x < 86; ++x)
+                k.Blend(places[i] + x, y, cell.At(x, y) & 0xFFFFFFu, (cell.At(x, y) >> 24) / 255.0);
+    }
+}
+
+// The side-story list's parts: the groups' name plates along the top (40
+// high) and the page numbers 1 to 4 in 40 x 28 cells from (104, 188) down.
+void MemoryParts(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels)
+{
+    NameCells(k, c, labels, 40);
+    for (int page = 0; page * 28 + 188 + 28 <= k.h; ++page) {
+        const double top = 188 + 28.0 * page;
+        k.RoundRect(106, top + 2, 141, top + 25, 8, Col(c, 0, 0x203050), 0.85);
+        Label(k, std::to_string(page + 1), 124, top + 14, 2, Col(c, 2, 0xffffff), 1.0);
+    }
+}
+
+// Lines centred on cx from `top` down, each on a soft shadow.
+void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, double top, int dot, uint32_t rgb)
+{
+    double y = top;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int size = i == 0 && lines.size() > 1 ? dot * 2 : dot;
+        Label(k, lines[i], cx + 1, y + 3.5 * size + 1, size, 0x000000, 0.6);
+        Label(k, lines[i], cx, y + 3.5 * size, size, rgb, 1.0);
+        y += size * 11;
+    }
+}
+
+// Writes text top to bottom in one column centred on cx, from `top`.
+void VerticalLabel(Canvas& k, const std::string& text, double cx, double top, int dot, uint32_t rgb, double alpha)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        Label(k, std::string(1, text[i]), cx, top + (static_cast<double>(i) * 9 + 3.5) * dot, dot, rgb, alpha);
+}
+
+// Columns of vertical captions side by side, one a label, each drawn in
+// `states` looks one column apart (normal, under the pointer, checked):
+// the voice gallery's title strips and the settings' explanations, which
+// the screens cut one column of. Colours: plate, lit plate, lettering.
+void VerticalCaptions(Canvas& k, const std::vector<uint32_t>& c, int states, const std::vector<std::string>& labels)
+{
+    if (labels.empty() || states < 1)
+        return;
+    const int columns = static_cast<int>(labels.size()) * states;
+    const int cw = k.w / columns;
+    const uint32_t plate = Col(c, 0, 0x203050), lit = Col(c, 1, 0xe0c890), ink = Col(c, 2, 0xffffff);
+    const int dot = std::max(1, std::min((cw - 6) / 5, 2));
+    for (int col = 0; col < columns; ++col) {
+        const int state = col % states;
+        const std::string& text = labels[static_cast<size_t>(col / states)];
+        const uint32_t fill = state == 0 ? plate : state == 1 ? lit : Mix(lit, 0xffffff, 0.35);
+        k.RoundRect(col * cw + 1, 1, col * cw + cw - 2, k.h - 2, std::min(cw / 2.0 - 1, 8.0), fill, 0.9);
+        VerticalLabel(k, text, col * cw + cw / 2.0, 8, dot, state == 0 ? ink : plate, 1.0);
+    }
+}
+
 // A labelled button of the game screens: four looks stacked (normal, hover,
 // pressed or checked, disabled); the label is the file name's last part after
 // "_", in capitals ("title_Start.png" reads START). Colours: plate, lit plate,
 // label.
-void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
+// Given labels, they replace the file name's and stand in columns side by
+// side, one button a label, all lettered at one size. A first label
+// "dot=N" fixes that size instead, so that buttons of one row whose words
+// differ in length read alike.
+void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& path, std::vector<std::string> labels)
 {
-    std::string label = std::filesystem::path(path).stem().string();
-    label = label.substr(label.rfind('_') + 1);
-    for (char& ch : label)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const int cell = k.h / 4;
+    int fixedDot = 0;
+    if (!labels.empty() && labels.front().rfind("dot=", 0) == 0) {
+        fixedDot = std::atoi(labels.front().c_str() + 4);
+        labels.erase(labels.begin());
+    }
+    if (labels.empty()) {
+        std::string label = std::filesystem::path(path).stem().string();
+        labels.push_back(label.substr(label.rfind('_') + 1));
+    }
+    size_t longest = 1;
+    for (std::string& label : labels) {
+        for (char& ch : label)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        longest = std::max(longest, label.size());
+    }
+    const int cell = k.h / 4, cw = k.w / static_cast<int>(labels.size());
     const uint32_t plate = Col(c, 0, 0x304870), lit = Col(c, 1, 0x5078b0), mark = Col(c, 2, 0xf0f0f0);
     const uint32_t fills[4] = {plate, lit, Mix(lit, 0xffffff, 0.35), Mix(plate, 0x808080, 0.7)};
-    const int dot = std::max(1, std::min(cell / 12, static_cast<int>(k.w / (label.size() * 6 + 4))));
-    for (int s = 0; s < 4; ++s) {
-        const double top = s * cell;
-        k.RoundRect(2, top + 2, k.w - 3, top + cell - 3, cell / 4.0, fills[s], 0.95);
-        Label(k, label, k.w / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark, s == 3 ? 0.45 : 1.0);
+    const int dot = fixedDot > 0 ? fixedDot : std::max(1, std::min(cell / 12, static_cast<int>(cw / (longest * 6 + 4))));
+    for (size_t b = 0; b < labels.size(); ++b) {
+        const double left = static_cast<double>(b) * cw;
+        for (int s = 0; s < 4; ++s) {
+            const double top = s * cell;
+            k.RoundRect(left + 2, top + 2, left + cw - 3, top + cell - 3, std::min(cell, cw) / 4.0, fills[s], 0.95);
+            Label(k, labels[b], left + cw / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark,
+                  s == 3 ? 0.45 : 1.0);
+        }
     }
 }
 
@@ -292,26 +446,15 @@ void Credits(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
         Label(k, lines[i], k.w / 2.0, k.h * (0.4 + 0.15 * static_cast<double>(i)), i == 0 ? 7 : 5, ink, 1.0);
 }
 
-// A strip of captions side by side, one every 20 pixels: each a band of its
-// own shade with its number, so that the window showing it tells which.
-void CaptionStrip(Canvas& k, const std::vector<uint32_t>& c)
-{
-    const uint32_t from = Col(c, 0, 0x203050), to = Col(c, 1, 0xe0c890);
-    for (int i = 0; i * 20 < k.w; ++i) {
-        const uint32_t band = Mix(from, to, std::min(1.0, i / 11.0));
-        k.RoundRect(i * 20, 0, i * 20 + 19, k.h - 1, 2, band, 0.9);
-        Label(k, std::to_string(i % 10), i * 20 + 10, k.h / 2.0, 2, Col(c, 2, 0xffffff), 1.0);
-    }
-}
-
 // The save screens' glyphs in cells of 20 x k.h pixels: the digits 0 to 9,
-// one blank cell (the date of an empty slot), then one emblem a further
+// one dash (each digit of an empty slot's date), then one emblem a further
 // colour (the routes, the last one for an empty slot).
 void Glyphs(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t ink = Col(c, 0, 0xf8f0e0);
     for (int d = 0; d < 10; ++d)
         Label(k, std::to_string(d), d * 20 + 10, k.h / 2.0, 2, ink, 1.0);
+    k.RoundRect(204, k.h / 2.0 - 1, 215, k.h / 2.0 + 1, 1, ink, 0.8);
     for (size_t e = 1; e < c.size(); ++e) {
         const double cx = (10 + static_cast<double>(e)) * 20 + 10;
         k.Ellipse(cx, k.h / 2.0, 8, 8, c[e], 1.0);
@@ -319,32 +462,38 @@ void Glyphs(Canvas& k, const std::vector<uint32_t>& c)
 }
 
 // The status screen's parts: the gauge digits in 56 x 48 cells from (132, 0)
-// (0 to 4, then 5 to 9 a row lower), the gauge picture at x 420 (40 wide,
-// its full height 200), and the soul digits from (448, 348) running 1 to 9
-// and then 0.
+// (0 to 4, then 5 to 9 a row lower), each drawn in its cell's left 36 pixels
+// (the counters show that much of a cell, so three fit under one gauge);
+// the gauge picture at x 420 (40 wide, its full height 200); and the soul
+// digits from (448, 348) running 1 to 9 and then 0, centred in their cells.
 void StatusParts(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t ink = Col(c, 0, 0xf8f0e0);
     for (int d = 0; d < 10; ++d) {
-        Label(k, std::to_string(d), 132 + 56 * (d % 5) + 28, 48 * (d / 5) + 24, 4, ink, 1.0);
+        Label(k, std::to_string(d), 132 + 56 * (d % 5) + 18, 48 * (d / 5) + 24, 4, ink, 1.0);
         const int n = d == 0 ? 10 : d;
         Label(k, std::to_string(d), 448 + 56 * ((n - 1) % 5) + 28, 348 + 48 * ((n - 1) / 5) + 24, 4,
               Col(c, 1, 0xf0c060), 1.0);
     }
     for (int y = 0; y < 200; ++y) {
         const uint32_t shade = Mix(Col(c, 2, 0xe05080), Col(c, 1, 0xf0c060), y / 199.0);
-        k.RoundRect(420, y, 459, y, 0, shade, 1.0);
+        for (int x = 420; x < 460; ++x)
+            k.Blend(x, y, x == 420 || x == 459 ? Mix(shade, 0xffffff, 0.4) : shade, 1.0);
     }
 }
 
-// Square cells side by side, one a colour, each with its number: the
-// backlog's speaker pictures.
-void Cells(Canvas& k, const std::vector<uint32_t>& c)
+// Square cells side by side, one a colour, each with its number, or with
+// its label when labels are given: the backlog's speaker pictures.
+void Cells(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels)
 {
+    size_t longest = 1;
+    for (const std::string& label : labels)
+        longest = std::max(longest, label.size());
+    const int dot = std::max(1, std::min(4, (k.h - 12) / static_cast<int>(longest * 6)));
     for (size_t i = 0; i < c.size() && static_cast<int>(i) * k.h < k.w; ++i) {
         const double left = static_cast<double>(i) * k.h;
         k.RoundRect(left + 4, 4, left + k.h - 5, k.h - 5, 12, c[i], 0.95);
-        Label(k, std::to_string(i), left + k.h / 2.0, k.h / 2.0, 4, 0xffffff, 1.0);
+        Label(k, i < labels.size() ? labels[i] : std::to_string(i), left + k.h / 2.0, k.h / 2.0, dot, 0xffffff, 1.0);
     }
 }
 
@@ -413,7 +562,8 @@ void ChoiceBar(Canvas& k, const std::vector<uint32_t>& c)
 // four looks stacked (normal, hover, pressed, disabled) with a mark of its
 // own: save (a filled square), load (an open square), quick save (a disc),
 // quick load (a ring), auto (a triangle), skip (two triangles), jump (a
-// triangle against a bar). Colours: plate, hover plate, mark.
+// triangle against a bar), with its word below. Colours: plate, hover
+// plate, mark.
 void Toolbar(Canvas& k, const std::vector<uint32_t>& c)
 {
     const int cellW = k.w / 7, cellH = k.h / 4;
@@ -426,11 +576,14 @@ void Toolbar(Canvas& k, const std::vector<uint32_t>& c)
                 k.Blend(x, y, mark, alpha * std::clamp(half - std::abs(y + 0.5 - cy) + 0.5, 0.0, 1.0));
             }
     };
+    static const char* const words[7] = {"SAVE", "LOAD", "QSAVE", "QLOAD", "AUTO", "SKIP", "JUMP"};
     for (int button = 0; button < 7; ++button) {
         for (int s = 0; s < 4; ++s) {
             const double left = button * cellW, top = s * cellH;
             k.RoundRect(left + 2, top + 2, left + cellW - 3, top + cellH - 3, cellH / 3.0, fills[s], 0.92);
-            const double cx = left + cellW / 2.0, cy = top + cellH / 2.0, r = cellH * 0.26;
+            // The word under a small mark: what the button does, not only a sign.
+            Label(k, words[button], left + cellW / 2.0, top + cellH - 7.5, 1, mark, s == 3 ? 0.45 : 1.0);
+            const double cx = left + cellW / 2.0, cy = top + cellH * 0.34, r = cellH * 0.16;
             const double a = s == 3 ? 0.45 : 1.0;
             switch (button) {
             case 0: k.RoundRect(cx - r, cy - r, cx + r, cy + r, 1, mark, a); break;
@@ -526,7 +679,7 @@ void CharacterSheet(Canvas& k, const std::vector<uint32_t>& c)
 void AdvSheet(Canvas& k, const std::vector<uint32_t>& c)
 {
     Canvas plate(328, 60);
-    Plate(plate, c);
+    Plate(plate, c, {});
     Paste(k, plate, 244, 172);
 }
 
@@ -550,6 +703,7 @@ bool Save(const Canvas& k, const std::filesystem::path& path)
 #include "EffectPictures.h"
 #include "OverlayPictures.h"
 #include "FlightPictures.h"
+#include "StoryPictures.h"
 
 int main(int argc, char** argv)
 {
@@ -574,18 +728,36 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qvpicgen: bad line: %s\n", line.c_str());
             return 1;
         }
+        // Colours, then after "--" the lettering: labels or lines split at "|".
         std::vector<uint32_t> colours;
+        std::vector<std::string> labels;
         std::string hex;
-        while (in >> hex)
+        while (in >> hex && hex != "--")
             colours.push_back(static_cast<uint32_t>(std::stoul(hex, nullptr, 16)));
+        if (hex == "--") {
+            std::string rest;
+            std::getline(in, rest);
+            std::istringstream parts(rest);
+            std::string label;
+            while (std::getline(parts, label, '|')) {
+                const size_t first = label.find_first_not_of(' '), last = label.find_last_not_of(' ');
+                labels.push_back(first == std::string::npos ? std::string() : label.substr(first, last - first + 1));
+            }
+        }
         Canvas k(w, h);
-        if (kind == "sky") Sky(k, colours);
+        if (kind == "sky") Sky(k, colours, labels);
         else if (kind == "body") Body(k, colours);
         else if (kind == "face") Face(k, colours);
         else if (kind == "charsheet") CharacterSheet(k, colours);
         else if (kind == "eyes") Eyes(k, colours);
-        else if (kind == "window") Window(k, colours);
-        else if (kind == "plate") Plate(k, colours);
+        else if (kind == "window") Window(k, colours, labels);
+        else if (kind == "plate") Plate(k, colours, labels);
+        else if (kind == "namecells") NameCells(k, colours, labels, h);
+        else if (kind == "memoryparts") MemoryParts(k, colours, labels);
+        else if (kind == "skycorner") SkyCorner(k, colours, labels);
+        else if (kind == "savebox") SaveBox(k, colours);
+        else if (kind == "vcaptions1") VerticalCaptions(k, colours, 1, labels);
+        else if (kind == "vcaptions3") VerticalCaptions(k, colours, 3, labels);
         else if (kind == "advsheet") AdvSheet(k, colours);
         else if (kind == "field") Field(k, colours);
         else if (kind == "button") Button(k, colours);
@@ -595,12 +767,11 @@ int main(int argc, char** argv)
         else if (kind == "answer_yes") AnswerButton(k, colours, false);
         else if (kind == "answer_no") AnswerButton(k, colours, true);
         else if (kind == "choicebar") ChoiceBar(k, colours);
-        else if (kind == "labelbutton") LabelButton(k, colours, path);
-        else if (kind == "captions") CaptionStrip(k, colours);
+        else if (kind == "labelbutton") LabelButton(k, colours, path, labels);
         else if (kind == "credits") Credits(k, colours, path);
         else if (kind == "disc") Disc(k, colours);
         else if (kind == "glyphs") Glyphs(k, colours);
-        else if (kind == "cells") Cells(k, colours);
+        else if (kind == "cells") Cells(k, colours, labels);
         else if (kind == "statusparts") StatusParts(k, colours);
         else if (kind == "blank") (void)colours; // fully transparent: a placeholder's picture
         else if (kind == "rule_lr") Rule(k, false);
@@ -608,6 +779,7 @@ int main(int argc, char** argv)
         else if (EffectPicture(kind, k, colours)) {}
         else if (OverlayPicture(kind, k, colours)) {}
         else if (FlightPicture(kind, k, colours)) {}
+        else if (StoryPicture(kind, k, colours)) {}
         else {
             std::fprintf(stderr, "qvpicgen: unknown generator %s\n", kind.c_str());
             return 1;

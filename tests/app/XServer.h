@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace Testing {
+
+// An X server of the test's own (Xvfb, on a display it finds free) and the
+// few Xlib calls a window manager's kill needs, looked up at run time so that
+// the tests link no Xlib. Display() is empty when either is missing.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& Display() const { return m_display; }
+    // Waits (up to a minute) until a top-level window is shown, then
+    // destroys every shown one, as a window manager's kill does; the number
+    // destroyed.
+    int DestroyShownWindows();
+
+private:
+    void* m_xlib = nullptr;
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+} // namespace Testing

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "data/VariableManager.h"
+#include "graphics/TextureBoard.h"
+#include "objects/BoardObject.h"
+#include "platform/MoviePlayer.h"
+#include "screens/ConfigScene.h"
+#include "screens/LogoScene.h"
+#include "screens/NameEntryScene.h"
+#include "screens/PlayDataParts.h"
+#include "screens/TitleScene.h"
+#include "scenario/ScenarioScene.h"
+#include "screens/SaveLoadScene.h"
+#include "screens/SpecialGraphicScene.h"
+#include "screens/SpecialSoundScene.h"
+#include "screens/SpecialSubScenarioScene.h"
+#include "screens/SpecialVoiceScene.h"
+#include "screens/StatusScene.h"
+#include "screens/WordScene.h"
+#include "tests/scenario/ExtrasRig.h"
+#include "util/StringUtility.h"
+
+// What the demo's screens look like to a player, frame by frame: every
+// picture a screen shows is compared, pixel by pixel, with a reference the
+// test makes itself from the same layout: the frame drawn without that
+// picture, with the cell the screen should show cut from the picture file
+// and laid over it. A number sheet drawn whole, a wrong cell or an empty
+// screen each differ from it.
+namespace {
+
+using Testing::ExtrasRig;
+using Testing::Picture;
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// A picture of the built demo below its texture folder, as 0xAARRGGBB.
+Picture LoadPicture(const std::string& relative)
+{
+    Picture out;
+    const std::string path = (Testing::GameDir() / "Resource" / "Texture" / "UI" / relative).string();
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr)
+        return out;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (argb == nullptr)
+        return out;
+    out.width = argb->w;
+    out.height = argb->h;
+    out.argb.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch),
+                    out.width, out.argb.begin() + static_cast<ptrdiff_t>(y) * out.width);
+    SDL_FreeSurface(argb);
+    return out;
+}
+
+int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+// Straight-alpha source over an opaque pixel.
+uint32_t Over(uint32_t source, uint32_t under)
+{
+    const int a = Channel(source, 24);
+    uint32_t out = 0xFF000000u;
+    for (int s = 0; s < 24; s += 8)
+        out |= static_cast<uint32_t>((Channel(source, s) * a + Channel(under, s) * (255 - a) + 127) / 255) << s;
+    return out;
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(Channel(a, s) - Channel(b, s)) > 4)
+            return false;
+    return true;
+}
+
+Picture Frame(ExtrasRig& rig)
+{
+    rig.Manager().Draw();
+    return Testing::ScreenPicture();
+}
+
+// The frame shows, at `at`, the cell at (u, v) of `picture` over what the
+// frame holds there without it, and nothing of it in a band around `at`.
+// `hide` and `show` take the picture out of the frame and put it back.
+void ExpectCell(ExtrasRig& rig, const Picture& picture, Rect at, int u, int v, const std::function<void()>& hide,
+                const std::function<void()>& show, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_GT(picture.width, 0) << "picture not built";
+    ASSERT_LE(u + at.w, picture.width);
+    ASSERT_LE(v + at.h, picture.height);
+    const Picture with = Frame(rig);
+    hide();
+    const Picture without = Frame(rig);
+    show();
+    int inside = 0, around = 0, drawn = 0;
+    constexpr int kBand = 24;
+    for (int y = std::max(0, at.y - kBand); y < std::min(with.height, at.y + at.h + kBand); ++y)
+        for (int x = std::max(0, at.x - kBand); x < std::min(with.width, at.x + at.w + kBand); ++x) {
+            const bool in = x >= at.x && x < at.x + at.w && y >= at.y && y < at.y + at.h;
+            if (!in) {
+                around += Near(with.At(x, y), without.At(x, y)) ? 0 : 1;
+                continue;
+            }
+            const uint32_t expected = Over(picture.At(u + x - at.x, v + y - at.y), without.At(x, y));
+            inside += Near(with.At(x, y), expected) ? 0 : 1;
+            drawn += Near(with.At(x, y), without.At(x, y)) ? 0 : 1;
+        }
+    EXPECT_EQ(inside, 0) << "pixels unlike the cell at (" << u << ", " << v << ")";
+    EXPECT_EQ(around, 0) << "pixels drawn outside the cell's rectangle";
+    EXPECT_GT(drawn, at.w * at.h / 10) << "the picture adds next to nothing to the frame";
+}
+
+// A board or button of the current screen's layout, hidden by its flag.
+void ExpectChildCell(ExtrasRig& rig, const std::string& child, const std::string& file, int u, int v)
+{
+    Objects::Object* object = rig.Current()->GetLayout().FindChild(child);
+    ASSERT_NE(object, nullptr) << child;
+    const Rect at{static_cast<int>(object->x), static_cast<int>(object->y), object->GetWidth(), object->GetHeight()};
+    ExpectCell(
+        rig, LoadPicture(file), at, u, v, [&] { object->visible = 0; }, [&] { object->visible = 1; }, child);
+}
+
+class DemoScreensLook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.Ok());
+        // The pointer rests where no screen has a button.
+        Testing::ScreenRig::Move(1020, 300);
+    }
+    ExtrasRig rig;
+};
+
+TEST_F(DemoScreensLook, PictureGallery)
+{
+    ASSERT_NE(rig.OpenGallery<Scenes::SpecialGraphicScene>("SpecialGraphicScene"), nullptr);
+    // The first page's plate names its heroine; the rest of the plate sheet
+    // stays out of the frame.
+    ExpectChildCell(rig, "sp_gallery_name", "Special/sp_nameplate.png", 528, 0);
+    // A fresh save has every picture locked: each slot shows as locked.
+    ExpectChildCell(rig, "sp_gallery_item02", "Special/sp_item_locked.png", 0, 0);
+}
+
+TEST_F(DemoScreensLook, MusicRoomNamesEachTrack)
+{
+    Testing::SetSystem("BGM_TITLE", 1);
+    ASSERT_NE(rig.OpenGallery<Scenes::SpecialSoundScene>("SpecialSoundScene"), nullptr);
+    // A heard track is enabled, the others wait; each has its own title.
+    ExpectChildCell(rig, "sp_sound_title01", "Special/sp_sound_title.png", 0, 0);
+    ExpectChildCell(rig, "sp_sound_title02", "Special/sp_sound_title.png", 300, 120);
+    ExpectChildCell(rig, "sp_sound_title03", "Special/sp_sound_title.png", 600, 120);
+}
+
+TEST_F(DemoScreensLook, VoiceGalleryShowsOneTitleAStrip)
+{
+    auto* gallery = rig.OpenGallery<Scenes::SpecialVoiceScene>("SpecialVoiceScene");
+    ASSERT_NE(gallery, nullptr);
+    ExpectChildCell(rig, "sp_voice_name", "Special/sp_voice_name.png", 0, 0);
+    ExpectChildCell(rig, "sp_voice_chara02", "Special/sp_voice_chara.png", 120, 120);
+    ExpectChildCell(rig, "sp_voice_VOL2", "Special/sp_voice_vol.png", 120, 120);
+    const Picture titles = LoadPicture("sp_exvoice_02_ch1_1.png");
+    constexpr int kStripX[] = {894, 834, 774, 714, 654};
+    for (int b = 0; b < Scenes::SpecialVoiceScene::StripCount; ++b) {
+        Drawing::TextureBoard* strip = gallery->GetStrip(b);
+        ASSERT_NE(strip, nullptr);
+        const Rect at{kStripX[b], 176, Scenes::SpecialVoiceScene::StripWidth, Scenes::SpecialVoiceScene::StripHeight};
+        ExpectCell(
+            rig, titles, at, 180 * b, 0, [&] { strip->x += 2000; }, [&] { strip->x -= 2000; },
+            "strip " + std::to_string(b));
+    }
+}
+
+TEST_F(DemoScreensLook, SideStoriesStayInsideTheirColumns)
+{
+    ASSERT_NE(rig.OpenGallery<Scenes::SpecialSubScenarioScene>("SpecialSubScenarioScene"), nullptr);
+    ExpectChildCell(rig, "sp_memory_ch02", "Special/sp_memory_tab.png", 120, 0);
+    // Titles and locked question marks end inside the columns' frames: below
+    // them the frame is the background picture.
+    const Picture frame = Frame(rig);
+    const Picture background = LoadPicture("Special/sp_gallery_bg.png");
+    ASSERT_EQ(background.width, frame.width);
+    for (int k = 1; k <= 9; ++k) {
+        const Objects::Object* column = rig.Current()->GetLayout().FindChild(Utility::AppendTwoDigits("Memory_cursor_", k));
+        ASSERT_NE(column, nullptr);
+        const int bottom = static_cast<int>(column->y) + column->GetHeight();
+        int spilled = 0;
+        for (int y = bottom; y < 510; ++y)
+            for (int x = static_cast<int>(column->x); x < static_cast<int>(column->x) + column->GetWidth(); ++x)
+                spilled += Near(frame.At(x, y), background.At(x, y) | 0xFF000000u) ? 0 : 1;
+        EXPECT_EQ(spilled, 0) << "column " << k << " spills below y " << bottom;
+    }
+}
+
+TEST_F(DemoScreensLook, GlossaryShowsItsSecondTabAndLightPlates)
+{
+    ASSERT_NE(rig.OpenGallery<Scenes::WordScene>("WordScene"), nullptr);
+    ExpectChildCell(rig, "word_02", "Special/word_02.png", 0, 0);
+    // Locked entries are written in black: on a light plate they read.
+    const Objects::Object* entry = rig.Current()->GetLayout().FindChild("word_box01");
+    ASSERT_NE(entry, nullptr);
+    const Picture frame = Frame(rig);
+    int dark = 0, light = 0;
+    for (int y = static_cast<int>(entry->y); y < static_cast<int>(entry->y) + entry->GetHeight(); ++y)
+        for (int x = static_cast<int>(entry->x); x < static_cast<int>(entry->x) + entry->GetWidth(); ++x) {
+            const uint32_t c = frame.At(x, y);
+            const int luminance = (Channel(c, 16) * 3 + Channel(c, 8) * 6 + Channel(c, 0)) / 10;
+            dark += luminance < 90 ? 1 : 0;
+            light += luminance > 180 ? 1 : 0;
+        }
+    EXPECT_GT(dark, 40) << "no lettering";
+    EXPECT_GT(light, entry->GetWidth() * entry->GetHeight() / 2) << "the lettering stands on a dark ground";
+}
+
+TEST_F(DemoScreensLook, SettingsExplainTheSettingUnderThePointer)
+{
+    ASSERT_NE(rig.OpenGallery<Scenes::ConfigScene>("ConfigScene"), nullptr);
+    struct Case {
+        const char* menu;
+        int column;
+    } cases[] = {{"config_menu01", 0}, {"config_menu03", 2}, {"config_menu11", 10}};
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(rig.ChildCentre(c.menu, x, y));
+        Testing::ScreenRig::Move(x, y);
+        rig.Frame();
+        ExpectChildCell(rig, "textbox", "Config/config_explain.png", 20 * c.column, 0);
+    }
+    // Over a voice switch, the plate names whose voice it is.
+    int x = 0, y = 0;
+    ASSERT_TRUE(rig.ChildCentre("config_selectbox02", x, y));
+    Testing::ScreenRig::Move(x, y);
+    rig.Frame();
+    ExpectChildCell(rig, "chara_name02", "Config/chara_name02.png", 0, 0);
+}
+
+// Before a route the status screen counts each heroine's affection up:
+// the first gauge's counter reads 030 over the screen's background.
+TEST_F(DemoScreensLook, StatusScreenShowsItsFigures)
+{
+    auto* status = rig.OpenGallery<Scenes::StatusScene>("StatusScene");
+    ASSERT_NE(status, nullptr);
+    rig.Frame(40);
+    const Picture frame = Frame(rig);
+    const Picture background = LoadPicture("Status/status_bg.png");
+    const Picture parts = LoadPicture("Status/status_parts.png");
+    ASSERT_GT(parts.width, 0);
+    const Objects::Object* place = status->GetLayout().FindChild("bar01");
+    ASSERT_NE(place, nullptr);
+    const int left = static_cast<int>(place->x), top = static_cast<int>(place->y);
+    // The counter's digits from the parts sheet at (132 + 56 (d mod 5), 48 (d div 5)),
+    // 36 wide each, and the bar, 30 of its 200 pixels' hundred, cut from the
+    // gauge picture at x 420.
+    struct Piece {
+        Rect at;
+        int u, v;
+    } pieces[] = {{{left, top + 210, 36, 48}, 132, 0},
+                  {{left + 36, top + 210, 36, 48}, 132 + 56 * 3, 0},
+                  {{left + 72, top + 210, 36, 48}, 132, 0},
+                  {{left + 34, top + 200 - 60, 40, 60}, 420, 140}};
+    for (const Piece& piece : pieces) {
+        int unlike = 0, drawn = 0;
+        for (int y = piece.at.y; y < piece.at.y + piece.at.h; ++y)
+            for (int x = piece.at.x; x < piece.at.x + piece.at.w; ++x) {
+                const uint32_t under = background.At(x, y) | 0xFF000000u;
+                const uint32_t expected = Over(parts.At(piece.u + x - piece.at.x, piece.v + y - piece.at.y), under);
+                unlike += Near(frame.At(x, y), expected) ? 0 : 1;
+                drawn += Near(frame.At(x, y), under) ? 0 : 1;
+            }
+        EXPECT_EQ(unlike, 0) << "piece at (" << piece.at.x << ", " << piece.at.y << ")";
+        EXPECT_GT(drawn, piece.at.w * piece.at.h / 10) << "piece at (" << piece.at.x << ", " << piece.at.y << ") is empty";
+    }
+}
+
+int Luminance(uint32_t c) { return (Channel(c, 16) * 3 + Channel(c, 8) * 6 + Channel(c, 0)) / 10; }
+
+// Pixels of the frame unlike the picture at the same place.
+int Unlike(const Picture& frame, const Picture& picture, Rect at)
+{
+    int unlike = 0;
+    for (int y = at.y; y < at.y + at.h; ++y)
+        for (int x = at.x; x < at.x + at.w; ++x)
+            unlike += Near(frame.At(x, y), picture.At(x, y) | 0xFF000000u) ? 0 : 1;
+    return unlike;
+}
+
+// Opened from a scenario, the save and the load screen each name themselves
+// in the corner the slots leave free (their backgrounds show there, uncovered),
+// and an empty slot's date and time read "----/--/--" and "--:--".
+TEST_F(DemoScreensLook, SaveAndLoadScreensSayWhichTheyAre)
+{
+    rig.WritePages("page", 2);
+    rig.Start("page");
+    rig.Frame();
+    struct Case {
+        const char* button;
+        const char* background;
+    } cases[] = {{"tbD_SAVE", "Save/save_bg.png"}, {"tbD_LOAD", "load_bg.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        rig.Scene().pendingButton = c.button;
+        rig.Frame();
+        auto* screen = rig.CurrentAs<Scenes::SaveLoadScene>();
+        ASSERT_NE(screen, nullptr);
+        rig.Settle();
+        const Picture frame = Frame(rig);
+        const Picture background = LoadPicture(c.background);
+        ASSERT_EQ(background.width, frame.width);
+        EXPECT_EQ(Unlike(frame, background, {0, 536, 80, 36}), 0);
+        // The slot's separators and dashes, light on its dark frame.
+        Scenes::PlayDataParts& slot = screen->Slot(0);
+        const int sx = static_cast<int>(slot.x), sy = static_cast<int>(slot.y);
+        for (const auto& [x, y] : {std::pair{265, 52}, std::pair{320, 52}, std::pair{230, 78}, std::pair{230, 87},
+                                   std::pair{190, 52}, std::pair{250, 82}})
+            EXPECT_GT(Luminance(frame.At(sx + x, sy + y)), 150) << x << ", " << y;
+        EXPECT_LT(Luminance(frame.At(sx + 300, sy + 82)), 120);
+        screen->Back(nullptr);
+        rig.Settle();
+    }
+}
+
+// The title names the game above its menu, once the intro is skipped and
+// the cover has faded.
+TEST_F(DemoScreensLook, TheTitleNamesTheGame)
+{
+    auto* title = rig.Open<Scenes::TitleScene>("TitleScene");
+    ASSERT_NE(title, nullptr);
+    rig.Settle();
+    rig.Press(SDL_SCANCODE_SPACE);
+    rig.Frame(2);
+    rig.Advance(Scenes::TitleScene::SettleMs);
+    rig.Frame(60);
+    ASSERT_EQ(title->GetPhase(), Scenes::TitleScene::Menu);
+    const Picture frame = Frame(rig);
+    const Picture background = LoadPicture("Title/title_bg.png");
+    EXPECT_EQ(Unlike(frame, background, {0, 0, 1024, 260}), 0);
+    // The lettering: light letters across the top of the picture.
+    int letters = 0;
+    for (int y = 80; y < 220; ++y)
+        for (int x = 100; x < 924; ++x)
+            letters += Luminance(frame.At(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(letters, 3000);
+}
+
+// The name entry's banner, above the field, asks for the name, and an
+// empty name is refused with a word.
+TEST_F(DemoScreensLook, TheNameEntryBannerAsksForTheName)
+{
+    auto* entry = rig.Open<Scenes::NameEntryScene>("NameEntryScene");
+    ASSERT_NE(entry, nullptr);
+    rig.Settle();
+    ASSERT_TRUE(rig.FrameUntil([&] { return entry->GetPhase() == Scenes::NameEntryScene::Entry; }, 200));
+    ExpectChildCell(rig, "nameentry_title", "NameEntry/nameentry_title.png", 0, 0);
+    const Picture banner = LoadPicture("NameEntry/nameentry_title.png");
+    int letters = 0;
+    for (int y = 0; y < banner.height; ++y)
+        for (int x = 0; x < banner.width; ++x)
+            letters += Luminance(banner.At(x, y)) > 220 && Channel(banner.At(x, y), 24) > 200 ? 1 : 0;
+    EXPECT_GT(letters, 500) << "the banner carries no lettering";
+    // An empty name is refused with a word under the field.
+    entry->GetTextEdit().SetEnteredText("");
+    ASSERT_TRUE(rig.ClickChild("nameentry_ok"));
+    rig.Frame(Controls::Button::ZoomUpdates + 1);
+    ExpectChildCell(rig, Scenes::NameEntryScene::EmptyNameHint, "NameEntry/nameentry_empty.png", 0, 0);
+}
+
+// The maker's logo is drawn at its own size: made at the game's, its first
+// frame fills the screen, the disc in the middle and its ground in every
+// corner.
+TEST_F(DemoScreensLook, TheLogoFillsTheScreen)
+{
+    auto* logo = rig.Open<Scenes::LogoScene>("LogoScene");
+    ASSERT_NE(logo, nullptr);
+    rig.Settle(); // the cross-fade's picture is gone
+    ASSERT_NE(logo->Movie().GetBoard(), nullptr);
+    Platform::MoviePlayer& player = logo->Movie().Renderer().Player();
+    player.Stop();
+    player.PutCurrentPosition(0.0);
+    ASSERT_TRUE(player.StepFrame());
+    const Picture frame = Frame(rig);
+    EXPECT_GT(Channel(frame.At(512, 288), 16), 200);
+    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{1019, 4}, std::pair{4, 571}, std::pair{1019, 571}}) {
+        EXPECT_LT(Channel(frame.At(x, y), 16), 40) << x << ", " << y;
+        EXPECT_NEAR(Channel(frame.At(x, y), 0), 120, 16) << x << ", " << y;
+    }
+}
+
+} // namespace
