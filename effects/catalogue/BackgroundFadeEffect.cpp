@@ -3,6 +3,7 @@
 #include <string>
 
 #include "objects/ObjectManager.h"
+#include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "util/FactoryRegistrar.h"
 

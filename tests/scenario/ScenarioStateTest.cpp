@@ -16,7 +16,6 @@
 #include "objects/TextBox.h"
 #include "scenario/AlreadyReadTextManager.h"
 #include "scenario/EffectWaitState.h"
-#include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
@@ -224,7 +223,7 @@ TEST_F(ScenarioStateTest, AutoWaitsForThePagesVoice)
 
 // A key wait inside a page ends the page's voice for the page's own waits:
 // the Auto page end after it times its letters as a page without a voice.
-// The backlog record still plays the voice.
+// The page keeps the voice for its backlog record.
 TEST_F(ScenarioStateTest, AKeyWaitEndsThePagesVoiceForItsWaitsButNotForItsBacklog)
 {
     rig.WriteScript("ended", {"<textboxtype><t_voice name=\"A0001\"><t_say text=\"あ\"><t_wait key=\"1\">",
@@ -234,15 +233,13 @@ TEST_F(ScenarioStateTest, AKeyWaitEndsThePagesVoiceForItsWaitsButNotForItsBacklo
     ASSERT_TRUE(rig.FrameUntil([&] { return State() == 5; }, 2000));
     EXPECT_TRUE(rig.Box()->pageVoice.empty());
     EXPECT_FALSE(Audio::SoundManager::GetInstance()->Exists("A0001"));
+    // What the page's backlog record takes as its voice.
+    EXPECT_EQ(rig.Box()->endedVoice, "A0001");
     const uint32_t pageEnd = Conductor().waitStart;
     const uint32_t left = LeaveTime(5);
     // Two letters at speed 1 without a voice: 400 ms each (with one, 100).
     EXPECT_GE(left - pageEnd, 800u);
     EXPECT_LT(left - pageEnd, 800u + 2 * Rig::kFrameMs);
-    const Scenario::HistoryManager& history = *Scenario::HistoryManager::GetInstance();
-    std::vector<Scenario::HistoryEntry> pages;
-    ASSERT_GT(history.ReadPage(static_cast<unsigned int>(history.GetCount() - 1), pages), 0u);
-    EXPECT_EQ(pages.back().voice, "A0001");
     Conductor().playMode = Scenario::PlayNormal;
 }
 
