@@ -300,9 +300,10 @@ BENCHMARK(PersistPage)->Name("system.persist.page.ms")->Unit(benchmark::kMillise
 // script, cold: the read-mark scan and the first chunk), scenario.jump_to_line.ms
 // (to the last line of a 1 MB script), scenario.dispatch.ns (one element
 // through Run and Dispatch to a command that does nothing) and
-// scenario.join_wait_max.us (the longest wait of the main thread for the parse
-// worker while SkipAll runs unpaced over a 1 MB script of one-page chunks,
-// measured around the whole swap).
+// scenario.join_wait.p99.us and scenario.join_wait_max.us (the 99th
+// percentile and the longest wait of the main thread for the parse worker
+// while SkipAll runs unpaced over a 1 MB script of one-page chunks, measured
+// around the whole swap; goals 1,000 and 4,000 us, well inside a frame).
 namespace {
 
 class NopCommand : public Scenario::ScriptCommand {
@@ -429,7 +430,8 @@ static void SkipAllJoins(benchmark::State& state)
     Scenario::AlreadyReadTextManager marks;
     Scenario::ScenarioConductor& conductor = bench.Conductor();
     conductor.playMode = Scenario::PlaySkipAll;
-    double longest = 0;
+    std::vector<double> waits;
+    waits.reserve(3 * (lines + 1));
     for (auto _ : state) {
         conductor.Start("skip");
         for (size_t page = 0; page <= lines; ++page) {
@@ -437,11 +439,13 @@ static void SkipAllJoins(benchmark::State& state)
             const auto before = std::chrono::steady_clock::now();
             conductor.StartParseThread();
             const auto after = std::chrono::steady_clock::now();
-            longest = std::max(longest, std::chrono::duration<double, std::micro>(after - before).count());
+            waits.push_back(std::chrono::duration<double, std::micro>(after - before).count());
         }
         conductor.Close();
     }
-    Bench::Figure("scenario.join_wait_max.us", longest, "us");
+    std::sort(waits.begin(), waits.end());
+    Bench::Figure("scenario.join_wait.p99.us", waits[waits.size() * 99 / 100], "us");
+    Bench::Figure("scenario.join_wait_max.us", waits.back(), "us");
 }
 BENCHMARK(SkipAllJoins)->Name("scenario.skip_all_1mb.ms")->Unit(benchmark::kMillisecond)->Iterations(3);
 

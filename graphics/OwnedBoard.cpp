@@ -66,6 +66,14 @@ void OwnedBoard::SetAlpha(int32_t alpha) const
         m_board->quad->alpha = static_cast<uint8_t>(alpha & 0xFF);
 }
 
+void OwnedBoard::Place(int32_t x, int32_t y) const
+{
+    if (m_board != nullptr) {
+        m_board->x = x;
+        m_board->y = y;
+    }
+}
+
 int OwnedBoard::GetWidth() const
 {
     return m_board != nullptr ? m_board->GetWidth() : 0;

@@ -46,6 +46,8 @@ public:
                          bool useColorAlpha) const;
     // The low 8 bits become the quad's alpha.
     void SetAlpha(int32_t alpha) const;
+    // Moves the board's top-left corner to (x, y).
+    void Place(int32_t x, int32_t y) const;
 
     // 0 without a board.
     int GetWidth() const;

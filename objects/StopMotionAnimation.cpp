@@ -116,14 +116,6 @@ void StopMotionAnimation::Update()
     frameIndex = i;
 }
 
-void StopMotionAnimation::PlaceBoard(int32_t boardX, int32_t boardY) const
-{
-    if (m_board) {
-        m_board->x = boardX;
-        m_board->y = boardY;
-    }
-}
-
 bool StopMotionAnimation::FramePosition(int32_t index, int32_t& u, int32_t& v) const
 {
     if (index < 0 || index >= frameCount || frameWidth <= 0 || frameHeight <= 0)

@@ -44,7 +44,7 @@ public:
     Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
     // The board's point and alpha byte, as the effects set them; each does
     // nothing without a board.
-    void PlaceBoard(int32_t boardX, int32_t boardY) const;
+    void PlaceBoard(int32_t boardX, int32_t boardY) const { m_board.Place(boardX, boardY); }
     void SetBoardAlpha(int32_t boardAlpha) const { m_board.SetAlpha(boardAlpha); }
 
     // The sheet's picture name as stored in the table (converted to UTF-8).

@@ -59,6 +59,7 @@ void TextBox::CreateParts(const std::string& layoutName, const std::string& over
     tipsKey.clear();
     speakerName.clear();
     pageVoice.clear();
+    endedVoice.clear();
     pageScriptLine = 0;
     tipsAreas.clear();
     windowLayout.Load(layoutName);
@@ -507,7 +508,7 @@ void TextBox::OnPageEnd()
     BacklogLine line;
     line.text = body.text;
     if (name.find("dialogue") != std::string::npos)
-        line.voice = pageVoice;
+        line.voice = !pageVoice.empty() ? pageVoice : endedVoice;
     if (name == "monologue" || name == "mobilephone")
         line.speaker = "__monologue__";
     else if (heroineSpeaker == 1)
@@ -519,6 +520,7 @@ void TextBox::OnPageEnd()
     if (source != nullptr)
         source->OnPageEnd(line);
     heroineSpeaker = 0;
+    endedVoice.clear();
 }
 
 void TextBox::Reset()
@@ -528,6 +530,7 @@ void TextBox::Reset()
     speakerName.clear();
     tipsKey.clear();
     pageVoice.clear();
+    endedVoice.clear();
     tipsAreas.clear();
     voiceEnded = 0;
     if (auto* sounds = Audio::SoundManager::GetInstance())

@@ -113,6 +113,9 @@ public:
     std::string pageScriptFile;
     int pageScriptLine = 0;
     std::string pageVoice;
+    // The page's voice that a wait inside the page already ended: no longer
+    // playing for the page's waits, still the one its backlog record plays.
+    std::string endedVoice;
     int voiceEnded = 0;
     int state = TextBoxShown;
     int animationStep = 0;

@@ -5,18 +5,14 @@
 #include "data/FileManager.h"
 #include "data/SQLiteConnection.h"
 #include "data/SQLiteTransaction.h"
-#include "data/SettingManager.h"
 #include "data/StdioFileMediator.h"
 #include "debug/DebugManager.h"
+#include "scenario/ScenarioParser.h"
 #include "util/StringUtility.h"
 
 namespace Scenario {
 
-AlreadyReadTextManager::AlreadyReadTextManager()
-{
-    if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
-        m_fileMode = settings->System.Pack == 2 ? IO::StdioFileMediator::Archive : IO::StdioFileMediator::PlainFile;
-}
+AlreadyReadTextManager::AlreadyReadTextManager() = default;
 
 AlreadyReadTextManager::~AlreadyReadTextManager() = default;
 
@@ -39,12 +35,15 @@ bool AlreadyReadTextManager::ReadScript(const std::string& file, LineTable& tabl
         Debug::DebugManager::LogF("alreadyreaddata: script name refused: %s\n", file.c_str());
         return false;
     }
-    const IO::FileManager* files = IO::FileManager::GetInstance();
-    if (files == nullptr)
-        return false;
+    // Opened as the parser opens it, so that both count the same lines of
+    // the same file.
     IO::StdioFileMediator reader;
-    if (!reader.Open(m_fileMode, files->GetPath(IO::FolderKind::Scenario) + relative + ".qv"))
+    if (!ScenarioParser::OpenScriptFile(file, reader))
         return false;
+    // The parser reports the script's broken bytes as it reads the lines for
+    // play; the scan keeps quiet about them, so that each is logged once.
+    std::vector<std::string> decodeMessages;
+    reader.SetMessageList(&decodeMessages);
     std::string line;
     for (std::int32_t index = 0; reader.ReadLine(line); ++index) {
         for (const std::string& tag : m_textTags) {

@@ -31,9 +31,6 @@ public:
     // runs of commas and blanks.
     void SetTextTags(std::string_view delimiters);
     const std::vector<std::string>& GetTextTags() const { return m_textTags; }
-    // Scripts are read from the archives when the setting `Pack` is 2, as
-    // loose files otherwise; set from the settings at construction.
-    void SetFileMode(std::int32_t mode) { m_fileMode = mode; }
 
     // Records the text lines of a script once. False when it cannot be
     // opened (nothing is recorded; a later call tries again).
@@ -69,7 +66,6 @@ private:
     std::map<std::string, std::map<std::int32_t, std::int64_t>, std::less<>> m_kept;
     std::vector<Line> m_newMarks;
     std::vector<std::string> m_textTags;
-    std::int32_t m_fileMode = 1;
     bool m_loaded = true;
 };
 

@@ -1,6 +1,7 @@
 #include "scenario/KeyWaitState.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/SoundManager.h"
 #include "data/Preference.h"
@@ -13,12 +14,22 @@ namespace Scenario {
 
 namespace {
 
-// A wait inside a page ends the voice but not the page: the page keeps the
-// voice's name, so that its backlog record can play it again, in every mode.
-void ReleaseKeyWaitVoice(Objects::TextBox& box)
+// A wait inside a page ends the voice but not the page. The voice is over for
+// the page's own waits (an Auto wait after it times the letters as a page
+// without a voice), yet it is still the page's voice for its backlog record.
+// A click lets it go (Release); Auto and the skips stop it.
+void EndKeyWaitVoice(Objects::TextBox& box, bool release)
 {
-    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
-        sounds->Release(box.pageVoice);
+    if (box.pageVoice.empty())
+        return;
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance()) {
+        if (release)
+            sounds->Release(box.pageVoice);
+        else
+            sounds->Stop(box.pageVoice);
+    }
+    box.endedVoice = std::move(box.pageVoice);
+    box.pageVoice.clear();
 }
 
 } // namespace
@@ -57,7 +68,7 @@ ScenarioStateId KeyWaitState::Update(Scenes::ScenarioScene& scene)
             click = 0;
             return 2;
         }
-        ReleaseKeyWaitVoice(*box);
+        EndKeyWaitVoice(*box, true);
     }
     conductor.waitDuration = 0;
     conductor.waitStart = 0;
@@ -76,7 +87,7 @@ ScenarioStateId KeyWaitState::UpdateAuto(Scenes::ScenarioScene& scene)
     if (Platform::TimeGetTime() - conductor.waitStart < limit)
         return 2;
     if (box != nullptr)
-        ReleaseKeyWaitVoice(*box);
+        EndKeyWaitVoice(*box, false);
     conductor.waitStart = 0;
     return 1;
 }
@@ -84,7 +95,7 @@ ScenarioStateId KeyWaitState::UpdateAuto(Scenes::ScenarioScene& scene)
 ScenarioStateId KeyWaitState::UpdateSkip(Scenes::ScenarioScene& scene)
 {
     if (Objects::TextBox* box = scene.GetCurrentTextBox())
-        ReleaseKeyWaitVoice(*box);
+        EndKeyWaitVoice(*box, false);
     return 1;
 }
 

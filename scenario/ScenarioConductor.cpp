@@ -1,8 +1,5 @@
 #include "scenario/ScenarioConductor.h"
 
-#include <array>
-#include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <system_error>
 #include <utility>
@@ -27,7 +24,6 @@
 #include "scenario/TimeWaitState.h"
 #include "scenario/commands/PicturePrefetch.h"
 #include "scene/SceneManager.h"
-#include "util/Cp932.h"
 
 namespace Scenario {
 
@@ -43,47 +39,6 @@ std::function<void()>& ThreadStartHook()
 {
     static std::function<void()> hook;
     return hook;
-}
-
-// What a new thread pays for once, before the worker takes its first chunk,
-// so that a hand-over never waits on it (the main thread parses a chunk the
-// worker has not taken yet itself): the thread's own code page converter
-// (opened on its first decode, which costs far more than parsing a page),
-// and its own heap from the C library (an arena reserved and mapped, its
-// first pages faulted in). The blocks are small enough to stay in the arena
-// when freed, so their pages stay mapped for the chunks that follow.
-void PrepareWorkerThread()
-{
-    Utility::Cp932ToUtf8("\x82\xA0");
-    constexpr size_t kBlocks = 64;
-    constexpr size_t kBlockSize = 1024;
-    std::array<void*, kBlocks> blocks{};
-    for (void*& block : blocks) {
-        block = std::malloc(kBlockSize);
-        // Written through volatile, so that the compiler keeps the
-        // allocation and the page it lies on is really taken.
-        if (block != nullptr)
-            static_cast<volatile char*>(block)[0] = 0;
-    }
-    for (void* block : blocks)
-        std::free(block);
-}
-
-// How long the main thread spins on a chunk the worker is parsing before it
-// sleeps, and how long the worker waits awake for the next chunk before it
-// sleeps when hand-overs come at least that often.
-constexpr std::chrono::microseconds kJoinSpin{200};
-constexpr std::chrono::microseconds kWorkerSpin{500};
-// How long a chunk just given is left to the main thread.
-constexpr std::chrono::microseconds kLeaveToMain{50};
-
-inline void PauseCore()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
 }
 
 void LoadIndicator(Objects::LayoutObject& indicator, const std::string& layoutName)
@@ -163,26 +118,17 @@ void ScenarioConductor::JoinWorker()
     if (!m_chunkHandedOver)
         return;
     m_chunkHandedOver = false;
-    // A chunk the worker has not taken yet is parsed here. A chunk with a
-    // test hook stays the worker's, since the hook is there to hold it.
-    int given = ChunkGiven;
-    if (!m_chunkHooked && m_chunkState.compare_exchange_strong(given, ChunkIdle, std::memory_order_acquire)) {
+    std::unique_lock<std::mutex> lock(m_workerMutex);
+    // A chunk the worker has not taken yet is parsed here rather than waited
+    // for. A chunk with a test hook stays the worker's, since the hook is
+    // there to hold it.
+    if (m_chunkState == ChunkGiven && !m_chunkHooked) {
+        m_chunkState = ChunkIdle;
+        lock.unlock();
         ParseWorkerChunk(nullptr);
     } else {
-        // The worker is inside a chunk, which takes microseconds: spin a
-        // little before sleeping, so that the main thread does not wait for
-        // its own wake-up as well. The spin pauses the core rather than
-        // yielding it: on a busy machine a yield hands the core to another
-        // process for a whole time slice, far longer than the chunk.
-        const auto spinEnd = std::chrono::steady_clock::now() + kJoinSpin;
-        while (m_chunkState.load(std::memory_order_acquire) != ChunkIdle && std::chrono::steady_clock::now() < spinEnd)
-            PauseCore();
-        if (m_chunkState.load(std::memory_order_acquire) != ChunkIdle) {
-            std::unique_lock<std::mutex> lock(m_workerMutex);
-            m_mainAsleep.store(true);
-            m_chunkDone.wait(lock, [this] { return m_chunkState.load() == ChunkIdle; });
-            m_mainAsleep.store(false);
-        }
+        m_handOver.wait(lock, [this] { return m_chunkState == ChunkIdle; });
+        lock.unlock();
     }
     LogMessages(m_workerContext.messages);
 }
@@ -207,7 +153,7 @@ bool ScenarioConductor::StartWorkerThread()
     try {
         if (ThreadStartHook())
             ThreadStartHook()();
-        m_stopWorker.store(false);
+        m_stopWorker = false;
         m_worker = std::thread([this] { WorkerLoop(); });
         return true;
     } catch (const std::system_error& error) {
@@ -222,72 +168,29 @@ void ScenarioConductor::StopWorkerThread()
         return;
     {
         std::lock_guard<std::mutex> lock(m_workerMutex);
-        m_stopWorker.store(true);
+        m_stopWorker = true;
     }
-    m_chunkGiven.notify_one();
+    m_handOver.notify_all();
     m_worker.join();
-}
-
-bool ScenarioConductor::TakeChunk()
-{
-    // While hand-overs come page after page (the game skips), the worker
-    // waits for the next one awake a while before it sleeps, so that the
-    // main thread does not wake it (a system call, and an idle core woken)
-    // on every page; at the pace of a player it sleeps at once. It yields
-    // meanwhile rather than pausing on the core: it has nothing to do, and on
-    // a busy machine a thread that holds its core takes it from the others,
-    // the main thread among them.
-    const auto spinTime = [this] {
-        return m_rapidHandOvers.load(std::memory_order_relaxed) ? kWorkerSpin : std::chrono::microseconds(0);
-    };
-    auto spinEnd = std::chrono::steady_clock::now() + spinTime();
-    for (;;) {
-        if (m_chunkState.load(std::memory_order_acquire) == ChunkGiven) {
-            // A chunk just given is left to the main thread a moment: one
-            // that it asks for at once costs it no more to parse itself than
-            // to wait for, and then the worker's own stalls are off its path.
-            const auto now = std::chrono::steady_clock::now();
-            const auto givenAt = std::chrono::steady_clock::time_point(
-                std::chrono::steady_clock::duration(m_chunkGivenAt.load(std::memory_order_relaxed)));
-            int given = ChunkGiven;
-            if (now - givenAt >= kLeaveToMain &&
-                m_chunkState.compare_exchange_strong(given, ChunkParsing, std::memory_order_acquire))
-                return true;
-            spinEnd = now + kWorkerSpin;
-        }
-        if (m_stopWorker.load(std::memory_order_acquire))
-            return false;
-        if (std::chrono::steady_clock::now() < spinEnd) {
-            std::this_thread::yield();
-            continue;
-        }
-        // Seen by the hand-over, which then wakes the worker; both sides
-        // store before they load, in one total order, so no chunk is missed.
-        std::unique_lock<std::mutex> lock(m_workerMutex);
-        m_workerAsleep.store(true);
-        m_chunkGiven.wait(lock, [this] { return m_chunkState.load() == ChunkGiven || m_stopWorker.load(); });
-        m_workerAsleep.store(false);
-        lock.unlock();
-        spinEnd = std::chrono::steady_clock::now() + spinTime();
-    }
 }
 
 void ScenarioConductor::WorkerLoop()
 {
-    PrepareWorkerThread();
-    while (TakeChunk()) {
+    std::unique_lock<std::mutex> lock(m_workerMutex);
+    for (;;) {
+        m_handOver.wait(lock, [this] { return m_chunkState == ChunkGiven || m_stopWorker; });
+        if (m_stopWorker)
+            return;
+        m_chunkState = ChunkParsing;
         std::function<void()> hook;
         hook.swap(m_chunkHook);
+        lock.unlock();
         ParseWorkerChunk(hook);
         // What the hook holds goes before the chunk is given back.
         hook = nullptr;
-        m_chunkState.store(ChunkIdle);
-        if (m_mainAsleep.load()) {
-            // Taken so that the main thread is inside its wait, not between
-            // its last look at the state and the wait.
-            std::lock_guard<std::mutex> lock(m_workerMutex);
-            m_chunkDone.notify_one();
-        }
+        lock.lock();
+        m_chunkState = ChunkIdle;
+        m_handOver.notify_all();
     }
 }
 
@@ -341,21 +244,14 @@ void ScenarioConductor::StartParseThread()
         LogMessages(m_workerContext.messages);
         return;
     }
-    m_chunkHook = WorkerHook();
-    m_chunkHooked = static_cast<bool>(m_chunkHook);
-    const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
-    m_rapidHandOvers.store(std::chrono::steady_clock::duration(now - m_chunkGivenAt.load(std::memory_order_relaxed)) <
-                               kWorkerSpin,
-                           std::memory_order_relaxed);
-    m_chunkGivenAt.store(now, std::memory_order_relaxed);
-    m_chunkState.store(ChunkGiven);
-    m_chunkHandedOver = true;
-    // A worker still spinning finds the chunk by itself; only a sleeping one
-    // costs a wake-up.
-    if (m_workerAsleep.load()) {
+    {
         std::lock_guard<std::mutex> lock(m_workerMutex);
-        m_chunkGiven.notify_one();
+        m_chunkHook = WorkerHook();
+        m_chunkHooked = static_cast<bool>(m_chunkHook);
+        m_chunkState = ChunkGiven;
     }
+    m_handOver.notify_all();
+    m_chunkHandedOver = true;
 }
 
 bool ScenarioConductor::OpenScript(const std::string& scriptName)

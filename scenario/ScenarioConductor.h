@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -46,10 +45,10 @@ enum PlayMode : std::int32_t {
 //
 // The parse worker is one thread, started at the first chunk it is handed and
 // kept for the next ones and the next scripts until Close, so a hand-over
-// never waits for a thread to start or end. Every operation that touches the parser or the queues first waits for
-// the chunk in hand (or parses it itself when the worker has not taken it
-// yet), so the worker never runs alongside them; it reads nothing of the
-// scene and locks only to sleep and to wake the main thread.
+// never waits for a thread to start or end. It stays one chunk ahead of the
+// executor. Every operation that touches the parser or the queues (the swap,
+// Close, Start, JumpToLine and destruction) first joins the chunk in hand, so
+// the worker never runs alongside them; it reads nothing of the scene.
 class ScenarioConductor : public Objects::IScenarioStateSource {
 public:
     ScenarioConductor();
@@ -140,9 +139,6 @@ private:
     // taken.
     void ParseWorkerChunk(const std::function<void()>& hook);
     void StopWorkerThread();
-    // On the worker: waits for the next chunk and takes it; false when the
-    // worker is to end.
-    bool TakeChunk();
     void WorkerLoop();
     // Copies of what a chunk needs of the game, taken on the main thread.
     ScenarioParser::ChunkContext MakeChunkContext() const;
@@ -164,24 +160,17 @@ private:
     std::unique_ptr<ScenarioParser> m_parser;
     std::unique_ptr<ScenarioExecutor> m_executor;
     std::thread m_worker;
-    // The chunk passes between the threads through m_chunkState alone: the
+    // The chunk passes between the threads under m_workerMutex alone: the
     // main thread gives it (Idle to Given) and takes back one the worker has
     // not started (Given to Idle), the worker takes it (Given to Parsing) and
-    // gives it back (Parsing to Idle). The mutex and the two condition
-    // variables serve only a thread that sleeps, which says so in its flag
-    // under the mutex before its last look at the state.
+    // gives it back (Parsing to Idle). Both wait on m_handOver for the other's
+    // step; while a chunk is Given or Parsing, the parser, the fill queue and
+    // m_workerContext are the worker's.
     std::mutex m_workerMutex;
-    std::condition_variable m_chunkGiven;
-    std::condition_variable m_chunkDone;
+    std::condition_variable m_handOver;
     enum ChunkState { ChunkIdle, ChunkGiven, ChunkParsing };
-    std::atomic<int> m_chunkState{ChunkIdle};
-    std::atomic<bool> m_stopWorker{false};
-    std::atomic<bool> m_workerAsleep{false};
-    std::atomic<bool> m_mainAsleep{false};
-    // When the chunk in hand was given (steady clock ticks), and whether it
-    // came soon after the one before.
-    std::atomic<std::int64_t> m_chunkGivenAt{0};
-    std::atomic<bool> m_rapidHandOvers{false};
+    ChunkState m_chunkState = ChunkIdle;
+    bool m_stopWorker = false;
     // The hook for the chunk in hand, copied on the main thread so that a test
     // may replace the hook while a chunk is parsed.
     std::function<void()> m_chunkHook;

@@ -87,20 +87,6 @@ void ScenarioExecutor::ReportLoop(const Element* element)
                               kMaxTransfersPerRun, position.c_str());
 }
 
-namespace {
-
-ScenarioExecutor::DispatchCounts& DispatchTally()
-{
-    static ScenarioExecutor::DispatchCounts counts;
-    return counts;
-}
-
-} // namespace
-
-const ScenarioExecutor::DispatchCounts& ScenarioExecutor::GetDispatchCounts() { return DispatchTally(); }
-
-void ScenarioExecutor::ResetDispatchCounts() { DispatchTally().clear(); }
-
 ScenarioStateId ScenarioExecutor::Dispatch(const Element* element)
 {
     if (element == nullptr)
@@ -111,11 +97,8 @@ ScenarioStateId ScenarioExecutor::Dispatch(const Element* element)
     ScriptCommand* command = commands != nullptr ? commands->Find(element->GetName()) : nullptr;
     if (command == nullptr)
         return 1;
-    DispatchCounts& counts = DispatchTally();
-    if (auto counted = counts.find(element->GetName()); counted != counts.end())
-        ++counted->second;
-    else
-        counts.emplace(element->GetName(), 1);
+    if (s_dispatchHook != nullptr)
+        s_dispatchHook(*element);
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     const Debug::DebugManager* debug = Debug::DebugManager::GetInstance();
     if (settings != nullptr && settings->System.DebugWindow != 0 && debug != nullptr && debug->GetWindow() != nullptr) {

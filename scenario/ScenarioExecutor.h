@@ -100,12 +100,12 @@ public:
     // Told of every element before its command runs (tests, the debugger).
     std::function<void(const Element&)> onDispatch;
 
-    // How many elements of each tag went to their command since the last
-    // reset, over every executor of the program (main thread only): what a
-    // playthrough reached, whichever scenes it passed through.
-    using DispatchCounts = std::map<std::string, int, std::less<>>;
-    static const DispatchCounts& GetDispatchCounts();
-    static void ResetDispatchCounts();
+    // Told of every element that goes to its command, over every executor of
+    // the program (main thread only): tests and benchmarks install it to see
+    // what a playthrough reached, whichever scenes it passed through. The
+    // engine leaves it empty and pays one test of a pointer.
+    using DispatchHook = void (*)(const Element&);
+    static void SetDispatchHook(DispatchHook hook) { s_dispatchHook = hook; }
 
 private:
     void ReportLoop(const Element* element);
@@ -114,6 +114,8 @@ private:
     std::list<WaitCommand> m_deferred;
     std::uint64_t m_nextSerial = 1;
     std::string m_reportedLoop;
+
+    static inline DispatchHook s_dispatchHook = nullptr;
 };
 
 } // namespace Scenario

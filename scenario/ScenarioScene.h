@@ -65,6 +65,7 @@ public:
     void DrawScene() override;
     void OnDeactivate() override;
     void OnActivate() override;
+    bool PlaysScenario() const override { return true; }
 
     // The windows of the settings TextBox entries, in file order, each as
     // ChooseTextBox makes it; the first of a name keeps it.

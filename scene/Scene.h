@@ -61,6 +61,9 @@ public:
     virtual void Back(Controls::Control* sender);
     // The answer to a question opened with SceneManager::ShowDialog: 2 yes, 1 no.
     virtual void OnDialogResult(const std::string& name, int result);
+    // Whether the scene plays a scenario and so holds the story's pictures,
+    // for the pieces below the scenario that act on them.
+    virtual bool PlaysScenario() const { return false; }
 
     // Input::IKeyboardListener and Input::IMouseListener: passed on to the
     // layout; a right-button release also goes back when the layout has a

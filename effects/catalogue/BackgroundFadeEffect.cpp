@@ -3,7 +3,7 @@
 #include <string>
 
 #include "objects/ObjectManager.h"
-#include "scenario/ScenarioScene.h"
+#include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "util/FactoryRegistrar.h"
 
@@ -36,9 +36,9 @@ Objects::ObjectManager* BackgroundFadeEffect::ScenarioObjects()
     Scenes::Scene* scene = scenes != nullptr ? scenes->GetCurrentScene() : nullptr;
     if (scene == nullptr)
         return nullptr;
-    if (dynamic_cast<Scenes::ScenarioScene*>(scene) == nullptr) {
+    if (!scene->PlaysScenario()) {
         scene = scene->GetParent();
-        if (dynamic_cast<Scenes::ScenarioScene*>(scene) == nullptr)
+        if (scene == nullptr || !scene->PlaysScenario())
             return nullptr;
     }
     return &scene->GetObjectManager();

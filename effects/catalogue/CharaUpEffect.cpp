@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
 #include "effects/LayerPoint.h"
+#include "effects/ParticleStep.h"
 #include "graphics/TextureBoard.h"
 #include "util/FactoryRegistrar.h"
 #include "util/Random.h"
@@ -64,8 +65,8 @@ void CharaUpEffect::Update()
         if (--sparkle.counter < 0)
             sparkle.state = Dead;
         if (state == Moving) {
-            sparkle.particleX = static_cast<int32_t>(sparkle.velocityX + static_cast<float>(sparkle.particleX));
-            sparkle.particleY = static_cast<int32_t>(sparkle.velocityY + static_cast<float>(sparkle.particleY));
+            sparkle.particleX = StepParticle(sparkle.particleX, sparkle.velocityX);
+            sparkle.particleY = StepParticle(sparkle.particleY, sparkle.velocityY);
             sparkle.velocityY += 0.2f;
             sparkle.PlaceBoard(sparkle.particleX - HalfSize, sparkle.particleY - HalfSize);
         }

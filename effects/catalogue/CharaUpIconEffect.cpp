@@ -3,6 +3,7 @@
 #include "effects/CharacterNames.h"
 #include "effects/EffectBoards.h"
 #include "effects/catalogue/CharaUpEffect.h"
+#include "effects/ParticleStep.h"
 #include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
 
@@ -11,14 +12,6 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerCharaUpIcon(CharaUpIconEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CharaUpIconEffect>);
-
-void PlaceBoard(Drawing::TextureBoard* board, int32_t x, int32_t y)
-{
-    if (board != nullptr) {
-        board->x = x;
-        board->y = y;
-    }
-}
 
 } // namespace
 
@@ -59,7 +52,7 @@ void CharaUpIconEffect::Initialize()
     banner->y = static_cast<int32_t>(height);
     banner->board.Reset(StretchedBoard(BannerWidth, BannerHeight, "Effect/キャラ上昇/" + icon));
     // Still off the right edge.
-    PlaceBoard(banner->board.Get(), 1024, banner->y);
+    banner->board.Place(1024, banner->y);
     if (banner->board) {
         banner->board->scale = 1.0f;
         banner->board->rotationX = banner->board->rotationY = banner->board->rotationZ = 0.0f;
@@ -105,7 +98,7 @@ void CharaUpIconEffect::Update()
             sparkle.state = Rising;
             sparkle.PlaceBoard(sparkle.particleX - HalfWidth, sparkle.particleY - HalfHeight);
         } else if (sparkle.state == Rising) {
-            sparkle.particleY = static_cast<int32_t>(sparkle.velocityY + static_cast<float>(sparkle.particleY));
+            sparkle.particleY = StepParticle(sparkle.particleY, sparkle.velocityY);
             sparkle.PlaceBoard(sparkle.particleX - HalfWidth, sparkle.particleY - HalfHeight);
             --sparkle.counter;
             const int32_t before = sparkle.counter--;
@@ -127,10 +120,10 @@ void CharaUpIconEffect::UpdateBanner()
     Banner& b = *banner;
     switch (b.state) {
     case Sliding:
-        b.x = static_cast<int32_t>(static_cast<float>(b.x) + b.vx);
+        b.x = StepParticle(b.x, b.vx);
         if (b.x < 926)
             b.state = Holding;
-        PlaceBoard(b.board.Get(), b.x - HalfWidth, b.y - HalfHeight);
+        b.board.Place(b.x - HalfWidth, b.y - HalfHeight);
         break;
     case Holding:
         if (b.hold > 0)

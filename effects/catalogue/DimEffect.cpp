@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "effects/EffectArgument.h"
+#include "effects/LastRunning.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ObjectManager.h"
 #include "scene/Scene.h"
@@ -41,18 +42,11 @@ void DimEffect::Initialize()
 
 void DimEffect::SwitchOff()
 {
-    // The last dimming of the layer that is really running: an "off" that
-    // came earlier in this frame is still listed (phase 0) and must not catch
-    // this one, which is meant for a dimming.
-    std::vector<Objects::Object*> objects;
-    GetOwningScene()->GetObjectManager().GetLayerObjects(Layer, objects);
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        auto* dim = dynamic_cast<DimEffect*>(*it);
-        if (dim != nullptr && dim != this && dim->name == RegisteredName && dim->m_phase != NotStarted) {
-            dim->FadeOut();
-            return;
-        }
-    }
+    // An "off" that came earlier in this frame is still listed (not started)
+    // and must not catch this one, which is meant for a dimming.
+    const auto dimming = [](const DimEffect& dim) { return dim.name == RegisteredName && dim.m_phase != NotStarted; };
+    if (DimEffect* dim = LastRunning<DimEffect>(GetOwningScene(), Layer, this, dimming))
+        dim->FadeOut();
 }
 
 void DimEffect::FadeOut()

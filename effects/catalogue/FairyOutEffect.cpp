@@ -4,6 +4,7 @@
 #include <string>
 
 #include "effects/LayerPoint.h"
+#include "effects/ParticleStep.h"
 #include "graphics/TextureBoard.h"
 #include "objects/ResourcePaths.h"
 #include "platform/Clock.h"
@@ -99,8 +100,8 @@ void FairyOutEffect::UpdateStar(Objects::StopMotionAnimation& star) const
         break;
     case Falling:
         // vy is negative: taking it off moves the star down.
-        star.particleX = static_cast<int32_t>(static_cast<float>(star.particleX) + star.velocityX);
-        star.particleY = static_cast<int32_t>(static_cast<float>(star.particleY) - star.velocityY);
+        star.particleX = StepParticle(star.particleX, star.velocityX);
+        star.particleY = StepParticle(star.particleY, -star.velocityY);
         star.PlaceBoard(star.particleX - StarHalf, star.particleY - StarHalf);
         star.Update();
         if (star.particleY > StarFloor) {

@@ -4,6 +4,7 @@
 
 #include "debug/DebugManager.h"
 #include "effects/CharacterNames.h"
+#include "effects/ParticleStep.h"
 #include "graphics/TextureBoard.h"
 #include "platform/Clock.h"
 #include "util/FactoryRegistrar.h"
@@ -18,11 +19,6 @@ const Utility::FactoryRegistrar<Effect> s_confetti(ConfettiEffect::RegisteredNam
                                                    &Utility::CreateInstance<Effect, ConfettiEffect>);
 const Utility::FactoryRegistrar<Effect> s_kira(KiraEffect::RegisteredName,
                                                &Utility::CreateInstance<Effect, KiraEffect>);
-
-int32_t Step(float v, int32_t p)
-{
-    return static_cast<int32_t>(v + static_cast<float>(p));
-}
 
 } // namespace
 
@@ -84,9 +80,8 @@ void SakuraEffect::Initialize()
         petal.spare = 1.0f / static_cast<float>(Utility::RandomBelow(4) + 5);
         petal.counter = Utility::RandomBelow(90);
         petal.state = 0;
+        petal.SetBoardAlpha(static_cast<int32_t>(petal.particleAlpha));
         if (Drawing::TextureBoard* board = petal.GetBoard()) {
-            if (board->quad)
-                board->quad->alpha = static_cast<uint8_t>(static_cast<int32_t>(petal.particleAlpha));
             board->x = petal.particleX;
             board->y = -100;
             board->scale = petal.spare;
@@ -105,8 +100,8 @@ void SakuraEffect::Update()
                 petal.state = 1;
             continue;
         }
-        petal.particleX = Step(petal.velocityX, petal.particleX);
-        petal.particleY = Step(petal.velocityY, petal.particleY);
+        petal.particleX = StepParticle(petal.particleX, petal.velocityX);
+        petal.particleY = StepParticle(petal.particleY, petal.velocityY);
         petal.x = static_cast<float>(petal.particleX);
         petal.y = static_cast<float>(petal.particleY);
         petal.Update();
@@ -150,8 +145,8 @@ void ConfettiEffect::Update()
 {
     for (const std::unique_ptr<Objects::StopMotionAnimation>& particle : m_particles) {
         Objects::StopMotionAnimation& piece = *particle;
-        piece.particleX = Step(piece.velocityX, piece.particleX);
-        piece.particleY = Step(piece.velocityY, piece.particleY);
+        piece.particleX = StepParticle(piece.particleX, piece.velocityX);
+        piece.particleY = StepParticle(piece.particleY, piece.velocityY);
         piece.x = static_cast<float>(piece.particleX);
         piece.y = static_cast<float>(piece.particleY);
         piece.Update();
@@ -202,9 +197,8 @@ void KiraEffect::Initialize()
         sparkle.particleAlpha = 0.0f;
         sparkle.counter = Utility::RandomBelow(90);
         sparkle.state = 0;
+        sparkle.SetBoardAlpha(0);
         if (Drawing::TextureBoard* board = sparkle.GetBoard()) {
-            if (board->quad)
-                board->quad->alpha = 0;
             board->x = sparkle.particleX;
             board->y = sparkle.particleY;
             board->scale = 0.8f;
@@ -221,14 +215,13 @@ void KiraEffect::Update()
         if (sparkle.state == 0) {
             if (--sparkle.counter <= 0) {
                 sparkle.particleAlpha = 255.0f;
-                if (board != nullptr && board->quad)
-                    board->quad->alpha = 255;
+                sparkle.SetBoardAlpha(255);
                 sparkle.state = 1;
             }
             continue;
         }
-        sparkle.particleX = Step(sparkle.velocityX, sparkle.particleX);
-        sparkle.particleY = Step(sparkle.velocityY, sparkle.particleY);
+        sparkle.particleX = StepParticle(sparkle.particleX, sparkle.velocityX);
+        sparkle.particleY = StepParticle(sparkle.particleY, sparkle.velocityY);
         if (board != nullptr) {
             board->x = sparkle.particleX - SparkleHalf;
             board->y = sparkle.particleY - SparkleHalf;

@@ -1,6 +1,7 @@
 #include "effects/catalogue/PoltergeistEffect.h"
 
 #include "audio/SoundManager.h"
+#include "effects/ParticleStep.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -119,8 +120,8 @@ void PoltergeistEffect::UpdateSprite(Objects::StopMotionAnimation& sprite)
     }
     if (sprite.state != Moving)
         return;
-    sprite.particleX = static_cast<int32_t>(static_cast<float>(sprite.particleX) + sprite.velocityX);
-    sprite.particleY = static_cast<int32_t>(static_cast<float>(sprite.particleY) + sprite.velocityY);
+    sprite.particleX = StepParticle(sprite.particleX, sprite.velocityX);
+    sprite.particleY = StepParticle(sprite.particleY, sprite.velocityY);
     sprite.PlaceBoard(sprite.particleX - HalfSize, sprite.particleY - HalfSize);
     sprite.Update();
     if (sprite.particleY < 0) {

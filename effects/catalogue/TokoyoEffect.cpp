@@ -1,5 +1,6 @@
 #include "effects/catalogue/TokoyoEffect.h"
 
+#include "effects/ParticleStep.h"
 #include "graphics/TextureBoard.h"
 #include "util/FactoryRegistrar.h"
 #include "util/Random.h"
@@ -58,8 +59,8 @@ void TokoyoEffect::Update()
             light.state = Drifting;
             continue;
         }
-        light.particleX = static_cast<int32_t>(light.velocityX + static_cast<float>(light.particleX));
-        light.particleY = static_cast<int32_t>(light.velocityY + static_cast<float>(light.particleY));
+        light.particleX = StepParticle(light.particleX, light.velocityX);
+        light.particleY = StepParticle(light.particleY, light.velocityY);
         PlaceAtPoint(light);
         light.Update();
         if (light.particleY < 0) {

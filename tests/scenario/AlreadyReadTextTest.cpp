@@ -108,6 +108,20 @@ TEST_F(AlreadyReadTextTest, TextLinesAreKnownByTheirBeginning)
     EXPECT_TRUE(plain->IsRead("story", 5));
 }
 
+// The scan opens a script as the parser does: by a name in another case too,
+// and without logging a broken byte that the parser reports when it reads
+// the line for play.
+TEST_F(AlreadyReadTextTest, TheScanOpensAScriptAsTheParserDoes)
+{
+    m_dir.Write("Resource/Scenario/Mixed.qv", Utility::Utf8ToCp932("＠ヒロイン\r\n") + "\x81\x7F broken\r\n");
+    Testing::LogCapture log;
+    auto manager = MakeManager();
+    ASSERT_TRUE(manager->ScanScript("mixed"));
+    manager->MarkRead("mixed", 0);
+    EXPECT_TRUE(manager->IsRead("mixed", 0));
+    EXPECT_EQ(log.All(), "");
+}
+
 TEST_F(AlreadyReadTextTest, TagNamesSplitAtRunsOfCommasAndBlanks)
 {
     using Tags = std::vector<std::string>;

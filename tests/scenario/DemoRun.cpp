@@ -66,6 +66,21 @@ public:
     }
 };
 
+// Every tag that reached its command since the run began, whichever scenes
+// and executors it passed through.
+std::map<std::string, int, std::less<>> g_dispatched;
+
+void ResetDispatched()
+{
+    g_dispatched.clear();
+    Scenario::ScenarioExecutor::SetDispatchHook([](const Scenario::Element& element) {
+        if (auto counted = g_dispatched.find(element.GetName()); counted != g_dispatched.end())
+            ++counted->second;
+        else
+            g_dispatched.emplace(element.GetName(), 1);
+    });
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -77,14 +92,14 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 DemoRun::DemoRun() : ScreenRig(Probes())
 {
-    Scenario::ScenarioExecutor::ResetDispatchCounts();
+    ResetDispatched();
     Utility::SeedRandom(kSeed);
 }
 
 DemoRun::DemoRun(const std::filesystem::path& game, const std::filesystem::path& saveHome)
     : ScreenRig(Probes(), game, saveHome)
 {
-    Scenario::ScenarioExecutor::ResetDispatchCounts();
+    ResetDispatched();
     Utility::SeedRandom(kSeed);
 }
 
@@ -104,7 +119,7 @@ Picture DemoRun::Screenshot()
 
 bool DemoRun::NewGame(const std::string& script)
 {
-    Scenario::ScenarioExecutor::ResetDispatchCounts();
+    ResetDispatched();
     Utility::SeedRandom(kSeed);
     m_modeSet = false;
     m_choices = 0;
@@ -278,9 +293,6 @@ int ScriptValue(const std::string& name)
     return value;
 }
 
-const std::map<std::string, int, std::less<>>& DispatchedTags()
-{
-    return Scenario::ScenarioExecutor::GetDispatchCounts();
-}
+const std::map<std::string, int, std::less<>>& DispatchedTags() { return g_dispatched; }
 
 } // namespace Testing

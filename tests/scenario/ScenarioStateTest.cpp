@@ -221,6 +221,28 @@ TEST_F(ScenarioStateTest, AutoWaitsForThePagesVoice)
     Conductor().playMode = Scenario::PlayNormal;
 }
 
+// A key wait inside a page ends the page's voice for the page's own waits:
+// the Auto page end after it times its letters as a page without a voice.
+// The page keeps the voice for its backlog record.
+TEST_F(ScenarioStateTest, AKeyWaitEndsThePagesVoiceForItsWaitsButNotForItsBacklog)
+{
+    rig.WriteScript("ended", {"<textboxtype><t_voice name=\"A0001\"><t_say text=\"あ\"><t_wait key=\"1\">",
+                              "<t_say text=\"い\"><t_pb>", "<t_wait key=\"1\">"});
+    Conductor().playMode = Scenario::PlayAuto;
+    rig.Start("ended");
+    ASSERT_TRUE(rig.FrameUntil([&] { return State() == 5; }, 2000));
+    EXPECT_TRUE(rig.Box()->pageVoice.empty());
+    EXPECT_FALSE(Audio::SoundManager::GetInstance()->Exists("A0001"));
+    // What the page's backlog record takes as its voice.
+    EXPECT_EQ(rig.Box()->endedVoice, "A0001");
+    const uint32_t pageEnd = Conductor().waitStart;
+    const uint32_t left = LeaveTime(5);
+    // Two letters at speed 1 without a voice: 400 ms each (with one, 100).
+    EXPECT_GE(left - pageEnd, 800u);
+    EXPECT_LT(left - pageEnd, 800u + 2 * Rig::kFrameMs);
+    Conductor().playMode = Scenario::PlayNormal;
+}
+
 TEST_F(ScenarioStateTest, AVoiceReleasedWithoutItsEndNoticeEndsTheAutoWait)
 {
     rig.WriteScript("released", {"<textboxtype><t_voice name=\"A0001\"><t_say text=\"あ\"><t_pb>", "<t_wait key=\"1\">"});
