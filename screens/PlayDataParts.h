@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/Control.h"
+#include "objects/Board.h"
 #include "objects/LayoutObject.h"
 #include "screens/SaveLoadUVData.h"
 
