@@ -12,6 +12,8 @@ namespace {
 
 constexpr size_t kHeaderSize = 100;
 constexpr char kHeaderMagic[] = "SQLite format 3";  // 16 bytes with its terminator
+// How long a file connection waits for another connection's lock.
+constexpr int kBusyTimeoutMs = 2000;
 
 // Logs a failed open and answers SQLite's reason.
 std::string LogOpenError(sqlite3* db, int result)
@@ -62,10 +64,10 @@ bool Connection::Open(const char* path, OpenMode mode)
         return false;
     }
     m_handle = db;
-    // The save database is written from two connections (the main thread's
-    // and the system data writer's): one waits out the other's short
-    // transaction rather than fail as busy.
-    SetBusyTimeout(kBusyTimeoutMs);
+    // The save database is written from two connections, each used by one
+    // thread (the main thread's, and the system data writer's): one waits
+    // out the other's short transaction rather than fail as busy.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!CheckReadable()) {
         Close();
         return false;
@@ -233,10 +235,6 @@ int Connection::GetChanges() const
     return m_handle != nullptr ? sqlite3_changes(m_handle) : 0;
 }
 
-bool Connection::SetBusyTimeout(int milliseconds)
-{
-    return m_handle != nullptr && sqlite3_busy_timeout(m_handle, milliseconds) == SQLITE_OK;
-}
 
 int64_t Connection::GetLastInsertRowId() const
 {

@@ -14,13 +14,10 @@ namespace SQLite {
 // One SQLite database handle. Opening never creates a file: a missing
 // database is an error, and only the first-run publishing of the save
 // template makes a new one. Every failure is written to the debug log with
-// SQLite's own text. Used by one thread: the main thread, or for the
-// system data written while the game runs, the writer's own thread.
+// SQLite's own text. Main thread only.
 class Connection {
 public:
     enum class OpenMode { ReadWrite, ReadOnly };
-    // How long a file connection waits for another's lock by default.
-    static constexpr int kBusyTimeoutMs = 2000;
 
     Connection();
     virtual ~Connection();
@@ -67,9 +64,6 @@ public:
     int64_t GetLastInsertRowId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int GetChanges() const;
-    // How long a statement waits for another connection's lock on the same
-    // file before it fails as busy.
-    bool SetBusyTimeout(int milliseconds);
     int GetErrorCode() const;
     std::string GetErrorMessage() const;
     // Why the last Open of a file failed, in SQLite's words; empty after an

@@ -225,8 +225,8 @@ std::string SaveManager::PrepareThumbnail(int id, bool& ok) const
             return {};
         }
     } else if (id < kSlotCount) {
-        // A player slot without a thumbnail counts as absent: the save would
-        // vanish from the lists.
+        // A player slot always gets a picture of its own: without a capture
+        // a blank one stands in, so the slot never shows an older save's.
         int width = 0, height = 0;
         if (!ThumbnailSize(width, height))
             return {};

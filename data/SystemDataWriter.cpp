@@ -4,14 +4,6 @@
 #include "debug/DebugManager.h"
 
 namespace IO {
-namespace {
-
-// The main thread's writes of the same file hold its lock for as long as a
-// whole-state save takes; the writer waits for them rather than fail.
-constexpr int kBusyTimeoutMs = 5000;
-
-} // namespace
-
 void SystemDataWriter::Batch::MergeOlder(Batch&& older)
 {
     // map::insert keeps the newer value of a name already present.
@@ -31,7 +23,6 @@ bool SystemDataWriter::Start(const std::string& savePath)
         Debug::DebugManager::Log("system data writer error: the save database cannot be opened");
         return false;
     }
-    m_connection.SetBusyTimeout(kBusyTimeoutMs);
     m_stopping = false;
     m_thread = std::thread(&SystemDataWriter::Run, this);
     return true;

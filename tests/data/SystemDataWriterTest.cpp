@@ -103,7 +103,6 @@ TEST_F(SystemDataWriterTest, TheWriterAndAMainThreadSaveShareTheFile)
 {
     SQLite::Connection main;
     ASSERT_TRUE(main.Open(save.string()));
-    ASSERT_TRUE(main.SetBusyTimeout(5000));
     IO::SystemDataWriter writer;
     ASSERT_TRUE(writer.Start(save.string()));
     for (int round = 0; round < 20; ++round) {
