@@ -438,6 +438,56 @@ QV_AVX2 void SamplePointOver(const SampleSpan& s, uint32_t color, uint32_t* dst,
     }
 }
 
+// Eight pixels a round, one pixel's four channels to each 128-bit half: the
+// low half holds pixels 0 to 3 in turn and the high half pixels 4 to 7, so
+// the packs, which work within halves, leave them in order.
+QV_AVX2 void Gradient(const GradientSpan& g, uint32_t* out, int count)
+{
+    if (count < 8 || !GradientFitsInt32(g, count)) {
+        ScalarKernels().gradient(g, out, count);
+        return;
+    }
+    auto lanes = [&](const int64_t* v, int64_t add) {
+        return _mm_setr_epi32(static_cast<int32_t>(v[0] + add), static_cast<int32_t>(v[1] + add),
+                              static_cast<int32_t>(v[2] + add), static_cast<int32_t>(v[3] + add));
+    };
+    // The lanes wrap modulo 2^32 as they step, but every value they reach
+    // fits, so each is exact.
+    const __m128i first = lanes(g.start, 32768);
+    const __m128i one = lanes(g.step, 0);
+    const __m256i d = _mm256_broadcastsi128_si256(one);
+    __m256i p0 = _mm256_inserti128_si256(_mm256_castsi128_si256(first),
+                                         _mm_add_epi32(first, _mm_slli_epi32(one, 2)), 1);
+    const __m256i d2 = _mm256_add_epi32(d, d);
+    const __m256i d8 = _mm256_slli_epi32(d, 3);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p1 = _mm256_add_epi32(p0, d), p2 = _mm256_add_epi32(p0, d2), p3 = _mm256_add_epi32(p2, d);
+        const __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(p0, 16), _mm256_srai_epi32(p1, 16));
+        const __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(p2, 16), _mm256_srai_epi32(p3, 16));
+        Store(out + i, _mm256_packus_epi16(lo, hi));
+        p0 = _mm256_add_epi32(p0, d8);
+    }
+    ScalarKernels().gradient(GradientFrom(g, i), out + i, count - i);
+}
+
+QV_AVX2 void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, int count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i f = _mm256_set1_epi32(static_cast<int>(force));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_or_si256(Load(buf + i), f);
+        const __m256i c = Load(color + i);
+        const __m256i lo =
+            Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(c, zero)));
+        const __m256i hi =
+            Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(c, zero)));
+        Store(buf + i, _mm256_packus_epi16(lo, hi));
+    }
+    ScalarKernels().modulateEach(buf + i, color + i, force, count - i);
+}
+
 const KernelTable kAvx2 = {
     "avx2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -447,6 +497,8 @@ const KernelTable kAvx2 = {
     SampleLinear,
     SamplePointOver,
     ColorOver,
+    Gradient,
+    ModulateEach,
 };
 
 } // namespace
