@@ -333,26 +333,35 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
         bands = regions;
     }
     const KernelTable& kernels = ActiveKernels();
-    auto runBand = [&](int index) {
-        const Rect& band = bands[static_cast<size_t>(index)];
-        // Start at the last draw that covers the whole band opaquely.
+    // Each band is drawn a strip of rows at a time, every draw of the strip
+    // in turn, so the strip's pixels stay in the cache from one draw to the
+    // next: a pile of full-screen draws (the shifted copies of a blurred
+    // layer, a swarm of waves) then passes over the target once, not once a
+    // draw. A pixel still meets the same draws in the same order.
+    auto runStrip = [&](const Rect& strip) {
+        // Start at the last draw that covers the whole strip opaquely.
         size_t first = 0;
         for (auto it = opaque.rbegin(); it != opaque.rend(); ++it)
-            if (list[*it].opaqueRect.Contains(band)) {
+            if (list[*it].opaqueRect.Contains(strip)) {
                 first = *it;
                 break;
             }
         for (size_t i = first; i < list.size(); ++i) {
             const DrawCommand& c = list[i];
-            const Rect part = Rect::Overlap(c.bounds, band);
+            const Rect part = Rect::Overlap(c.bounds, strip);
             if (part.Empty())
                 continue;
             bool hidden = false;
             for (auto it = std::upper_bound(opaque.begin(), opaque.end(), i); it != opaque.end() && !hidden; ++it)
                 hidden = list[*it].opaqueRect.Contains(part);
             if (!hidden)
-                RasterExecutor::Execute(c, target, band, kernels);
+                RasterExecutor::Execute(c, target, strip, kernels);
         }
+    };
+    auto runBand = [&](int index) {
+        const Rect& band = bands[static_cast<size_t>(index)];
+        for (int y = band.top; y < band.bottom; y += kStripRows)
+            runStrip(Rect{band.left, y, band.right, std::min(band.bottom, y + kStripRows)});
     };
     m_pool.Run(static_cast<int>(bands.size()), runBand);
 }
