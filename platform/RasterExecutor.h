@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/RasterCommand.h"
 #include "platform/RasterKernels.h"
 #include "platform/RasterTexture.h"
@@ -12,8 +14,19 @@ namespace Platform {
 // is one texel per pixel), modulated and blended by the kernels.
 class RasterExecutor {
 public:
+    // What one draw keeps from one strip of rows to the next when a band is
+    // drawn a strip at a time: a picture drawn upright and magnified makes
+    // the source pixels of each texel row once, not once a strip.
+    class RowMemory;
+    struct RowMemoryDeleter {
+        void operator()(RowMemory* memory) const;
+    };
+    using RowMemoryPtr = std::unique_ptr<RowMemory, RowMemoryDeleter>;
+
+    // memory, when given, belongs to this command alone and to clips that
+    // are successive strips of one band.
     static void Execute(const DrawCommand& command, RasterTexture& target, const Rect& clip,
-                        const KernelTable& kernels);
+                        const KernelTable& kernels, RowMemoryPtr* memory = nullptr);
     // Span of row y covered by the polygon, as [x0, x1); false when empty.
     static bool RowSpan(const DrawCommand& command, int y, int& x0, int& x1);
 };

@@ -338,7 +338,7 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
     // next: a pile of full-screen draws (the shifted copies of a blurred
     // layer, a swarm of waves) then passes over the target once, not once a
     // draw. A pixel still meets the same draws in the same order.
-    auto runStrip = [&](const Rect& strip) {
+    auto runStrip = [&](const Rect& strip, std::vector<RasterExecutor::RowMemoryPtr>& memory) {
         // Start at the last draw that covers the whole strip opaquely.
         size_t first = 0;
         for (auto it = opaque.rbegin(); it != opaque.rend(); ++it)
@@ -355,13 +355,14 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
             for (auto it = std::upper_bound(opaque.begin(), opaque.end(), i); it != opaque.end() && !hidden; ++it)
                 hidden = list[*it].opaqueRect.Contains(part);
             if (!hidden)
-                RasterExecutor::Execute(c, target, strip, kernels);
+                RasterExecutor::Execute(c, target, strip, kernels, &memory[i]);
         }
     };
     auto runBand = [&](int index) {
         const Rect& band = bands[static_cast<size_t>(index)];
+        std::vector<RasterExecutor::RowMemoryPtr> memory(list.size());
         for (int y = band.top; y < band.bottom; y += kStripRows)
-            runStrip(Rect{band.left, y, band.right, std::min(band.bottom, y + kStripRows)});
+            runStrip(Rect{band.left, y, band.right, std::min(band.bottom, y + kStripRows)}, memory);
     };
     m_pool.Run(static_cast<int>(bands.size()), runBand);
 }
