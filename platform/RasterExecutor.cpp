@@ -451,6 +451,61 @@ public:
 
 void RasterExecutor::RowMemoryDeleter::operator()(RowMemory* memory) const { delete memory; }
 
+namespace {
+
+// A picture drawn upright one texel per pixel over a rectangle, modulated by
+// one colour and blended over: its pixels are its texels fetched, modulated
+// and blended, nothing else.
+bool IsPlainCopy(const DrawCommand& c)
+{
+    return c.kind == DrawCommand::Kind::Polygon && c.textured && c.texture != nullptr &&
+           c.texture->Pixels() != nullptr && c.axisAligned && !c.gradient && !c.colorFromDiffuseOnly &&
+           !c.alphaFromDiffuseOnly && !c.opaque && c.blend == BlendKind::AlphaOver && c.u.cx == 65536 &&
+           c.u.cy == 0 && c.v.cx == 0 && c.v.cy == 65536;
+}
+
+} // namespace
+
+bool RasterExecutor::CopiesAlike(const DrawCommand& first, const DrawCommand& next)
+{
+    return IsPlainCopy(first) && IsPlainCopy(next) && first.texture == next.texture && first.color == next.color &&
+           first.bounds.left == next.bounds.left &&
+           first.bounds.top == next.bounds.top && first.bounds.right == next.bounds.right &&
+           first.bounds.bottom == next.bounds.bottom && first.filter == next.filter &&
+           first.textureOpaqueFormat == next.textureOpaqueFormat;
+}
+
+void RasterExecutor::ExecuteCopies(const DrawCommand* commands, int count, RasterTexture& target, const Rect& clip,
+                                   const KernelTable& k)
+{
+    if (count <= 0)
+        return;
+    const DrawCommand& c = commands[0];
+    if (count == 1 || count > kMaxCopies || k.overCopies == nullptr) {
+        for (int i = 0; i < count; ++i)
+            Execute(commands[i], target, clip, k);
+        return;
+    }
+    const int top = std::max({c.bounds.top, clip.top, 0});
+    const int bottom = std::min({c.bounds.bottom, clip.bottom, target.Height()});
+    const int left = std::max({c.bounds.left, clip.left, 0});
+    const int right = std::min({c.bounds.right, clip.right, target.Width()});
+    if (top >= bottom || left >= right || target.Pixels() == nullptr || LeavesTargetAsItIs(c) ||
+        c.texture->Width() <= 0 || c.texture->Height() <= 0)
+        return;
+    alignas(64) uint32_t buf[kMaxCopies][kChunk];
+    const uint32_t* src[kMaxCopies];
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* dstRow = target.Row(y);
+        for (int x = left; x < right; x += kChunk) {
+            const int n = std::min(kChunk, right - x);
+            for (int i = 0; i < count; ++i)
+                src[i] = Fetch(commands[i], x, y, n, buf[i], k);
+            k.overCopies(dstRow + x, src, count, c.color, n);
+        }
+    }
+}
+
 bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1)
 {
     if (c.axisAligned) {

@@ -63,6 +63,9 @@ struct GradientSpan {
     int64_t step[4] = {};
 };
 
+// The most copies overCopies takes at once.
+constexpr int kMaxCopies = 8;
+
 struct KernelTable {
     const char* name;
     // dst[i] = blend(src[i], dst[i]) for the four fixed blends and replace.
@@ -87,6 +90,12 @@ struct KernelTable {
     // by a colour a pixel. A channel whose bits are set in force takes the
     // colour's value alone (Mul(255, c) is c).
     void (*modulateEach)(uint32_t* buf, const uint32_t* color, uint32_t force, int count);
+    // Copies of a picture laid over each other (at most kMaxCopies): for each pixel, copy k in
+    // turn (k = 0 .. copies - 1) modulated by color and blended over, i.e.
+    //     d = alpha over of Mul(src[k][i], color) onto d
+    // the bytes modulate and the alpha-over blend give a copy at a time, in
+    // one pass over dst.
+    void (*overCopies)(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count);
 };
 
 const KernelTable& ScalarKernels();

@@ -488,6 +488,31 @@ QV_AVX2 void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, 
     ScalarKernels().modulateEach(buf + i, color + i, force, count - i);
 }
 
+// Each pixel stays in a register while every copy is modulated and blended
+// over it.
+QV_AVX2 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i d = Load(dst + i);
+        for (int k = 0; k < copies; ++k) {
+            const __m256i s = Load(src[k] + i);
+            const __m256i lo = Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint));
+            const __m256i hi = Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint));
+            d = AlphaOver8(_mm256_packus_epi16(lo, hi), d);
+        }
+        Store(dst + i, d);
+    }
+    if (i < count) {
+        const uint32_t* rest[kMaxCopies];
+        for (int k = 0; k < copies; ++k)
+            rest[k] = src[k] + i;
+        ScalarKernels().overCopies(dst + i, rest, copies, color, count - i);
+    }
+}
+
 const KernelTable kAvx2 = {
     "avx2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -499,6 +524,7 @@ const KernelTable kAvx2 = {
     ColorOver,
     Gradient,
     ModulateEach,
+    OverCopies,
 };
 
 } // namespace

@@ -185,6 +185,16 @@ void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, int coun
     }
 }
 
+void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+{
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < copies; ++k) {
+            uint32_t s = src[k][i];
+            Modulate(&s, color, 1);
+            BlendAlphaOver(dst + i, &s, 1);
+        }
+}
+
 const KernelTable kScalar = {
     "scalar",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -196,6 +206,7 @@ const KernelTable kScalar = {
     ColorOver,
     Gradient,
     ModulateEach,
+    OverCopies,
 };
 
 } // namespace

@@ -246,6 +246,31 @@ void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, int coun
     ScalarKernels().modulateEach(buf + i, color + i, force, count - i);
 }
 
+// Each pixel stays in a register while every copy is modulated and blended
+// over it.
+void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i d = Load(dst + i);
+        for (int k = 0; k < copies; ++k) {
+            const __m128i s = Load(src[k] + i);
+            const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint));
+            const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint));
+            d = AlphaOver4(_mm_packus_epi16(lo, hi), d);
+        }
+        Store(dst + i, d);
+    }
+    if (i < count) {
+        const uint32_t* rest[kMaxCopies];
+        for (int k = 0; k < copies; ++k)
+            rest[k] = src[k] + i;
+        ScalarKernels().overCopies(dst + i, rest, copies, color, count - i);
+    }
+}
+
 const KernelTable kSse2 = {
     "sse2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -257,6 +282,7 @@ const KernelTable kSse2 = {
     nullptr,
     Gradient,
     ModulateEach,
+    OverCopies,
 };
 
 } // namespace
