@@ -488,22 +488,27 @@ QV_AVX2 void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, 
     ScalarKernels().modulateEach(buf + i, color + i, force, count - i);
 }
 
-// Each pixel stays in a register while every copy is modulated and blended
-// over it.
+// Each pixel stays in registers, widened to 16-bit channels, while every
+// copy is modulated and blended over it: every result of Div255 is a byte
+// already, so nothing is packed or widened again between copies.
 QV_AVX2 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
 {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i tint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i d = Load(dst + i);
+        const __m256i d = Load(dst + i);
+        __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
         for (int k = 0; k < copies; ++k) {
             const __m256i s = Load(src[k] + i);
-            const __m256i lo = Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint));
-            const __m256i hi = Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint));
-            d = AlphaOver8(_mm256_packus_epi16(lo, hi), d);
+            const __m256i slo = Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint));
+            const __m256i shi = Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint));
+            const __m256i alo = SpreadAlpha(slo), ahi = SpreadAlpha(shi);
+            dlo = Div255(_mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo))));
+            dhi = Div255(_mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi))));
         }
-        Store(dst + i, d);
+        Store(dst + i, _mm256_packus_epi16(dlo, dhi));
     }
     if (i < count) {
         const uint32_t* rest[kMaxCopies];
