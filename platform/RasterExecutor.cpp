@@ -350,31 +350,17 @@ constexpr int kSpread = 8;
 // area: the source pixels of a texel row are made once, with the stretches
 // worth blending, and serve every row of pixels that falls on it; a texel at
 // a time when the picture is drawn wider than it is.
-// The state of DrawRepeatedRows from one row to the next: the column runs of
-// the row span, and the source pixels (with the stretches worth blending)
-// of the texel row last made.
-struct RepeatedRows {
-    std::vector<uint32_t> source;
-    std::vector<std::pair<int, int>> stretches;
-    ColumnRuns columns;
-    int64_t texelRow = -1;
-    int from = 0, to = 0; // the columns source holds
-};
-
 void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& area, BlendKind blend,
-                      const KernelTable& k, RepeatedRows& kept)
+                      const KernelTable& k)
 {
     const bool skipsClear = blend == BlendKind::AlphaOver || blend == BlendKind::Additive || blend == BlendKind::RevSubtract;
     // Room past the end for SpreadTexels' last stores.
-    if (kept.source.size() < static_cast<size_t>(area.Width()) + kSpread)
-        kept.source.resize(static_cast<size_t>(area.Width()) + kSpread);
-    std::vector<uint32_t>& source = kept.source;
-    std::vector<std::pair<int, int>>& stretches = kept.stretches;
-    ColumnRuns& columns = kept.columns;
+    std::vector<uint32_t> source(static_cast<size_t>(area.Width()) + kSpread);
+    std::vector<std::pair<int, int>> stretches;
+    ColumnRuns columns;
     alignas(64) uint32_t color[kChunk];
-    int64_t& texelRow = kept.texelRow;
-    int& from = kept.from; // the columns source holds
-    int& to = kept.to;
+    int64_t texelRow = -1;
+    int from = 0, to = 0; // the columns source holds
     for (int y = area.top; y < area.bottom; ++y) {
         int x0, x1;
         if (!RasterExecutor::RowSpan(c, y, x0, x1))
@@ -443,13 +429,6 @@ bool DrawsTurnedPointOver(const DrawCommand& c, BlendKind blend, bool textured, 
 }
 
 } // namespace
-
-class RasterExecutor::RowMemory {
-public:
-    RepeatedRows rows;
-};
-
-void RasterExecutor::RowMemoryDeleter::operator()(RowMemory* memory) const { delete memory; }
 
 namespace {
 
@@ -545,8 +524,7 @@ bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1
     return true;
 }
 
-void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const Rect& clip, const KernelTable& k,
-                             RowMemoryPtr* memory)
+void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const Rect& clip, const KernelTable& k)
 {
     const int top = std::max({c.bounds.top, clip.top, 0});
     const int bottom = std::min({c.bounds.bottom, clip.bottom, target.Height()});
@@ -571,15 +549,7 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
             return;
     }
     if (textured && RepeatsRows(c)) {
-        const Rect area{left, top, right, bottom};
-        if (memory == nullptr) {
-            RepeatedRows rows;
-            DrawRepeatedRows(c, target, area, blend, k, rows);
-            return;
-        }
-        if (*memory == nullptr)
-            memory->reset(new RowMemory);
-        DrawRepeatedRows(c, target, area, blend, k, (*memory)->rows);
+        DrawRepeatedRows(c, target, Rect{left, top, right, bottom}, blend, k);
         return;
     }
     alignas(64) uint32_t buf[kChunk];

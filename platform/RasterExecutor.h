@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/RasterCommand.h"
 #include "platform/RasterKernels.h"
 #include "platform/RasterTexture.h"
@@ -14,19 +12,8 @@ namespace Platform {
 // is one texel per pixel), modulated and blended by the kernels.
 class RasterExecutor {
 public:
-    // What one draw keeps from one strip of rows to the next when a band is
-    // drawn a strip at a time: a picture drawn upright and magnified makes
-    // the source pixels of each texel row once, not once a strip.
-    class RowMemory;
-    struct RowMemoryDeleter {
-        void operator()(RowMemory* memory) const;
-    };
-    using RowMemoryPtr = std::unique_ptr<RowMemory, RowMemoryDeleter>;
-
-    // memory, when given, belongs to this command alone and to clips that
-    // are successive strips of one band.
     static void Execute(const DrawCommand& command, RasterTexture& target, const Rect& clip,
-                        const KernelTable& kernels, RowMemoryPtr* memory = nullptr);
+                        const KernelTable& kernels);
     // Whether next can be drawn in one pass with first, as a copy of the
     // same picture (see ExecuteCopies).
     static bool CopiesAlike(const DrawCommand& first, const DrawCommand& next);

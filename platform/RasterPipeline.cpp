@@ -333,22 +333,18 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
         bands = regions;
     }
     const KernelTable& kernels = ActiveKernels();
-    // Each band is drawn a strip of rows at a time, every draw of the strip
-    // in turn, so the strip's pixels stay in the cache from one draw to the
-    // next: a pile of full-screen draws (the shifted copies of a blurred
-    // layer, a swarm of waves) then passes over the target once, not once a
-    // draw. A pixel still meets the same draws in the same order.
-    auto runStrip = [&](const Rect& strip, std::vector<RasterExecutor::RowMemoryPtr>& memory) {
-        // Start at the last draw that covers the whole strip opaquely.
+    auto runBand = [&](int index) {
+        const Rect& band = bands[static_cast<size_t>(index)];
+        // Start at the last draw that covers the whole band opaquely.
         size_t first = 0;
         for (auto it = opaque.rbegin(); it != opaque.rend(); ++it)
-            if (list[*it].opaqueRect.Contains(strip)) {
+            if (list[*it].opaqueRect.Contains(band)) {
                 first = *it;
                 break;
             }
         for (size_t i = first; i < list.size(); ++i) {
             const DrawCommand& c = list[i];
-            const Rect part = Rect::Overlap(c.bounds, strip);
+            const Rect part = Rect::Overlap(c.bounds, band);
             if (part.Empty())
                 continue;
             bool hidden = false;
@@ -356,25 +352,20 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
                 hidden = list[*it].opaqueRect.Contains(part);
             if (hidden)
                 continue;
-            // Copies alike of one picture that follow each other go through
-            // the strip together; none of them is hidden if the first is not.
+            // Copies alike of one picture that follow each other (the shifted
+            // copies of a blurred layer) pass over the band once together;
+            // none of them is hidden if the first is not.
             size_t end = i + 1;
             while (end < list.size() && end - i < static_cast<size_t>(kMaxCopies) &&
                    RasterExecutor::CopiesAlike(c, list[end]))
                 ++end;
             if (end - i > 1) {
-                RasterExecutor::ExecuteCopies(&list[i], static_cast<int>(end - i), target, strip, kernels);
+                RasterExecutor::ExecuteCopies(&list[i], static_cast<int>(end - i), target, band, kernels);
                 i = end - 1;
                 continue;
             }
-            RasterExecutor::Execute(c, target, strip, kernels, &memory[i]);
+            RasterExecutor::Execute(c, target, band, kernels);
         }
-    };
-    auto runBand = [&](int index) {
-        const Rect& band = bands[static_cast<size_t>(index)];
-        std::vector<RasterExecutor::RowMemoryPtr> memory(list.size());
-        for (int y = band.top; y < band.bottom; y += kStripRows)
-            runStrip(Rect{band.left, y, band.right, std::min(band.bottom, y + kStripRows)}, memory);
     };
     m_pool.Run(static_cast<int>(bands.size()), runBand);
 }

@@ -56,9 +56,6 @@ public:
     // thread, where waking the workers would cost more than they save.
     static constexpr int64_t kParallelWork = 256 * 1024;
 
-    // Rows drawn together by every draw of a band before the next rows.
-    static constexpr int kStripRows = 16;
-
     // Counters for tests and benchmarks: pixels of the last flush that were
     // recomposed.
     int64_t LastRecomposedPixels() const { return m_lastRecomposed; }

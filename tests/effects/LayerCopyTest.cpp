@@ -314,10 +314,9 @@ TEST_F(LayerCopyTest, TheCopiesBlendOverTheirPicturesAsTheRasterizerBlends)
     effects.ClearAll();
 }
 
-// The rasterizer draws a pile of full-screen draws a strip of rows at a
-// time, all of them in turn, so the eight copies pass over the screen once;
-// each pixel must still come out as it did from eight passes, each copy
-// drawn over the whole screen before the next. A picture whose colour and
+// The rasterizer blends the eight copies of a picture a pixel at a time, in
+// one pass over the screen; each pixel must still come out as it did from
+// eight passes, each copy drawn over the whole screen before the next. A picture whose colour and
 // alpha change at every pixel shows any copy out of place or out of turn.
 TEST_F(LayerCopyTest, TheCopiesInOnePassGiveTheBytesOfEachCopyDrawnOverTheWholeScreenInTurn)
 {
