@@ -63,7 +63,7 @@ constexpr int kPiece = 64;
 
 // Whether the draw may pass over pixels whose texels are all clear: its
 // source alpha is then 0, which the blend turns into the pixel below.
-bool SkipsClearTexels(const DrawCommand& c, BlendKind blend)
+bool MayPassOverClearTexels(const DrawCommand& c, BlendKind blend)
 {
     if (c.textureOpaqueFormat || c.alphaFromDiffuseOnly)
         return false;
@@ -71,9 +71,15 @@ bool SkipsClearTexels(const DrawCommand& c, BlendKind blend)
         return false;
     // One texel per pixel reads the texture rows straight, and its blends
     // already pass over clear pixels quickly; a render target changes every
-    // frame, and a picture drawn smaller than it is, costs more to cover
-    // than to draw.
-    if ((c.u.cx == 65536 && c.v.cx == 0) || c.texture->IsRenderTarget())
+    // frame, so its coverage would be made anew for every draw.
+    return !(c.u.cx == 65536 && c.v.cx == 0) && !c.texture->IsRenderTarget();
+}
+
+// Whether to look up, piece by piece, which pixels sample only clear texels:
+// a picture drawn smaller than it is costs more to cover than to draw.
+bool SkipsClearTexels(const DrawCommand& c, BlendKind blend)
+{
+    if (!MayPassOverClearTexels(c, blend))
         return false;
     const int64_t area = static_cast<int64_t>(c.bounds.Width()) * c.bounds.Height();
     return area >= static_cast<int64_t>(c.texture->Width()) * c.texture->Height();
@@ -104,15 +110,35 @@ bool IsClearPiece(const DrawCommand& c, const AlphaCoverage& coverage, int x0, i
            !coverage.AnyAlpha(u0, v0, u1, v1);
 }
 
-inline uint32_t GradientColor(const DrawCommand& c, int x, int y)
+// True when every texel the pixels of area sample is clear. Texel positions
+// are straight across the area, so its corners bound them.
+bool IsClearArea(const DrawCommand& c, const AlphaCoverage& coverage, const Rect& area)
 {
-    uint32_t out = 0;
+    const int64_t bias = c.filter == TextureFilter::Linear ? kLinearBias : 0;
+    const int xs[2] = {area.left, area.right - 1}, ys[2] = {area.top, area.bottom - 1};
+    int64_t u[2] = {INT64_MAX, INT64_MIN}, v[2] = {INT64_MAX, INT64_MIN};
+    for (const int x : xs)
+        for (const int y : ys) {
+            u[0] = std::min(u[0], c.u.At(x, y) - bias);
+            u[1] = std::max(u[1], c.u.At(x, y) - bias);
+            v[0] = std::min(v[0], c.v.At(x, y) - bias);
+            v[1] = std::max(v[1], c.v.At(x, y) - bias);
+        }
+    int u0, u1, v0, v1;
+    return TexelRange(u[0], u[1], bias != 0, c.texture->Width(), u0, u1) &&
+           TexelRange(v[0], v[1], bias != 0, c.texture->Height(), v0, v1) && !coverage.AnyAlpha(u0, v0, u1, v1);
+}
+
+// The four-corner colour of pixels x, x + 1, ... of row y: the planes
+// evaluated once and stepped along the row.
+GradientSpan RowGradient(const DrawCommand& c, int x, int y)
+{
+    GradientSpan g;
     for (int k = 0; k < 4; ++k) {
-        int64_t v = (c.channel[k].At(x, y) + 32768) >> 16;
-        v = std::clamp<int64_t>(v, 0, 255);
-        out |= static_cast<uint32_t>(v) << (8 * k);
+        g.start[k] = c.channel[k].At(x, y);
+        g.step[k] = c.channel[k].cx;
     }
-    return out;
+    return g;
 }
 
 uint32_t Factor(BlendFactor f, uint32_t s, uint32_t d, uint32_t sa, uint32_t da)
@@ -172,18 +198,13 @@ const uint32_t* Tint(const DrawCommand& c, int x, int y, int n, const uint32_t* 
         k.modulate(buf, c.color, n);
         return buf;
     }
-    for (int i = 0; i < n; ++i)
-        color[i] = c.gradient ? GradientColor(c, x + i, y) : c.color;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t t = buf[i], d = color[i];
-        uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const bool diffuseOnly = shift == 24 ? c.alphaFromDiffuseOnly : c.colorFromDiffuseOnly;
-            const uint32_t dc = (d >> shift) & 0xFF, tc = (t >> shift) & 0xFF;
-            out |= (diffuseOnly ? dc : Mul255(tc, dc)) << shift;
-        }
-        buf[i] = out;
-    }
+    if (c.gradient)
+        k.gradient(RowGradient(c, x, y), color, n);
+    else
+        std::fill(color, color + n, c.color);
+    // A channel taken from the diffuse colour alone multiplies it by 255.
+    const uint32_t force = (c.alphaFromDiffuseOnly ? 0xFF000000u : 0u) | (c.colorFromDiffuseOnly ? 0x00FFFFFFu : 0u);
+    k.modulateEach(buf, color, force, n);
     return buf;
 }
 
@@ -196,8 +217,7 @@ const uint32_t* SourceRun(const DrawCommand& c, bool textured, int x, int y, int
     if (textured)
         return Tint(c, x, y, n, Fetch(c, x, y, n, buf, k), buf, color, k);
     if (c.gradient)
-        for (int i = 0; i < n; ++i)
-            buf[i] = GradientColor(c, x + i, y);
+        k.gradient(RowGradient(c, x, y), buf, n);
     else
         std::fill(buf, buf + n, c.color);
     return buf;
@@ -410,6 +430,61 @@ bool DrawsTurnedPointOver(const DrawCommand& c, BlendKind blend, bool textured, 
 
 } // namespace
 
+namespace {
+
+// A picture drawn upright one texel per pixel over a rectangle, modulated by
+// one colour and blended over: its pixels are its texels fetched, modulated
+// and blended, nothing else.
+bool IsPlainCopy(const DrawCommand& c)
+{
+    return c.kind == DrawCommand::Kind::Polygon && c.textured && c.texture != nullptr &&
+           c.texture->Pixels() != nullptr && c.axisAligned && !c.gradient && !c.colorFromDiffuseOnly &&
+           !c.alphaFromDiffuseOnly && !c.opaque && c.blend == BlendKind::AlphaOver && c.u.cx == 65536 &&
+           c.u.cy == 0 && c.v.cx == 0 && c.v.cy == 65536;
+}
+
+} // namespace
+
+bool RasterExecutor::CopiesAlike(const DrawCommand& first, const DrawCommand& next)
+{
+    return IsPlainCopy(first) && IsPlainCopy(next) && first.texture == next.texture && first.color == next.color &&
+           first.bounds.left == next.bounds.left &&
+           first.bounds.top == next.bounds.top && first.bounds.right == next.bounds.right &&
+           first.bounds.bottom == next.bounds.bottom && first.filter == next.filter &&
+           first.textureOpaqueFormat == next.textureOpaqueFormat;
+}
+
+void RasterExecutor::ExecuteCopies(const DrawCommand* commands, int count, RasterTexture& target, const Rect& clip,
+                                   const KernelTable& k)
+{
+    if (count <= 0)
+        return;
+    const DrawCommand& c = commands[0];
+    if (count == 1 || count > kMaxCopies || k.overCopies == nullptr) {
+        for (int i = 0; i < count; ++i)
+            Execute(commands[i], target, clip, k);
+        return;
+    }
+    const int top = std::max({c.bounds.top, clip.top, 0});
+    const int bottom = std::min({c.bounds.bottom, clip.bottom, target.Height()});
+    const int left = std::max({c.bounds.left, clip.left, 0});
+    const int right = std::min({c.bounds.right, clip.right, target.Width()});
+    if (top >= bottom || left >= right || target.Pixels() == nullptr || LeavesTargetAsItIs(c) ||
+        c.texture->Width() <= 0 || c.texture->Height() <= 0)
+        return;
+    alignas(64) uint32_t buf[kMaxCopies][kChunk];
+    const uint32_t* src[kMaxCopies];
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* dstRow = target.Row(y);
+        for (int x = left; x < right; x += kChunk) {
+            const int n = std::min(kChunk, right - x);
+            for (int i = 0; i < count; ++i)
+                src[i] = Fetch(commands[i], x, y, n, buf[i], k);
+            k.overCopies(dstRow + x, src, count, c.color, n);
+        }
+    }
+}
+
 bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1)
 {
     if (c.axisAligned) {
@@ -466,6 +541,13 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
                           c.texture->Width() > 0 && c.texture->Height() > 0;
     // An opaque draw in alpha-over mode writes its source as it is.
     const BlendKind blend = (c.opaque && c.blend == BlendKind::AlphaOver && !c.gradient) ? BlendKind::Replace : c.blend;
+    // A picture whose part on the target is all clear (the middle of a ring
+    // grown past the screen) changes nothing there.
+    if (textured && MayPassOverClearTexels(c, blend)) {
+        const std::shared_ptr<const AlphaCoverage> all = c.texture->Coverage();
+        if (all != nullptr && IsClearArea(c, *all, Rect{left, top, right, bottom}))
+            return;
+    }
     if (textured && RepeatsRows(c)) {
         DrawRepeatedRows(c, target, Rect{left, top, right, bottom}, blend, k);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace Platform {
 
@@ -50,6 +51,21 @@ struct SampleSpan {
     uint32_t du = 0, dv = 0;
 };
 
+// A run of pixels of a four-corner colour: each channel (blue, green, red,
+// alpha) is a plane in 16.16 fixed point whose value at the first pixel is
+// start[k] and which moves by step[k] from one pixel to the next. Channel k
+// of pixel i is
+//     clamp((start[k] + i x step[k] + 32768) >> 16, 0, 255)
+// exactly what evaluating the plane at that pixel on its own gives: the
+// stepping is exact in 64 bits.
+struct GradientSpan {
+    int64_t start[4] = {};
+    int64_t step[4] = {};
+};
+
+// The most copies overCopies takes at once.
+constexpr int kMaxCopies = 8;
+
 struct KernelTable {
     const char* name;
     // dst[i] = blend(src[i], dst[i]) for the four fixed blends and replace.
@@ -68,6 +84,18 @@ struct KernelTable {
     // dst[i] = alpha over of color onto dst[i] (a flat colour: no source
     // pixels to read). Null where the blend kernel is as fast.
     void (*colorOver)(uint32_t* dst, uint32_t color, int count);
+    // out[i] = the colour of pixel i of a four-corner colour's run.
+    void (*gradient)(const GradientSpan& span, uint32_t* out, int count);
+    // buf[i] = Mul(buf[i] | force, color[i]) per channel: texels modulated
+    // by a colour a pixel. A channel whose bits are set in force takes the
+    // colour's value alone (Mul(255, c) is c).
+    void (*modulateEach)(uint32_t* buf, const uint32_t* color, uint32_t force, int count);
+    // Copies of a picture laid over each other (at most kMaxCopies): for each pixel, copy k in
+    // turn (k = 0 .. copies - 1) modulated by color and blended over, i.e.
+    //     d = alpha over of Mul(src[k][i], color) onto d
+    // the bytes modulate and the alpha-over blend give a copy at a time, in
+    // one pass over dst.
+    void (*overCopies)(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count);
 };
 
 const KernelTable& ScalarKernels();
@@ -156,6 +184,33 @@ inline SampleSpan MakeSampleSpan(const uint32_t* texels, int width, int height, 
     s.du = WrapFixed(du, width);
     s.dv = WrapFixed(dv, height);
     return s;
+}
+
+// Whether every value (plus the rounding half) of the gradient's run of count
+// pixels fits in 32 bits, so that vectors of 32-bit lanes can step it: the
+// planes are straight, so the first and last pixels bound the rest.
+inline bool GradientFitsInt32(const GradientSpan& g, int count)
+{
+    constexpr int64_t kLimit = int64_t{1} << 32;
+    for (int k = 0; k < 4; ++k) {
+        if (g.step[k] > kLimit || g.step[k] < -kLimit || g.start[k] > kLimit || g.start[k] < -kLimit)
+            return false;
+        const int64_t first = g.start[k] + 32768;
+        const int64_t last = first + static_cast<int64_t>(count > 0 ? count - 1 : 0) * g.step[k];
+        for (const int64_t v : {first, last})
+            if (v < INT32_MIN || v > INT32_MAX)
+                return false;
+    }
+    return true;
+}
+
+// The run from pixel i of g on.
+inline GradientSpan GradientFrom(const GradientSpan& g, int i)
+{
+    GradientSpan rest = g;
+    for (int k = 0; k < 4; ++k)
+        rest.start[k] += static_cast<int64_t>(i) * g.step[k];
+    return rest;
 }
 
 inline uint32_t Mul255(uint32_t x, uint32_t y)

@@ -438,6 +438,86 @@ QV_AVX2 void SamplePointOver(const SampleSpan& s, uint32_t color, uint32_t* dst,
     }
 }
 
+// Eight pixels a round, one pixel's four channels to each 128-bit half: the
+// low half holds pixels 0 to 3 in turn and the high half pixels 4 to 7, so
+// the packs, which work within halves, leave them in order.
+QV_AVX2 void Gradient(const GradientSpan& g, uint32_t* out, int count)
+{
+    if (count < 8 || !GradientFitsInt32(g, count)) {
+        ScalarKernels().gradient(g, out, count);
+        return;
+    }
+    auto lanes = [&](const int64_t* v, int64_t add) {
+        return _mm_setr_epi32(static_cast<int32_t>(v[0] + add), static_cast<int32_t>(v[1] + add),
+                              static_cast<int32_t>(v[2] + add), static_cast<int32_t>(v[3] + add));
+    };
+    // The lanes wrap modulo 2^32 as they step, but every value they reach
+    // fits, so each is exact.
+    const __m128i first = lanes(g.start, 32768);
+    const __m128i one = lanes(g.step, 0);
+    const __m256i d = _mm256_broadcastsi128_si256(one);
+    __m256i p0 = _mm256_inserti128_si256(_mm256_castsi128_si256(first),
+                                         _mm_add_epi32(first, _mm_slli_epi32(one, 2)), 1);
+    const __m256i d2 = _mm256_add_epi32(d, d);
+    const __m256i d8 = _mm256_slli_epi32(d, 3);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p1 = _mm256_add_epi32(p0, d), p2 = _mm256_add_epi32(p0, d2), p3 = _mm256_add_epi32(p2, d);
+        const __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(p0, 16), _mm256_srai_epi32(p1, 16));
+        const __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(p2, 16), _mm256_srai_epi32(p3, 16));
+        Store(out + i, _mm256_packus_epi16(lo, hi));
+        p0 = _mm256_add_epi32(p0, d8);
+    }
+    ScalarKernels().gradient(GradientFrom(g, i), out + i, count - i);
+}
+
+QV_AVX2 void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, int count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i f = _mm256_set1_epi32(static_cast<int>(force));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_or_si256(Load(buf + i), f);
+        const __m256i c = Load(color + i);
+        const __m256i lo =
+            Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(c, zero)));
+        const __m256i hi =
+            Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(c, zero)));
+        Store(buf + i, _mm256_packus_epi16(lo, hi));
+    }
+    ScalarKernels().modulateEach(buf + i, color + i, force, count - i);
+}
+
+// Each pixel stays in registers, widened to 16-bit channels, while every
+// copy is modulated and blended over it: every result of Div255 is a byte
+// already, so nothing is packed or widened again between copies.
+QV_AVX2 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i tint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i d = Load(dst + i);
+        __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+        for (int k = 0; k < copies; ++k) {
+            const __m256i s = Load(src[k] + i);
+            const __m256i slo = Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint));
+            const __m256i shi = Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint));
+            const __m256i alo = SpreadAlpha(slo), ahi = SpreadAlpha(shi);
+            dlo = Div255(_mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo))));
+            dhi = Div255(_mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi))));
+        }
+        Store(dst + i, _mm256_packus_epi16(dlo, dhi));
+    }
+    if (i < count) {
+        const uint32_t* rest[kMaxCopies];
+        for (int k = 0; k < copies; ++k)
+            rest[k] = src[k] + i;
+        ScalarKernels().overCopies(dst + i, rest, copies, color, count - i);
+    }
+}
+
 const KernelTable kAvx2 = {
     "avx2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -447,6 +527,9 @@ const KernelTable kAvx2 = {
     SampleLinear,
     SamplePointOver,
     ColorOver,
+    Gradient,
+    ModulateEach,
+    OverCopies,
 };
 
 } // namespace

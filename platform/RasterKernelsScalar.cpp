@@ -160,6 +160,41 @@ void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
     }
 }
 
+void Gradient(const GradientSpan& g, uint32_t* out, int count)
+{
+    int64_t value[4] = {g.start[0], g.start[1], g.start[2], g.start[3]};
+    for (int i = 0; i < count; ++i) {
+        uint32_t pixel = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int64_t c = (value[k] + 32768) >> 16;
+            pixel |= static_cast<uint32_t>(c < 0 ? 0 : c > 255 ? 255 : c) << (8 * k);
+            value[k] += g.step[k];
+        }
+        out[i] = pixel;
+    }
+}
+
+void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = buf[i] | force, c = color[i];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= Mul255(Channel(s, shift), Channel(c, shift)) << shift;
+        buf[i] = out;
+    }
+}
+
+void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+{
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < copies; ++k) {
+            uint32_t s = src[k][i];
+            Modulate(&s, color, 1);
+            BlendAlphaOver(dst + i, &s, 1);
+        }
+}
+
 const KernelTable kScalar = {
     "scalar",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -169,6 +204,9 @@ const KernelTable kScalar = {
     SampleLinear,
     nullptr,
     ColorOver,
+    Gradient,
+    ModulateEach,
+    OverCopies,
 };
 
 } // namespace

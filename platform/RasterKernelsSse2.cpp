@@ -202,6 +202,75 @@ void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
 // Point sampling is one load a pixel: the reference is as fast as SSE2 gets.
 void SamplePoint(const SampleSpan& s, uint32_t* out, int count) { ScalarKernels().samplePoint(s, out, count); }
 
+// Four pixels a round, one pixel's four channels to a vector of 32-bit lanes;
+// the two saturating packs are the clamp to 0 .. 255.
+void Gradient(const GradientSpan& g, uint32_t* out, int count)
+{
+    if (count < 4 || !GradientFitsInt32(g, count)) {
+        ScalarKernels().gradient(g, out, count);
+        return;
+    }
+    auto lanes = [&](const int64_t* v, int64_t add) {
+        return _mm_setr_epi32(static_cast<int32_t>(v[0] + add), static_cast<int32_t>(v[1] + add),
+                              static_cast<int32_t>(v[2] + add), static_cast<int32_t>(v[3] + add));
+    };
+    // The lanes wrap modulo 2^32 as they step, but every value they reach
+    // fits, so each is exact.
+    __m128i p0 = lanes(g.start, 32768);
+    const __m128i d = lanes(g.step, 0);
+    const __m128i d2 = _mm_add_epi32(d, d);
+    const __m128i d4 = _mm_add_epi32(d2, d2);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i p1 = _mm_add_epi32(p0, d), p2 = _mm_add_epi32(p0, d2), p3 = _mm_add_epi32(p2, d);
+        const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(p0, 16), _mm_srai_epi32(p1, 16));
+        const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(p2, 16), _mm_srai_epi32(p3, 16));
+        Store(out + i, _mm_packus_epi16(lo, hi));
+        p0 = _mm_add_epi32(p0, d4);
+    }
+    ScalarKernels().gradient(GradientFrom(g, i), out + i, count - i);
+}
+
+void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, int count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i f = _mm_set1_epi32(static_cast<int>(force));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_or_si128(Load(buf + i), f);
+        const __m128i c = Load(color + i);
+        const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(c, zero)));
+        const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(c, zero)));
+        Store(buf + i, _mm_packus_epi16(lo, hi));
+    }
+    ScalarKernels().modulateEach(buf + i, color + i, force, count - i);
+}
+
+// Each pixel stays in a register while every copy is modulated and blended
+// over it.
+void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i d = Load(dst + i);
+        for (int k = 0; k < copies; ++k) {
+            const __m128i s = Load(src[k] + i);
+            const __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tint));
+            const __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tint));
+            d = AlphaOver4(_mm_packus_epi16(lo, hi), d);
+        }
+        Store(dst + i, d);
+    }
+    if (i < count) {
+        const uint32_t* rest[kMaxCopies];
+        for (int k = 0; k < copies; ++k)
+            rest[k] = src[k] + i;
+        ScalarKernels().overCopies(dst + i, rest, copies, color, count - i);
+    }
+}
+
 const KernelTable kSse2 = {
     "sse2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -211,6 +280,9 @@ const KernelTable kSse2 = {
     SampleLinear,
     nullptr,
     nullptr,
+    Gradient,
+    ModulateEach,
+    OverCopies,
 };
 
 } // namespace

@@ -350,8 +350,21 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
             bool hidden = false;
             for (auto it = std::upper_bound(opaque.begin(), opaque.end(), i); it != opaque.end() && !hidden; ++it)
                 hidden = list[*it].opaqueRect.Contains(part);
-            if (!hidden)
-                RasterExecutor::Execute(c, target, band, kernels);
+            if (hidden)
+                continue;
+            // Copies alike of one picture that follow each other (the shifted
+            // copies of a blurred layer) pass over the band once together;
+            // none of them is hidden if the first is not.
+            size_t end = i + 1;
+            while (end < list.size() && end - i < static_cast<size_t>(kMaxCopies) &&
+                   RasterExecutor::CopiesAlike(c, list[end]))
+                ++end;
+            if (end - i > 1) {
+                RasterExecutor::ExecuteCopies(&list[i], static_cast<int>(end - i), target, band, kernels);
+                i = end - 1;
+                continue;
+            }
+            RasterExecutor::Execute(c, target, band, kernels);
         }
     };
     m_pool.Run(static_cast<int>(bands.size()), runBand);

@@ -314,6 +314,47 @@ TEST_F(LayerCopyTest, TheCopiesBlendOverTheirPicturesAsTheRasterizerBlends)
     effects.ClearAll();
 }
 
+// The rasterizer blends the eight copies of a picture a pixel at a time, in
+// one pass over the screen; each pixel must still come out as it did from
+// eight passes, each copy drawn over the whole screen before the next. A picture whose colour and
+// alpha change at every pixel shows any copy out of place or out of turn.
+TEST_F(LayerCopyTest, TheCopiesInOnePassGiveTheBytesOfEachCopyDrawnOverTheWholeScreenInTurn)
+{
+    const std::string path = WritePicture("Background/noise.png", kGameWidth, kGameHeight, [](int x, int y) {
+        const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+        return h * 2654435761u;
+    });
+    auto* picture = new Objects::BoardObject();
+    picture->AttachPicture(path);
+    picture->alpha = 255;
+    scene->GetObjectManager().Add(picture, kLower);
+    for (const char* name : {BlurEffect::RegisteredName, DreamFogExEffect::RegisteredName}) {
+        SCOPED_TRACE(name);
+        auto* effect = Start<LayerCopyEffect>(name, "", "背景下");
+        ASSERT_NE(effect, nullptr);
+        Steps(25);
+        const Testing::Picture onePass = DrawOnly(0xFF102030u);
+
+        Device()->ForgetFrames();
+        BeginFrame(0xFF102030u);
+        picture->Draw();
+        Device()->Flush();
+        for (const Drawing::OwnedBoard& copy : effect->GetCopies()) {
+            copy.Draw();
+            Device()->Flush();
+        }
+        if (auto* haze = dynamic_cast<DreamFogExEffect*>(effect); haze != nullptr && haze->GetOverlay() != nullptr)
+            haze->GetOverlay()->Draw();
+        const std::vector<uint32_t> inTurn = EndFrame();
+        ASSERT_EQ(onePass.argb.size(), inTurn.size());
+        EXPECT_TRUE(onePass.argb == inTurn);
+        BeginFrame(0xFF102030u);
+        picture->Draw();
+        EXPECT_NE(onePass.argb, EndFrame()) << "the copies show";
+        effects.ClearAll();
+    }
+}
+
 struct RefusedCase {
     const char* name;
     const char* argument;

@@ -431,4 +431,70 @@ TEST_F(RasterDeviceTest, MagnifiedMostlyClearPicturesDrawAsIfEveryPixelWereSampl
     }
 }
 
+// A ring, clear in the middle, grown about the target's centre: once the
+// ring has passed beyond the target's corners, only clear texels fall on it
+// and the draw may be passed over whole. Every frame must be the one every
+// pixel sampled gives (a render-target twin of the ring is the reference),
+// while the ring is inside, crossing the corners, or gone past them.
+TEST_F(RasterDeviceTest, ARingGrownPastTheTargetDrawsAsIfEveryPixelWereSampled)
+{
+    constexpr int kSize = 64;
+    auto fill = [&](const TexturePtr& tex) {
+        LockedRect r;
+        ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float d = std::hypot(x + 0.5f - kSize / 2.0f, y + 0.5f - kSize / 2.0f);
+                const uint32_t alpha = d >= 24.0f && d < 31.0f ? static_cast<uint32_t>(40 + (x * 7 + y * 3) % 200) : 0;
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
+                    alpha << 24 | (static_cast<uint32_t>(x * 0x1F3D + y * 0x2B1) & 0xFFFFFF);
+            }
+        tex->UnlockRect();
+    };
+    TexturePtr ring, twin;
+    ASSERT_EQ(device->CreateTexture(kSize, kSize, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, ring), GfxResult::Ok);
+    ASSERT_EQ(device->CreateTexture(kSize, kSize, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, twin),
+              GfxResult::Ok);
+    fill(ring);
+    fill(twin);
+    auto draw = [&](const TexturePtr& tex, float scale, float angle) {
+        const float c = std::cos(angle), s = std::sin(angle), h = kSize / 2.0f * scale;
+        auto corner = [&](float dx, float dy, float u, float v) {
+            return RasterVertex{kDeviceW / 2.0f + dx * c - dy * s, kDeviceH / 2.0f + dx * s + dy * c, 0, 0xFFFFFFFFu, u, v};
+        };
+        const RasterVertex v[4] = {corner(h, -h, 1, 0), corner(h, h, 1, 1), corner(-h, -h, 0, 0), corner(-h, h, 0, 1)};
+        device->SetTexture(tex);
+        device->DrawPrimitiveUP(v, 2);
+    };
+    struct Case {
+        const char* what;
+        float scale, angle;
+        bool shows;
+    } cases[] = {
+        {"inside the target", 0.5f, 0.0f, true},
+        {"crossing the corners", 0.8f, 0.0f, true},
+        {"crossing the corners, turned", 0.75f, 0.6f, true},
+        {"past the corners", 1.3f, 0.0f, false},
+        {"past the corners, turned", 1.4f, 0.3f, false},
+        {"far past", 9.0f, 0.0f, false},
+    };
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    device->SetSrcBlend(BlendFactor::SrcAlpha);
+    for (const Case& c : cases)
+        for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear})
+            for (BlendFactor dst : {BlendFactor::InvSrcAlpha, BlendFactor::One}) {
+                std::vector<uint32_t> frames[2];
+                for (int which = 0; which < 2; ++which) {
+                    device->Clear(0xFF204060u);
+                    device->SetSamplerFilter(filter, filter);
+                    device->SetDestBlend(dst);
+                    draw(which == 0 ? ring : twin, c.scale, c.angle);
+                    frames[which] = Read();
+                }
+                EXPECT_EQ(frames[0], frames[1]) << c.what << " linear " << (filter == TextureFilter::Linear);
+                EXPECT_EQ(Count(frames[0], 0x204060u) < kDeviceW * kDeviceH, c.shows) << c.what;
+            }
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -306,6 +307,109 @@ TEST(RasterKernels, FlatColourOverMatchesTheBlendOfThatColour)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Four-corner colour rows: a dimming ramp across a wide screen, planes that
+// run past 0 and 255 (the clamp), a sliver whose steps are too steep for
+// 32-bit lanes, a plane whose value at the row's start lies far outside
+// 32 bits, and a flat colour.
+struct GradientCase {
+    const char* name;
+    Platform::GradientSpan span;
+};
+const GradientCase kGradientCases[] = {
+    {"dim ramp", {{0, 0, 0, 255LL << 16}, {0, 0, 0, -(155LL << 16) / 1535}}},
+    {"rounding halves", {{32767, 32768, -32769, (254LL << 16) + 32768}, {65536 / 3, -65536 / 7, 1, 65536}}},
+    {"past both ends", {{-(40LL << 16), 300LL << 16, 128LL << 16, 7}, {3 << 16, -(5 << 16), 123457, 99999}}},
+    {"too steep for 32 bits", {{0, 1LL << 31, -(1LL << 31), 100}, {int64_t{1} << 33, -(int64_t{1} << 34), 1 << 30, 0}}},
+    {"far outside 32 bits", {{int64_t{1} << 40, -(int64_t{1} << 40), 5 << 16, 0}, {-(int64_t{1} << 20), 7, 0, 1 << 16}}},
+    {"near the 32-bit limits", {{INT32_MAX - 40000, INT32_MIN + 1000, 0, 0}, {-(1 << 16), 1 << 16, -65535, 65535}}},
+    {"flat", {{200LL << 16, 100LL << 16, 50LL << 16, 255LL << 16}, {0, 0, 0, 0}}},
+};
+
+uint32_t PlaneColorAt(const Platform::GradientSpan& g, int i)
+{
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int64_t v = std::clamp<int64_t>((g.start[k] + static_cast<int64_t>(i) * g.step[k] + 32768) >> 16, 0, 255);
+        out |= static_cast<uint32_t>(v) << (8 * k);
+    }
+    return out;
+}
+
+TEST(RasterKernels, SteppedGradientEqualsEachPixelOnItsOwn)
+{
+    constexpr int kCount = 1600;
+    std::vector<const KernelTable*> tables = VectorTables();
+    tables.insert(tables.begin(), &Platform::ScalarKernels());
+    for (const KernelTable* t : tables)
+        for (const GradientCase& c : kGradientCases)
+            for (int offset = 0; offset < 4; ++offset)
+                for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 70, kCount - offset}) {
+                    std::vector<uint32_t> out(kCount + 1, 0xDEADBEEFu);
+                    t->gradient(c.span, out.data() + offset, n);
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ(out[static_cast<size_t>(offset + i)], PlaneColorAt(c.span, i))
+                            << t->name << " " << c.name << " n " << n << " offset " << offset << " pixel " << i;
+                    ASSERT_EQ(out[static_cast<size_t>(offset + n)], 0xDEADBEEFu) << t->name << " " << c.name << " n " << n;
+                }
+}
+
+TEST(RasterKernels, ModulatingByAColourAPixelMatchesTheReference)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    // The reference itself: a forced channel takes the colour alone.
+    uint32_t texel = 0x80C8C8C8u;
+    const uint32_t color = 0x40FF8000u;
+    ref.modulateEach(&texel, &color, 0xFF000000u, 1);
+    EXPECT_EQ(texel, 0x40C86400u);
+    texel = 0x80C8C8C8u;
+    ref.modulateEach(&texel, &color, 0x00FFFFFFu, 1);
+    EXPECT_EQ(texel, 0x20FF8000u);
+
+    const std::vector<uint32_t> src = MakePixels(200, 3);
+    const std::vector<uint32_t> colors = MakePixels(200, 4);
+    for (const KernelTable* t : VectorTables())
+        for (uint32_t force : {0u, 0xFF000000u, 0x00FFFFFFu, 0xFFFFFFFFu})
+            for (int offset = 0; offset < 4; ++offset)
+                for (int n = 0; n <= 70; ++n) {
+                    std::vector<uint32_t> a = src, b = src;
+                    ref.modulateEach(a.data() + offset, colors.data() + 3 - offset % 3, force, n);
+                    t->modulateEach(b.data() + offset, colors.data() + 3 - offset % 3, force, n);
+                    ASSERT_EQ(a, b) << t->name << std::hex << " force " << force << std::dec << " n " << n;
+                }
+}
+
+// The copies in one pass against a copy at a time: the scalar modulate and
+// alpha-over blend of each copy over the whole run, in turn.
+TEST(RasterKernels, CopiesInOnePassMatchModulateAndBlendACopyAtATime)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    std::vector<const KernelTable*> tables = VectorTables();
+    tables.push_back(&ref);
+    const std::vector<uint32_t> picture = MakePixels(300, 7);
+    const std::vector<uint32_t> below = MakePixels(120, 8);
+    for (const KernelTable* t : tables)
+        for (uint32_t color : {0x28FFFFFFu, 0xFFFFFFFFu, 0x80FF7F01u, 0x00FFFFFFu})
+            for (int copies : {2, 3, 8})
+                for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 17, 33, 70, 100}) {
+                    const uint32_t* src[Platform::kMaxCopies];
+                    for (int k = 0; k < copies; ++k)
+                        src[k] = picture.data() + 1 + k * 13; // each shifted, none aligned alike
+                    std::vector<uint32_t> want = below, got = below;
+                    for (int k = 0; k < copies; ++k) {
+                        std::vector<uint32_t> tinted(src[k], src[k] + n);
+                        ref.modulate(tinted.data(), color, n);
+                        ref.blend[static_cast<int>(BlendKind::AlphaOver)](want.data() + 1, tinted.data(), n);
+                    }
+                    t->overCopies(got.data() + 1, src, copies, color, n);
+                    ASSERT_EQ(want, got) << t->name << std::hex << " colour " << color << std::dec << " copies "
+                                         << copies << " n " << n;
+                }
 }
 
 } // namespace
