@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effects/EffectArgument.h"
+#include "effects/EffectBoards.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/Character.h"
@@ -74,8 +75,7 @@ void CharacterFlashEffect::BuildSilhouette(Objects::Character& target)
     const Drawing::TextureBoard* picture = target.GetPictureBoard();
     if (w <= 0 || h <= 0 || picture == nullptr || picture->texture == nullptr)
         return;
-    Drawing::OwnedBoard white(
-        boards->CreateBoardFromImage(Objects::TextureFolder() + "Effect/キャラ光る/white.png"));
+    Drawing::OwnedBoard white(PictureBoard("Effect/キャラ光る/white.png"));
     if (!white || white->texture == nullptr)
         return;
     // The silhouette has a texture of its own: white.png is shared by file

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "effects/EffectBoards.h"
 #include "effects/LastRunning.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -40,10 +41,7 @@ void DreamFogExEffect::Initialize()
     }
     layer = ResolveLayer();
     CopyLayer(BlurOffsets, Drawing::TextureBoard::BlendAlpha, true);
-    if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance()) {
-        std::string path = Objects::TextureFolder() + "Effect/" + RegisteredName + "/" + OverlayPicture;
-        m_overlay.Reset(boards->CreateBoardFromImage(path));
-    }
+    m_overlay.Reset(PictureBoard(std::string("Effect/") + RegisteredName + "/" + OverlayPicture));
     m_overlay.SetAlpha(0);
     phase = Rising;
 }
@@ -66,6 +64,15 @@ void DreamFogExEffect::Update()
         m_overlay.SetAlpha(counter * 255 / BlurAlpha);
     else if (before == Falling)
         m_overlay.SetAlpha(255 - counter * 255 / BlurAlpha);
+}
+
+void DreamFogExEffect::SkipRunUp()
+{
+    if (phase != Rising)
+        return;
+    LayerCopyEffect::SkipRunUp();
+    // Where the last update of a rise leaves the haze.
+    m_overlay.SetAlpha((BlurAlpha - 1) * 255 / BlurAlpha);
 }
 
 void DreamFogExEffect::Draw()

@@ -19,6 +19,8 @@ public:
     void Finalize() override;
     void Update() override;
     void Draw() override;
+    // The copies and the haze held at once, as the rise leaves them.
+    void SkipRunUp() override;
 
     Drawing::TextureBoard* GetOverlay() const { return m_overlay.Get(); }
 

@@ -116,6 +116,15 @@ void LayerCopyEffect::UpdateBlur()
     }
 }
 
+void LayerCopyEffect::SkipRunUp()
+{
+    if (phase != Rising)
+        return;
+    counter = 0;
+    phase = Holding;
+    SetCopyAlpha(BlurAlpha);
+}
+
 void LayerCopyEffect::ReleaseCopies()
 {
     m_copies.clear(); // each copy goes back to the board manager

@@ -43,6 +43,9 @@ public:
     // load does not bring back for good what the script switched off.
     bool IsEnding() const override { return phase == Falling || phase == Done; }
     int GetLayer() const override { return layer; }
+    // Brought back by a load while it rises or holds, it holds at once: the
+    // copies at their full alpha, with no fade-in replayed.
+    void SkipRunUp() override;
 
     // Starts the fade-out from the top, also when a fade-out runs.
     void StartFall()

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectBoards.h"
 #include "effects/EffectPictures.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -29,7 +30,7 @@ void LightPillarEffect::Initialize()
         const std::vector<std::string> files = PillarPictures(GetArgument());
         // A missing picture leaves its frame empty; the others still show.
         for (size_t i = 0; i < pictures.size(); ++i) {
-            pictures[i].Reset(boards->CreateBoardFromImage(Objects::TextureFolder() + files[i]));
+            pictures[i].Reset(PictureBoard(files[i]));
             pictures[i].SetAlpha(255);
         }
     }

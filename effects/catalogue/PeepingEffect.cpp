@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "effects/EffectBoards.h"
 #include "effects/LastRunning.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -24,8 +25,7 @@ void PeepingEffect::Initialize()
         SwitchOff();
         return;
     }
-    if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-        board.Reset(boards->CreateBoardFromImage(Objects::TextureFolder() + "Effect/覗き/nozoki.png"));
+    board.Reset(PictureBoard("Effect/覗き/nozoki.png"));
     board.SetAlpha(255);
     if (board)
         board->blendMode = Drawing::TextureBoard::BlendAlpha;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effects/EffectArgument.h"
+#include "effects/EffectBoards.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -46,9 +47,7 @@ RainDrop& RainBase::AddDrop(int32_t x, int32_t y, float vx)
     drop.y = y;
     drop.vx = vx;
     drop.vy = 35.0f;
-    if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-        drop.board.Reset(boards->CreateBoardFromImage(Objects::TextureFolder() +
-                                                      (m_mode == 2 ? SlantedPath : StraightPath)));
+    drop.board.Reset(PictureBoard(m_mode == 2 ? SlantedPath : StraightPath));
     // White streaks at about a quarter opacity.
     drop.board.SetVertexColors(kDropColour, kDropColour, kDropColour, kDropColour, false);
     drop.board.SetAlpha(kDropAlpha);

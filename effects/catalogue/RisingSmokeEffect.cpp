@@ -2,23 +2,12 @@
 
 #include <string>
 
+#include "effects/EffectBoards.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
 
 namespace Effects {
-namespace {
-
-std::string Picture(std::string_view folder, std::string_view file)
-{
-    std::string path = Objects::TextureFolder();
-    path += folder;
-    path += file;
-    return path;
-}
-
-} // namespace
-
 int32_t RisingSmokeEffect::RisingAlpha(int64_t counter)
 {
     // In double precision: counter 500 must fade to exactly 0 (single
@@ -30,11 +19,10 @@ int32_t RisingSmokeEffect::RisingAlpha(int64_t counter)
 
 void RisingSmokeEffect::Initialize()
 {
-    Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards == nullptr)
+    if (Drawing::TextureBoardManager::GetInstance() == nullptr)
         return;
-    boardA.Reset(boards->CreateBoardFromImage(Picture(m_folder, m_still)));
-    boardB.Reset(boards->CreateBoardFromImage(Picture(m_folder, m_rising)));
+    boardA.Reset(PictureBoard(std::string(m_folder) + std::string(m_still)));
+    boardB.Reset(PictureBoard(std::string(m_folder) + std::string(m_rising)));
     counter = 0;
     // The effect is drawn once before its first update: B starts where that
     // update puts it, not at the top of the screen.

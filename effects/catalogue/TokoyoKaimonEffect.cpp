@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "effects/EffectBoards.h"
 #include "effects/EffectPictures.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -47,11 +48,10 @@ void TokoyoKaimonEffect::Initialize()
         board->x = movieX;
         board->y = kTop;
     }
-    auto* boards = Drawing::TextureBoardManager::GetInstance();
     const std::vector<std::string> files = GatePictures(GetArgument());
     for (int i = 0; i < 2; ++i) {
         const std::string& file = files[static_cast<size_t>(i)];
-        m_pictures[i].Reset(boards != nullptr ? boards->CreateBoardFromImage(Objects::TextureFolder() + file) : nullptr);
+        m_pictures[i].Reset(PictureBoard(file));
         m_pictures[i].SetAlpha(0);
         if (m_pictures[i]) {
             m_pictures[i]->x = kCentreX - m_pictures[i].GetWidth() / 2;

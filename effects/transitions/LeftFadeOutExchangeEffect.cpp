@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/EffectBoards.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -21,8 +22,7 @@ void LeftFadeOutExchangeEffect::Initialize()
 {
     Capture();
     auto picture = std::make_unique<Objects::BoardObject>();
-    if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-        picture->AdoptBoard(boards->CreateBoardFromImage(Objects::TextureFolder() + PictureFile));
+    picture->AdoptBoard(PictureBoard(PictureFile));
     picture->alpha = 255;
     picture->name = "LeftFadeOutBlackBoard";
     m_pictureObject = picture.get();

@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "data/SettingManager.h"
+#include "effects/EffectBoards.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/BoardObject.h"
@@ -27,8 +28,7 @@ ScreenExchangeEffect::~ScreenExchangeEffect()
 void ScreenExchangeEffect::Initialize()
 {
     Capture();
-    if (auto* boards = Drawing::TextureBoardManager::GetInstance())
-        m_background.Reset(boards->CreateBoardFromImage(Objects::TextureFolder() + BackgroundFile));
+    m_background.Reset(PictureBoard(BackgroundFile));
     phase = 0;
 }
 

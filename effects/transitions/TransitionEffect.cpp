@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/EffectBoards.h"
 #include "effects/EffectPictures.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -68,7 +69,7 @@ void TransitionEffect::Initialize()
     // The resource look-up refuses names that reach outside the game's
     // folders; the loader logs the failure.
     const std::vector<std::string> pictures = TransitionPictures(GetArgument());
-    m_board.Reset(boards->CreateBoardFromImage(Objects::TextureFolder() + pictures[0]));
+    m_board.Reset(PictureBoard(pictures[0]));
     if (m_board == nullptr)
         return;
     m_board.SetAlpha(255);

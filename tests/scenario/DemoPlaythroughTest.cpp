@@ -147,8 +147,9 @@ TEST_P(DemoPlaythroughRun, TheFirstScenarioPlaysToTheTitle)
     EXPECT_EQ(run.Choices(), 3);
     // Every page that waits for the player has its chapter's song under it,
     // the first one after the save point too.
-    if (mode == Mode::Normal || mode == Mode::Auto)
+    if (mode == Mode::Normal || mode == Mode::Auto) {
         EXPECT_EQ(run.PageMusic(), Testing::TranscriptMusic("walk"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DemoPlaythroughRun,

@@ -149,8 +149,8 @@ TEST_F(SavedAtRestTest, ASaveTakenWhileAnEffectRunsLoadsTheSceneAtRest)
         {"前揺れ", "slow", "", 30, false},
         {"画面揺らぎ", "", "背景下", 8, false},
         // Copies of a layer, and the jolt.
-        {"ぼかし", "", "背景下", 8, false},
-        {"夢世界改", "", "背景下", 8, false},
+        {"ぼかし", "", "背景下", 45, true},
+        {"夢世界改", "", "背景下", 45, true},
         {"爆発", "", "背景下", 90, false},
         // Overlays over the pictures.
         {"土煙", "", "", 8, false},
