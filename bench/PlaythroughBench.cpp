@@ -44,17 +44,16 @@ struct TimedFrame {
     std::string doing;
 };
 
-// The tags the executor ran since `before`, as "name x count".
-std::string TagsSince(const Scenario::ScenarioExecutor::DispatchCounts& before)
+// The tags the frame ran, in order, each effect with its name: what a slow
+// frame was doing.
+std::vector<std::string> g_frameTags;
+
+void RecordTag(const Scenario::Element& element)
 {
-    std::string tags;
-    for (const auto& [name, count] : Scenario::ScenarioExecutor::GetDispatchCounts()) {
-        const auto was = before.find(name);
-        const int ran = count - (was == before.end() ? 0 : was->second);
-        if (ran > 0)
-            tags += (tags.empty() ? "" : " ") + name + (ran > 1 ? "x" + std::to_string(ran) : std::string());
-    }
-    return tags;
+    std::string tag = element.GetName();
+    if (tag == "effect")
+        tag += "(" + element.GetAttribute("name") + ")";
+    g_frameTags.push_back(std::move(tag));
 }
 
 // At a choice, the wanted item by the keys, one key every few frames; the
@@ -81,7 +80,11 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
     if (!game.started)
         return false;
     Drawing::DirectXGraphics::GetInstance()->GetDevice()->SetThreadCount(1);
-    Scenario::ScenarioExecutor::ResetDispatchCounts();
+    Scenario::ScenarioExecutor::SetDispatchHook(&RecordTag);
+    // The figures measured after this one pay nothing for it.
+    struct Unhook {
+        ~Unhook() { Scenario::ScenarioExecutor::SetDispatchHook(nullptr); }
+    } unhook;
     if (!Scenes::StartNewGame(game.Manager().GetCurrentScene(), Scenes::DefaultGivenName,
                               Scenes::DefaultFamilyName))
         return false;
@@ -111,13 +114,14 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
             current->OnLeftButtonDown(&point);
             current->OnLeftButtonUp(&point);
         }
-        const auto before = Scenario::ScenarioExecutor::GetDispatchCounts();
+        g_frameTags.clear();
         const double ms = game.Frame().whole;
-        const std::string tags = TagsSince(before);
-        const auto effects = Scenario::ScenarioExecutor::GetDispatchCounts().find("effect");
-        const auto effectsBefore = before.find("effect");
-        const bool effectStarted = effects != Scenario::ScenarioExecutor::GetDispatchCounts().end() &&
-                                   (effectsBefore == before.end() || effects->second > effectsBefore->second);
+        std::string tags;
+        bool effectStarted = false;
+        for (const std::string& tag : g_frameTags) {
+            tags += (tags.empty() ? "" : " ") + tag;
+            effectStarted = effectStarted || tag.rfind("effect(", 0) == 0;
+        }
         frames.push_back({ms, effectStarted, where + (tags.empty() ? "" : ": " + tags)});
     }
     std::fprintf(stderr, "playthrough stopped at: %s\n", frames.empty() ? "nothing" : frames.back().doing.c_str());
