@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ChildView.h"
+#include "bench/BenchSaveHome.h"
 #include "data/SettingManager.h"
 #include "platform/Clock.h"
 #include "scene/Scene.h"
@@ -23,13 +24,8 @@ class DemoGame {
 public:
     static constexpr std::uint32_t kFrameMs = 17;
 
-    explicit DemoGame(const std::string& homeTag)
+    explicit DemoGame(const std::string& homeTag) : m_saveHome(homeTag)
     {
-        m_home = std::filesystem::temp_directory_path() / ("qvbench-" + homeTag + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_home);
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previousHome = previous;
-        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         Now() = 1000;
         Platform::SetClockSource(&Clock);
@@ -46,12 +42,6 @@ public:
         if (m_view.IsStarted())
             m_view.ShutDown();
         Platform::SetClockSource(nullptr);
-        if (m_previousHome.empty())
-            unsetenv("XDG_DATA_HOME");
-        else
-            setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
-        std::error_code error;
-        std::filesystem::remove_all(m_home, error);
     }
     DemoGame(const DemoGame&) = delete;
     DemoGame& operator=(const DemoGame&) = delete;
@@ -86,8 +76,7 @@ private:
     }
     static std::uint32_t Clock() { return Now(); }
 
-    std::filesystem::path m_home;
-    std::string m_previousHome;
+    SaveHome m_saveHome;
     CChildView m_view;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSaveHome.h"
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
 #include "graphics/DirectXGraphics.h"
@@ -19,13 +20,8 @@ namespace Bench {
 // (removed again with the view).
 class GameView {
 public:
-    GameView(const std::string& gameFolder, const std::string& homeTag)
+    GameView(const std::string& gameFolder, const std::string& homeTag) : m_saveHome(homeTag)
     {
-        m_home = std::filesystem::temp_directory_path() / ("qvbench-" + homeTag + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_home);
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previousHome = previous;
-        setenv("XDG_DATA_HOME", m_home.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         files = std::make_unique<IO::FileManager>(gameFolder);
         settings = std::make_unique<Setting::SettingManager>();
@@ -43,12 +39,6 @@ public:
         graphics.reset();
         settings.reset();
         files.reset();
-        if (m_previousHome.empty())
-            unsetenv("XDG_DATA_HOME");
-        else
-            setenv("XDG_DATA_HOME", m_previousHome.c_str(), 1);
-        std::error_code ec;
-        std::filesystem::remove_all(m_home, ec);
     }
     GameView(const GameView&) = delete;
     GameView& operator=(const GameView&) = delete;
@@ -60,8 +50,7 @@ public:
     bool loaded = false;
 
 private:
-    std::filesystem::path m_home;
-    std::string m_previousHome;
+    SaveHome m_saveHome;
 };
 
 } // namespace Bench
