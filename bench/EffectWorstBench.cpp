@@ -204,13 +204,7 @@ void WorstEffectFrame(benchmark::State& state)
     std::vector<std::pair<double, std::string>> means;
     {
         EffectStage stage;
-        std::vector<Utility::FactoryRegistry<Effects::Effect>::Record> records;
-        Utility::FactoryRegistry<Effects::Effect>::ReadAll(records);
-        std::vector<std::string> names;
-        for (const auto& record : records)
-            names.push_back(record.name);
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
+        const std::vector<std::string> names = Effects::EffectManager::RegisteredNames();
         for (auto _ : state) {
             means.clear();
             for (const std::string& name : names) {

@@ -189,6 +189,18 @@ bool EffectManager::IsSave(std::string_view name) const
     return Listed(m_saveNames, name);
 }
 
+std::vector<std::string> EffectManager::RegisteredNames()
+{
+    std::vector<Utility::FactoryRegistry<Effect>::Record> records;
+    Utility::FactoryRegistry<Effect>::ReadAll(records);
+    std::vector<std::string> names;
+    for (const auto& record : records)
+        names.push_back(record.name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 EffectFactory EffectManager::FindFactory(std::string_view name) const
 {
     const auto found = m_factories.find(name);

@@ -65,6 +65,9 @@ public:
     bool IsSkip(std::string_view name) const;
     bool IsSave(std::string_view name) const;
     EffectFactory FindFactory(std::string_view name) const;
+    // Every name registered in the program, in byte order and once each, so
+    // that a list of them reads the same from one build to the next.
+    static std::vector<std::string> RegisteredNames();
     bool HasFactory(std::string_view name) const { return FindFactory(name) != nullptr; }
 
     // The transition the scenario waits for; null when none holds it.

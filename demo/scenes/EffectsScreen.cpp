@@ -112,17 +112,9 @@ void EffectsScreen::PlacePictures()
 
 void EffectsScreen::BuildRows()
 {
-    // Every name the engine can make, present and future, in byte order so
-    // the list reads the same from one build to the next.
-    std::vector<Utility::FactoryRegistry<Effects::Effect>::Record> records;
-    Utility::FactoryRegistry<Effects::Effect>::ReadAll(records);
-    std::vector<std::string> names;
-    for (const auto& record : records)
-        names.push_back(record.name);
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // Every name the engine can make, present and future.
     m_rows.clear();
-    for (const std::string& name : names) {
+    for (const std::string& name : Effects::EffectManager::RegisteredNames()) {
         Row row;
         row.name = name;
         row.position = kCharacterLayer;
