@@ -27,7 +27,7 @@
 #include "screens/MovieScene.h"
 #include "graphics/TextureBoard.h"
 #include "platform/Clock.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

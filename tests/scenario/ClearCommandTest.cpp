@@ -15,7 +15,7 @@
 #include "data/Preference.h"
 #include "scenario/commands/ClearCommand.h"
 #include "tests/scenario/PictureCommandFixture.h"
-#include "tests/scenario/TestEffects.h"
+#include "tests/support/rigs/TestEffects.h"
 
 namespace {
 

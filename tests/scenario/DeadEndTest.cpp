@@ -25,8 +25,8 @@
 #include "screens/SpecialBookScene.h"
 #include "screens/SpecialSubScenarioScene.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/ExtrasRig.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/screens/ExtrasRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 

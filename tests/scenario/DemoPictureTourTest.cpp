@@ -5,7 +5,7 @@
 #include <string>
 
 #include "scenario/ScenarioConductor.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

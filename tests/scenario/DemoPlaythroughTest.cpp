@@ -13,7 +13,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/DemoRun.h"
+#include "tests/support/rigs/DemoRun.h"
 #include "audio/SoundManager.h"
 #include "objects/TextBox.h"
 #include "scenario/ScenarioExecutor.h"

@@ -3,7 +3,7 @@
 #include "effects/EffectManager.h"
 #include "objects/TextBox.h"
 #include "tests/scenario/PictureCommandFixture.h"
-#include "tests/scenario/TestEffects.h"
+#include "tests/support/rigs/TestEffects.h"
 
 namespace {
 

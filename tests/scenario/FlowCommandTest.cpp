@@ -26,7 +26,7 @@
 #include "scenario/commands/ScriptVariables.h"
 #include "scene/SceneManager.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 #include "util/Random.h"
 
 namespace fs = std::filesystem;

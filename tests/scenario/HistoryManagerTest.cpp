@@ -9,7 +9,7 @@
 #include "objects/TextBox.h"
 #include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

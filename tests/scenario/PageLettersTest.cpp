@@ -15,7 +15,7 @@
 #include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "tests/objects/TextFixture.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 #include "util/Cp932.h"
 
 namespace {

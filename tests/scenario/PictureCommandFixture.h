@@ -8,7 +8,7 @@
 #include "objects/ObjectManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace Testing {
 

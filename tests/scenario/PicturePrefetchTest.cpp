@@ -10,7 +10,7 @@
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/commands/PicturePrefetch.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/SetCommand.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

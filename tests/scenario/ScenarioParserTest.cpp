@@ -14,8 +14,8 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioParser.h"
 #include "scenario/ScenarioScene.h"
-#include "tests/scenario/ScenarioRig.h"
-#include "tests/scenario/ScenarioTestCommands.h"
+#include "tests/support/rigs/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioTestCommands.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "scenario/commands/EventGraphicCommand.h"
 #include "scenario/commands/SetCommand.h"
 #include "scene/SceneManager.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioSceneVariants.h"
 #include "screens/NewGame.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 

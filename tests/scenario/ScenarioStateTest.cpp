@@ -20,7 +20,7 @@
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
 #include "scene/SceneManager.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "scenario/commands/SetCommand.h"
 #include "scene/SceneManager.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

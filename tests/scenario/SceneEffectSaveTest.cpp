@@ -8,7 +8,7 @@
 #include "effects/catalogue/LayerCopyEffect.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/SetCommand.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 #include "tests/scenario/ScenarioTestSupport.h"
 
 namespace {

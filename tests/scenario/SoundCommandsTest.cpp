@@ -17,7 +17,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

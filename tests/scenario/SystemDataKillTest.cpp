@@ -19,7 +19,7 @@
 #include "scenario/AlreadyReadTextManager.h"
 #include "scene/SceneManager.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/DemoRun.h"
+#include "tests/support/rigs/DemoRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

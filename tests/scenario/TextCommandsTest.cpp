@@ -21,7 +21,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/LetterCommand.h"
 #include "tests/objects/TextFixture.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

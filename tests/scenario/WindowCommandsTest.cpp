@@ -13,7 +13,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 #include <cstdlib>
 

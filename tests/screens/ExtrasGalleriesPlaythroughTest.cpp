@@ -13,7 +13,7 @@
 #include "screens/SpecialSubScenarioScene.h"
 #include "screens/SpecialVoiceScene.h"
 #include "screens/TitleScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/scenario/DemoRun.h"
+#include "tests/support/rigs/DemoRun.h"
 
 #include <algorithm>
 #include <sstream>

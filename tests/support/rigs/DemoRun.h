@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace Scenes {
 class ScenarioScene;

@@ -14,7 +14,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/HistoryScene.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 

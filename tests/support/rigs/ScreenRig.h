@@ -11,7 +11,7 @@
 #include "platform/MoviePlayer.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
-#include "tests/scenario/ScenarioRig.h"
+#include "tests/support/rigs/ScenarioRig.h"
 
 namespace Utility {
 // Texture positions in failure messages.

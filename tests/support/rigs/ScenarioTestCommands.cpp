@@ -1,4 +1,4 @@
-#include "tests/scenario/ScenarioTestCommands.h"
+#include "tests/support/rigs/ScenarioTestCommands.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 #include "graphics/Vertex.h"
 #include "objects/BoardObject.h"
 #include "screens/StatusScene.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioSceneVariants.h"
 #include "screens/SpecialBookScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 #include <cmath>
 

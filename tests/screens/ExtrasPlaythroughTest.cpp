@@ -15,7 +15,7 @@
 #include "screens/SpecialMenuScene.h"
 #include "screens/TitleScene.h"
 #include "screens/WordScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 
 namespace {
 

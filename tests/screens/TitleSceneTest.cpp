@@ -13,7 +13,7 @@
 #include "screens/SaveLoadScene.h"
 #include "screens/TitleScene.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "screens/SpecialVoiceScene.h"
 #include "screens/StatusScene.h"
 #include "screens/WordScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 #include "util/StringUtility.h"
 
 // What the demo's screens look like to a player, frame by frame: every

@@ -17,7 +17,7 @@
 #include "screens/StatusScene.h"
 #include "screens/TitleScene.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/DemoRun.h"
+#include "tests/support/rigs/DemoRun.h"
 
 // Its own namespace: the unity build puts this file beside the other
 // screens' tests and their helpers of the same names.

@@ -7,7 +7,7 @@
 #include "objects/Character.h"
 #include "screens/SpecialSoundScene.h"
 #include "screens/SpecialVoiceScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 #include "util/StringUtility.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "scenario/AlreadyReadTextManager.h"
 #include "screens/ConfigScene.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

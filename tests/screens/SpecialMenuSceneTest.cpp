@@ -8,7 +8,7 @@
 #include "screens/ExtrasSupport.h"
 #include "screens/SpecialInformationScene.h"
 #include "screens/SpecialMenuScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "screens/SaveLoadScene.h"
 #include "screens/TestScene.h"
 #include "tests/data/SQLiteTestSupport.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 #include "util/Random.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "scenario/ScenarioSceneVariants.h"
 #include "screens/SpecialBookScene.h"
 #include "screens/SpecialSubScenarioScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 #include "util/StringUtility.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "graphics/TextureBoard.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/EventGraphicScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 
 namespace {
 

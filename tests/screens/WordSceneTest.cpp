@@ -8,7 +8,7 @@
 #include "data/SettingManager.h"
 #include "objects/BoardObject.h"
 #include "screens/WordScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 #include "util/StringUtility.h"
 
 namespace {

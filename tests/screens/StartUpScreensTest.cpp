@@ -9,7 +9,7 @@
 #include "screens/FictionScene.h"
 #include "screens/LogoScene.h"
 #include "screens/MovieScene.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 

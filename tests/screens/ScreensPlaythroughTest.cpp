@@ -7,7 +7,7 @@
 #include "screens/LogoScene.h"
 #include "screens/NameEntryScene.h"
 #include "screens/TitleScene.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 

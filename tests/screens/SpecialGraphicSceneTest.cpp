@@ -16,7 +16,7 @@
 #include "screens/SpecialGraphicScene.h"
 #include "screens/SpecialMenuScene.h"
 #include "screens/WordScene.h"
-#include "tests/scenario/ExtrasRig.h"
+#include "tests/screens/ExtrasRig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/scenario/TestEffects.h"
+#include "tests/support/rigs/TestEffects.h"
 
 #include "objects/ObjectManager.h"
 #include "util/FactoryRegistrar.h"

@@ -12,7 +12,7 @@
 #include "scenario/ScenarioScene.h"
 #include "screens/NameEntryScene.h"
 #include "screens/NewGame.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "graphics/TextureBoard.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/ExtrasSupport.h"
-#include "tests/scenario/ScreenRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace Testing {
 
