@@ -303,11 +303,12 @@ void SaveBox(Canvas& k, const std::vector<uint32_t>& c)
 {
     Window(k, c, {});
     const uint32_t ink = Col(c, 2, 0xf8f0e0);
+    // The date's row of digits is centred at y 43, the time's at y 68.
     for (const double cx : {265.0, 320.0})
         for (int i = -8; i <= 8; ++i)
-            k.Ellipse(cx - i * 0.35, 52 + i, 1.3, 1.3, ink, 1.0);
-    k.Ellipse(230, 78, 2, 2, ink, 1.0);
-    k.Ellipse(230, 87, 2, 2, ink, 1.0);
+            k.Ellipse(cx - i * 0.35, 43 + i, 1.3, 1.3, ink, 1.0);
+    k.Ellipse(230, 64, 2, 2, ink, 1.0);
+    k.Ellipse(230, 73, 2, 2, ink, 1.0);
 }
 
 // Name plates cut by a screen at fixed places: the plate of index i (the
