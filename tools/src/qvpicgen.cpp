@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,7 +20,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/GlyphRasterizer.h"
 #include "platform/ImageCodec.h"
+#include "util/Cp932.h"
 
 namespace {
 
@@ -96,6 +99,7 @@ private:
 };
 
 void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha);
+size_t LabelCells(const std::string& utf8);
 void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, double top, int dot, uint32_t rgb);
 
 // A landscape: sky, sun and three hills. Given lines, the first is written
@@ -176,7 +180,7 @@ void Window(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::st
     const int rows = n > 1 ? n + 1 : n;
     int dot = std::min(3, (k.h - 24) / (rows * 11));
     for (int i = 0; i < n; ++i) {
-        const int letters = static_cast<int>(lines[static_cast<size_t>(i)].size()) * (i == 0 && n > 1 ? 12 : 6);
+        const int letters = static_cast<int>(LabelCells(lines[static_cast<size_t>(i)])) * (i == 0 && n > 1 ? 12 : 6);
         dot = std::min(dot, (k.w - 24) / std::max(1, letters));
     }
     dot = std::max(1, dot);
@@ -194,7 +198,7 @@ void Plate(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::str
     const int cw = stacked ? k.w : k.w / n, ch = stacked ? k.h / n : k.h;
     size_t longest = 1;
     for (const std::string& label : labels)
-        longest = std::max(longest, label.size());
+        longest = std::max(longest, LabelCells(label));
     const int dot = std::max(1, std::min((ch - 8) / 9, static_cast<int>((cw - 12) / (longest * 6))));
     for (int i = 0; i < n; ++i) {
         const double x0 = stacked ? 0 : i * cw, y0 = stacked ? i * ch : 0;
@@ -267,7 +271,30 @@ const char* const* Glyph(char ch)
 }
 
 // Writes text centred on (cx, cy) with dots of `dot` pixels.
-void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha)
+std::u32string Codepoints(const std::string& utf8)
+{
+    std::u32string text;
+    for (size_t i = 0; i < utf8.size();)
+        text.push_back(Utility::NextCodepoint(utf8, i));
+    return text;
+}
+
+// How many cells of the dot font a label's width is reckoned in: a letter of
+// the Japanese scripts counts two, as it is drawn about twice as wide.
+size_t LabelCells(const std::string& utf8)
+{
+    size_t cells = 0;
+    for (const char32_t c : Codepoints(utf8))
+        cells += c < 0x80 ? 1 : 2;
+    return std::max<size_t>(cells, 1);
+}
+
+// Words are drawn in the game's own face, found through fontconfig and
+// drawn by the engine's FreeType rasteriser; figures stay in the dot font,
+// whose cells the screens cut one digit at a time.
+constexpr const char* kLabelFace = "メイリオ";
+
+void DotFigures(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha)
 {
     const double width = (static_cast<double>(text.size()) * 6 - 1) * dot;
     const double left = cx - width / 2, top = cy - 3.5 * dot;
@@ -283,6 +310,51 @@ void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, ui
                             k.Blend(static_cast<int>(left + (i * 6 + c) * dot) + x, static_cast<int>(top + r * dot) + y,
                                     rgb, alpha);
     }
+}
+
+// A label centred on (cx, cy), its letters about as tall as the dot font's
+// at `dot` and never wider than the cells LabelCells reckons for it.
+void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        DotFigures(k, text, cx, cy, dot, rgb, alpha);
+        return;
+    }
+    // A button draws its label once for each of its looks: each line is
+    // laid out once.
+    static std::map<std::pair<std::string, int>, Platform::TextLineImage> drawn;
+    auto found = drawn.find({text, dot});
+    if (found == drawn.end()) {
+        const std::u32string letters = Codepoints(text);
+        const double budget = static_cast<double>(LabelCells(text)) * 6 * dot;
+        Platform::GlyphRasterizer& glyphs = Platform::GlyphRasterizer::Get();
+        int em = std::max(10, static_cast<int>(std::lround(9.0 * dot)));
+        Platform::TextLineImage probe = glyphs.RenderLine(kLabelFace, em, letters, 1, 1);
+        while (em > 8 && probe.pens.back() > budget)
+            probe = glyphs.RenderLine(kLabelFace, --em, letters, 1, 1);
+        found = drawn.emplace(std::pair{text, dot}, glyphs.RenderLine(kLabelFace, em, letters, probe.pens.back() + em / 2,
+                                                                      probe.lineHeight + em / 4))
+                    .first;
+    }
+    const Platform::TextLineImage& line = found->second;
+    // Centred on the ink, so that a label sits alike in its cell whatever
+    // the font's ascent and descent.
+    int x0 = line.width, x1 = -1, y0 = line.height, y1 = -1;
+    for (int y = 0; y < line.height; ++y)
+        for (int x = 0; x < line.width; ++x)
+            if (line.coverage[static_cast<size_t>(y) * line.width + x] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return;
+    const int left = static_cast<int>(std::lround(cx - (x0 + x1 + 1) / 2.0));
+    const int top = static_cast<int>(std::lround(cy - (y0 + y1 + 1) / 2.0));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            k.Blend(left + x, top + y, rgb, alpha * line.coverage[static_cast<size_t>(y) * line.width + x] / 255.0);
 }
 
 // A landscape with the screen's name in its lower left corner, where the
@@ -354,8 +426,22 @@ void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, doub
 // Writes text top to bottom in one column centred on cx, from `top`.
 void VerticalLabel(Canvas& k, const std::string& text, double cx, double top, int dot, uint32_t rgb, double alpha)
 {
-    for (size_t i = 0; i < text.size(); ++i)
-        Label(k, std::string(1, text[i]), cx, top + (static_cast<double>(i) * 9 + 3.5) * dot, dot, rgb, alpha);
+    // A Japanese letter takes a little more height than a capital, and
+    // punctuation and the long-vowel mark turn upright as vertical text has
+    // them.
+    double y = top;
+    for (size_t i = 0; i < text.size();) {
+        const size_t from = i;
+        const char32_t c = Utility::NextCodepoint(text, i);
+        const double pitch = (c < 0x80 ? 9.0 : 10.0) * dot;
+        std::string letter = text.substr(from, i - from);
+        if (const char32_t upright = Platform::GlyphRasterizer::VerticalForm(c); upright != c) {
+            letter.clear();
+            Utility::AppendUtf8(letter, upright);
+        }
+        Label(k, letter, cx, y + (pitch - 2 * dot) / 2, dot, rgb, alpha);
+        y += pitch;
+    }
 }
 
 // Columns of vertical captions side by side, one a label, each drawn in
@@ -402,7 +488,7 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
     for (std::string& label : labels) {
         for (char& ch : label)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        longest = std::max(longest, label.size());
+        longest = std::max(longest, LabelCells(label));
     }
     const int cell = k.h / 4, cw = k.w / static_cast<int>(labels.size());
     const uint32_t plate = Col(c, 0, 0x304870), lit = Col(c, 1, 0x5078b0), mark = Col(c, 2, 0xf0f0f0);
@@ -426,11 +512,11 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
 void Credits(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
 {
     static const std::vector<std::vector<std::string>> pages = {
-        {"THE DEMO GAME", "STAFF"},
-        {"SCENARIO", "THE ENGINE TEAM"},
-        {"PICTURES", "QVPICGEN"},
-        {"MUSIC AND SOUND", "MAKE SOUNDS"},
-        {"THANK YOU", "FOR PLAYING"},
+        {"朝の約束", "スタッフ"},
+        {"シナリオ", "エンジンチーム"},
+        {"グラフィック", "QVPICGEN"},
+        {"音楽・効果音", "MAKE SOUNDS"},
+        {"ご覧いただき", "ありがとうございました"},
     };
     const std::string stem = std::filesystem::path(path).stem().string();
     const uint32_t ink = Col(c, 0, 0xf0e8d0);
@@ -438,7 +524,7 @@ void Credits(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
         for (int y = 0; y < k.h; ++y)
             for (int x = 0; x < k.w; ++x)
                 k.At(x, y) = 0xFF000000u | Col(c, 1, 0x101018);
-        Label(k, "THE END", k.w / 2.0, k.h / 2.0, 8, ink, 1.0);
+        Label(k, "おわり", k.w / 2.0, k.h / 2.0, 8, ink, 1.0);
         return;
     }
     const size_t page = static_cast<size_t>(std::max(1, std::atoi(stem.c_str()))) - 1;
@@ -489,7 +575,7 @@ void Cells(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::str
 {
     size_t longest = 1;
     for (const std::string& label : labels)
-        longest = std::max(longest, label.size());
+        longest = std::max(longest, LabelCells(label));
     const int dot = std::max(1, std::min(4, (k.h - 12) / static_cast<int>(longest * 6)));
     for (size_t i = 0; i < c.size() && static_cast<int>(i) * k.h < k.w; ++i) {
         const double left = static_cast<double>(i) * k.h;
