@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,7 +99,8 @@ private:
     uint32_t m_seed;
 };
 
-void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha);
+void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha,
+           double maxWidth = 0);
 size_t LabelCells(const std::string& utf8);
 void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, double top, int dot, uint32_t rgb);
 
@@ -205,7 +207,8 @@ void Plate(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::str
         k.RoundRect(x0, y0, x0 + cw - 1, y0 + ch - 1, std::min(ch, cw) / 2.0, Col(c, 0, 0x203050), 0.85);
         k.RoundRect(x0 + 8, y0 + ch - 4, x0 + cw - 9, y0 + ch - 3, 1, Col(c, 1, 0xe0c890), 0.8);
         if (!labels.empty())
-            Label(k, labels[static_cast<size_t>(i)], x0 + cw / 2.0, y0 + ch / 2.0 - 1, dot, Col(c, 2, 0xfff8e8), 1.0);
+            Label(k, labels[static_cast<size_t>(i)], x0 + cw / 2.0, y0 + ch / 2.0 - 1, dot, Col(c, 2, 0xfff8e8), 1.0,
+                  cw - 12);
     }
 }
 
@@ -216,61 +219,6 @@ void Field(Canvas& k, const std::vector<uint32_t>& c)
     k.RoundRect(3, 3, k.w - 4, k.h - 4, 6, Col(c, 0, 0xf8f6ee), 1.0);
 }
 
-// A 5 x 7 dot font for the labels of the screens' buttons: capitals,
-// digits and the two arrows; any other character is a blank cell.
-const char* const* Glyph(char ch)
-{
-    struct Entry {
-        char c;
-        const char* rows[7];
-    };
-    static const Entry font[] = {
-        {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-        {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
-        {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
-        {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}},
-        {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
-        {'F', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "}},
-        {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"}},
-        {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-        {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-        {'J', {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "}},
-        {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
-        {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
-        {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
-        {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
-        {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-        {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
-        {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
-        {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
-        {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
-        {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
-        {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-        {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
-        {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "}},
-        {'X', {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"}},
-        {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
-        {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}},
-        {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
-        {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-        {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
-        {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
-        {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
-        {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
-        {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
-        {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
-        {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
-        {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
-        {'<', {"   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # "}},
-        {'>', {" #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   "}},
-    };
-    for (const Entry& entry : font)
-        if (entry.c == ch)
-            return entry.rows;
-    return nullptr;
-}
-
-// Writes text centred on (cx, cy) with dots of `dot` pixels.
 std::u32string Codepoints(const std::string& utf8)
 {
     std::u32string text;
@@ -279,7 +227,7 @@ std::u32string Codepoints(const std::string& utf8)
     return text;
 }
 
-// How many cells of the dot font a label's width is reckoned in: a letter of
+// How many cells a label's width is reckoned in: a letter of
 // the Japanese scripts counts two, as it is drawn about twice as wide.
 size_t LabelCells(const std::string& utf8)
 {
@@ -289,50 +237,29 @@ size_t LabelCells(const std::string& utf8)
     return std::max<size_t>(cells, 1);
 }
 
-// Words are drawn in the game's own face, found through fontconfig and
-// drawn by the engine's FreeType rasteriser; figures stay in the dot font,
-// whose cells the screens cut one digit at a time.
+// Labels are drawn in the game's own face, found through fontconfig and
+// drawn by the engine's FreeType rasteriser.
 constexpr const char* kLabelFace = "メイリオ";
 
-void DotFigures(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha)
+// A label centred on (cx, cy), its letters about as tall as 7 x `dot`
+// pixels and never wider than `maxWidth`, or than 6 x `dot` pixels a cell
+// that LabelCells reckons for it when no width is given.
+void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha,
+           double maxWidth)
 {
-    const double width = (static_cast<double>(text.size()) * 6 - 1) * dot;
-    const double left = cx - width / 2, top = cy - 3.5 * dot;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char* const* rows = Glyph(text[i]);
-        if (rows == nullptr)
-            continue;
-        for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 5; ++c)
-                if (rows[r][c] == '#')
-                    for (int y = 0; y < dot; ++y)
-                        for (int x = 0; x < dot; ++x)
-                            k.Blend(static_cast<int>(left + (i * 6 + c) * dot) + x, static_cast<int>(top + r * dot) + y,
-                                    rgb, alpha);
-    }
-}
-
-// A label centred on (cx, cy), its letters about as tall as the dot font's
-// at `dot` and never wider than the cells LabelCells reckons for it.
-void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha)
-{
-    if (std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-        DotFigures(k, text, cx, cy, dot, rgb, alpha);
-        return;
-    }
     // A button draws its label once for each of its looks: each line is
     // laid out once.
-    static std::map<std::pair<std::string, int>, Platform::TextLineImage> drawn;
-    auto found = drawn.find({text, dot});
+    static std::map<std::tuple<std::string, int, double>, Platform::TextLineImage> drawn;
+    auto found = drawn.find({text, dot, maxWidth});
     if (found == drawn.end()) {
         const std::u32string letters = Codepoints(text);
-        const double budget = static_cast<double>(LabelCells(text)) * 6 * dot;
+        const double budget = maxWidth > 0 ? maxWidth : static_cast<double>(LabelCells(text)) * 6 * dot;
         Platform::GlyphRasterizer& glyphs = Platform::GlyphRasterizer::Get();
         int em = std::max(10, static_cast<int>(std::lround(9.0 * dot)));
         Platform::TextLineImage probe = glyphs.RenderLine(kLabelFace, em, letters, 1, 1);
         while (em > 8 && probe.pens.back() > budget)
             probe = glyphs.RenderLine(kLabelFace, --em, letters, 1, 1);
-        found = drawn.emplace(std::pair{text, dot}, glyphs.RenderLine(kLabelFace, em, letters, probe.pens.back() + em / 2,
+        found = drawn.emplace(std::tuple{text, dot, maxWidth}, glyphs.RenderLine(kLabelFace, em, letters, probe.pens.back() + em / 2,
                                                                       probe.lineHeight + em / 4))
                     .first;
     }
@@ -378,9 +305,9 @@ void SaveBox(Canvas& k, const std::vector<uint32_t>& c)
     // The date's row of digits is centred at y 43, the time's at y 68.
     for (const double cx : {265.0, 320.0})
         for (int i = -8; i <= 8; ++i)
-            k.Ellipse(cx - i * 0.35, 43 + i, 1.3, 1.3, ink, 1.0);
-    k.Ellipse(230, 64, 2, 2, ink, 1.0);
-    k.Ellipse(230, 73, 2, 2, ink, 1.0);
+            k.Ellipse(cx - i * 0.35, 43 + i, 0.9, 0.9, ink, 1.0);
+    k.Ellipse(230, 64, 1.5, 1.5, ink, 1.0);
+    k.Ellipse(230, 73, 1.5, 1.5, ink, 1.0);
 }
 
 // Name plates cut by a screen at fixed places: the plate of index i (the
@@ -500,7 +427,7 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
             const double top = s * cell;
             k.RoundRect(left + 2, top + 2, left + cw - 3, top + cell - 3, std::min(cell, cw) / 4.0, fills[s], 0.95);
             Label(k, labels[b], left + cw / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark,
-                  s == 3 ? 0.45 : 1.0);
+                  s == 3 ? 0.45 : 1.0, cw - 8);
         }
     }
 }
@@ -669,7 +596,7 @@ void Toolbar(Canvas& k, const std::vector<uint32_t>& c)
             const double left = button * cellW, top = s * cellH;
             k.RoundRect(left + 2, top + 2, left + cellW - 3, top + cellH - 3, cellH / 3.0, fills[s], 0.92);
             // The word under a small mark: what the button does, not only a sign.
-            Label(k, words[button], left + cellW / 2.0, top + cellH - 7.5, 1, mark, s == 3 ? 0.45 : 1.0);
+            Label(k, words[button], left + cellW / 2.0, top + cellH - 7.5, 1, mark, s == 3 ? 0.45 : 1.0, cellW - 6);
             const double cx = left + cellW / 2.0, cy = top + cellH * 0.34, r = cellH * 0.16;
             const double a = s == 3 ? 0.45 : 1.0;
             switch (button) {
