@@ -101,7 +101,7 @@ TEST_F(SettingFile, DemoGameReadsAllFourteenBlocks)
         {"System/Version", "100"},
         {"System/DiskName", ""},
         {"System/BackgroundColor", "ff000000"},
-        {"System/Save/ThumnailSize/Width", "160"},
+        {"System/Save/ThumnailSize/Width", "128"},
         {"System/Save/QuickLoadItemCount", "8"},
         {"System/GameFps", "60"},
         {"System/StartSceneName", "LogoScene"},

@@ -15,6 +15,8 @@
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/rigs/DemoRun.h"
 #include "audio/SoundManager.h"
+#include "objects/ChoiceState.h"
+#include "objects/SelectObject.h"
 #include "objects/TextBox.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/TextWaitState.h"
@@ -462,6 +464,96 @@ TEST(DemoPlaythrough, TheEveningPagesReachTheBacklogAsWritten)
     for (const char* tag : {"/select", "messageboard", "/shikon", "movie", "ending"})
         EXPECT_EQ(Testing::DispatchedTags().count(tag), 1u) << tag;
     EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
+}
+
+// Where the demo's windows put the speaker's name.
+struct NameArea {
+    static constexpr int x = 188, y = 404, w = 220, h = 36;
+};
+
+// The pixels of the name area that the window draws beyond its own frame:
+// the frame as the player sees it against the same frame drawn with the
+// window bare (no name letters, and of its layout only the frame and the
+// narration's backing). A name plate picture or a name shows here; a bare
+// window leaves nothing.
+int NameAreaDrawn(DemoRun& run, Objects::TextBox& box)
+{
+    const Testing::Picture seen = run.Screenshot();
+    std::vector<std::unique_ptr<Objects::TextLetter>> name;
+    std::swap(name, box.namePlate.letters);
+    std::vector<Objects::Object*> hidden;
+    for (Objects::Object* child : box.windowLayout.GetChildren())
+        if (child->visible == 1 && child->name != "frame" && child->name != "monologue_base") {
+            child->visible = 0;
+            hidden.push_back(child);
+        }
+    const Testing::Picture bare = run.Screenshot();
+    std::swap(name, box.namePlate.letters);
+    for (Objects::Object* child : hidden)
+        child->visible = 1;
+    int drawn = 0;
+    for (int y = NameArea::y; y < NameArea::y + NameArea::h; ++y)
+        for (int x = NameArea::x; x < NameArea::x + NameArea::w; ++x)
+            drawn += seen.At(x, y) == bare.At(x, y) ? 0 : 1;
+    return drawn;
+}
+
+// Each route played in Normal: a name shows over the window only where
+// someone speaks. Narration pages stand in the narration window and a
+// choice in the bare dialogue window, neither with a plate; and no effect
+// plays under an empty window: the scenes change with the window put away.
+TEST(DemoPlaythrough, ANameShowsOnlyWhereSomeoneSpeaks)
+{
+    for (const int item : {0, 1}) {
+        SCOPED_TRACE(item == 0 ? "walk" : "stay");
+        DemoRun run;
+        ASSERT_TRUE(run.Ok());
+        run.TakeItems({item});
+        ASSERT_TRUE(run.NewGame());
+        int spoken = 0, narrated = 0, choices = 0, emptyUnderEffects = 0;
+        std::string checked;
+        ASSERT_TRUE(run.PlayUntil(Mode::Normal, [&] {
+            Scenes::ScenarioScene* scene = run.Scenario();
+            Objects::TextBox* box = scene != nullptr ? scene->GetCurrentTextBox() : nullptr;
+            if (box == nullptr)
+                return false;
+            const Scenario::ScenarioConductor& conductor = scene->GetConductor();
+            const bool shown = box->visible == 1 && box->state != Objects::TextBoxHidden;
+            if (conductor.stateId == 7 && shown && box->body.GetLetterCount() == 0 &&
+                box->namePlate.GetLetterCount() == 0)
+                ++emptyUnderEffects;
+            if (box->state != Objects::TextBoxShown || box->alpha != 255)
+                return false;
+            // Once a page or a choice: its first frame with the window whole.
+            const std::string at = std::to_string(conductor.stateId) + "|" + conductor.scriptFile + "|" +
+                                   std::to_string(box->pageScriptLine) + "|" + scene->currentTextBoxName;
+            if (at == checked)
+                return false;
+            if (conductor.stateId == 4) {
+                const Objects::SelectObject* select = conductor.GetSelectObject();
+                if (select == nullptr || select->GetState() != Objects::Waiting)
+                    return false;
+                checked = at;
+                ++choices;
+                EXPECT_EQ(scene->currentTextBoxName, "dialogue");
+                EXPECT_EQ(NameAreaDrawn(run, *box), 0) << "choice after " << at;
+            } else if (conductor.stateId == 5) {
+                checked = at;
+                const bool narration = scene->currentTextBoxName == "monologue";
+                (narration ? narrated : spoken) += 1;
+                if (narration)
+                    EXPECT_EQ(NameAreaDrawn(run, *box), 0) << "narration at " << at;
+                else
+                    EXPECT_GT(NameAreaDrawn(run, *box), 40) << box->speakerName << " at " << at;
+            }
+            return false;
+        }));
+        EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
+        EXPECT_EQ(choices, run.Choices());
+        EXPECT_GE(narrated, 8);
+        EXPECT_GE(spoken, 10);
+        EXPECT_EQ(emptyUnderEffects, 0);
+    }
 }
 
 } // namespace

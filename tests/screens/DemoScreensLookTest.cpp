@@ -7,15 +7,20 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "data/SaveManager.h"
 #include "data/VariableManager.h"
 #include "graphics/TextureBoard.h"
 #include "objects/BoardObject.h"
+#include "objects/Dialog.h"
 #include "platform/MoviePlayer.h"
 #include "screens/ConfigScene.h"
 #include "screens/LogoScene.h"
 #include "screens/NameEntryScene.h"
 #include "screens/PlayDataParts.h"
+#include "screens/QuickLoadPlayData.h"
+#include "screens/QuickLoadScene.h"
 #include "screens/TitleScene.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/SaveLoadScene.h"
@@ -322,11 +327,96 @@ TEST_F(DemoScreensLook, SaveAndLoadScreensSayWhichTheyAre)
         // The slot's separators and dashes, light on its dark frame.
         Scenes::PlayDataParts& slot = screen->Slot(0);
         const int sx = static_cast<int>(slot.x), sy = static_cast<int>(slot.y);
-        for (const auto& [x, y] : {std::pair{265, 52}, std::pair{320, 52}, std::pair{230, 78}, std::pair{230, 87},
-                                   std::pair{190, 52}, std::pair{250, 82}})
+        for (const auto& [x, y] : {std::pair{265, 43}, std::pair{320, 43}, std::pair{230, 64}, std::pair{230, 73},
+                                   std::pair{190, 43}, std::pair{250, 68}})
             EXPECT_GT(Luminance(frame.At(sx + x, sy + y)), 150) << x << ", " << y;
-        EXPECT_LT(Luminance(frame.At(sx + 300, sy + 82)), 120);
+        EXPECT_LT(Luminance(frame.At(sx + 300, sy + 68)), 120);
         screen->Back(nullptr);
+        rig.Settle();
+    }
+}
+
+// A place of a load screen that a question can ask about, and the asking.
+struct Asked {
+    Rect at;
+    std::function<void()> ask;
+};
+
+// Both load screens keep their question clear of what it asks about: the
+// slot of the save and load screen, or the row of the quick-load list, shows
+// through as it was, only dimmed with the rest of the screen, while the
+// question is drawn below the slots.
+TEST_F(DemoScreensLook, TheLoadQuestionLeavesItsSlotInSight)
+{
+    rig.WritePages("page", 2);
+    rig.Start("page");
+    rig.Frame();
+    IO::SaveManager& saves = *IO::SaveManager::GetInstance();
+    saves.SetParticipant(&rig.Scene());
+    for (int id = 0; id < 10; ++id)
+        ASSERT_TRUE(saves.SaveToSlot(id)) << id;
+    for (int id = Scenes::QuickLoadScene::FirstId; id < Scenes::QuickLoadScene::FirstId + 8; ++id)
+        ASSERT_TRUE(saves.SaveToSlot(id)) << id;
+    const auto slots = [&] {
+        std::vector<Asked> places;
+        auto* screen = rig.CurrentAs<Scenes::SaveLoadScene>();
+        for (int row = 0; screen != nullptr && row < 10; ++row) {
+            Scenes::PlayDataParts& slot = screen->Slot(row);
+            const Objects::Object* box = slot.GetSlotLayout().FindChild("save_box01");
+            if (slot.IsFilled() && box != nullptr)
+                places.push_back({{static_cast<int>(slot.x), static_cast<int>(slot.y), box->GetWidth(), box->GetHeight()},
+                                  [screen, &slot] { screen->RequestLoad(slot.id); }});
+        }
+        return places;
+    };
+    const auto rows = [&] {
+        std::vector<Asked> places;
+        auto* list = rig.CurrentAs<Scenes::QuickLoadScene>();
+        for (int r = 0; list != nullptr && r < list->GetRowCount(); ++r) {
+            Scenes::QuickLoadPlayData& row = list->Row(r);
+            const Objects::Object* box = row.GetRowLayout().FindChild("collision_dammy");
+            if (row.IsFilled() && box != nullptr)
+                places.push_back({{static_cast<int>(row.x), static_cast<int>(row.y), box->GetWidth(), box->GetHeight()},
+                                  [list, &row] { list->OnRowClicked(&row); }});
+        }
+        return places;
+    };
+    const struct {
+        const char* button;
+        std::function<std::vector<Asked>()> places;
+        size_t count;
+    } cases[] = {{"tbD_LOAD", slots, 10}, {"tbU_QLOAD", rows, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        // The scenario's frame, which the screen takes for its background.
+        Frame(rig);
+        rig.Scene().pendingButton = c.button;
+        rig.Frame();
+        rig.Settle();
+        const std::vector<Asked> places = c.places();
+        ASSERT_EQ(places.size(), c.count);
+        const Picture before = Frame(rig);
+        for (size_t i = 0; i < places.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Rect at = places[i].at;
+            places[i].ask();
+            ASSERT_NE(rig.Manager().GetDialog(), nullptr);
+            const Picture asked = Frame(rig);
+            int covered = 0, question = 0;
+            for (int y = 0; y < asked.height; ++y)
+                for (int x = 0; x < asked.width; ++x) {
+                    const bool inPlace = x >= at.x && x < at.x + at.w && y >= at.y && y < at.y + at.h;
+                    // The screen under a question: black at half strength over it.
+                    const bool unlike = !Near(asked.At(x, y), Over(0x80000000u, before.At(x, y)));
+                    (inPlace ? covered : question) += unlike ? 1 : 0;
+                }
+            EXPECT_EQ(covered, 0) << "pixels of the asked place hidden by the question";
+            EXPECT_GT(question, 20000) << "the question draws next to nothing";
+            rig.Manager().GetDialog()->SetResult(Objects::Dialog::No);
+            rig.Frame();
+            ASSERT_EQ(rig.Manager().GetDialog(), nullptr);
+        }
+        rig.Current()->Back(nullptr);
         rig.Settle();
     }
 }

@@ -23,11 +23,8 @@ void FillRect(Canvas& k, double x0, double y0, double x1, double y1, uint32_t rg
 // A line of text in a face of the game, its top-left corner at x, y.
 void Text(Canvas& k, const std::string& utf8, const char* face, int em, int x, int y, uint32_t rgb)
 {
-    std::u32string text;
-    for (size_t i = 0; i < utf8.size();)
-        text.push_back(Utility::NextCodepoint(utf8, i));
     const Platform::TextLineImage line =
-        Platform::GlyphRasterizer::Get().RenderLine(face, em, text, k.w - x, em * 3 / 2);
+        Platform::GlyphRasterizer::Get().RenderLine(face, em, Codepoints(utf8), k.w - x, em * 3 / 2);
     for (int ty = 0; ty < line.height; ++ty)
         for (int tx = 0; tx < line.width; ++tx)
             k.Blend(x + tx, y + ty, rgb, line.coverage[static_cast<size_t>(ty) * line.width + tx] / 255.0);

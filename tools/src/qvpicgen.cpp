@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,7 +21,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/GlyphRasterizer.h"
 #include "platform/ImageCodec.h"
+#include "util/Cp932.h"
 
 namespace {
 
@@ -95,7 +99,9 @@ private:
     uint32_t m_seed;
 };
 
-void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha);
+void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha,
+           double maxWidth = 0);
+size_t LabelCells(const std::string& utf8);
 void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, double top, int dot, uint32_t rgb);
 
 // A landscape: sky, sun and three hills. Given lines, the first is written
@@ -176,7 +182,7 @@ void Window(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::st
     const int rows = n > 1 ? n + 1 : n;
     int dot = std::min(3, (k.h - 24) / (rows * 11));
     for (int i = 0; i < n; ++i) {
-        const int letters = static_cast<int>(lines[static_cast<size_t>(i)].size()) * (i == 0 && n > 1 ? 12 : 6);
+        const int letters = static_cast<int>(LabelCells(lines[static_cast<size_t>(i)])) * (i == 0 && n > 1 ? 12 : 6);
         dot = std::min(dot, (k.w - 24) / std::max(1, letters));
     }
     dot = std::max(1, dot);
@@ -194,14 +200,15 @@ void Plate(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::str
     const int cw = stacked ? k.w : k.w / n, ch = stacked ? k.h / n : k.h;
     size_t longest = 1;
     for (const std::string& label : labels)
-        longest = std::max(longest, label.size());
+        longest = std::max(longest, LabelCells(label));
     const int dot = std::max(1, std::min((ch - 8) / 9, static_cast<int>((cw - 12) / (longest * 6))));
     for (int i = 0; i < n; ++i) {
         const double x0 = stacked ? 0 : i * cw, y0 = stacked ? i * ch : 0;
         k.RoundRect(x0, y0, x0 + cw - 1, y0 + ch - 1, std::min(ch, cw) / 2.0, Col(c, 0, 0x203050), 0.85);
         k.RoundRect(x0 + 8, y0 + ch - 4, x0 + cw - 9, y0 + ch - 3, 1, Col(c, 1, 0xe0c890), 0.8);
         if (!labels.empty())
-            Label(k, labels[static_cast<size_t>(i)], x0 + cw / 2.0, y0 + ch / 2.0 - 1, dot, Col(c, 2, 0xfff8e8), 1.0);
+            Label(k, labels[static_cast<size_t>(i)], x0 + cw / 2.0, y0 + ch / 2.0 - 1, dot, Col(c, 2, 0xfff8e8), 1.0,
+                  cw - 12);
     }
 }
 
@@ -212,77 +219,69 @@ void Field(Canvas& k, const std::vector<uint32_t>& c)
     k.RoundRect(3, 3, k.w - 4, k.h - 4, 6, Col(c, 0, 0xf8f6ee), 1.0);
 }
 
-// A 5 x 7 dot font for the labels of the screens' buttons: capitals,
-// digits and the two arrows; any other character is a blank cell.
-const char* const* Glyph(char ch)
+std::u32string Codepoints(const std::string& utf8)
 {
-    struct Entry {
-        char c;
-        const char* rows[7];
-    };
-    static const Entry font[] = {
-        {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-        {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
-        {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
-        {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}},
-        {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
-        {'F', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "}},
-        {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"}},
-        {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-        {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-        {'J', {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "}},
-        {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
-        {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
-        {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
-        {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
-        {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-        {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
-        {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
-        {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
-        {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
-        {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
-        {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-        {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
-        {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "}},
-        {'X', {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"}},
-        {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
-        {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}},
-        {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
-        {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-        {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
-        {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
-        {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
-        {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
-        {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
-        {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
-        {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
-        {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
-        {'<', {"   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # "}},
-        {'>', {" #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   "}},
-    };
-    for (const Entry& entry : font)
-        if (entry.c == ch)
-            return entry.rows;
-    return nullptr;
+    std::u32string text;
+    for (size_t i = 0; i < utf8.size();)
+        text.push_back(Utility::NextCodepoint(utf8, i));
+    return text;
 }
 
-// Writes text centred on (cx, cy) with dots of `dot` pixels.
-void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha)
+// How many cells a label's width is reckoned in: a letter of
+// the Japanese scripts counts two, as it is drawn about twice as wide.
+size_t LabelCells(const std::string& utf8)
 {
-    const double width = (static_cast<double>(text.size()) * 6 - 1) * dot;
-    const double left = cx - width / 2, top = cy - 3.5 * dot;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char* const* rows = Glyph(text[i]);
-        if (rows == nullptr)
-            continue;
-        for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 5; ++c)
-                if (rows[r][c] == '#')
-                    for (int y = 0; y < dot; ++y)
-                        for (int x = 0; x < dot; ++x)
-                            k.Blend(static_cast<int>(left + (i * 6 + c) * dot) + x, static_cast<int>(top + r * dot) + y,
-                                    rgb, alpha);
+    size_t cells = 0;
+    for (const char32_t c : Codepoints(utf8))
+        cells += c < 0x80 ? 1 : 2;
+    return std::max<size_t>(cells, 1);
+}
+
+// Labels are drawn in the game's own face, found through fontconfig and
+// drawn by the engine's FreeType rasteriser.
+constexpr const char* kLabelFace = "メイリオ";
+
+// A label centred on (cx, cy), its letters about as tall as 7 x `dot`
+// pixels and never wider than `maxWidth`, or than 6 x `dot` pixels a cell
+// that LabelCells reckons for it when no width is given.
+void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, uint32_t rgb, double alpha,
+           double maxWidth)
+{
+    // A button draws its label once for each of its looks: each line is
+    // laid out once.
+    static std::map<std::tuple<std::string, int, double>, Platform::TextLineImage> drawn;
+    auto found = drawn.find({text, dot, maxWidth});
+    if (found == drawn.end()) {
+        const std::u32string letters = Codepoints(text);
+        const double budget = maxWidth > 0 ? maxWidth : static_cast<double>(LabelCells(text)) * 6 * dot;
+        Platform::GlyphRasterizer& glyphs = Platform::GlyphRasterizer::Get();
+        int em = std::max(10, static_cast<int>(std::lround(9.0 * dot)));
+        Platform::TextLineImage probe = glyphs.RenderLine(kLabelFace, em, letters, 1, 1);
+        while (em > 8 && probe.pens.back() > budget)
+            probe = glyphs.RenderLine(kLabelFace, --em, letters, 1, 1);
+        found = drawn.emplace(std::tuple{text, dot, maxWidth}, glyphs.RenderLine(kLabelFace, em, letters, probe.pens.back() + em / 2,
+                                                                      probe.lineHeight + em / 4))
+                    .first;
     }
+    const Platform::TextLineImage& line = found->second;
+    // Centred on the ink, so that a label sits alike in its cell whatever
+    // the font's ascent and descent.
+    int x0 = line.width, x1 = -1, y0 = line.height, y1 = -1;
+    for (int y = 0; y < line.height; ++y)
+        for (int x = 0; x < line.width; ++x)
+            if (line.coverage[static_cast<size_t>(y) * line.width + x] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return;
+    const int left = static_cast<int>(std::lround(cx - (x0 + x1 + 1) / 2.0));
+    const int top = static_cast<int>(std::lround(cy - (y0 + y1 + 1) / 2.0));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            k.Blend(left + x, top + y, rgb, alpha * line.coverage[static_cast<size_t>(y) * line.width + x] / 255.0);
 }
 
 // A landscape with the screen's name in its lower left corner, where the
@@ -303,11 +302,12 @@ void SaveBox(Canvas& k, const std::vector<uint32_t>& c)
 {
     Window(k, c, {});
     const uint32_t ink = Col(c, 2, 0xf8f0e0);
+    // The date's row of digits is centred at y 43, the time's at y 68.
     for (const double cx : {265.0, 320.0})
         for (int i = -8; i <= 8; ++i)
-            k.Ellipse(cx - i * 0.35, 52 + i, 1.3, 1.3, ink, 1.0);
-    k.Ellipse(230, 78, 2, 2, ink, 1.0);
-    k.Ellipse(230, 87, 2, 2, ink, 1.0);
+            k.Ellipse(cx - i * 0.35, 43 + i, 0.9, 0.9, ink, 1.0);
+    k.Ellipse(230, 64, 1.5, 1.5, ink, 1.0);
+    k.Ellipse(230, 73, 1.5, 1.5, ink, 1.0);
 }
 
 // Name plates cut by a screen at fixed places: the plate of index i (the
@@ -353,8 +353,22 @@ void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, doub
 // Writes text top to bottom in one column centred on cx, from `top`.
 void VerticalLabel(Canvas& k, const std::string& text, double cx, double top, int dot, uint32_t rgb, double alpha)
 {
-    for (size_t i = 0; i < text.size(); ++i)
-        Label(k, std::string(1, text[i]), cx, top + (static_cast<double>(i) * 9 + 3.5) * dot, dot, rgb, alpha);
+    // A Japanese letter takes a little more height than a capital, and
+    // punctuation and the long-vowel mark turn upright as vertical text has
+    // them.
+    double y = top;
+    for (size_t i = 0; i < text.size();) {
+        const size_t from = i;
+        const char32_t c = Utility::NextCodepoint(text, i);
+        const double pitch = (c < 0x80 ? 9.0 : 10.0) * dot;
+        std::string letter = text.substr(from, i - from);
+        if (const char32_t upright = Platform::GlyphRasterizer::VerticalForm(c); upright != c) {
+            letter.clear();
+            Utility::AppendUtf8(letter, upright);
+        }
+        Label(k, letter, cx, y + (pitch - 2 * dot) / 2, dot, rgb, alpha);
+        y += pitch;
+    }
 }
 
 // Columns of vertical captions side by side, one a label, each drawn in
@@ -401,7 +415,7 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
     for (std::string& label : labels) {
         for (char& ch : label)
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        longest = std::max(longest, label.size());
+        longest = std::max(longest, LabelCells(label));
     }
     const int cell = k.h / 4, cw = k.w / static_cast<int>(labels.size());
     const uint32_t plate = Col(c, 0, 0x304870), lit = Col(c, 1, 0x5078b0), mark = Col(c, 2, 0xf0f0f0);
@@ -413,7 +427,7 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
             const double top = s * cell;
             k.RoundRect(left + 2, top + 2, left + cw - 3, top + cell - 3, std::min(cell, cw) / 4.0, fills[s], 0.95);
             Label(k, labels[b], left + cw / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark,
-                  s == 3 ? 0.45 : 1.0);
+                  s == 3 ? 0.45 : 1.0, cw - 8);
         }
     }
 }
@@ -425,11 +439,11 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
 void Credits(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
 {
     static const std::vector<std::vector<std::string>> pages = {
-        {"THE DEMO GAME", "STAFF"},
-        {"SCENARIO", "THE ENGINE TEAM"},
-        {"PICTURES", "QVPICGEN"},
-        {"MUSIC AND SOUND", "MAKE SOUNDS"},
-        {"THANK YOU", "FOR PLAYING"},
+        {"朝の約束", "スタッフ"},
+        {"シナリオ", "エンジンチーム"},
+        {"グラフィック", "QVPICGEN"},
+        {"音楽・効果音", "MAKE SOUNDS"},
+        {"ご覧いただき", "ありがとうございました"},
     };
     const std::string stem = std::filesystem::path(path).stem().string();
     const uint32_t ink = Col(c, 0, 0xf0e8d0);
@@ -437,7 +451,7 @@ void Credits(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
         for (int y = 0; y < k.h; ++y)
             for (int x = 0; x < k.w; ++x)
                 k.At(x, y) = 0xFF000000u | Col(c, 1, 0x101018);
-        Label(k, "THE END", k.w / 2.0, k.h / 2.0, 8, ink, 1.0);
+        Label(k, "おわり", k.w / 2.0, k.h / 2.0, 8, ink, 1.0);
         return;
     }
     const size_t page = static_cast<size_t>(std::max(1, std::atoi(stem.c_str()))) - 1;
@@ -488,7 +502,7 @@ void Cells(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::str
 {
     size_t longest = 1;
     for (const std::string& label : labels)
-        longest = std::max(longest, label.size());
+        longest = std::max(longest, LabelCells(label));
     const int dot = std::max(1, std::min(4, (k.h - 12) / static_cast<int>(longest * 6)));
     for (size_t i = 0; i < c.size() && static_cast<int>(i) * k.h < k.w; ++i) {
         const double left = static_cast<double>(i) * k.h;
@@ -582,7 +596,7 @@ void Toolbar(Canvas& k, const std::vector<uint32_t>& c)
             const double left = button * cellW, top = s * cellH;
             k.RoundRect(left + 2, top + 2, left + cellW - 3, top + cellH - 3, cellH / 3.0, fills[s], 0.92);
             // The word under a small mark: what the button does, not only a sign.
-            Label(k, words[button], left + cellW / 2.0, top + cellH - 7.5, 1, mark, s == 3 ? 0.45 : 1.0);
+            Label(k, words[button], left + cellW / 2.0, top + cellH - 7.5, 1, mark, s == 3 ? 0.45 : 1.0, cellW - 6);
             const double cx = left + cellW / 2.0, cy = top + cellH * 0.34, r = cellH * 0.16;
             const double a = s == 3 ? 0.45 : 1.0;
             switch (button) {
