@@ -1,5 +1,6 @@
 #include "scenario/commands/PicturePrefetch.h"
 
+#include <map>
 #include <utility>
 
 #include "data/FileManager.h"
@@ -13,6 +14,17 @@
 #include "scenario/commands/SetCommand.h"
 
 namespace Scenario {
+namespace {
+
+std::map<std::string, PicturePrefetch::Lister>& TagListers()
+{
+    static std::map<std::string, PicturePrefetch::Lister> listers;
+    return listers;
+}
+
+} // namespace
+
+PicturePrefetch::Registrar::Registrar(const char* tag, Lister lister) { TagListers()[tag] = lister; }
 
 PicturePrefetch PicturePrefetch::Capture()
 {
@@ -50,9 +62,12 @@ std::string PicturePrefetch::CharacterSheet(const std::string& name, bool face) 
 std::vector<std::string> PicturePrefetch::PicturesOf(const Element& element) const
 {
     const std::string& tag = element.GetName();
-    if (tag == "effect") {
-        std::vector<std::string> pictures = Effects::EffectPictures::Of(element.GetAttribute("name"),
-                                                                        element.GetAttribute("argument"));
+    std::vector<std::string> pictures;
+    if (tag == "effect")
+        pictures = Effects::EffectPictures::Of(element.GetAttribute("name"), element.GetAttribute("argument"));
+    else if (const auto lister = TagListers().find(tag); lister != TagListers().end())
+        pictures = lister->second(element);
+    if (!pictures.empty()) {
         for (std::string& picture : pictures)
             picture = m_textureFolder + picture;
         return pictures;

@@ -13,12 +13,23 @@ class Element;
 
 // Names the pictures a parsed tag will show to the picture cache's worker,
 // so that they are decoded while the page before them still plays: a "set"
-// (the background, the event picture, the character's or the face's sheet)
-// and an "effect" (the pictures its effect lists). Made on the main thread
-// with what it needs of the game copied; called on the parse worker for
-// every element of the chunk it reads ahead.
+// (the background, the event picture, the character's or the face's sheet),
+// an "effect" (the pictures its effect lists) and a tag whose screen
+// registered what it shows (the staff roll's). Made on the main thread with
+// what it needs of the game copied; called on the parse worker for every
+// element of the chunk it reads ahead.
 class PicturePrefetch {
 public:
+    // The pictures a tag's screen shows, by what the tag says: paths below
+    // the texture folder, spelt as the screen opens them, the first shown
+    // first. Screens register their lister beside their factory; the parse
+    // worker reads the table, which is only written while the program's
+    // statics are made.
+    using Lister = std::vector<std::string> (*)(const Element& element);
+    struct Registrar {
+        Registrar(const char* tag, Lister lister);
+    };
+
     // Of the engine's picture cache and the game's folders as they are now.
     // Does nothing when there is no cache.
     static PicturePrefetch Capture();
