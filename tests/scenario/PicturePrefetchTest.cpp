@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <thread>
 
+#include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
 #include "objects/ResourcePaths.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/commands/PicturePrefetch.h"
+#include "scene/SceneManager.h"
+#include "screens/EndingScene.h"
 #include "tests/scenario/ScenarioRig.h"
 
 namespace {
@@ -42,6 +45,10 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
          {texture + "Effect/トランジション/night.png", texture + "Effect/トランジション/rule_circle.png"}},
         {Tag("effect", {{"name", "目を開く"}}),
          {texture + "Effect/目を開く/mewohirakuTop.png", texture + "Effect/目を開く/mewohirakuBottom.png"}},
+        // The staff roll: the end picture it shows first, then its strips.
+        {Tag("ending", {}),
+         {texture + "Ending/end.png", texture + "Ending/01.png", texture + "Ending/02.png", texture + "Ending/03.png",
+          texture + "Ending/04.png", texture + "Ending/05.png"}},
         // A movie background, a name that leaves its folder, a character
         // without a definition, an effect without pictures of its own and
         // other tags name nothing.
@@ -60,6 +67,74 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
     }
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "電撃"}})).size(), 21u);
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "光の柱"}})).size(), 13u);
+}
+
+// An effect whose tag was read ahead finds every picture it opens decoded:
+// starting it decodes nothing on the main thread.
+TEST(PicturePrefetchTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+    ASSERT_NE(cache, nullptr);
+    Effects::EffectManager& effects = *Effects::EffectManager::GetInstance();
+    const Scenario::PicturePrefetch prefetch = Scenario::PicturePrefetch::Capture();
+    struct Case {
+        const char* name;
+        const char* argument;
+    } cases[] = {
+        {"集中線", ""}, {"空光る", ""},       {"雷", ""},       {"湯気", ""},         {"土煙", ""},
+        {"黒煙", ""},   {"忍者", "出現"},     {"カラス出現", "左"}, {"花火", ""},     {"シルエット", "狼"},
+        {"刀", "右"},   {"雨", "斜め"},       {"雨", ""},       {"雨ふりはじめ", ""}, {"回想", ""},
+        {"夢世界", ""}, {"黒い霧", ""},       {"砂煙", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.argument);
+        cache->Clear();
+        const Scenario::Element tag = Tag("effect", {{"name", c.name}, {"argument", c.argument}});
+        EXPECT_FALSE(prefetch.PicturesOf(tag).empty());
+        prefetch(tag);
+        cache->WaitIdle();
+        const std::uint64_t decoded = cache->GetDecodeCount();
+        Effects::Effect* effect = effects.CreateEffect(c.name, "立ち絵中", c.argument, &rig.Scene());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(cache->GetDecodeCount(), decoded);
+        effects.RemoveEffect(effect);
+    }
+}
+
+// The staff roll is named a page ahead: the frame that opens it decodes
+// none of its pictures.
+TEST(PicturePrefetchTest, TheStaffRollNamedAheadDecodesNothingWhenItOpens)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    rig.WriteScript("roll", {"最後のページ<pb>", "<ending>"});
+    Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+    ASSERT_NE(cache, nullptr);
+    cache->Clear();
+    rig.Start("roll");
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    const std::string strip = Objects::TextureFolder() + "Ending/05.png";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cache->Contains(strip) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    cache->WaitIdle();
+    const std::uint64_t decoded = cache->GetDecodeCount();
+    const auto rolling = [] {
+        return dynamic_cast<Scenes::EndingScene*>(Scenes::SceneManager::GetInstance()->GetCurrentScene()) != nullptr;
+    };
+    for (int frame = 0; frame < 600 && !rolling(); ++frame) {
+        if (frame % 10 == 0)
+            rig.Click();
+        rig.Frame();
+    }
+    ASSERT_TRUE(rolling());
+    rig.Frame(2);
+    const auto* ending = dynamic_cast<Scenes::EndingScene*>(Scenes::SceneManager::GetInstance()->GetCurrentScene());
+    ASSERT_NE(ending, nullptr);
+    EXPECT_EQ(ending->GetStrips().size(), static_cast<size_t>(Scenes::EndingScene::StripCount));
+    EXPECT_EQ(cache->GetDecodeCount(), decoded);
 }
 
 // The parse worker reads the next chunk while the page plays and hands its
