@@ -34,7 +34,7 @@ std::string TexturePath(const std::string& relative)
 
 // The script names the staff roll a page ahead: its pictures are decoded
 // while that page plays, the end picture, shown first, first.
-std::vector<std::string> EndingPictures(const Scenario::Element&)
+std::vector<std::string> EndingPictures(const Scenario::Element&, const Scenario::PicturePrefetch&)
 {
     std::vector<std::string> pictures{kEndPicture};
     for (int n = 0; n < EndingScene::StripCount; ++n)

@@ -7,6 +7,7 @@
 #include "effects/EffectPictures.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
+#include "objects/LayoutLoader.h"
 #include "objects/ObjectLoader.h"
 #include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
@@ -29,14 +30,16 @@ PicturePrefetch::Registrar::Registrar(const char* tag, Lister lister) { TagListe
 PicturePrefetch PicturePrefetch::Capture()
 {
     const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    const IO::FileManager* files = IO::FileManager::GetInstance();
     return PicturePrefetch(graphics != nullptr ? graphics->GetPictureCache() : nullptr, Objects::TextureFolder(),
-                           Objects::ObjectFolder(), Objects::ObjectLoader::CharacterPatched());
+                           Objects::ObjectFolder(), files != nullptr ? files->GetPath(IO::FolderKind::Layout) : "",
+                           Objects::ObjectLoader::CharacterPatched());
 }
 
 PicturePrefetch::PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
-                                 bool characterPatched)
+                                 std::string layoutFolder, bool characterPatched)
     : m_cache(cache), m_textureFolder(std::move(textureFolder)), m_objectFolder(std::move(objectFolder)),
-      m_characterPatched(characterPatched)
+      m_layoutFolder(std::move(layoutFolder)), m_characterPatched(characterPatched)
 {
 }
 
@@ -59,6 +62,13 @@ std::string PicturePrefetch::CharacterSheet(const std::string& name, bool face) 
     return m_textureFolder + "Character/" + sheet;
 }
 
+std::vector<std::string> PicturePrefetch::LayoutPictures(const std::string& layout) const
+{
+    if (m_layoutFolder.empty())
+        return {};
+    return Objects::LayoutLoader::BoardPictures(m_layoutFolder + layout + ".qvlay");
+}
+
 std::vector<std::string> PicturePrefetch::PicturesOf(const Element& element) const
 {
     const std::string& tag = element.GetName();
@@ -66,11 +76,17 @@ std::vector<std::string> PicturePrefetch::PicturesOf(const Element& element) con
     if (tag == "effect")
         pictures = Effects::EffectPictures::Of(element.GetAttribute("name"), element.GetAttribute("argument"));
     else if (const auto lister = TagListers().find(tag); lister != TagListers().end())
-        pictures = lister->second(element);
+        pictures = lister->second(element, *this);
     if (!pictures.empty()) {
-        for (std::string& picture : pictures)
-            picture = m_textureFolder + picture;
-        return pictures;
+        // A name from the script that would leave the texture folder is left
+        // for its loader to refuse and report; the others keep the spelling
+        // their loader asks the cache for.
+        std::vector<std::string> paths;
+        std::string relative;
+        for (const std::string& picture : pictures)
+            if (IO::FileManager::NormalizeResourceName(picture, relative))
+                paths.push_back(m_textureFolder + picture);
+        return paths;
     }
     if (tag != "set")
         return {};

@@ -22,10 +22,11 @@ class PicturePrefetch {
 public:
     // The pictures a tag's screen shows, by what the tag says: paths below
     // the texture folder, spelt as the screen opens them, the first shown
-    // first. Screens register their lister beside their factory; the parse
-    // worker reads the table, which is only written while the program's
-    // statics are made.
-    using Lister = std::vector<std::string> (*)(const Element& element);
+    // first; a screen built from a layout asks the prefetch for its boards.
+    // Screens register their lister beside their factory; the parse worker
+    // reads the table, which is only written while the program's statics
+    // are made.
+    using Lister = std::vector<std::string> (*)(const Element& element, const PicturePrefetch& prefetch);
     struct Registrar {
         Registrar(const char* tag, Lister lister);
     };
@@ -34,11 +35,13 @@ public:
     // Does nothing when there is no cache.
     static PicturePrefetch Capture();
     PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
-                    bool characterPatched);
+                    std::string layoutFolder, bool characterPatched);
 
     void operator()(const Element& element) const;
     // The picture files the tag will load, as the loaders spell them.
     std::vector<std::string> PicturesOf(const Element& element) const;
+    // The pictures of a layout's boards, below the texture folder.
+    std::vector<std::string> LayoutPictures(const std::string& layout) const;
 
 private:
     std::string CharacterSheet(const std::string& name, bool face) const;
@@ -46,6 +49,7 @@ private:
     Drawing::PictureCache* m_cache;
     std::string m_textureFolder;
     std::string m_objectFolder;
+    std::string m_layoutFolder;
     bool m_characterPatched;
 };
 

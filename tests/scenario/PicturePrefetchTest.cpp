@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
+#include "objects/ShikonSelectObject.h"
 #include "objects/ResourcePaths.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/commands/PicturePrefetch.h"
 #include "scene/SceneManager.h"
 #include "screens/EndingScene.h"
+#include "screens/MessageBoardScene.h"
 #include "tests/scenario/ScenarioRig.h"
 
 namespace {
@@ -65,6 +69,14 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
         for (const std::string& path : named)
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
     }
+    // Screens built from layouts name their boards: the title (where a
+    // scenario's end leads) and the four-soul list.
+    for (const char* tag : {"scenarioend", "shikon"}) {
+        const std::vector<std::string> boards = prefetch.PicturesOf(Tag(tag, {}));
+        EXPECT_FALSE(boards.empty()) << tag;
+        for (const std::string& path : boards)
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "電撃"}})).size(), 21u);
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "光の柱"}})).size(), 13u);
 }
@@ -103,38 +115,63 @@ TEST(PicturePrefetchTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
     }
 }
 
-// The staff roll is named a page ahead: the frame that opens it decodes
-// none of its pictures.
-TEST(PicturePrefetchTest, TheStaffRollNamedAheadDecodesNothingWhenItOpens)
+// The screens a tag opens are named a page ahead: the frame that opens the
+// staff roll, the message board or the four-soul list decodes none of the
+// pictures they list.
+TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
 {
-    Testing::ScenarioRig rig;
-    ASSERT_TRUE(rig.Ok());
-    rig.WriteScript("roll", {"最後のページ<pb>", "<ending>"});
-    Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
-    ASSERT_NE(cache, nullptr);
-    cache->Clear();
-    rig.Start("roll");
-    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-    const std::string strip = Objects::TextureFolder() + "Ending/05.png";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cache->Contains(strip) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    cache->WaitIdle();
-    const std::uint64_t decoded = cache->GetDecodeCount();
-    const auto rolling = [] {
-        return dynamic_cast<Scenes::EndingScene*>(Scenes::SceneManager::GetInstance()->GetCurrentScene()) != nullptr;
+    const auto current = [] { return Scenes::SceneManager::GetInstance()->GetCurrentScene(); };
+    struct Case {
+        Scenario::Element tag;
+        std::vector<std::string> lines;
+        std::function<bool(Testing::ScenarioRig&)> opened;
+    } cases[] = {
+        {Tag("ending", {}), {"<ending>"},
+         [&](Testing::ScenarioRig&) {
+             const auto* roll = dynamic_cast<Scenes::EndingScene*>(current());
+             return roll != nullptr && roll->GetStrips().size() == static_cast<size_t>(Scenes::EndingScene::StripCount);
+         }},
+        {Tag("messageboard", {{"image", "board_letter"}}), {"<messageboard image=\"board_letter\">"},
+         [&](Testing::ScenarioRig&) { return dynamic_cast<Scenes::MessageBoardScene*>(current()) != nullptr; }},
+        {Tag("shikon", {}),
+         {"<shikon>", "<case value=\"奇の道\" block=\"one\" argument=\"奇\">",
+          "<case value=\"荒の道\" block=\"two\" argument=\"荒\">", "</shikon>", "<block name=\"one\">",
+          "<block name=\"two\">"},
+         [](Testing::ScenarioRig& rig) {
+             return dynamic_cast<const Objects::ShikonSelectObject*>(rig.Conductor().GetSelectObject()) != nullptr;
+         }},
     };
-    for (int frame = 0; frame < 600 && !rolling(); ++frame) {
-        if (frame % 10 == 0)
-            rig.Click();
-        rig.Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.GetName());
+        Testing::ScenarioRig rig;
+        ASSERT_TRUE(rig.Ok());
+        std::vector<std::string> script = {"前のページ<pb>"};
+        script.insert(script.end(), c.lines.begin(), c.lines.end());
+        rig.WriteScript("screen", script);
+        Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+        ASSERT_NE(cache, nullptr);
+        const std::vector<std::string> pictures = Scenario::PicturePrefetch::Capture().PicturesOf(c.tag);
+        ASSERT_FALSE(pictures.empty());
+        cache->Clear();
+        rig.Start("screen");
+        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+        const auto allKept = [&] {
+            return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& p) { return cache->Contains(p); });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!allKept() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(allKept());
+        cache->WaitIdle();
+        const std::uint64_t decoded = cache->GetDecodeCount();
+        for (int frame = 0; frame < 600 && !c.opened(rig); ++frame) {
+            if (frame % 10 == 0)
+                rig.Click();
+            rig.Frame();
+        }
+        ASSERT_TRUE(c.opened(rig));
+        EXPECT_EQ(cache->GetDecodeCount(), decoded);
     }
-    ASSERT_TRUE(rolling());
-    rig.Frame(2);
-    const auto* ending = dynamic_cast<Scenes::EndingScene*>(Scenes::SceneManager::GetInstance()->GetCurrentScene());
-    ASSERT_NE(ending, nullptr);
-    EXPECT_EQ(ending->GetStrips().size(), static_cast<size_t>(Scenes::EndingScene::StripCount));
-    EXPECT_EQ(cache->GetDecodeCount(), decoded);
 }
 
 // The parse worker reads the next chunk while the page plays and hands its
