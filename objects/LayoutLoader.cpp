@@ -73,12 +73,19 @@ template <class Take> bool ReadRecords(const std::string& path, Take take)
 
 } // namespace
 
-std::vector<std::string> LayoutLoader::BoardPictures(const std::string& path)
+std::vector<std::string> LayoutLoader::Pictures(const std::string& path, const std::string& objectFolder)
 {
     std::vector<std::string> pictures;
     ReadRecords(path, [&](IO::FileLoader&, const LayoutRecord& record) {
-        if (record.type == "board")
+        if (record.type == "board") {
             pictures.push_back("UI/" + record.picture);
+        } else if (record.type == "button") {
+            std::string definition, rename, picture;
+            bool hasHash = false;
+            SplitButtonFile(record.field, definition, rename, hasHash);
+            if (ObjectLoader::ReadButtonPicture(objectFolder + "UI/" + definition, picture))
+                pictures.push_back("UI/" + picture);
+        }
     });
     return pictures;
 }

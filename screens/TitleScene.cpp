@@ -30,7 +30,7 @@ const Utility::FactoryRegistrar<Scene> s_registerTitleScene("TitleScene", &Utili
 constexpr const char* TitleLayout = "Title";
 
 // A scenario that ends goes back to the title unless a screen of the extras
-// opened it: the title's boards are decoded while its last page plays.
+// opened it: the title's pictures are decoded while its last page plays.
 std::vector<std::string> TitlePictures(const Scenario::Element&, const Scenario::PicturePrefetch& prefetch)
 {
     return prefetch.LayoutPictures(TitleLayout);

@@ -117,7 +117,7 @@ const CommandRegistrar<SelectItemCommand> s_registerSelectItemCommand("selectite
 const CommandRegistrar<SelectItemEndCommand> s_registerSelectItemEndCommand("/selectitem");
 
 // The four-soul list is built from two layouts when its cases are collected:
-// their boards are decoded while the page before it plays.
+// their pictures are decoded while the page before it plays.
 std::vector<std::string> ShikonPictures(const Element&, const PicturePrefetch& prefetch)
 {
     std::vector<std::string> pictures = prefetch.LayoutPictures(Objects::ShikonSelectObject::LayoutName);

@@ -66,7 +66,7 @@ std::vector<std::string> PicturePrefetch::LayoutPictures(const std::string& layo
 {
     if (m_layoutFolder.empty())
         return {};
-    return Objects::LayoutLoader::BoardPictures(m_layoutFolder + layout + ".qvlay");
+    return Objects::LayoutLoader::Pictures(m_layoutFolder + layout + ".qvlay", m_objectFolder);
 }
 
 std::vector<std::string> PicturePrefetch::PicturesOf(const Element& element) const

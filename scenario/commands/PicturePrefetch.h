@@ -22,7 +22,7 @@ class PicturePrefetch {
 public:
     // The pictures a tag's screen shows, by what the tag says: paths below
     // the texture folder, spelt as the screen opens them, the first shown
-    // first; a screen built from a layout asks the prefetch for its boards.
+    // first; a screen built from a layout asks the prefetch for its pictures.
     // Screens register their lister beside their factory; the parse worker
     // reads the table, which is only written while the program's statics
     // are made.
@@ -40,7 +40,7 @@ public:
     void operator()(const Element& element) const;
     // The picture files the tag will load, as the loaders spell them.
     std::vector<std::string> PicturesOf(const Element& element) const;
-    // The pictures of a layout's boards, below the texture folder.
+    // The pictures of a layout's boards and buttons, below the texture folder.
     std::vector<std::string> LayoutPictures(const std::string& layout) const;
 
 private:

@@ -69,12 +69,12 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
         for (const std::string& path : named)
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
     }
-    // Screens built from layouts name their boards: the title (where a
-    // scenario's end leads) and the four-soul list.
+    // Screens built from layouts name their boards' and buttons' pictures:
+    // the title (where a scenario's end leads) and the four-soul list.
     for (const char* tag : {"scenarioend", "shikon"}) {
-        const std::vector<std::string> boards = prefetch.PicturesOf(Tag(tag, {}));
-        EXPECT_FALSE(boards.empty()) << tag;
-        for (const std::string& path : boards)
+        const std::vector<std::string> pictures = prefetch.PicturesOf(Tag(tag, {}));
+        EXPECT_FALSE(pictures.empty()) << tag;
+        for (const std::string& path : pictures)
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
     }
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "電撃"}})).size(), 21u);
@@ -185,6 +185,8 @@ TEST(PicturePrefetchTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
                                     "最初のページ<pb>",
                                     "<set position=\"背景下\" object=\"bg_night.jpg\">"
                                     "<set position=\"立ち絵中\" object=\"girl\" type=\"表情１\">次のページ<pb>",
+                                    // Not reached: the script's end, read ahead, would name the title.
+                                    "最後のページ<pb>",
                                 });
     Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
     ASSERT_NE(cache, nullptr);

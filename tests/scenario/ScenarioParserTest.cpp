@@ -121,6 +121,23 @@ TEST_F(ScenarioParserTest, ChunksEndWithTheLineOfEachPageBreakOrWait)
     settings.System.Pack = pack;
 }
 
+// The read-ahead hook is shown every element a chunk holds, the script's
+// closing "scenarioend" too: what the end leads to is prepared as well.
+TEST_F(ScenarioParserTest, ReadAheadSeesEveryElementUpToTheScriptsEnd)
+{
+    rig.WriteScript("ahead", {"あ<pb>", "<bgm name=\"x\">い"});
+    Scenario::ScenarioParser parser;
+    ASSERT_EQ(parser.Open("ahead"), 1);
+    std::string seen;
+    Scenario::ScenarioParser::ChunkContext context;
+    context.readAhead = [&](const Scenario::Element& element) { seen += (seen.empty() ? "" : " ") + Short(element); };
+    Scenario::ElementCollector chunk;
+    while (parser.ParseChunk(context, chunk) == 1) {
+    }
+    EXPECT_EQ(seen, Drain(chunk));
+    EXPECT_EQ(seen, "あ0 <pb>0 /0 <bgm>1 い1 /1 <scenarioend>2");
+}
+
 TEST_F(ScenarioParserTest, StartSetsTheRestartFlagAndJumpDoesNot)
 {
     rig.WriteScript("flags", {"あ<pb>"});
