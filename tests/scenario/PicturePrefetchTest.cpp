@@ -43,6 +43,7 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
     } cases[] = {
         {Tag("set", {{"position", "背景下"}, {"object", "bg_night.jpg"}}), {texture + "Background/bg_night.jpg"}},
         {Tag("set", {{"position", "イベント下"}, {"object", "ev01a.png"}}), {texture + "Event/ev01a.png"}},
+        {Tag("picture", {{"name", "ev01a.png"}, {"position", "イベント上"}}), {texture + "Event/ev01a.png"}},
         {Tag("set", {{"position", "立ち絵中"}, {"object", "girl"}, {"type", "表情１"}}),
          {texture + "Character/girl_sheet.png"}},
         {Tag("effect", {{"name", "トランジション"}, {"argument", "night;rule_circle;8;32;Show"}}),
