@@ -10,6 +10,8 @@
 
 #include "data/PlayData.h"
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/PictureCache.h"
 #include "objects/TextBox.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioParser.h"
@@ -116,6 +118,9 @@ TEST_F(ScenarioParserTest, ChunksEndWithTheLineOfEachPageBreakOrWait)
             // After the end no worker starts.
             EXPECT_FALSE(conductor.HasWorker());
             conductor.Close();
+            // The script's end named the title's pictures: their decodes read
+            // the setting the next case changes.
+            Drawing::DirectXGraphics::GetInstance()->GetPictureCache()->WaitIdle();
         }
     }
     settings.System.Pack = pack;
