@@ -10,6 +10,7 @@
 #include "graphics/DirectXGraphics.h"
 #include "input/InputManager.h"
 #include "platform/FontCatalog.h"
+#include "platform/GlyphRasterizer.h"
 #include "platform/MediaLibraries.h"
 #include "scene/SceneManager.h"
 
@@ -52,6 +53,12 @@ bool CChildView::StartUp(CMainFrame* frame)
     // The engine's own face aliases ("メイリオ" and the other Windows faces
     // the settings name) are loaded once here, before any letter is drawn.
     Platform::FontCatalog::Get();
+    // The text boxes' fonts are read now: a font file takes longer to open
+    // than a frame has, and the first page's letters would wait for it.
+    for (const Setting::TextBoxItem& item : m_settings->TextBox.TextBox) {
+        Platform::GlyphRasterizer::Get().OpenFaces(item.Font.Name);
+        Platform::GlyphRasterizer::Get().OpenFaces(item.NameFont.Name);
+    }
 
     // The first frame is due one frame after this, not after the whole
     // start-up: the rest of the start-up is the wait.

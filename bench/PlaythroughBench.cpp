@@ -3,6 +3,9 @@
 // thread. The start-up chain is skipped: a new game begins from a bare start
 // scene and is played until the title comes back, once taking the first
 // item of every choice and once the last, with a click every 20 frames.
+// Frames are paced as the program paces them, one every 17 ms of the wall
+// clock: the parse and decode workers read ahead in the time a frame leaves,
+// as they do while a player reads.
 // - playthrough.frame.p99.ms, playthrough.frame.max.ms: over every frame of
 //   both branches. Goals: 8 ms and 16.7 ms (one frame at 60 fps).
 // - effect.first_frame.worst.ms: the slowest frame on which an "effect" tag
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -115,6 +119,7 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
             current->OnLeftButtonUp(&point);
         }
         g_frameTags.clear();
+        const auto frameBegin = std::chrono::steady_clock::now();
         const double ms = game.Frame().whole;
         std::string tags;
         bool effectStarted = false;
@@ -123,6 +128,7 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
             effectStarted = effectStarted || tag.rfind("effect(", 0) == 0;
         }
         frames.push_back({ms, effectStarted, where + (tags.empty() ? "" : ": " + tags)});
+        std::this_thread::sleep_until(frameBegin + std::chrono::milliseconds(Bench::DemoGame::kFrameMs));
     }
     std::fprintf(stderr, "playthrough stopped at: %s\n", frames.empty() ? "nothing" : frames.back().doing.c_str());
     return false;

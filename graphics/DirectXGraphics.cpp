@@ -152,23 +152,24 @@ Platform::TexturePtr DirectXGraphics::CaptureScreen(bool withAlpha)
                                 withAlpha ? Platform::PixelFormat::A8R8G8B8 : Platform::PixelFormat::X8R8G8B8,
                                 Platform::Pool::Managed, result) != Platform::GfxResult::Ok)
         return nullptr;
-    Platform::TexturePtr system;
-    if (m_device->CreateTexture(target->Width(), target->Height(), Platform::UsageNone, target->Format(),
-                                Platform::Pool::SystemMem, system) != Platform::GfxResult::Ok)
-        return nullptr;
-    if (m_device->GetRenderTargetData(target, system) != Platform::GfxResult::Ok)
-        return nullptr;
+    // The render target is already in memory: it is read in place (its
+    // pending draws flushed by the lock) where a graphics card needed a copy
+    // into system memory first, which would cost a second screen-sized
+    // picture and copy on the frame that starts a transition.
     Platform::LockedRect in;
     Platform::LockedRect out;
-    if (system->LockRect(in, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
+    if (!target->IsRenderTarget() ||
+        target->LockRect(in, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
         return nullptr;
+    // Every pixel is written: its pages come at once.
+    result->PrepareWholeWrite();
     if (result->LockRect(out) != Platform::GfxResult::Ok) {
-        system->UnlockRect();
+        target->UnlockRect();
         return nullptr;
     }
     // Row by row with both pitches, over the area both surfaces have.
-    const int w = std::min(system->Width(), result->Width());
-    const int h = std::min(system->Height(), result->Height());
+    const int w = std::min(target->Width(), result->Width());
+    const int h = std::min(target->Height(), result->Height());
     for (int y = 0; y < h; ++y) {
         const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(in.bits) +
                                                           static_cast<size_t>(y) * static_cast<size_t>(in.pitch));
@@ -178,7 +179,7 @@ Platform::TexturePtr DirectXGraphics::CaptureScreen(bool withAlpha)
             d[x] = s[x] | 0xFF000000u;
     }
     result->UnlockRect();
-    system->UnlockRect();
+    target->UnlockRect();
     return result;
 }
 

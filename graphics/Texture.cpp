@@ -89,6 +89,8 @@ bool Texture::CopyFrom(const Texture& source)
         LogCreateFailure("Texture", r);
         return false;
     }
+    // Every pixel is written: its pages come at once.
+    copy->PrepareWholeWrite();
     Platform::LockedRect in;
     Platform::LockedRect out;
     if (src->LockRect(in, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)

@@ -19,6 +19,12 @@ public:
     // stays in the list. A record whose definition file is missing or broken
     // is logged and skipped, so the rest of the screen is still built.
     static bool Load(const std::string& path, std::vector<Object*>& out);
+    // The pictures of the layout's boards and buttons (the buttons' from
+    // their definitions below `objectFolder`), below the texture folder as
+    // they open them, without building anything: only the files are read, so
+    // any thread may ask, to have them decoded before the screen is built.
+    // What a broken file held up to the break is listed.
+    static std::vector<std::string> Pictures(const std::string& path, const std::string& objectFolder);
 
     // The definition file and the replacement name of a button record
     // ("ok.qvobj#adv_no"): the text before the first "#", and the text after

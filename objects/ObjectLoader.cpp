@@ -73,6 +73,15 @@ bool ObjectLoader::ReadCharacterSheet(const std::string& path, std::string& shee
            CharacterLoader::ReadNames(loader, name, sheetFile);
 }
 
+bool ObjectLoader::ReadButtonPicture(const std::string& path, std::string& pictureFile)
+{
+    ObjectLoader loader;
+    std::string type;
+    std::string name;
+    return loader.m_file.Open(path) && loader.m_file.ReadString(type) && type == "button" &&
+           loader.m_file.ReadString(name) && loader.m_file.ReadString(pictureFile);
+}
+
 Object* ObjectLoader::Load(const std::string& path)
 {
     std::string type;

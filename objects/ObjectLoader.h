@@ -44,6 +44,9 @@ public:
     // path as given (patched already): touches nothing but the file, so the
     // parse worker can read a character ahead. False for any other file.
     static bool ReadCharacterSheet(const std::string& path, std::string& sheetFile);
+    // The picture file (below "UI/" in the texture folder) a button
+    // definition names, the same way. False for any other file.
+    static bool ReadButtonPicture(const std::string& path, std::string& pictureFile);
 
     // Shared by the type readers. Each returns false on the first short read
     // or out-of-range size; elements read before it stay in the list.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "platform/AudioMixer.h"
 #include "platform/AudioStopEvent.h"
@@ -30,8 +31,16 @@ float Approach(float current, float target, float step)
 
 } // namespace
 
+void FreeSamples::operator()(int16_t* samples) const
+{
+    if (mappedBytes > 0)
+        munmap(samples, mappedBytes);
+    else
+        std::free(samples);
+}
+
 AudioBuffer::AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes,
-                         uint32_t frames, std::unique_ptr<int16_t[]> data, std::unique_ptr<Resampler> converter)
+                         uint32_t frames, Samples data, std::unique_ptr<Resampler> converter)
     : m_mixer(mixer),
       m_channels(channels),
       m_sampleRate(sampleRate),

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -11,6 +12,15 @@ namespace Platform {
 class AudioMixer;
 class AudioStopEvent;
 class Resampler;
+
+// A buffer's samples come from malloc, or, for a buffer that must start as
+// silence, from fresh pages of the system, which are zero already: no
+// clearing pass over megabytes up front, each page taken as the writer first
+// fills it.
+struct FreeSamples {
+    size_t mappedBytes = 0;
+    void operator()(int16_t* samples) const;
+};
 
 // One sound's PCM in its own format (16-bit, mono or stereo), played by the
 // mixer. It keeps what the engine used of a DirectSound secondary buffer:
@@ -101,8 +111,10 @@ public:
 
 private:
     friend class AudioMixer;
-    AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes, uint32_t frames,
-                std::unique_ptr<int16_t[]> data, std::unique_ptr<Resampler> converter);
+    using Samples = std::unique_ptr<int16_t[], FreeSamples>;
+
+    AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes, uint32_t frames, Samples data,
+                std::unique_ptr<Resampler> converter);
 
     // Mixer side; called with the mixer's lock held.
     void MixLocked(float* out, uint32_t frames, uint64_t serial);
@@ -117,7 +129,7 @@ private:
     const uint32_t m_size;
     const uint32_t m_sourceFrames;  // whole frames of the buffer's own format
     const uint32_t m_frames;        // frames at the mixer's rate
-    std::unique_ptr<int16_t[]> m_data;
+    Samples m_data;
     // Frames (at the mixer's rate) written so far from the start; the mixer
     // plays nothing beyond, so writer and mixer never touch one sample at once.
     std::atomic<uint32_t> m_written{0};

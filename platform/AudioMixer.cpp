@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <cstdlib>
+#include <sys/mman.h>
 
 #include "debug/DebugManager.h"
 #include "platform/Resampler.h"
@@ -23,6 +24,11 @@ void AudioMixer::SetMaxBufferBytes(uint64_t bytes)
 }
 
 std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(int channels, int sampleRate, uint32_t bytes)
+{
+    return CreateBuffer(channels, sampleRate, bytes, false);
+}
+
+std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(int channels, int sampleRate, uint32_t bytes, bool zeroed)
 {
     if (channels != 1 && channels != 2) {
         Debug::DebugManager::LogF("AudioMixer: create buffer failed.(%d channels)\n", channels);
@@ -46,10 +52,19 @@ std::unique_ptr<AudioBuffer> AudioMixer::CreateBuffer(int channels, int sampleRa
         return nullptr;
     }
 
-    // Left uninitialised: the buffer plays only what has been written and
-    // reads as silence beyond, and a write past a gap clears the gap, so the
-    // memory behaves as zero-filled without paying to clear it up front.
-    std::unique_ptr<int16_t[]> data(new (std::nothrow) int16_t[frames * channels]);
+    // Left uninitialised unless asked: the buffer plays only what has been
+    // written and reads as silence beyond, and a write past a gap clears the
+    // gap, so the memory behaves as zero-filled without paying to clear it up
+    // front.
+    const size_t sampleBytes = static_cast<size_t>(frames) * static_cast<size_t>(channels) * sizeof(int16_t);
+    AudioBuffer::Samples data;
+    if (zeroed) {
+        void* pages = mmap(nullptr, sampleBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages != MAP_FAILED)
+            data = AudioBuffer::Samples(static_cast<int16_t*>(pages), FreeSamples{sampleBytes});
+    } else {
+        data.reset(static_cast<int16_t*>(std::malloc(sampleBytes)));
+    }
     if (!data) {
         Debug::DebugManager::LogF("AudioMixer: create buffer failed.(out of memory, %u)\n", bytes);
         return nullptr;
@@ -72,12 +87,12 @@ std::unique_ptr<AudioBuffer> AudioMixer::CreateStream(int channels, uint32_t fra
         Debug::DebugManager::LogF("AudioMixer: create stream failed.(%u frames too long)\n", frames);
         return nullptr;
     }
-    std::unique_ptr<AudioBuffer> stream = CreateBuffer(channels, m_outputRate, static_cast<uint32_t>(bytes));
-    if (stream) {
-        // Its ring is played round and round, so it is cleared up front.
-        std::fill_n(stream->m_data.get(), static_cast<size_t>(stream->m_frames) * channels, int16_t{0});
+    // Its ring is played round and round, so it starts as silence: on fresh
+    // zeroed pages rather than clearing megabytes on the frame that starts a
+    // movie.
+    std::unique_ptr<AudioBuffer> stream = CreateBuffer(channels, m_outputRate, static_cast<uint32_t>(bytes), true);
+    if (stream)
         stream->m_stream = true;
-    }
     return stream;
 }
 

@@ -51,6 +51,8 @@ public:
     int PlayingCount() const;
 
 private:
+    // Zeroed: silence from fresh pages, without a clearing pass.
+    std::unique_ptr<AudioBuffer> CreateBuffer(int channels, int sampleRate, uint32_t bytes, bool zeroed);
     friend class AudioBuffer;
     static constexpr uint32_t kBlockFrames = 512;
 

@@ -185,6 +185,22 @@ GlyphRasterizer::Face* GlyphRasterizer::OpenFace(const std::string& file, int in
     return raw;
 }
 
+void GlyphRasterizer::OpenFaces(const std::string& face)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const bool bold : {false, true}) {
+        const FaceLocation loc = FontCatalog::Get().Resolve(face, bold);
+        if (loc.valid)
+            OpenFace(loc.file, loc.index);
+    }
+}
+
+size_t GlyphRasterizer::OpenFaceCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_faces.size();
+}
+
 GlyphRasterizer::Face* GlyphRasterizer::FaceFor(const std::string& name, bool bold, char32_t c, unsigned& glyphIndex,
                                                 bool& embolden)
 {

@@ -96,6 +96,12 @@ public:
     // that has no vertical alternates of its own.
     static char32_t VerticalForm(char32_t c);
 
+    // Opens the regular and bold fonts a face name resolves to, so that the
+    // first letters drawn in it do not wait for its font files to be read.
+    void OpenFaces(const std::string& face);
+    // Fonts opened so far.
+    size_t OpenFaceCount();
+
     // How many cells were rasterised since start-up (the letter cache's tests
     // and benchmarks read it).
     uint64_t RenderCount() const { return m_renderCount; }

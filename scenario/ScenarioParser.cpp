@@ -180,6 +180,8 @@ int ScenarioParser::ParseChunk(ChunkContext& context, ElementCollector& fill)
     m_source.SetMessageList(nullptr);
     auto end = std::make_unique<Element>("scenarioend");
     end->SetLine(static_cast<std::int32_t>(std::min<std::uint32_t>(m_nextLine, std::numeric_limits<std::int32_t>::max())));
+    if (context.readAhead)
+        context.readAhead(*end);
     fill.PushBack(std::move(end));
     Close();
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
@@ -10,6 +11,7 @@
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/Clock.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
@@ -20,10 +22,26 @@ namespace {
 const Utility::FactoryRegistrar<Scene> s_registerEndingScene("EndingScene",
                                                              &Utility::CreateInstance<Scene, EndingScene>);
 
-std::string EndingPicture(const std::string& name)
+// Below the texture folder.
+constexpr const char* kEndPicture = "Ending/end.png";
+
+std::string StripPicture(int n) { return Utility::AppendTwoDigits("Ending/", n + 1) + ".png"; }
+
+std::string TexturePath(const std::string& relative)
 {
-    return ResourcePath(static_cast<int>(IO::FolderKind::Texture), "Ending\\" + name + ".png");
+    return ResourcePath(static_cast<int>(IO::FolderKind::Texture), relative);
 }
+
+// The script names the staff roll a page ahead: its pictures are decoded
+// while that page plays, the end picture, shown first, first.
+std::vector<std::string> EndingPictures(const Scenario::Element&, const Scenario::PicturePrefetch&)
+{
+    std::vector<std::string> pictures{kEndPicture};
+    for (int n = 0; n < EndingScene::StripCount; ++n)
+        pictures.push_back(StripPicture(n));
+    return pictures;
+}
+const Scenario::PicturePrefetch::Registrar s_endingPictures("ending", &EndingPictures);
 
 } // namespace
 
@@ -35,7 +53,7 @@ void EndingScene::Initialize()
     if (!m_strips.empty())
         m_strips.front().active = 1;
     if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance()) {
-        const std::string path = EndingPicture("end");
+        const std::string path = TexturePath(kEndPicture);
         if (!path.empty())
             m_endBoard.Reset(boards->CreateBoardFromImage(path));
     }
@@ -50,7 +68,7 @@ void EndingScene::LoadStrip(int n)
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
     if (n < 0 || n >= StripCount || boards == nullptr)
         return;
-    const std::string path = EndingPicture(Utility::AppendTwoDigits("", n + 1));
+    const std::string path = TexturePath(StripPicture(n));
     Drawing::TextureBoard* board = path.empty() ? nullptr : boards->CreateBoardFromFile(StripSize, StripSize, path);
     if (board == nullptr)
         return;

@@ -1,6 +1,8 @@
 #include "screens/MessageBoardScene.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
@@ -8,6 +10,7 @@
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/Clock.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
 
@@ -17,6 +20,17 @@ namespace {
 const Utility::FactoryRegistrar<Scene> s_registerMessageBoardScene("MessageBoardScene",
                                                                    &Utility::CreateInstance<Scene, MessageBoardScene>);
 
+// Below the texture folder.
+std::string BoardPicture(const std::string& imageName) { return "UI/" + imageName + ".png"; }
+
+// The board's picture is decoded while the page before its tag plays.
+std::vector<std::string> MessageBoardPictures(const Scenario::Element& element, const Scenario::PicturePrefetch&)
+{
+    const std::string& image = element.GetAttribute("image");
+    return image.empty() ? std::vector<std::string>() : std::vector<std::string>{BoardPicture(image)};
+}
+const Scenario::PicturePrefetch::Registrar s_messageBoardPictures("messageboard", &MessageBoardPictures);
+
 } // namespace
 
 void MessageBoardScene::Open(const std::string& soundName, const std::string& imageName)
@@ -24,7 +38,7 @@ void MessageBoardScene::Open(const std::string& soundName, const std::string& im
     ResetCamera();
     m_board.Reset();
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
-    const std::string path = ResourcePath(static_cast<int>(IO::FolderKind::Texture), "UI\\" + imageName + ".png");
+    const std::string path = ResourcePath(static_cast<int>(IO::FolderKind::Texture), BoardPicture(imageName));
     if (boards != nullptr && !path.empty())
         m_board.Reset(boards->CreateBoardFromImage(path));
     if (m_board) {

@@ -1,5 +1,8 @@
 #include "screens/TitleScene.h"
 
+#include <string>
+#include <vector>
+
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
 #include "controls/Button.h"
@@ -13,6 +16,7 @@
 #include "objects/BoardObject.h"
 #include "platform/Clock.h"
 #include "scenario/ScenarioMenuScreens.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "screens/MovieScene.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
@@ -22,6 +26,16 @@ namespace Scenes {
 namespace {
 
 const Utility::FactoryRegistrar<Scene> s_registerTitleScene("TitleScene", &Utility::CreateInstance<Scene, TitleScene>);
+
+constexpr const char* TitleLayout = "Title";
+
+// A scenario that ends goes back to the title unless a screen of the extras
+// opened it: the title's pictures are decoded while its last page plays.
+std::vector<std::string> TitlePictures(const Scenario::Element&, const Scenario::PicturePrefetch& prefetch)
+{
+    return prefetch.LayoutPictures(TitleLayout);
+}
+const Scenario::PicturePrefetch::Registrar s_titlePictures("scenarioend", &TitlePictures);
 
 constexpr const char* GameEndButton = "title_GameEnd";
 constexpr const char* FadingPicture = "title_bg_03";
@@ -57,7 +71,7 @@ void TitleScene::Initialize()
 {
     ResetRun();
     ResetCamera();
-    LoadScreenLayout(*this, "TitleScene", "Title", 0);
+    LoadScreenLayout(*this, "TitleScene", TitleLayout, 0);
     m_buttons = {{"title_Start", {"NameEntryScene", 2}},
                  {"title_Load", {"SaveLoadScene", 3}},
                  {"title_Config", {"ConfigScene", 4}},

@@ -1,8 +1,11 @@
 #include "effects/catalogue/CenterLineEffect.h"
 
+#include <string>
+#include <vector>
+
 #include "effects/EffectBoards.h"
+#include "effects/EffectPictures.h"
 #include "util/FactoryRegistrar.h"
-#include "util/StringUtility.h"
 
 namespace Effects {
 namespace {
@@ -10,14 +13,20 @@ namespace {
 const Utility::FactoryRegistrar<Effect> s_registerCenterLine(CenterLineEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CenterLineEffect>);
 
+std::vector<std::string> LinePictures(const std::string&)
+{
+    return EffectPictures::Numbered("Effect/集中線/speed", CenterLineEffect::PictureCount);
+}
+const EffectPictures::Registrar s_linePictures(CenterLineEffect::RegisteredName, &LinePictures);
+
 } // namespace
 
 void CenterLineEffect::Initialize()
 {
+    const std::vector<std::string> files = LinePictures(GetArgument());
     for (size_t k = 0; k < boards.size(); ++k) {
         Drawing::OwnedBoard& board = boards[k];
-        board.Reset(StretchedBoard(512, 288,
-                                   Utility::AppendTwoDigits("Effect/集中線/speed", static_cast<int>(k) + 1) + ".png"));
+        board.Reset(StretchedBoard(512, 288, files[k]));
         CoverScreen(board.Get());
         board.SetAlpha(0);
     }

@@ -15,6 +15,7 @@ class CenterLineEffect : public Effect {
 public:
     static constexpr const char* RegisteredName = "集中線";
     static constexpr int32_t ShownAlpha = 192;
+    static constexpr int PictureCount = 3;
 
     ~CenterLineEffect() override { CenterLineEffect::Finalize(); }
 
@@ -25,7 +26,7 @@ public:
     bool IsFinished() const override { return false; }
     int GetLayer() const override { return 0; }
 
-    std::array<Drawing::OwnedBoard, 3> boards;
+    std::array<Drawing::OwnedBoard, PictureCount> boards;
     int32_t count = 0;
 };
 

@@ -9,7 +9,11 @@ class CloudDustEffect : public RisingSmokeEffect {
 public:
     static constexpr const char* RegisteredName = "土煙";
 
-    CloudDustEffect() : RisingSmokeEffect("Effect/土煙/", "tyuge01.png", "tyuge02.png") {}
+    static constexpr const char* Folder = "Effect/土煙/";
+    static constexpr const char* Still = "tyuge01.png";
+    static constexpr const char* Rising = "tyuge02.png";
+
+    CloudDustEffect() : RisingSmokeEffect(Folder, Still, Rising) {}
 };
 
 } // namespace Effects

@@ -1,9 +1,12 @@
 #include "effects/catalogue/CrowInEffect.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effects/EffectArgument.h"
+#include "effects/EffectPictures.h"
 #include "objects/ResourcePaths.h"
 #include "util/FactoryRegistrar.h"
 
@@ -12,6 +15,18 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerCrowIn(CrowInEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CrowInEffect>);
+
+// The wing pictures the beat shows, then the feather.
+std::vector<std::string> CrowPictures(const std::string&)
+{
+    int wings = 0;
+    for (const CrowInEffect::Wing& wing : CrowInEffect::Beat)
+        wings = std::max(wings, wing.picture);
+    std::vector<std::string> pictures = EffectPictures::Numbered(std::string(CrowInEffect::Folder) + "crow_", wings);
+    pictures.push_back(std::string(CrowInEffect::Folder) + "feather.png");
+    return pictures;
+}
+const EffectPictures::Registrar s_crowPictures(CrowInEffect::RegisteredName, &CrowPictures);
 
 } // namespace
 

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "effects/EffectPictures.h"
 #include "effects/LayerPoint.h"
 #include "effects/ParticleStep.h"
 #include "graphics/TextureBoard.h"
@@ -16,6 +18,13 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerFairyOut(FairyOutEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FairyOutEffect>);
+
+// The flash's three fairy pictures; the stars are an animation of their own.
+std::vector<std::string> FlashPictures(const std::string&)
+{
+    return EffectPictures::Numbered(std::string(FairyOutEffect::Folder) + "youseiup_", 3);
+}
+const EffectPictures::Registrar s_flashPictures(FairyOutEffect::RegisteredName, &FlashPictures);
 
 } // namespace
 

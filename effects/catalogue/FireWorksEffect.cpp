@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/SoundManager.h"
+#include "effects/EffectPictures.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -15,6 +16,12 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerFireWorks(FireWorksEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, FireWorksEffect>);
+
+std::vector<std::string> BloomPictures(const std::string&)
+{
+    return {FireWorksEffect::BloomAPath, FireWorksEffect::BloomBPath};
+}
+const EffectPictures::Registrar s_bloomPictures(FireWorksEffect::RegisteredName, &BloomPictures);
 
 void Tint(const FireWorksEffect::Bloom& bloom, uint32_t rgb)
 {

@@ -1,8 +1,10 @@
 #include "effects/catalogue/FogEffect.h"
 
 #include <string>
+#include <vector>
 
 #include "effects/EffectArgument.h"
+#include "effects/EffectPictures.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
@@ -21,6 +23,12 @@ const Utility::FactoryRegistrar<Effect> s_dream(DreamFogEffect::RegisteredName,
                                                 &Utility::CreateInstance<Effect, DreamFogEffect>);
 const Utility::FactoryRegistrar<Effect> s_sand(SandFogEffect::RegisteredName,
                                                &Utility::CreateInstance<Effect, SandFogEffect>);
+
+// Every band of a mist shows its one picture.
+template <class Fog> std::vector<std::string> BandPicture(const std::string&) { return {Fog::PicturePath}; }
+const EffectPictures::Registrar s_fogPicture(FogEffect::RegisteredName, &BandPicture<FogEffect>);
+const EffectPictures::Registrar s_dreamPicture(DreamFogEffect::RegisteredName, &BandPicture<DreamFogEffect>);
+const EffectPictures::Registrar s_sandPicture(SandFogEffect::RegisteredName, &BandPicture<SandFogEffect>);
 
 constexpr uint32_t kVeilColour = 0x80000000;
 constexpr int32_t kVeilAlpha = 128;

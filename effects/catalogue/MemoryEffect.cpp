@@ -1,6 +1,10 @@
 #include "effects/catalogue/MemoryEffect.h"
 
+#include <string>
+#include <vector>
+
 #include "effects/EffectBoards.h"
+#include "effects/EffectPictures.h"
 #include "util/FactoryRegistrar.h"
 
 namespace Effects {
@@ -8,6 +12,12 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerMemory(MemoryEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, MemoryEffect>);
+
+std::vector<std::string> MemoryPictures(const std::string&)
+{
+    return {MemoryEffect::BasePicture, MemoryEffect::FramePicture};
+}
+const EffectPictures::Registrar s_memoryPictures(MemoryEffect::RegisteredName, &MemoryPictures);
 
 } // namespace
 

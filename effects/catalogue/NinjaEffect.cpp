@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "effects/EffectArgument.h"
+#include "effects/EffectPictures.h"
 #include "effects/LayerPoint.h"
 #include "util/FactoryRegistrar.h"
 
@@ -12,6 +14,9 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerNinja(NinjaEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, NinjaEffect>);
+
+std::vector<std::string> NinjaPictures(const std::string&) { return EffectPictures::Numbered("Effect/忍者/shinobi_", 3); }
+const EffectPictures::Registrar s_ninjaPictures(NinjaEffect::RegisteredName, &NinjaPictures);
 
 } // namespace
 
@@ -33,10 +38,10 @@ void NinjaEffect::Initialize()
     group.blendMode = 0;
     group.velocityX = 0.0f;
     group.alphaStep = -10.0f;
-    constexpr std::string_view folder = "Effect/忍者/";
-    AddFrame(folder, "shinobi_01.png", x, y, 1.2f, 1.2f, 0.0f, 200, 200, 0, 20);
-    AddFrame(folder, "shinobi_02.png", x, y, 1.2f, 1.2f, 0.0f, 200, 200, 14, 6);
-    AddFrame(folder, "shinobi_03.png", x, y, 1.2f, 1.2f, 0.0f, 200, 200, 20, 6);
+    const std::vector<std::string> files = NinjaPictures(argument);
+    AddFrame({}, files[0], x, y, 1.2f, 1.2f, 0.0f, 200, 200, 0, 20);
+    AddFrame({}, files[1], x, y, 1.2f, 1.2f, 0.0f, 200, 200, 14, 6);
+    AddFrame({}, files[2], x, y, 1.2f, 1.2f, 0.0f, 200, 200, 20, 6);
 }
 
 } // namespace Effects

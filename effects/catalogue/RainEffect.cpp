@@ -3,9 +3,11 @@
 #include <cctype>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "effects/EffectArgument.h"
 #include "effects/EffectBoards.h"
+#include "effects/EffectPictures.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -20,6 +22,16 @@ const Utility::FactoryRegistrar<Effect> s_rain(RainEffect::RegisteredName,
                                                &Utility::CreateInstance<Effect, RainEffect>);
 const Utility::FactoryRegistrar<Effect> s_rainStart(RainStartEffect::RegisteredName,
                                                     &Utility::CreateInstance<Effect, RainStartEffect>);
+
+// The slanted streak for "斜め", the straight one for anything else.
+int RainMode(const std::string& argument) { return MatchWord(argument, {"", "斜め"}) == 1 ? 2 : 1; }
+std::vector<std::string> RainPictures(const std::string& argument)
+{
+    return {RainMode(argument) == 2 ? RainBase::SlantedPath : RainBase::StraightPath};
+}
+std::vector<std::string> RainStartPictures(const std::string&) { return {RainBase::StraightPath}; }
+const EffectPictures::Registrar s_rainPictures(RainEffect::RegisteredName, &RainPictures);
+const EffectPictures::Registrar s_rainStartPictures(RainStartEffect::RegisteredName, &RainStartPictures);
 
 constexpr uint32_t kDropColour = 0x88ffffff;
 constexpr int32_t kDropAlpha = 65;

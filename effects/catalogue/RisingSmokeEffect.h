@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "effects/Effect.h"
 #include "graphics/OwnedBoard.h"
@@ -45,5 +47,12 @@ private:
     std::string_view m_still;
     std::string_view m_rising;
 };
+
+// A smoke's two pictures as its Initialize opens them: the lister each smoke
+// registers, so that they are decoded before its tag runs.
+template <class Smoke> std::vector<std::string> SmokePictures(const std::string&)
+{
+    return {std::string(Smoke::Folder) + Smoke::Still, std::string(Smoke::Folder) + Smoke::Rising};
+}
 
 } // namespace Effects

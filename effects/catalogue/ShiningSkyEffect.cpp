@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <string>
+#include <vector>
+
 #include "effects/EffectBoards.h"
+#include "effects/EffectPictures.h"
 #include "util/FactoryRegistrar.h"
-#include "util/StringUtility.h"
 
 namespace Effects {
 namespace {
@@ -12,15 +15,21 @@ namespace {
 const Utility::FactoryRegistrar<Effect> s_registerShiningSky(ShiningSkyEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ShiningSkyEffect>);
 
+std::vector<std::string> SkyPictures(const std::string&)
+{
+    return EffectPictures::Numbered("Effect/空光る/shining", ShiningSkyEffect::PictureCount);
+}
+const EffectPictures::Registrar s_skyPictures(ShiningSkyEffect::RegisteredName, &SkyPictures);
+
 } // namespace
 
 void ShiningSkyEffect::Initialize()
 {
     rising = true;
     index = 0;
+    const std::vector<std::string> files = SkyPictures(GetArgument());
     for (size_t k = 0; k < boards.size(); ++k) {
-        boards[k].Reset(
-            PictureBoard(Utility::AppendTwoDigits("Effect/空光る/shining", static_cast<int>(k) + 1) + ".png"));
+        boards[k].Reset(PictureBoard(files[k]));
         alphas[k] = 0;
         boards[k].SetAlpha(0);
     }

@@ -13,6 +13,7 @@ namespace Effects {
 class ShiningSkyEffect : public Effect {
 public:
     static constexpr const char* RegisteredName = "空光る";
+    static constexpr int PictureCount = 3;
 
     ~ShiningSkyEffect() override { ShiningSkyEffect::Finalize(); }
 
@@ -23,9 +24,9 @@ public:
     bool IsFinished() const override { return false; }
     int GetLayer() const override { return 16; }
 
-    std::array<Drawing::OwnedBoard, 3> boards;
+    std::array<Drawing::OwnedBoard, PictureCount> boards;
     // Kept here and written to the boards.
-    std::array<int32_t, 3> alphas{};
+    std::array<int32_t, PictureCount> alphas{};
     bool rising = true;
     int32_t index = 0;
 };

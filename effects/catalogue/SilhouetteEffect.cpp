@@ -1,8 +1,10 @@
 #include "effects/catalogue/SilhouetteEffect.h"
 
 #include <string>
+#include <vector>
 
 #include "effects/EffectArgument.h"
+#include "effects/EffectPictures.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -26,14 +28,31 @@ constexpr Kind Kinds[] = {
     {{"ookami01.png", "ookami02.png", "ookami03.png"}, 512, 512},
     {{"murabito01.png", "murabito02.png", "murabito03.png"}, 512, 512},
 };
+constexpr const char* kFolder = "Effect/シルエット/";
 
-std::unique_ptr<SilhouetteFigure> MakeFigure(const Kind& kind, const char* picture, int32_t x, int32_t y,
+// The kind the argument names, -1 for none.
+int KindOf(const std::string& argument) { return MatchWord(argument, {"猫兵士", "兵士", "狼", "村人"}); }
+
+// The three figures of the kind, left to right; none for an empty argument,
+// which builds nothing.
+std::vector<std::string> FigurePictures(const std::string& argument)
+{
+    if (argument.empty())
+        return {};
+    const int word = KindOf(argument);
+    std::vector<std::string> pictures;
+    for (const char* picture : Kinds[word < 0 ? 0 : word].pictures)
+        pictures.push_back(kFolder + std::string(picture));
+    return pictures;
+}
+const EffectPictures::Registrar s_figurePictures(SilhouetteEffect::RegisteredName, &FigurePictures);
+
+std::unique_ptr<SilhouetteFigure> MakeFigure(const Kind& kind, const std::string& picture, int32_t x, int32_t y,
                                              int32_t state)
 {
     auto figure = std::make_unique<SilhouetteFigure>();
     if (Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance())
-        figure->board.Reset(boards->CreateBoardFromFile(
-            kind.width, kind.height, Objects::TextureFolder() + "Effect/シルエット/" + picture));
+        figure->board.Reset(boards->CreateBoardFromFile(kind.width, kind.height, Objects::TextureFolder() + picture));
     figure->x = x;
     figure->y = y;
     figure->state = state;
@@ -69,15 +88,16 @@ void SilhouetteEffect::Initialize()
     // the script clears it.
     if (argument.empty())
         return;
-    const int word = MatchWord(argument, {"猫兵士", "兵士", "狼", "村人"});
+    const int word = KindOf(argument);
     kind = word < 0 ? 0 : word;
     if (word < 0)
         ReportBadArgument("種類は猫兵士、兵士、狼、村人のいずれかを指定してください。(" + argument + ")");
     const Kind& k = Kinds[kind];
     const int32_t y = 576 - k.height < 0 ? 0 : 576 - k.height;
-    left = MakeFigure(k, k.pictures[0], 0, y, SilhouetteFigure::FadingIn);
-    centre = MakeFigure(k, k.pictures[1], 512 - k.width / 2, y, SilhouetteFigure::Resting);
-    right = MakeFigure(k, k.pictures[2], 512, y, SilhouetteFigure::Resting);
+    const std::vector<std::string> pictures = FigurePictures(argument);
+    left = MakeFigure(k, pictures[0], 0, y, SilhouetteFigure::FadingIn);
+    centre = MakeFigure(k, pictures[1], 512 - k.width / 2, y, SilhouetteFigure::Resting);
+    right = MakeFigure(k, pictures[2], 512, y, SilhouetteFigure::Resting);
 }
 
 void SilhouetteEffect::Finalize()

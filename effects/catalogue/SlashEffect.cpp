@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "effects/EffectArgument.h"
+#include "effects/EffectPictures.h"
 #include "effects/LayerPoint.h"
 #include "util/FactoryRegistrar.h"
 
@@ -12,6 +14,10 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerSlash(SlashEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, SlashEffect>);
+
+constexpr std::string_view kPicture = "Effect/刀/EffectSword03.png";
+std::vector<std::string> SwordPictures(const std::string&) { return {std::string(kPicture)}; }
+const EffectPictures::Registrar s_swordPictures(SlashEffect::RegisteredName, &SwordPictures);
 
 } // namespace
 
@@ -25,11 +31,9 @@ void SlashEffect::Initialize()
         group.mirrorVertically = 1;
     group.blendMode = 1;
     const int32_t x = LayerPoint(GetPosition()).x - 256;
-    constexpr std::string_view folder = "Effect/刀/";
-    constexpr std::string_view picture = "EffectSword03.png";
-    AddFrame(folder, picture, x, 70, 1.0f, 1.0f, 0.0f, 0, 250, 0, 5);
-    AddFrame(folder, picture, x, 70, 1.0f, 1.0f, 0.0f, 250, 250, 5, 2);
-    AddFrame(folder, picture, x, 70, 1.0f, 1.0f, 0.0f, 250, 0, 7, 6);
+    AddFrame({}, kPicture, x, 70, 1.0f, 1.0f, 0.0f, 0, 250, 0, 5);
+    AddFrame({}, kPicture, x, 70, 1.0f, 1.0f, 0.0f, 250, 250, 5, 2);
+    AddFrame({}, kPicture, x, 70, 1.0f, 1.0f, 0.0f, 250, 0, 7, 6);
 }
 
 } // namespace Effects

@@ -3,15 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include <string>
+#include <vector>
+
 #include "effects/EffectBoards.h"
+#include "effects/EffectPictures.h"
 #include "util/FactoryRegistrar.h"
-#include "util/StringUtility.h"
 
 namespace Effects {
 namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerThunder(ThunderEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, ThunderEffect>);
+
+std::vector<std::string> LightningPictures(const std::string&)
+{
+    return EffectPictures::Numbered("Effect/雷/lightning", ThunderEffect::PictureCount);
+}
+const EffectPictures::Registrar s_lightningPictures(ThunderEffect::RegisteredName, &LightningPictures);
 
 } // namespace
 
@@ -24,10 +33,10 @@ int32_t ThunderEffect::FlashAlpha(int32_t phase)
 
 void ThunderEffect::Initialize()
 {
+    const std::vector<std::string> files = LightningPictures(GetArgument());
     for (size_t k = 0; k < records.size(); ++k) {
         ThunderBoard& record = records[k];
-        record.board.Reset(
-            PictureBoard(Utility::AppendTwoDigits("Effect/雷/lightning", static_cast<int>(k) + 1) + ".png"));
+        record.board.Reset(PictureBoard(files[k]));
         record.board.SetAlpha(0);
         if (record.board) {
             record.board->x = 256;

@@ -14,6 +14,7 @@ namespace Effects {
 class ThunderEffect : public Effect {
 public:
     static constexpr const char* RegisteredName = "雷";
+    static constexpr int PictureCount = 4;
 
     struct ThunderBoard {
         virtual ~ThunderBoard() = default;
@@ -34,7 +35,7 @@ public:
     // The alpha of a flash at its phase (0..179) in its 180-update cycle.
     static int32_t FlashAlpha(int32_t phase);
 
-    std::array<ThunderBoard, 4> records;
+    std::array<ThunderBoard, PictureCount> records;
 };
 
 } // namespace Effects

@@ -4,10 +4,12 @@
 // arrives at the choice.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/Button.h"
 #include "data/PlayData.h"
 #include "debug/DebugManager.h"
+#include "objects/ShikonSelectBoxParts.h"
 #include "objects/ShikonSelectObject.h"
 #include "objects/TextBox.h"
 #include "scenario/Element.h"
@@ -15,6 +17,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/SelectState.h"
 #include "scenario/commands/CommandSupport.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
 
 namespace Scenario {
@@ -112,6 +115,17 @@ const CommandRegistrar<SelectEndCommand> s_registerSelectEndCommand("/select");
 const CommandRegistrar<ShikonEndCommand> s_registerShikonEndCommand("/shikon");
 const CommandRegistrar<SelectItemCommand> s_registerSelectItemCommand("selectitem");
 const CommandRegistrar<SelectItemEndCommand> s_registerSelectItemEndCommand("/selectitem");
+
+// The four-soul list is built from two layouts when its cases are collected:
+// their pictures are decoded while the page before it plays.
+std::vector<std::string> ShikonPictures(const Element&, const PicturePrefetch& prefetch)
+{
+    std::vector<std::string> pictures = prefetch.LayoutPictures(Objects::ShikonSelectObject::LayoutName);
+    for (std::string& box : prefetch.LayoutPictures(Objects::ShikonSelectBoxParts::BoxLayoutName))
+        pictures.push_back(std::move(box));
+    return pictures;
+}
+const PicturePrefetch::Registrar s_shikonPictures("shikon", &ShikonPictures);
 
 } // namespace
 

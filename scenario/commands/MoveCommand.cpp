@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
+#include "data/FileManager.h"
 #include "debug/DebugManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/MovableCamera.h"
@@ -16,6 +18,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/CommandSupport.h"
 #include "scenario/commands/LoaderSupport.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "scenario/commands/SetCommand.h"
 #include "util/StringUtility.h"
 
@@ -25,6 +28,16 @@ namespace {
 const CommandRegistrar<MoveCommand> s_move("move");
 const CommandRegistrar<CameraCommand> s_camera("camera");
 const CommandRegistrar<PictureCommand> s_picture("picture");
+
+// The picture a "picture" tag shows is decoded while the page before it plays.
+std::vector<std::string> PicturePictures(const Element& element, const PicturePrefetch&)
+{
+    std::string relative;
+    if (!IO::FileManager::NormalizeResourceName(element.GetAttribute("name"), relative))
+        return {};
+    return {"Event/" + relative};
+}
+const PicturePrefetch::Registrar s_picturePictures("picture", &PicturePictures);
 
 constexpr int kDefaultSpeedMs = 1000;
 

@@ -1,11 +1,13 @@
 #include "scenario/commands/PicturePrefetch.h"
 
+#include <map>
 #include <utility>
 
 #include "data/FileManager.h"
 #include "effects/EffectPictures.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
+#include "objects/LayoutLoader.h"
 #include "objects/ObjectLoader.h"
 #include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
@@ -13,18 +15,31 @@
 #include "scenario/commands/SetCommand.h"
 
 namespace Scenario {
+namespace {
+
+std::map<std::string, PicturePrefetch::Lister>& TagListers()
+{
+    static std::map<std::string, PicturePrefetch::Lister> listers;
+    return listers;
+}
+
+} // namespace
+
+PicturePrefetch::Registrar::Registrar(const char* tag, Lister lister) { TagListers()[tag] = lister; }
 
 PicturePrefetch PicturePrefetch::Capture()
 {
     const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    const IO::FileManager* files = IO::FileManager::GetInstance();
     return PicturePrefetch(graphics != nullptr ? graphics->GetPictureCache() : nullptr, Objects::TextureFolder(),
-                           Objects::ObjectFolder(), Objects::ObjectLoader::CharacterPatched());
+                           Objects::ObjectFolder(), files != nullptr ? files->GetPath(IO::FolderKind::Layout) : "",
+                           Objects::ObjectLoader::CharacterPatched());
 }
 
 PicturePrefetch::PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
-                                 bool characterPatched)
+                                 std::string layoutFolder, bool characterPatched)
     : m_cache(cache), m_textureFolder(std::move(textureFolder)), m_objectFolder(std::move(objectFolder)),
-      m_characterPatched(characterPatched)
+      m_layoutFolder(std::move(layoutFolder)), m_characterPatched(characterPatched)
 {
 }
 
@@ -47,15 +62,31 @@ std::string PicturePrefetch::CharacterSheet(const std::string& name, bool face) 
     return m_textureFolder + "Character/" + sheet;
 }
 
+std::vector<std::string> PicturePrefetch::LayoutPictures(const std::string& layout) const
+{
+    if (m_layoutFolder.empty())
+        return {};
+    return Objects::LayoutLoader::Pictures(m_layoutFolder + layout + ".qvlay", m_objectFolder);
+}
+
 std::vector<std::string> PicturePrefetch::PicturesOf(const Element& element) const
 {
     const std::string& tag = element.GetName();
-    if (tag == "effect") {
-        std::vector<std::string> pictures = Effects::EffectPictures::Of(element.GetAttribute("name"),
-                                                                        element.GetAttribute("argument"));
-        for (std::string& picture : pictures)
-            picture = m_textureFolder + picture;
-        return pictures;
+    std::vector<std::string> pictures;
+    if (tag == "effect")
+        pictures = Effects::EffectPictures::Of(element.GetAttribute("name"), element.GetAttribute("argument"));
+    else if (const auto lister = TagListers().find(tag); lister != TagListers().end())
+        pictures = lister->second(element, *this);
+    if (!pictures.empty()) {
+        // A name from the script that would leave the texture folder is left
+        // for its loader to refuse and report; the others keep the spelling
+        // their loader asks the cache for.
+        std::vector<std::string> paths;
+        std::string relative;
+        for (const std::string& picture : pictures)
+            if (IO::FileManager::NormalizeResourceName(picture, relative))
+                paths.push_back(m_textureFolder + picture);
+        return paths;
     }
     if (tag != "set")
         return {};

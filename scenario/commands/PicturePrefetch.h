@@ -13,21 +13,35 @@ class Element;
 
 // Names the pictures a parsed tag will show to the picture cache's worker,
 // so that they are decoded while the page before them still plays: a "set"
-// (the background, the event picture, the character's or the face's sheet)
-// and an "effect" (the pictures its effect lists). Made on the main thread
-// with what it needs of the game copied; called on the parse worker for
-// every element of the chunk it reads ahead.
+// (the background, the event picture, the character's or the face's sheet),
+// an "effect" (the pictures its effect lists) and a tag whose screen
+// registered what it shows (the staff roll's). Made on the main thread with
+// what it needs of the game copied; called on the parse worker for every
+// element of the chunk it reads ahead.
 class PicturePrefetch {
 public:
+    // The pictures a tag's screen shows, by what the tag says: paths below
+    // the texture folder, spelt as the screen opens them, the first shown
+    // first; a screen built from a layout asks the prefetch for its pictures.
+    // Screens register their lister beside their factory; the parse worker
+    // reads the table, which is only written while the program's statics
+    // are made.
+    using Lister = std::vector<std::string> (*)(const Element& element, const PicturePrefetch& prefetch);
+    struct Registrar {
+        Registrar(const char* tag, Lister lister);
+    };
+
     // Of the engine's picture cache and the game's folders as they are now.
     // Does nothing when there is no cache.
     static PicturePrefetch Capture();
     PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
-                    bool characterPatched);
+                    std::string layoutFolder, bool characterPatched);
 
     void operator()(const Element& element) const;
     // The picture files the tag will load, as the loaders spell them.
     std::vector<std::string> PicturesOf(const Element& element) const;
+    // The pictures of a layout's boards and buttons, below the texture folder.
+    std::vector<std::string> LayoutPictures(const std::string& layout) const;
 
 private:
     std::string CharacterSheet(const std::string& name, bool face) const;
@@ -35,6 +49,7 @@ private:
     Drawing::PictureCache* m_cache;
     std::string m_textureFolder;
     std::string m_objectFolder;
+    std::string m_layoutFolder;
     bool m_characterPatched;
 };
 

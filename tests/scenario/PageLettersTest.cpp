@@ -12,6 +12,7 @@
 #include "objects/Text.h"
 #include "objects/TextBox.h"
 #include "objects/TextMarkup.h"
+#include "platform/GlyphRasterizer.h"
 #include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "tests/objects/TextFixture.h"
@@ -128,6 +129,26 @@ struct LetterCase {
     std::string record;
     std::string log;
 };
+
+// The text boxes' fonts are opened at start-up: the first letters of the
+// game, in each box's own font, open no font file on the frame that draws
+// them.
+TEST_F(PageLettersTest, TheTextBoxFontsAreOpenBeforeTheFirstLetter)
+{
+    Platform::GlyphRasterizer& glyphs = Platform::GlyphRasterizer::Get();
+    const size_t opened = glyphs.OpenFaceCount();
+    EXPECT_GT(opened, 0u);
+    for (const char* type : {"dialogue", "monologue"}) {
+        SCOPED_TRACE(type);
+        rig.WriteScript("first", {std::string("<textboxtype type=\"") + type + "\">", "朝の光が差す。<pb>"});
+        rig.Start("first");
+        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+        ASSERT_NE(rig.Box(), nullptr);
+        EXPECT_FALSE(rig.Box()->body.letters.empty());
+        rig.Frame(2);
+        EXPECT_EQ(glyphs.OpenFaceCount(), opened);
+    }
+}
 
 // What the writer wrote reaches the page and the backlog, whatever the
 // file's line endings and broken bytes.

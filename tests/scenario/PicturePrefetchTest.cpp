@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
+#include "objects/ShikonSelectObject.h"
 #include "objects/ResourcePaths.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/commands/PicturePrefetch.h"
+#include "scene/SceneManager.h"
+#include "screens/EndingScene.h"
+#include "screens/MessageBoardScene.h"
 #include "tests/support/rigs/ScenarioRig.h"
 
 namespace {
@@ -36,12 +43,17 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
     } cases[] = {
         {Tag("set", {{"position", "背景下"}, {"object", "bg_night.jpg"}}), {texture + "Background/bg_night.jpg"}},
         {Tag("set", {{"position", "イベント下"}, {"object", "ev01a.png"}}), {texture + "Event/ev01a.png"}},
+        {Tag("picture", {{"name", "ev01a.png"}, {"position", "イベント上"}}), {texture + "Event/ev01a.png"}},
         {Tag("set", {{"position", "立ち絵中"}, {"object", "girl"}, {"type", "表情１"}}),
          {texture + "Character/girl_sheet.png"}},
         {Tag("effect", {{"name", "トランジション"}, {"argument", "night;rule_circle;8;32;Show"}}),
          {texture + "Effect/トランジション/night.png", texture + "Effect/トランジション/rule_circle.png"}},
         {Tag("effect", {{"name", "目を開く"}}),
          {texture + "Effect/目を開く/mewohirakuTop.png", texture + "Effect/目を開く/mewohirakuBottom.png"}},
+        // The staff roll: the end picture it shows first, then its strips.
+        {Tag("ending", {}),
+         {texture + "Ending/end.png", texture + "Ending/01.png", texture + "Ending/02.png", texture + "Ending/03.png",
+          texture + "Ending/04.png", texture + "Ending/05.png"}},
         // A movie background, a name that leaves its folder, a character
         // without a definition, an effect without pictures of its own and
         // other tags name nothing.
@@ -58,8 +70,109 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
         for (const std::string& path : named)
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
     }
+    // Screens built from layouts name their boards' and buttons' pictures:
+    // the title (where a scenario's end leads) and the four-soul list.
+    for (const char* tag : {"scenarioend", "shikon"}) {
+        const std::vector<std::string> pictures = prefetch.PicturesOf(Tag(tag, {}));
+        EXPECT_FALSE(pictures.empty()) << tag;
+        for (const std::string& path : pictures)
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "電撃"}})).size(), 21u);
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "光の柱"}})).size(), 13u);
+}
+
+// An effect whose tag was read ahead finds every picture it opens decoded:
+// starting it decodes nothing on the main thread.
+TEST(PicturePrefetchTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+    ASSERT_NE(cache, nullptr);
+    Effects::EffectManager& effects = *Effects::EffectManager::GetInstance();
+    const Scenario::PicturePrefetch prefetch = Scenario::PicturePrefetch::Capture();
+    struct Case {
+        const char* name;
+        const char* argument;
+    } cases[] = {
+        {"集中線", ""}, {"空光る", ""},       {"雷", ""},       {"湯気", ""},         {"土煙", ""},
+        {"黒煙", ""},   {"忍者", "出現"},     {"カラス出現", "左"}, {"花火", ""},     {"シルエット", "狼"},
+        {"刀", "右"},   {"雨", "斜め"},       {"雨", ""},       {"雨ふりはじめ", ""}, {"回想", ""},
+        {"夢世界", ""}, {"黒い霧", ""},       {"砂煙", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.argument);
+        cache->Clear();
+        const Scenario::Element tag = Tag("effect", {{"name", c.name}, {"argument", c.argument}});
+        EXPECT_FALSE(prefetch.PicturesOf(tag).empty());
+        prefetch(tag);
+        cache->WaitIdle();
+        const std::uint64_t decoded = cache->GetDecodeCount();
+        Effects::Effect* effect = effects.CreateEffect(c.name, "立ち絵中", c.argument, &rig.Scene());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(cache->GetDecodeCount(), decoded);
+        effects.RemoveEffect(effect);
+    }
+}
+
+// The screens a tag opens are named a page ahead: the frame that opens the
+// staff roll, the message board or the four-soul list decodes none of the
+// pictures they list.
+TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
+{
+    const auto current = [] { return Scenes::SceneManager::GetInstance()->GetCurrentScene(); };
+    struct Case {
+        Scenario::Element tag;
+        std::vector<std::string> lines;
+        std::function<bool(Testing::ScenarioRig&)> opened;
+    } cases[] = {
+        {Tag("ending", {}), {"<ending>"},
+         [&](Testing::ScenarioRig&) {
+             const auto* roll = dynamic_cast<Scenes::EndingScene*>(current());
+             return roll != nullptr && roll->GetStrips().size() == static_cast<size_t>(Scenes::EndingScene::StripCount);
+         }},
+        {Tag("messageboard", {{"image", "board_letter"}}), {"<messageboard image=\"board_letter\">"},
+         [&](Testing::ScenarioRig&) { return dynamic_cast<Scenes::MessageBoardScene*>(current()) != nullptr; }},
+        {Tag("shikon", {}),
+         {"<shikon>", "<case value=\"奇の道\" block=\"one\" argument=\"奇\">",
+          "<case value=\"荒の道\" block=\"two\" argument=\"荒\">", "</shikon>", "<block name=\"one\">",
+          "<block name=\"two\">"},
+         [](Testing::ScenarioRig& rig) {
+             return dynamic_cast<const Objects::ShikonSelectObject*>(rig.Conductor().GetSelectObject()) != nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.GetName());
+        Testing::ScenarioRig rig;
+        ASSERT_TRUE(rig.Ok());
+        std::vector<std::string> script = {"前のページ<pb>"};
+        script.insert(script.end(), c.lines.begin(), c.lines.end());
+        rig.WriteScript("screen", script);
+        Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+        ASSERT_NE(cache, nullptr);
+        const std::vector<std::string> pictures = Scenario::PicturePrefetch::Capture().PicturesOf(c.tag);
+        ASSERT_FALSE(pictures.empty());
+        cache->Clear();
+        rig.Start("screen");
+        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+        const auto allKept = [&] {
+            return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& p) { return cache->Contains(p); });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!allKept() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(allKept());
+        cache->WaitIdle();
+        const std::uint64_t decoded = cache->GetDecodeCount();
+        for (int frame = 0; frame < 600 && !c.opened(rig); ++frame) {
+            if (frame % 10 == 0)
+                rig.Click();
+            rig.Frame();
+        }
+        ASSERT_TRUE(c.opened(rig));
+        EXPECT_EQ(cache->GetDecodeCount(), decoded);
+    }
 }
 
 // The parse worker reads the next chunk while the page plays and hands its
@@ -73,6 +186,8 @@ TEST(PicturePrefetchTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
                                     "最初のページ<pb>",
                                     "<set position=\"背景下\" object=\"bg_night.jpg\">"
                                     "<set position=\"立ち絵中\" object=\"girl\" type=\"表情１\">次のページ<pb>",
+                                    // Not reached: the script's end, read ahead, would name the title.
+                                    "最後のページ<pb>",
                                 });
     Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
     ASSERT_NE(cache, nullptr);

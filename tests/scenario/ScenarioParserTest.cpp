@@ -10,6 +10,8 @@
 
 #include "data/PlayData.h"
 #include "data/SettingManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/PictureCache.h"
 #include "objects/TextBox.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioParser.h"
@@ -116,9 +118,29 @@ TEST_F(ScenarioParserTest, ChunksEndWithTheLineOfEachPageBreakOrWait)
             // After the end no worker starts.
             EXPECT_FALSE(conductor.HasWorker());
             conductor.Close();
+            // The script's end named the title's pictures: their decodes read
+            // the setting the next case changes.
+            Drawing::DirectXGraphics::GetInstance()->GetPictureCache()->WaitIdle();
         }
     }
     settings.System.Pack = pack;
+}
+
+// The read-ahead hook is shown every element a chunk holds, the script's
+// closing "scenarioend" too: what the end leads to is prepared as well.
+TEST_F(ScenarioParserTest, ReadAheadSeesEveryElementUpToTheScriptsEnd)
+{
+    rig.WriteScript("ahead", {"あ<pb>", "<bgm name=\"x\">い"});
+    Scenario::ScenarioParser parser;
+    ASSERT_EQ(parser.Open("ahead"), 1);
+    std::string seen;
+    Scenario::ScenarioParser::ChunkContext context;
+    context.readAhead = [&](const Scenario::Element& element) { seen += (seen.empty() ? "" : " ") + Short(element); };
+    Scenario::ElementCollector chunk;
+    while (parser.ParseChunk(context, chunk) == 1) {
+    }
+    EXPECT_EQ(seen, Drain(chunk));
+    EXPECT_EQ(seen, "あ0 <pb>0 /0 <bgm>1 い1 /1 <scenarioend>2");
 }
 
 TEST_F(ScenarioParserTest, StartSetsTheRestartFlagAndJumpDoesNot)
