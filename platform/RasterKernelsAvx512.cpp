@@ -5,9 +5,10 @@
 
 #include "platform/RasterKernels.h"
 
-// The AVX-512 table: the AVX2 kernels, but for linear sampling and the
-// one-pass point sampling, tinting and blending of turned pictures, which are
-// bound by the number of instructions and do sixteen pixels at a time here.
+// The AVX-512 table: the AVX2 kernels, but for linear sampling, the
+// one-pass point sampling, tinting and blending of turned pictures and the
+// alpha-over blend, which are bound by the number of instructions and do
+// sixteen pixels at a time here.
 // Only these functions use AVX-512 (a target attribute, not a file-wide
 // option).
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -185,6 +186,25 @@ QV_AVX512 inline __m512i AlphaOver16(__m512i s, __m512i d)
     const __m512i lo = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wLow, _mm512_unpacklo_epi8(s, d)), bias), m257);
     const __m512i hi = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wHigh, _mm512_unpackhi_epi8(s, d)), bias), m257);
     return _mm512_packus_epi16(lo, hi);
+}
+
+// Alpha over sixteen pixels at a time, the tail under a mask. Sixteen
+// pixels all clear leave the destination unread; all opaque replace it.
+QV_AVX512 void BlendAlphaOver(uint32_t* dst, const uint32_t* src, int count)
+{
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi32(live, src + i);
+        const __mmask16 any = _mm512_test_epi32_mask(s, alphaMask);
+        if (any == 0)
+            continue;
+        if (_mm512_cmpge_epu32_mask(s, alphaMask) == live) {
+            _mm512_mask_storeu_epi32(dst + i, live, s);
+            continue;
+        }
+        _mm512_mask_storeu_epi32(dst + i, live, AlphaOver16(s, _mm512_maskz_loadu_epi32(live, dst + i)));
+    }
 }
 
 // Sixteen texels modulated by the colour. kTinted: the colour's red, green
@@ -385,6 +405,7 @@ const KernelTable* Avx512Kernels()
             return nullptr;
         static KernelTable t = *avx2;
         t.name = "avx512";
+        t.blend[static_cast<int>(BlendKind::AlphaOver)] = BlendAlphaOver;
         t.sampleLinear = SampleLinear;
         t.samplePointOver = SamplePointOver;
         return &t;
