@@ -1,10 +1,13 @@
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/RasterDevice.h"
+#include "platform/RasterKernels.h"
 
 namespace {
 
@@ -495,6 +498,121 @@ TEST_F(RasterDeviceTest, ARingGrownPastTheTargetDrawsAsIfEveryPixelWereSampled)
                 EXPECT_EQ(frames[0], frames[1]) << c.what << " linear " << (filter == TextureFilter::Linear);
                 EXPECT_EQ(Count(frames[0], 0x204060u) < kDeviceW * kDeviceH, c.shows) << c.what;
             }
+}
+
+// Pictures drawn upright over a patterned target, their rows broken by
+// clear stretches (a gap shorter than the coverage joins, long ones, a clear
+// edge column, whole clear rows, the faintest alpha): each row blends only
+// the pixels that read texels with alpha. Every frame must be the one every
+// pixel sampled gives (a render-target twin of the picture, drawn with the
+// scalar kernels on one thread, is the reference), magnified and minified,
+// mirrored, clipped, repeated, with every instruction set and thread count.
+TEST_F(RasterDeviceTest, UprightPicturesWithClearStretchesDrawAsIfEveryPixelWereSampled)
+{
+    constexpr int kTexW = 37, kTexH = 23, kW = 509, kH = 301;
+    auto fill = [&](const TexturePtr& tex) {
+        LockedRect r;
+        ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+        for (int y = 0; y < kTexH; ++y)
+            for (int x = 0; x < kTexW; ++x) {
+                uint32_t alpha = 0;
+                if (y % 5 == 4)
+                    alpha = 0;
+                else if ((x >= 3 && x < 6) || x == 8 || (x >= 20 + y % 3 && x < 31))
+                    alpha = static_cast<uint32_t>(60 + (x * 11 + y * 7) % 190);
+                else if (x == 14 && y % 3 == 0)
+                    alpha = 1;
+                else if (x == kTexW - 1)
+                    alpha = 255;
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
+                    alpha << 24 | (static_cast<uint32_t>(x * 0x1F3D + y * 0x2B1) & 0xFFFFFF);
+            }
+        tex->UnlockRect();
+    };
+    TexturePtr picture, twin, big;
+    ASSERT_EQ(device->CreateTexture(kTexW, kTexH, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, picture), GfxResult::Ok);
+    ASSERT_EQ(device->CreateTexture(kTexW, kTexH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, twin),
+              GfxResult::Ok);
+    ASSERT_EQ(device->CreateTexture(kW, kH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, big), GfxResult::Ok);
+    fill(picture);
+    fill(twin);
+    device->SetRenderTarget(big);
+    device->SetTransform(TransformKind::Projection, PixelOrtho(kW, kH));
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    device->SetSrcBlend(BlendFactor::SrcAlpha);
+
+    struct Case {
+        const char* what;
+        float l, t, r, b, u0, v0, u1, v1;
+        TextureFilter filter;
+        BlendOp op;
+        BlendFactor dst;
+    } cases[] = {
+        {"magnified, clipped on every side", -31, -17, 528, 330, 0, 0, 1, 1, TextureFilter::Point, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"magnified 2.5 times", 20, 30, 112.5f, 87.5f, 0, 0, 1, 1, TextureFilter::Point, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"magnified across, not down", 5, 5, 400, 28, 0, 0, 1, 1, TextureFilter::Point, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"minified", 10, 10, 33, 24, 0, 0, 1, 1, TextureFilter::Point, BlendOp::Add, BlendFactor::InvSrcAlpha},
+        {"mirrored", 40, 3, 151, 280, 1, 0, 0, 1, TextureFilter::Point, BlendOp::Add, BlendFactor::InvSrcAlpha},
+        {"upside down, additive", 7, 9, 500, 300, 0, 1, 1, 0, TextureFilter::Point, BlendOp::Add, BlendFactor::One},
+        {"filtered, magnified", -3, 2, 330, 211, 0, 0, 1, 1, TextureFilter::Linear, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"filtered, mirrored, subtracted", 60, 40, 170, 117, 1, 0, 0, 1, TextureFilter::Linear, BlendOp::RevSubtract,
+         BlendFactor::InvSrcAlpha},
+        {"filtered, minified", 100, 100, 127, 117, 0, 0, 1, 1, TextureFilter::Linear, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"repeated", 0, 0, 509, 301, -0.5f, -0.25f, 1.5f, 2.0f, TextureFilter::Point, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+    };
+    const int threadsBefore = device->GetThreadCount();
+    std::vector<std::pair<const KernelTable*, int>> runs = {{&ScalarKernels(), 3}};
+    for (const KernelTable* t : {Sse2Kernels(), Avx2Kernels(), Avx512Kernels()})
+        if (t != nullptr)
+            for (int threads : {1, 3})
+                runs.emplace_back(t, threads);
+    auto frame = [&](const TexturePtr& tex, const Case& c) {
+        LockedRect r;
+        EXPECT_EQ(big->LockRect(r), GfxResult::Ok);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
+                    0xFF000000u | static_cast<uint32_t>(x * 0x070B0D + y * 0x0D0705);
+        big->UnlockRect();
+        device->SetSamplerFilter(c.filter, c.filter);
+        device->SetBlendOp(c.op);
+        device->SetDestBlend(c.dst);
+        device->SetTexture(tex);
+        // Three draws over each other: work enough to be shared by threads.
+        for (uint32_t color : {0xFFFFFFFFu, 0xA0FFC080u, 0x60FFFFFFu})
+            Quad(c.l, c.t, c.r, c.b, color, c.u0, c.v0, c.u1, c.v1);
+        std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+        EXPECT_EQ(big->LockRect(r, nullptr, RasterTexture::LockReadOnly), GfxResult::Ok);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(out.data() + static_cast<size_t>(y) * kW, static_cast<const uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch,
+                        static_cast<size_t>(kW) * 4);
+        big->UnlockRect();
+        return out;
+    };
+    for (const Case& c : cases) {
+        OverrideKernels(&ScalarKernels());
+        device->SetThreadCount(1);
+        const std::vector<uint32_t> reference = frame(twin, c);
+        int changed = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                changed += reference[static_cast<size_t>(y) * kW + x] != (0xFF000000u | static_cast<uint32_t>(x * 0x070B0D + y * 0x0D0705));
+        EXPECT_GT(changed, 40) << c.what;
+        for (const auto& [kernels, threads] : runs) {
+            OverrideKernels(kernels);
+            device->SetThreadCount(threads);
+            EXPECT_EQ(frame(picture, c), reference) << c.what << ", " << kernels->name << ", threads " << threads;
+        }
+    }
+    OverrideKernels(nullptr);
+    device->SetThreadCount(threadsBefore);
 }
 
 } // namespace
