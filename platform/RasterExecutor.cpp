@@ -476,7 +476,7 @@ void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& a
                 for (auto& [a, b] : stretches) {
                     a -= x0;
                     b -= x0;
-                    if (spread)
+                    if (spread && !k.spreadsSlowerThanSampling)
                         SpreadTexels(c, columns, columns.RunOf(a), columns.RunOf(b - 1) + 1, static_cast<int>(row),
                                      source.data(), nullptr, k);
                     else

@@ -96,6 +96,10 @@ struct KernelTable {
     // the bytes modulate and the alpha-over blend give a copy at a time, in
     // one pass over dst.
     void (*overCopies)(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count);
+    // True where samplePoint reads a row drawn upright at the picture's size
+    // or larger a whole vector at a time, faster than copying each texel
+    // over its pixels one by one.
+    bool spreadsSlowerThanSampling = false;
 };
 
 const KernelTable& ScalarKernels();

@@ -162,6 +162,37 @@ QV_AVX512 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
         SampleLinearOf<false>(s, out, count);
 }
 
+// Point sampling. A row drawn upright at the picture's size or larger that
+// stays inside the picture reads, for sixteen pixels, at most sixteen texels
+// side by side: one load and one permute put them in place. Any other span
+// goes to the AVX2 sampler.
+QV_AVX512 void SamplePoint(const SampleSpan& s, uint32_t* out, int count)
+{
+    if (count <= 0 || s.dv != 0 || s.du > 65536 ||
+        s.u + static_cast<uint64_t>(count - 1) * s.du >= static_cast<uint64_t>(s.width) << 16) {
+        Avx2Kernels()->samplePoint(s, out, count);
+        return;
+    }
+    const uint32_t* const row = s.texels + static_cast<size_t>(s.v >> 16) * static_cast<size_t>(s.width);
+    const __m512i alpha = _mm512_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Every position stays below the width x 65536 (at most 2^30) plus
+    // sixteen steps: no lane overflows.
+    __m512i p = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.u)),
+                                 _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(s.du))));
+    const __m512i round = _mm512_set1_epi32(static_cast<int>(s.du * 16));
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const uint32_t first = (s.u + static_cast<uint32_t>(i) * s.du) >> 16;
+        const int inside = s.width - static_cast<int>(first);
+        const __mmask16 there = inside >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << inside) - 1);
+        const __m512i texels = _mm512_maskz_loadu_epi32(there, row + first);
+        const __m512i at = _mm512_sub_epi32(_mm512_srli_epi32(p, 16), _mm512_set1_epi32(static_cast<int>(first)));
+        _mm512_mask_storeu_epi32(out + i, live, _mm512_or_si512(_mm512_permutexvar_epi32(at, texels), alpha));
+        p = _mm512_add_epi32(p, round);
+    }
+}
+
 // Alpha over of sixteen source pixels onto sixteen destination pixels, each
 // channel (s a + d (255 - a) + 127) / 255 with a the source alpha. The two
 // products come from one maddubs a channel: with the bytes offset by 128
@@ -406,6 +437,8 @@ const KernelTable* Avx512Kernels()
         static KernelTable t = *avx2;
         t.name = "avx512";
         t.blend[static_cast<int>(BlendKind::AlphaOver)] = BlendAlphaOver;
+        t.samplePoint = SamplePoint;
+        t.spreadsSlowerThanSampling = true;
         t.sampleLinear = SampleLinear;
         t.samplePointOver = SamplePointOver;
         return &t;

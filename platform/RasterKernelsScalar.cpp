@@ -207,6 +207,7 @@ const KernelTable kScalar = {
     Gradient,
     ModulateEach,
     OverCopies,
+    false,
 };
 
 } // namespace
