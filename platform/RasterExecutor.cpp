@@ -75,8 +75,9 @@ bool MayPassOverClearTexels(const DrawCommand& c, BlendKind blend)
     return !(c.u.cx == 65536 && c.v.cx == 0) && !c.texture->IsRenderTarget();
 }
 
-// Whether to look up, piece by piece, which pixels sample only clear texels:
-// a picture drawn smaller than it is costs more to cover than to draw.
+// Whether to look up which pixels sample only clear texels (piece by piece,
+// or row by row for a picture drawn upright): a picture drawn smaller than it
+// is costs more to cover (made anew after each change of it) than to draw.
 bool SkipsClearTexels(const DrawCommand& c, BlendKind blend)
 {
     if (!MayPassOverClearTexels(c, blend))
@@ -438,8 +439,7 @@ void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& a
     int from = 0, to = 0; // the columns source holds
     // Where the picture's clear texels are known row by row, only the pixels
     // that read texels with alpha are made and blended, exactly those.
-    const std::shared_ptr<const AlphaCoverage> coverage =
-        MayPassOverClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
+    const std::shared_ptr<const AlphaCoverage> coverage = SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
     bool exact = false;
     for (int y = area.top; y < area.bottom; ++y) {
         int x0, x1;
@@ -683,12 +683,10 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
     };
     // The one-pass kernel passes over clear texels itself, sixteen pixels at
     // a time, for less than looking them up costs where few are clear. A
-    // picture drawn upright finds its rows' clear stretches at any size.
+    // picture drawn upright finds its rows' clear stretches exactly.
     const bool upright = textured && IsUpright(c);
     const std::shared_ptr<const AlphaCoverage> coverage =
-        textured && !fusedPointOver && (upright ? MayPassOverClearTexels(c, blend) : SkipsClearTexels(c, blend))
-            ? c.texture->Coverage()
-            : nullptr;
+        textured && !fusedPointOver && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
     std::vector<AlphaCoverage::Run> runs;
     std::vector<std::pair<int, int>> stretches;
     for (int y = top; y < bottom; ++y) {
