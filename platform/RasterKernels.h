@@ -106,8 +106,9 @@ const KernelTable& ScalarKernels();
 // Null when the processor (or the build) lacks the instruction set.
 const KernelTable* Sse2Kernels();
 const KernelTable* Avx2Kernels();
-// AVX2's kernels, but for linear sampling and the one-pass point sampling
-// of turned pictures, which take sixteen pixels at a time (AVX-512 F and BW).
+// AVX2's kernels, but for linear sampling, point sampling of rows drawn
+// upright, the one-pass point sampling of turned pictures and the alpha-over
+// blend, which take sixteen pixels at a time (AVX-512 F and BW).
 const KernelTable* Avx512Kernels();
 // The best table for this processor; QV_KERNELS=scalar|sse2|avx2|avx512
 // forces one.

@@ -5,10 +5,10 @@
 
 #include "platform/RasterKernels.h"
 
-// The AVX-512 table: the AVX2 kernels, but for linear sampling, the
-// one-pass point sampling, tinting and blending of turned pictures and the
-// alpha-over blend, which are bound by the number of instructions and do
-// sixteen pixels at a time here.
+// The AVX-512 table: the AVX2 kernels, but for linear sampling, point
+// sampling of rows drawn upright, the one-pass point sampling, tinting and
+// blending of turned pictures and the alpha-over blend, which are bound by
+// the number of instructions and do sixteen pixels at a time here.
 // Only these functions use AVX-512 (a target attribute, not a file-wide
 // option).
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
