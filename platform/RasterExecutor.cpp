@@ -496,10 +496,31 @@ void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& a
         }
         uint32_t* dstRow = target.Row(y);
         if (exact) {
+            // The rows below that read the same texel row over the same span
+            // take the same source pixels: blended together, where the
+            // kernels can, each source pixel's weights are made once.
+            uint32_t* rows[kMaxRows] = {dstRow};
+            int count = 1;
+            auto sameSource = [&](int below) {
+                int bx0, bx1;
+                return RasterExecutor::RowSpan(c, below, bx0, bx1) && std::max(bx0, area.left) == x0 &&
+                       std::min(bx1, area.right) == x1 && (WrapFixed(c.v.At(x0, below), c.texture->Height()) >> 16) == row;
+            };
+            if (blend == BlendKind::AlphaOver && k.overRows != nullptr)
+                while (count < kMaxRows && y + 1 < area.bottom && sameSource(y + 1))
+                    rows[count++] = target.Row(++y);
             for (const auto& [a, b] : stretches) {
                 const int lo = std::max(from + a, x0), hi = std::min(from + b, x1);
-                if (lo < hi)
+                if (lo >= hi)
+                    continue;
+                if (count == 1) {
                     BlendRun(c, blend, dstRow + lo, source.data() + (lo - from), hi - lo, k);
+                    continue;
+                }
+                uint32_t* at[kMaxRows];
+                for (int r = 0; r < count; ++r)
+                    at[r] = rows[r] + lo;
+                k.overRows(at, count, source.data() + (lo - from), hi - lo);
             }
             continue;
         }

@@ -65,6 +65,8 @@ struct GradientSpan {
 
 // The most copies overCopies takes at once.
 constexpr int kMaxCopies = 8;
+// The most destination rows overRows takes at once.
+constexpr int kMaxRows = 8;
 
 struct KernelTable {
     const char* name;
@@ -96,6 +98,11 @@ struct KernelTable {
     // the bytes modulate and the alpha-over blend give a copy at a time, in
     // one pass over dst.
     void (*overCopies)(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count);
+    // dst[r][i] = alpha over of src[i] onto dst[r][i] for each of rows
+    // destination runs (at most kMaxRows): one source row blended onto the
+    // rows of pixels that read it, its alphas spread once for all of them.
+    // Null where blend[AlphaOver] a row at a time is as fast.
+    void (*overRows)(uint32_t* const* dst, int rows, const uint32_t* src, int count);
     // True where samplePoint reads a row drawn upright at the picture's size
     // or larger a whole vector at a time, faster than copying each texel
     // over its pixels one by one.

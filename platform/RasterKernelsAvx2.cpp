@@ -530,6 +530,7 @@ const KernelTable kAvx2 = {
     Gradient,
     ModulateEach,
     OverCopies,
+    nullptr,
     false,
 };
 

@@ -238,6 +238,42 @@ QV_AVX512 void BlendAlphaOver(uint32_t* dst, const uint32_t* src, int count)
     }
 }
 
+// Alpha over of one source row onto several rows: each source vector's
+// weights are made once and serve every row (AlphaOver16's arithmetic).
+QV_AVX512 void OverRows(uint32_t* const* dst, int rows, const uint32_t* src, int count)
+{
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i sign = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i inverse = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    const __m512i bias = _mm512_set1_epi16(static_cast<short>(32768));
+    const __m512i m257 = _mm512_set1_epi16(257);
+    const __m512i low = _mm512_broadcast_i32x4(_mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7));
+    const __m512i high = _mm512_broadcast_i32x4(_mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15));
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi32(live, src + i);
+        if (_mm512_test_epi32_mask(s, alphaMask) == 0)
+            continue;
+        if (_mm512_cmpge_epu32_mask(s, alphaMask) == live) {
+            for (int r = 0; r < rows; ++r)
+                _mm512_mask_storeu_epi32(dst[r] + i, live, s);
+            continue;
+        }
+        const __m512i wLow = _mm512_xor_si512(_mm512_shuffle_epi8(s, low), inverse);
+        const __m512i wHigh = _mm512_xor_si512(_mm512_shuffle_epi8(s, high), inverse);
+        const __m512i signedS = _mm512_xor_si512(s, sign);
+        for (int r = 0; r < rows; ++r) {
+            uint32_t* const at = dst[r] + i;
+            const __m512i d = _mm512_xor_si512(_mm512_maskz_loadu_epi32(live, at), sign);
+            const __m512i lo =
+                _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wLow, _mm512_unpacklo_epi8(signedS, d)), bias), m257);
+            const __m512i hi =
+                _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wHigh, _mm512_unpackhi_epi8(signedS, d)), bias), m257);
+            _mm512_mask_storeu_epi32(at, live, _mm512_packus_epi16(lo, hi));
+        }
+    }
+}
+
 // Sixteen texels modulated by the colour. kTinted: the colour's red, green
 // or blue is below 255, so every channel is modulated; otherwise Mul(c, 255)
 // = c leaves the colour channels as they are and only the alpha is scaled.
@@ -437,6 +473,7 @@ const KernelTable* Avx512Kernels()
         static KernelTable t = *avx2;
         t.name = "avx512";
         t.blend[static_cast<int>(BlendKind::AlphaOver)] = BlendAlphaOver;
+        t.overRows = OverRows;
         t.samplePoint = SamplePoint;
         t.spreadsSlowerThanSampling = true;
         t.sampleLinear = SampleLinear;

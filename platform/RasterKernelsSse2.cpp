@@ -283,6 +283,7 @@ const KernelTable kSse2 = {
     Gradient,
     ModulateEach,
     OverCopies,
+    nullptr,
     false,
 };
 

@@ -415,4 +415,31 @@ TEST(RasterKernels, CopiesInOnePassMatchModulateAndBlendACopyAtATime)
                 }
 }
 
+// One source row blended onto several rows at once against the reference's
+// alpha over a row at a time, over lengths that leave unaligned tails and
+// rows that start apart from each other.
+TEST(RasterKernels, OverRowsMatchesTheAlphaOverOfEachRow)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    std::vector<const KernelTable*> tables = VectorTables();
+    tables.push_back(&ref);
+    const std::vector<uint32_t> src = MakePixels(80, 11);
+    const std::vector<uint32_t> below = MakePixels(80 * Platform::kMaxRows + 8, 12);
+    for (const KernelTable* t : tables) {
+        if (t->overRows == nullptr)
+            continue;
+        for (int rows : {1, 2, 5, Platform::kMaxRows})
+            for (int n = 0; n <= 70; ++n) {
+                std::vector<uint32_t> want = below, got = below;
+                uint32_t* at[Platform::kMaxRows];
+                for (int r = 0; r < rows; ++r) {
+                    ref.blend[static_cast<int>(BlendKind::AlphaOver)](want.data() + 80 * r + r % 3, src.data() + 1, n);
+                    at[r] = got.data() + 80 * r + r % 3;
+                }
+                t->overRows(at, rows, src.data() + 1, n);
+                ASSERT_EQ(want, got) << t->name << " rows " << rows << " n " << n;
+            }
+    }
+}
+
 } // namespace
