@@ -75,8 +75,9 @@ bool MayPassOverClearTexels(const DrawCommand& c, BlendKind blend)
     return !(c.u.cx == 65536 && c.v.cx == 0) && !c.texture->IsRenderTarget();
 }
 
-// Whether to look up, piece by piece, which pixels sample only clear texels:
-// a picture drawn smaller than it is costs more to cover than to draw.
+// Whether to look up which pixels sample only clear texels (piece by piece,
+// or row by row for a picture drawn upright): a picture drawn smaller than it
+// is costs more to cover (made anew after each change of it) than to draw.
 bool SkipsClearTexels(const DrawCommand& c, BlendKind blend)
 {
     if (!MayPassOverClearTexels(c, blend))
@@ -127,6 +128,73 @@ bool IsClearArea(const DrawCommand& c, const AlphaCoverage& coverage, const Rect
     int u0, u1, v0, v1;
     return TexelRange(u[0], u[1], bias != 0, c.texture->Width(), u0, u1) &&
            TexelRange(v[0], v[1], bias != 0, c.texture->Height(), v0, v1) && !coverage.AnyAlpha(u0, v0, u1, v1);
+}
+
+// Whether each row of pixels of the draw reads one row of texels (two when
+// filtered) and the texel column moves straight along it: a picture drawn
+// upright, at any size, mirrored or not.
+bool IsUpright(const DrawCommand& c) { return c.u.cy == 0 && c.v.cx == 0; }
+
+// Pixels closer than this between two stretches are blended with them: a
+// call costs more than passing over a few clear pixels.
+constexpr int kStretchGap = 16;
+
+// The pixels x0 .. x1 - 1 of row y of an upright draw that read a texel with
+// alpha, as stretches [a, b) in order, into out (runs is scratch room);
+// every other pixel reads only clear texels. False when the row's positions
+// leave the picture (and so wrap): then any pixel may read a texel with alpha.
+bool UprightStretches(const DrawCommand& c, const AlphaCoverage& coverage, int x0, int x1, int y,
+                      std::vector<AlphaCoverage::Run>& runs, std::vector<std::pair<int, int>>& out)
+{
+    out.clear();
+    const bool linear = c.filter == TextureFilter::Linear;
+    const int64_t bias = linear ? kLinearBias : 0;
+    const int64_t u0 = c.u.At(x0, y) - bias;
+    const int64_t v = c.v.At(x0, y) - bias;
+    int columnLo, columnHi, rowLo, rowHi;
+    if (!TexelRange(u0, c.u.At(x1 - 1, y) - bias, linear, c.texture->Width(), columnLo, columnHi) ||
+        !TexelRange(v, v, linear, c.texture->Height(), rowLo, rowHi))
+        return false;
+    runs.clear();
+    for (int row = rowLo; row <= rowHi; ++row)
+        for (const AlphaCoverage::Run* r = coverage.RunsBegin(row); r != coverage.RunsEnd(row); ++r)
+            if (r->end > columnLo && r->begin <= columnHi)
+                runs.push_back(*r);
+    // A pixel reads texel column floor(u / 65536), and the next one when
+    // filtered, so it reads run [begin, end) when that column lies in
+    // [begin - 1 (filtered) or begin, end).
+    const int64_t cx = c.u.cx;
+    for (const AlphaCoverage::Run& r : runs) {
+        const int64_t first = (static_cast<int64_t>(r.begin) - (linear ? 1 : 0)) * 65536;
+        const int64_t end = static_cast<int64_t>(r.end) * 65536;
+        int64_t a, b;
+        if (cx > 0) {
+            a = x0 + CeilDiv(first - u0, cx);
+            b = x0 + CeilDiv(end - u0, cx);
+        } else if (cx < 0) {
+            a = x0 + FloorDiv(u0 - end, -cx) + 1;
+            b = x0 + FloorDiv(u0 - first, -cx) + 1;
+        } else {
+            a = u0 >= first && u0 < end ? x0 : x1;
+            b = x1;
+        }
+        a = std::max<int64_t>(a, x0);
+        b = std::min<int64_t>(b, x1);
+        if (a < b)
+            out.emplace_back(static_cast<int>(a), static_cast<int>(b));
+    }
+    // Two rows' runs, or runs read mirrored, come in no one order.
+    if (rowHi != rowLo || cx < 0)
+        std::sort(out.begin(), out.end());
+    size_t kept = 0;
+    for (const auto& stretch : out) {
+        if (kept > 0 && stretch.first - out[kept - 1].second < kStretchGap)
+            out[kept - 1].second = std::max(out[kept - 1].second, stretch.second);
+        else
+            out[kept++] = stretch;
+    }
+    out.resize(kept);
+    return true;
 }
 
 // The four-corner colour of pixels x, x + 1, ... of row y: the planes
@@ -284,12 +352,17 @@ private:
 struct ColumnRuns {
     std::vector<uint32_t> column;
     std::vector<int> length;
+    std::vector<int> start; // the first pixel of each run, from x0
+
+    // The run that holds pixel i (from x0).
+    size_t RunOf(int i) const { return static_cast<size_t>(std::upper_bound(start.begin(), start.end(), i) - start.begin()) - 1; }
 
     // Pixels x0 .. x0 + n - 1, stepped as the point sampler steps them.
     void Build(const DrawCommand& c, int x0, int y, int n)
     {
         column.clear();
         length.clear();
+        start.clear();
         const int width = c.texture->Width();
         const uint32_t period = static_cast<uint32_t>(width) << 16, du = WrapFixed(c.u.cx, width);
         uint32_t u = WrapFixed(c.u.At(x0, y), width);
@@ -300,6 +373,7 @@ struct ColumnRuns {
             } else {
                 column.push_back(at);
                 length.push_back(1);
+                start.push_back(i);
             }
             u = StepWrapped(u, du, period);
         }
@@ -309,23 +383,23 @@ struct ColumnRuns {
 // Pixels a store of SpreadTexels writes at once.
 constexpr int kSpread = 8;
 
-// The source pixels of texel row ty over the column runs, into out (with
-// kSpread pixels of room past the end): each texel fetched and tinted once,
-// then copied over its run of pixels, kSpread at a time; the next run writes
-// over what a store put past the end of this one.
+// The source pixels of texel row ty over column runs firstRun .. endRun - 1,
+// into out at their pixels (with kSpread pixels of room past the end): each
+// texel fetched and tinted once, then copied over its run of pixels, kSpread
+// at a time; the next run writes over what a store put past the end of this
+// one. split, when given, learns which runs are clear.
 // Its own function, not inlined into the executor's large one, so that its
 // loops keep their pointers in registers.
-[[gnu::noinline]] void SpreadTexels(const DrawCommand& c, const ColumnRuns& columns, int ty, uint32_t* out,
-                                    BlendStretches& split, const KernelTable& k)
+[[gnu::noinline]] void SpreadTexels(const DrawCommand& c, const ColumnRuns& columns, size_t firstRun, size_t endRun,
+                                    int ty, uint32_t* out, BlendStretches* split, const KernelTable& k)
 {
     const uint32_t* const texelsOfRow = c.texture->Row(ty);
     const uint32_t opaqueAlpha = c.textureOpaqueFormat ? 0xFF000000u : 0;
     alignas(64) uint32_t texels[kChunk];
     alignas(64) uint32_t color[kChunk];
-    const size_t runs = columns.column.size();
-    int at = 0;
-    for (size_t first = 0; first < runs; first += kChunk) {
-        const int m = static_cast<int>(std::min<size_t>(kChunk, runs - first));
+    int at = firstRun < endRun ? columns.start[firstRun] : 0;
+    for (size_t first = firstRun; first < endRun; first += kChunk) {
+        const int m = static_cast<int>(std::min<size_t>(kChunk, endRun - first));
         const uint32_t* const column = columns.column.data() + first;
         const int* const length = columns.length.data() + first;
         for (int i = 0; i < m; ++i)
@@ -340,7 +414,8 @@ constexpr int kSpread = 8;
                 std::memcpy(to, spread, sizeof spread);
                 to += kSpread;
             } while (to < end);
-            split.Add(at, (tinted[i] >> 24) == 0);
+            if (split != nullptr)
+                split->Add(at, (tinted[i] >> 24) == 0);
             at += length[i];
         }
     }
@@ -357,10 +432,15 @@ void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& a
     // Room past the end for SpreadTexels' last stores.
     std::vector<uint32_t> source(static_cast<size_t>(area.Width()) + kSpread);
     std::vector<std::pair<int, int>> stretches;
+    std::vector<AlphaCoverage::Run> runs;
     ColumnRuns columns;
     alignas(64) uint32_t color[kChunk];
     int64_t texelRow = -1;
     int from = 0, to = 0; // the columns source holds
+    // Where the picture's clear texels are known row by row, only the pixels
+    // that read texels with alpha are made and blended, exactly those.
+    const std::shared_ptr<const AlphaCoverage> coverage = SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
+    bool exact = false;
     for (int y = area.top; y < area.bottom; ++y) {
         int x0, x1;
         if (!RasterExecutor::RowSpan(c, y, x0, x1))
@@ -377,25 +457,73 @@ void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& a
             texelRow = row;
             from = x0;
             to = x1;
-            BlendStretches split(stretches);
-            if (columns.column.size() * 2 <= static_cast<size_t>(n))
-                SpreadTexels(c, columns, static_cast<int>(row), source.data(), split, k);
-            else
-                for (int x = x0; x < x1; x += kChunk) {
-                    const int m = std::min(kChunk, x1 - x);
+            const bool spread = columns.column.size() * 2 <= static_cast<size_t>(n);
+            // Source pixels a .. b - 1 (from x0), sampled a piece at a time.
+            auto sample = [&](int a, int b, BlendStretches* split) {
+                for (int x = x0 + a; x < x0 + b; x += kChunk) {
+                    const int m = std::min(kChunk, x0 + b - x);
                     uint32_t* out = source.data() + (x - x0);
                     const uint32_t* src = SourceRun(c, true, x, y, m, out, color, k);
                     if (src != out)
                         std::memcpy(out, src, static_cast<size_t>(m) * 4);
-                    for (int i = 0; i < m; ++i)
-                        split.Add(x - x0 + i, (out[i] >> 24) == 0);
+                    if (split != nullptr)
+                        for (int i = 0; i < m; ++i)
+                            split->Add(x - x0 + i, (out[i] >> 24) == 0);
                 }
-            if (skipsClear)
-                split.Finish(n);
-            else
-                stretches.assign(1, {0, n});
+            };
+            exact = coverage != nullptr && UprightStretches(c, *coverage, x0, x1, y, runs, stretches);
+            if (exact) {
+                for (auto& [a, b] : stretches) {
+                    a -= x0;
+                    b -= x0;
+                    if (spread && !k.spreadsSlowerThanSampling)
+                        SpreadTexels(c, columns, columns.RunOf(a), columns.RunOf(b - 1) + 1, static_cast<int>(row),
+                                     source.data(), nullptr, k);
+                    else
+                        sample(a, b, nullptr);
+                }
+            } else {
+                BlendStretches split(stretches);
+                if (spread)
+                    SpreadTexels(c, columns, 0, columns.column.size(), static_cast<int>(row), source.data(), &split, k);
+                else
+                    sample(0, n, &split);
+                if (skipsClear)
+                    split.Finish(n);
+                else
+                    stretches.assign(1, {0, n});
+            }
         }
         uint32_t* dstRow = target.Row(y);
+        if (exact) {
+            // The rows below that read the same texel row over the same span
+            // take the same source pixels: blended together, where the
+            // kernels can, each source pixel's weights are made once.
+            uint32_t* rows[kMaxRows] = {dstRow};
+            int count = 1;
+            auto sameSource = [&](int below) {
+                int bx0, bx1;
+                return RasterExecutor::RowSpan(c, below, bx0, bx1) && std::max(bx0, area.left) == x0 &&
+                       std::min(bx1, area.right) == x1 && (WrapFixed(c.v.At(x0, below), c.texture->Height()) >> 16) == row;
+            };
+            if (blend == BlendKind::AlphaOver && k.overRows != nullptr)
+                while (count < kMaxRows && y + 1 < area.bottom && sameSource(y + 1))
+                    rows[count++] = target.Row(++y);
+            for (const auto& [a, b] : stretches) {
+                const int lo = std::max(from + a, x0), hi = std::min(from + b, x1);
+                if (lo >= hi)
+                    continue;
+                if (count == 1) {
+                    BlendRun(c, blend, dstRow + lo, source.data() + (lo - from), hi - lo, k);
+                    continue;
+                }
+                uint32_t* at[kMaxRows];
+                for (int r = 0; r < count; ++r)
+                    at[r] = rows[r] + lo;
+                k.overRows(at, count, source.data() + (lo - from), hi - lo);
+            }
+            continue;
+        }
         for (const auto& [a, b] : stretches) {
             // A stretch blended on to a whole number of vector widths leaves
             // the kernels no tail; what it takes in is clear and short of the
@@ -575,9 +703,13 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
         }
     };
     // The one-pass kernel passes over clear texels itself, sixteen pixels at
-    // a time, for less than looking them up costs where few are clear.
+    // a time, for less than looking them up costs where few are clear. A
+    // picture drawn upright finds its rows' clear stretches exactly.
+    const bool upright = textured && IsUpright(c);
     const std::shared_ptr<const AlphaCoverage> coverage =
         textured && !fusedPointOver && SkipsClearTexels(c, blend) ? c.texture->Coverage() : nullptr;
+    std::vector<AlphaCoverage::Run> runs;
+    std::vector<std::pair<int, int>> stretches;
     for (int y = top; y < bottom; ++y) {
         int x0, x1;
         if (!RowSpan(c, y, x0, x1))
@@ -587,6 +719,11 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
         uint32_t* dstRow = target.Row(y);
         if (coverage == nullptr) {
             drawRun(dstRow, y, x0, x1);
+            continue;
+        }
+        if (upright && x0 < x1 && UprightStretches(c, *coverage, x0, x1, y, runs, stretches)) {
+            for (const auto& [a, b] : stretches)
+                drawRun(dstRow, y, a, b);
             continue;
         }
         // Pieces whose texels are all clear are passed over; the others are

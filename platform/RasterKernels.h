@@ -65,6 +65,8 @@ struct GradientSpan {
 
 // The most copies overCopies takes at once.
 constexpr int kMaxCopies = 8;
+// The most destination rows overRows takes at once.
+constexpr int kMaxRows = 8;
 
 struct KernelTable {
     const char* name;
@@ -96,14 +98,24 @@ struct KernelTable {
     // the bytes modulate and the alpha-over blend give a copy at a time, in
     // one pass over dst.
     void (*overCopies)(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count);
+    // dst[r][i] = alpha over of src[i] onto dst[r][i] for each of rows
+    // destination runs (at most kMaxRows): one source row blended onto the
+    // rows of pixels that read it, its alphas spread once for all of them.
+    // Null where blend[AlphaOver] a row at a time is as fast.
+    void (*overRows)(uint32_t* const* dst, int rows, const uint32_t* src, int count);
+    // True where samplePoint reads a row drawn upright at the picture's size
+    // or larger a whole vector at a time, faster than copying each texel
+    // over its pixels one by one.
+    bool spreadsSlowerThanSampling = false;
 };
 
 const KernelTable& ScalarKernels();
 // Null when the processor (or the build) lacks the instruction set.
 const KernelTable* Sse2Kernels();
 const KernelTable* Avx2Kernels();
-// AVX2's kernels, but for linear sampling and the one-pass point sampling
-// of turned pictures, which take sixteen pixels at a time (AVX-512 F and BW).
+// AVX2's kernels, but for linear sampling, point sampling of rows drawn
+// upright, the one-pass point sampling of turned pictures and the alpha-over
+// blend, which take sixteen pixels at a time (AVX-512 F and BW).
 const KernelTable* Avx512Kernels();
 // The best table for this processor; QV_KERNELS=scalar|sse2|avx2|avx512
 // forces one.

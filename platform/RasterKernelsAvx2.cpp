@@ -530,6 +530,8 @@ const KernelTable kAvx2 = {
     Gradient,
     ModulateEach,
     OverCopies,
+    nullptr,
+    false,
 };
 
 } // namespace

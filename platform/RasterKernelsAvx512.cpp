@@ -5,9 +5,10 @@
 
 #include "platform/RasterKernels.h"
 
-// The AVX-512 table: the AVX2 kernels, but for linear sampling and the
-// one-pass point sampling, tinting and blending of turned pictures, which are
-// bound by the number of instructions and do sixteen pixels at a time here.
+// The AVX-512 table: the AVX2 kernels, but for linear sampling, point
+// sampling of rows drawn upright, the one-pass point sampling, tinting and
+// blending of turned pictures and the alpha-over blend, which are bound by
+// the number of instructions and do sixteen pixels at a time here.
 // Only these functions use AVX-512 (a target attribute, not a file-wide
 // option).
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -161,6 +162,37 @@ QV_AVX512 void SampleLinear(const SampleSpan& s, uint32_t* out, int count)
         SampleLinearOf<false>(s, out, count);
 }
 
+// Point sampling. A row drawn upright at the picture's size or larger that
+// stays inside the picture reads, for sixteen pixels, at most sixteen texels
+// side by side: one load and one permute put them in place. Any other span
+// goes to the AVX2 sampler.
+QV_AVX512 void SamplePoint(const SampleSpan& s, uint32_t* out, int count)
+{
+    if (count <= 0 || s.dv != 0 || s.du > 65536 ||
+        s.u + static_cast<uint64_t>(count - 1) * s.du >= static_cast<uint64_t>(s.width) << 16) {
+        Avx2Kernels()->samplePoint(s, out, count);
+        return;
+    }
+    const uint32_t* const row = s.texels + static_cast<size_t>(s.v >> 16) * static_cast<size_t>(s.width);
+    const __m512i alpha = _mm512_set1_epi32(s.opaqueFormat ? static_cast<int>(0xFF000000u) : 0);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // Every position stays below the width x 65536 (at most 2^30) plus
+    // sixteen steps: no lane overflows.
+    __m512i p = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(s.u)),
+                                 _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(s.du))));
+    const __m512i round = _mm512_set1_epi32(static_cast<int>(s.du * 16));
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const uint32_t first = (s.u + static_cast<uint32_t>(i) * s.du) >> 16;
+        const int inside = s.width - static_cast<int>(first);
+        const __mmask16 there = inside >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << inside) - 1);
+        const __m512i texels = _mm512_maskz_loadu_epi32(there, row + first);
+        const __m512i at = _mm512_sub_epi32(_mm512_srli_epi32(p, 16), _mm512_set1_epi32(static_cast<int>(first)));
+        _mm512_mask_storeu_epi32(out + i, live, _mm512_or_si512(_mm512_permutexvar_epi32(at, texels), alpha));
+        p = _mm512_add_epi32(p, round);
+    }
+}
+
 // Alpha over of sixteen source pixels onto sixteen destination pixels, each
 // channel (s a + d (255 - a) + 127) / 255 with a the source alpha. The two
 // products come from one maddubs a channel: with the bytes offset by 128
@@ -185,6 +217,61 @@ QV_AVX512 inline __m512i AlphaOver16(__m512i s, __m512i d)
     const __m512i lo = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wLow, _mm512_unpacklo_epi8(s, d)), bias), m257);
     const __m512i hi = _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wHigh, _mm512_unpackhi_epi8(s, d)), bias), m257);
     return _mm512_packus_epi16(lo, hi);
+}
+
+// Alpha over sixteen pixels at a time, the tail under a mask. Sixteen
+// pixels all clear leave the destination unread; all opaque replace it.
+QV_AVX512 void BlendAlphaOver(uint32_t* dst, const uint32_t* src, int count)
+{
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi32(live, src + i);
+        const __mmask16 any = _mm512_test_epi32_mask(s, alphaMask);
+        if (any == 0)
+            continue;
+        if (_mm512_cmpge_epu32_mask(s, alphaMask) == live) {
+            _mm512_mask_storeu_epi32(dst + i, live, s);
+            continue;
+        }
+        _mm512_mask_storeu_epi32(dst + i, live, AlphaOver16(s, _mm512_maskz_loadu_epi32(live, dst + i)));
+    }
+}
+
+// Alpha over of one source row onto several rows: each source vector's
+// weights are made once and serve every row (AlphaOver16's arithmetic).
+QV_AVX512 void OverRows(uint32_t* const* dst, int rows, const uint32_t* src, int count)
+{
+    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i sign = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i inverse = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    const __m512i bias = _mm512_set1_epi16(static_cast<short>(32768));
+    const __m512i m257 = _mm512_set1_epi16(257);
+    const __m512i low = _mm512_broadcast_i32x4(_mm_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7));
+    const __m512i high = _mm512_broadcast_i32x4(_mm_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15));
+    for (int i = 0; i < count; i += 16) {
+        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi32(live, src + i);
+        if (_mm512_test_epi32_mask(s, alphaMask) == 0)
+            continue;
+        if (_mm512_cmpge_epu32_mask(s, alphaMask) == live) {
+            for (int r = 0; r < rows; ++r)
+                _mm512_mask_storeu_epi32(dst[r] + i, live, s);
+            continue;
+        }
+        const __m512i wLow = _mm512_xor_si512(_mm512_shuffle_epi8(s, low), inverse);
+        const __m512i wHigh = _mm512_xor_si512(_mm512_shuffle_epi8(s, high), inverse);
+        const __m512i signedS = _mm512_xor_si512(s, sign);
+        for (int r = 0; r < rows; ++r) {
+            uint32_t* const at = dst[r] + i;
+            const __m512i d = _mm512_xor_si512(_mm512_maskz_loadu_epi32(live, at), sign);
+            const __m512i lo =
+                _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wLow, _mm512_unpacklo_epi8(signedS, d)), bias), m257);
+            const __m512i hi =
+                _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_maddubs_epi16(wHigh, _mm512_unpackhi_epi8(signedS, d)), bias), m257);
+            _mm512_mask_storeu_epi32(at, live, _mm512_packus_epi16(lo, hi));
+        }
+    }
 }
 
 // Sixteen texels modulated by the colour. kTinted: the colour's red, green
@@ -385,6 +472,10 @@ const KernelTable* Avx512Kernels()
             return nullptr;
         static KernelTable t = *avx2;
         t.name = "avx512";
+        t.blend[static_cast<int>(BlendKind::AlphaOver)] = BlendAlphaOver;
+        t.overRows = OverRows;
+        t.samplePoint = SamplePoint;
+        t.spreadsSlowerThanSampling = true;
         t.sampleLinear = SampleLinear;
         t.samplePointOver = SamplePointOver;
         return &t;

@@ -195,6 +195,12 @@ void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t 
         }
 }
 
+void OverRows(uint32_t* const* dst, int rows, const uint32_t* src, int count)
+{
+    for (int r = 0; r < rows; ++r)
+        BlendAlphaOver(dst[r], src, count);
+}
+
 const KernelTable kScalar = {
     "scalar",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -207,6 +213,8 @@ const KernelTable kScalar = {
     Gradient,
     ModulateEach,
     OverCopies,
+    OverRows,
+    false,
 };
 
 } // namespace

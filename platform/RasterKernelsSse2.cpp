@@ -283,6 +283,8 @@ const KernelTable kSse2 = {
     Gradient,
     ModulateEach,
     OverCopies,
+    nullptr,
+    false,
 };
 
 } // namespace

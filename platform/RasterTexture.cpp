@@ -236,8 +236,19 @@ AlphaCoverage::AlphaCoverage(const uint32_t* pixels, int width, int height)
     m_stride = tilesW + 1;
     m_sums.assign(static_cast<size_t>(m_stride) * static_cast<size_t>(tilesH + 1), 0);
     // First the tiles themselves (one at index x + 1, y + 1), then the sums.
+    m_rowRuns.reserve(static_cast<size_t>(height) + 1);
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        m_rowRuns.push_back(static_cast<uint32_t>(m_runs.size()));
+        const size_t firstRun = m_runs.size();
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] >> 24) == 0)
+                continue;
+            if (m_runs.size() > firstRun && x - m_runs.back().end < kRunGap)
+                m_runs.back().end = x + 1;
+            else
+                m_runs.push_back(Run{x, x + 1});
+        }
         uint32_t* tiles = m_sums.data() + static_cast<size_t>((y >> kTileShift) + 1) * static_cast<size_t>(m_stride) + 1;
         for (int x = 0; x < width; x += 1 << kTileShift) {
             const int end = std::min(width, x + (1 << kTileShift));
@@ -247,6 +258,7 @@ AlphaCoverage::AlphaCoverage(const uint32_t* pixels, int width, int height)
             tiles[x >> kTileShift] |= (any >> 24) != 0 ? 1u : 0u;
         }
     }
+    m_rowRuns.push_back(static_cast<uint32_t>(m_runs.size()));
     for (int y = 1; y <= tilesH; ++y) {
         uint32_t* row = m_sums.data() + static_cast<size_t>(y) * static_cast<size_t>(m_stride);
         const uint32_t* above = row - m_stride;

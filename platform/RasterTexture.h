@@ -14,12 +14,19 @@ namespace Platform {
 
 class RasterQueue;
 
-// Where a picture has any alpha at all, in tiles of 4 x 4 texels, so that a
-// draw can pass over the parts of a scaled or rotated picture that are wholly
-// clear without sampling them: a clear texel blended over anything leaves it.
+// Where a picture has any alpha at all, in tiles of 4 x 4 texels and as runs
+// along each row, so that a draw can pass over the parts of a scaled or
+// rotated picture that are wholly clear without sampling them: a clear texel
+// blended over anything leaves it.
 class AlphaCoverage {
 public:
     static constexpr int kTileShift = 2;
+    // Texels [begin, end) of a row. A clear gap shorter than kRunGap joins
+    // the runs either side, which bounds their number.
+    struct Run {
+        int begin, end;
+    };
+    static constexpr int kRunGap = 4;
 
     AlphaCoverage(const uint32_t* pixels, int width, int height);
     // True when a texel of columns [x0, x1] and rows [y0, y1] (inclusive,
@@ -33,11 +40,17 @@ public:
         return At(x1, y1) - At(x0, y1) - At(x1, y0) + At(x0, y0) != 0;
     }
 
+    // The runs of texels with alpha in row y (inside the picture), in order.
+    const Run* RunsBegin(int y) const { return m_runs.data() + m_rowRuns[static_cast<size_t>(y)]; }
+    const Run* RunsEnd(int y) const { return m_runs.data() + m_rowRuns[static_cast<size_t>(y) + 1]; }
+
 private:
     // Tiles with alpha among the first x columns and y rows of tiles.
     uint32_t At(int x, int y) const { return m_sums[static_cast<size_t>(y) * static_cast<size_t>(m_stride) + static_cast<size_t>(x)]; }
     int m_stride;
     std::vector<uint32_t> m_sums;
+    std::vector<Run> m_runs;
+    std::vector<uint32_t> m_rowRuns; // row y's runs start at m_rowRuns[y]
 };
 
 // A 32-bit picture the device can sample from or draw into. Shared by

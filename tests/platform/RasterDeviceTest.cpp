@@ -1,10 +1,13 @@
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/RasterDevice.h"
+#include "platform/RasterKernels.h"
 
 namespace {
 
@@ -53,17 +56,58 @@ protected:
         device->Clear(0xFF000000u);
     }
 
-    std::vector<uint32_t> Read()
+    std::vector<uint32_t> Read() { return Read(target, kDeviceW, kDeviceH); }
+    static std::vector<uint32_t> Read(const TexturePtr& tex, int w, int h)
     {
-        std::vector<uint32_t> out(static_cast<size_t>(kDeviceW) * kDeviceH);
+        std::vector<uint32_t> out(static_cast<size_t>(w) * h);
         LockedRect r;
-        EXPECT_EQ(target->LockRect(r, nullptr, RasterTexture::LockReadOnly), GfxResult::Ok);
-        for (int y = 0; y < kDeviceH; ++y)
-            for (int x = 0; x < kDeviceW; ++x)
-                out[static_cast<size_t>(y) * kDeviceW + x] =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x];
-        target->UnlockRect();
+        EXPECT_EQ(tex->LockRect(r, nullptr, RasterTexture::LockReadOnly), GfxResult::Ok);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(out.data() + static_cast<size_t>(y) * w, static_cast<const uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch,
+                        static_cast<size_t>(w) * 4);
+        tex->UnlockRect();
         return out;
+    }
+
+    // The patterned target the pictures with clear texels are drawn over.
+    static uint32_t Pattern(int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x * 0x070B0D + y * 0x0D0705); }
+    static void PaintPattern(const TexturePtr& tex, int w, int h)
+    {
+        LockedRect r;
+        ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] = Pattern(x, y);
+        tex->UnlockRect();
+    }
+    // A picture of w x h texels with colour in every texel and the alpha
+    // alpha(x, y) gives, made as an ordinary texture and as a render-target
+    // twin (always sampled pixel by pixel, so the reference for drawings that
+    // pass over clear texels).
+    template <class Alpha>
+    void MakePictureAndTwin(int w, int h, Alpha alpha, TexturePtr& picture, TexturePtr& twin)
+    {
+        ASSERT_EQ(device->CreateTexture(w, h, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, picture), GfxResult::Ok);
+        ASSERT_EQ(device->CreateTexture(w, h, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, twin), GfxResult::Ok);
+        for (const TexturePtr& tex : {picture, twin}) {
+            LockedRect r;
+            ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
+                        alpha(x, y) << 24 | (static_cast<uint32_t>(x * 0x1F3D + y * 0x2B1) & 0xFFFFFF);
+            tex->UnlockRect();
+        }
+    }
+
+    // Pixels that differ from the pattern.
+    static int Changed(const std::vector<uint32_t>& px, int w, int h)
+    {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                n += px[static_cast<size_t>(y) * w + x] != Pattern(x, y);
+        return n;
     }
 
     void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, uint32_t color)
@@ -347,31 +391,19 @@ TEST_F(RasterDeviceTest, ALargeTextureMadeAfterAnotherIsFreedStartsClear)
 TEST_F(RasterDeviceTest, MagnifiedMostlyClearPicturesDrawAsIfEveryPixelWereSampled)
 {
     constexpr int kTexW = 12, kTexH = 10;
-    auto fill = [&](const TexturePtr& tex) {
-        LockedRect r;
-        ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
-        for (int y = 0; y < kTexH; ++y)
-            for (int x = 0; x < kTexW; ++x) {
-                // Colour in every texel, alpha in a few: the faintest, one on
-                // the edge that wraps, and a small block.
-                uint32_t alpha = 0;
-                if (x == 2 && y == 3)
-                    alpha = 1;
-                else if (x == kTexW - 1 && y == 0)
-                    alpha = 255;
-                else if (x >= 7 && x <= 8 && y >= 6 && y <= 7)
-                    alpha = 200;
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
-                    alpha << 24 | (static_cast<uint32_t>(x * 0x1F3D + y * 0x2B1) & 0xFFFFFF);
-            }
-        tex->UnlockRect();
-    };
+    // Alpha in a few texels: the faintest, one on the edge that wraps, and a
+    // small block.
     TexturePtr picture, twin;
-    ASSERT_EQ(device->CreateTexture(kTexW, kTexH, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, picture), GfxResult::Ok);
-    ASSERT_EQ(device->CreateTexture(kTexW, kTexH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, twin),
-              GfxResult::Ok);
-    fill(picture);
-    fill(twin);
+    MakePictureAndTwin(
+        kTexW, kTexH,
+        [&](int x, int y) -> uint32_t {
+            if (x == 2 && y == 3)
+                return 1;
+            if (x == kTexW - 1 && y == 0)
+                return 255;
+            return x >= 7 && x <= 8 && y >= 6 && y <= 7 ? 200 : 0;
+        },
+        picture, twin);
 
     // The quad (x, y, u, v) corners turned by angle about the target's centre.
     auto draw = [&](const TexturePtr& tex, float angle, float u0, float v0, float u1, float v1) {
@@ -406,13 +438,7 @@ TEST_F(RasterDeviceTest, MagnifiedMostlyClearPicturesDrawAsIfEveryPixelWereSampl
     for (const Case& c : cases) {
         std::vector<uint32_t> frames[2];
         for (int which = 0; which < 2; ++which) {
-            LockedRect r;
-            ASSERT_EQ(target->LockRect(r), GfxResult::Ok);
-            for (int y = 0; y < kDeviceH; ++y)
-                for (int x = 0; x < kDeviceW; ++x)
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
-                        0xFF000000u | static_cast<uint32_t>(x * 0x070B0D + y * 0x0D0705);
-            target->UnlockRect();
+            PaintPattern(target, kDeviceW, kDeviceH);
             device->SetSamplerFilter(c.filter, c.filter);
             device->SetBlendOp(c.op);
             device->SetSrcBlend(BlendFactor::SrcAlpha);
@@ -422,12 +448,7 @@ TEST_F(RasterDeviceTest, MagnifiedMostlyClearPicturesDrawAsIfEveryPixelWereSampl
         }
         EXPECT_EQ(frames[0], frames[1]) << c.what;
         // The few texels with alpha did show.
-        int changed = 0;
-        for (int y = 0; y < kDeviceH; ++y)
-            for (int x = 0; x < kDeviceW; ++x)
-                changed += frames[0][static_cast<size_t>(y) * kDeviceW + x] !=
-                           (0xFF000000u | static_cast<uint32_t>(x * 0x070B0D + y * 0x0D0705));
-        EXPECT_GT(changed, 8) << c.what;
+        EXPECT_GT(Changed(frames[0], kDeviceW, kDeviceH), 8) << c.what;
     }
 }
 
@@ -439,24 +460,14 @@ TEST_F(RasterDeviceTest, MagnifiedMostlyClearPicturesDrawAsIfEveryPixelWereSampl
 TEST_F(RasterDeviceTest, ARingGrownPastTheTargetDrawsAsIfEveryPixelWereSampled)
 {
     constexpr int kSize = 64;
-    auto fill = [&](const TexturePtr& tex) {
-        LockedRect r;
-        ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const float d = std::hypot(x + 0.5f - kSize / 2.0f, y + 0.5f - kSize / 2.0f);
-                const uint32_t alpha = d >= 24.0f && d < 31.0f ? static_cast<uint32_t>(40 + (x * 7 + y * 3) % 200) : 0;
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
-                    alpha << 24 | (static_cast<uint32_t>(x * 0x1F3D + y * 0x2B1) & 0xFFFFFF);
-            }
-        tex->UnlockRect();
-    };
     TexturePtr ring, twin;
-    ASSERT_EQ(device->CreateTexture(kSize, kSize, UsageNone, PixelFormat::A8R8G8B8, Pool::Managed, ring), GfxResult::Ok);
-    ASSERT_EQ(device->CreateTexture(kSize, kSize, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, twin),
-              GfxResult::Ok);
-    fill(ring);
-    fill(twin);
+    MakePictureAndTwin(
+        kSize, kSize,
+        [&](int x, int y) -> uint32_t {
+            const float d = std::hypot(x + 0.5f - kSize / 2.0f, y + 0.5f - kSize / 2.0f);
+            return d >= 24.0f && d < 31.0f ? static_cast<uint32_t>(40 + (x * 7 + y * 3) % 200) : 0;
+        },
+        ring, twin);
     auto draw = [&](const TexturePtr& tex, float scale, float angle) {
         const float c = std::cos(angle), s = std::sin(angle), h = kSize / 2.0f * scale;
         auto corner = [&](float dx, float dy, float u, float v) {
@@ -495,6 +506,93 @@ TEST_F(RasterDeviceTest, ARingGrownPastTheTargetDrawsAsIfEveryPixelWereSampled)
                 EXPECT_EQ(frames[0], frames[1]) << c.what << " linear " << (filter == TextureFilter::Linear);
                 EXPECT_EQ(Count(frames[0], 0x204060u) < kDeviceW * kDeviceH, c.shows) << c.what;
             }
+}
+
+// Pictures drawn upright over a patterned target, their rows broken by
+// clear stretches (a gap shorter than the coverage joins, long ones, a clear
+// edge column, whole clear rows, the faintest alpha): each row blends only
+// the pixels that read texels with alpha. Every frame must be the one every
+// pixel sampled gives (a render-target twin of the picture, drawn with the
+// scalar kernels on one thread, is the reference), magnified and minified,
+// mirrored, clipped, repeated, with every instruction set and thread count.
+TEST_F(RasterDeviceTest, UprightPicturesWithClearStretchesDrawAsIfEveryPixelWereSampled)
+{
+    constexpr int kTexW = 37, kTexH = 23, kW = 509, kH = 301;
+    TexturePtr picture, twin, big;
+    MakePictureAndTwin(
+        kTexW, kTexH,
+        [&](int x, int y) -> uint32_t {
+            if (y % 5 == 4)
+                return 0;
+            if ((x >= 3 && x < 6) || x == 8 || (x >= 20 + y % 3 && x < 31))
+                return static_cast<uint32_t>(60 + (x * 11 + y * 7) % 190);
+            if (x == 14 && y % 3 == 0)
+                return 1;
+            return x == kTexW - 1 ? 255 : 0;
+        },
+        picture, twin);
+    ASSERT_EQ(device->CreateTexture(kW, kH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, big), GfxResult::Ok);
+    device->SetRenderTarget(big);
+    device->SetTransform(TransformKind::Projection, PixelOrtho(kW, kH));
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    device->SetSrcBlend(BlendFactor::SrcAlpha);
+
+    struct Case {
+        const char* what;
+        float l, t, r, b, u0, v0, u1, v1;
+        TextureFilter filter;
+        BlendOp op;
+        BlendFactor dst;
+    } cases[] = {
+        {"magnified, clipped on every side", -31, -17, 528, 330, 0, 0, 1, 1, TextureFilter::Point, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"magnified 2.5 times", 20, 30, 112.5f, 87.5f, 0, 0, 1, 1, TextureFilter::Point, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"magnified across, not down", 5, 5, 400, 28, 0, 0, 1, 1, TextureFilter::Point, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"minified", 10, 10, 33, 24, 0, 0, 1, 1, TextureFilter::Point, BlendOp::Add, BlendFactor::InvSrcAlpha},
+        {"mirrored", 40, 3, 151, 280, 1, 0, 0, 1, TextureFilter::Point, BlendOp::Add, BlendFactor::InvSrcAlpha},
+        {"upside down, additive", 7, 9, 500, 300, 0, 1, 1, 0, TextureFilter::Point, BlendOp::Add, BlendFactor::One},
+        {"filtered, magnified", -3, 2, 330, 211, 0, 0, 1, 1, TextureFilter::Linear, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"filtered, mirrored, subtracted", 60, 40, 170, 117, 1, 0, 0, 1, TextureFilter::Linear, BlendOp::RevSubtract,
+         BlendFactor::InvSrcAlpha},
+        {"filtered, minified", 100, 100, 127, 117, 0, 0, 1, 1, TextureFilter::Linear, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+        {"repeated", 0, 0, 509, 301, -0.5f, -0.25f, 1.5f, 2.0f, TextureFilter::Point, BlendOp::Add,
+         BlendFactor::InvSrcAlpha},
+    };
+    const int threadsBefore = device->GetThreadCount();
+    std::vector<std::pair<const KernelTable*, int>> runs = {{&ScalarKernels(), 3}};
+    for (const KernelTable* t : {Sse2Kernels(), Avx2Kernels(), Avx512Kernels()})
+        if (t != nullptr)
+            for (int threads : {1, 3})
+                runs.emplace_back(t, threads);
+    auto frame = [&](const TexturePtr& tex, const Case& c) {
+        PaintPattern(big, kW, kH);
+        device->SetSamplerFilter(c.filter, c.filter);
+        device->SetBlendOp(c.op);
+        device->SetDestBlend(c.dst);
+        device->SetTexture(tex);
+        // Three draws over each other: work enough to be shared by threads.
+        for (uint32_t color : {0xFFFFFFFFu, 0xA0FFC080u, 0x60FFFFFFu})
+            Quad(c.l, c.t, c.r, c.b, color, c.u0, c.v0, c.u1, c.v1);
+        return Read(big, kW, kH);
+    };
+    for (const Case& c : cases) {
+        OverrideKernels(&ScalarKernels());
+        device->SetThreadCount(1);
+        const std::vector<uint32_t> reference = frame(twin, c);
+        EXPECT_GT(Changed(reference, kW, kH), 40) << c.what;
+        for (const auto& [kernels, threads] : runs) {
+            OverrideKernels(kernels);
+            device->SetThreadCount(threads);
+            EXPECT_EQ(frame(picture, c), reference) << c.what << ", " << kernels->name << ", threads " << threads;
+        }
+    }
+    OverrideKernels(nullptr);
+    device->SetThreadCount(threadsBefore);
 }
 
 } // namespace

@@ -158,6 +158,9 @@ const SpanCase kSpanCases[] = {
     {2, 9, 0, 0, 32768, 8192},                                // magnified, half and eighth texel steps
     {20, 300, 3 << 16, 290 << 16, 58982, 9830},               // runs inside the texture between wraps of x and y
     {200, 200, 0, 100 << 16, 10923, 0},                       // a row magnified six times
+    {37, 5, (30 << 16) + 5, 4 << 16, 21845, 0},                // a row magnified three times up to the right edge
+    {40, 3, 7 << 16, 2 << 16, 65536, 0},                      // a row at its size, then wrapping
+    {23, 9, (3 << 16) + 40000, 8 << 16, 65535, 0},            // just short of a texel a pixel, on the last row
     {100, 80, 95 << 16, 10 << 16, 9000, -20000},              // magnified, rising, at the right edge
     {64, 64, 3 << 16, 60 << 16, -30000, 30000},               // turned and mirrored, wrapping on the left
     {48, 40, 1 << 16, 2 << 16, 20000, 37000},                 // steep: four rows in eight pixels
@@ -410,6 +413,33 @@ TEST(RasterKernels, CopiesInOnePassMatchModulateAndBlendACopyAtATime)
                     ASSERT_EQ(want, got) << t->name << std::hex << " colour " << color << std::dec << " copies "
                                          << copies << " n " << n;
                 }
+}
+
+// One source row blended onto several rows at once against the reference's
+// alpha over a row at a time, over lengths that leave unaligned tails and
+// rows that start apart from each other.
+TEST(RasterKernels, OverRowsMatchesTheAlphaOverOfEachRow)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    std::vector<const KernelTable*> tables = VectorTables();
+    tables.push_back(&ref);
+    const std::vector<uint32_t> src = MakePixels(80, 11);
+    const std::vector<uint32_t> below = MakePixels(80 * Platform::kMaxRows + 8, 12);
+    for (const KernelTable* t : tables) {
+        if (t->overRows == nullptr)
+            continue;
+        for (int rows : {1, 2, 5, Platform::kMaxRows})
+            for (int n = 0; n <= 70; ++n) {
+                std::vector<uint32_t> want = below, got = below;
+                uint32_t* at[Platform::kMaxRows];
+                for (int r = 0; r < rows; ++r) {
+                    ref.blend[static_cast<int>(BlendKind::AlphaOver)](want.data() + 80 * r + r % 3, src.data() + 1, n);
+                    at[r] = got.data() + 80 * r + r % 3;
+                }
+                t->overRows(at, rows, src.data() + 1, n);
+                ASSERT_EQ(want, got) << t->name << " rows " << rows << " n " << n;
+            }
+    }
 }
 
 } // namespace
