@@ -13,6 +13,7 @@
 #include "objects/ResourcePaths.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
+#include "scenario/ScenarioScene.h"
 #include "scenario/commands/PicturePrefetch.h"
 #include "scene/SceneManager.h"
 #include "screens/EndingScene.h"
