@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/DataBaseManager.h"
+#include "data/FileManager.h"
 #include "data/PlayData.h"
 #include "data/SQLiteConnection.h"
 #include "data/SystemVariableManager.h"
@@ -43,6 +44,22 @@ bool QueryPage(const char* sql, const std::string& eventName, int displayOrder, 
     return true;
 }
 
+// The picture an "eventgraphic" tag will show, named from the event pages
+// the prefetch was given, as Execute reads the tag.
+std::vector<std::string> EventPagePictures(const Element& element, const PicturePrefetch& prefetch)
+{
+    const std::string& name = element.GetAttribute("name");
+    const int display = Utility::ReadInt(element.GetAttribute("display"));
+    if (name.empty() || display < 0)
+        return {};
+    const std::string* file = prefetch.EventPageFile(name, display);
+    std::string relative;
+    if (file == nullptr || !IO::FileManager::NormalizeResourceName(*file, relative))
+        return {};
+    return {EventGraphicCommand::PagePicture(relative)};
+}
+const PicturePrefetch::Registrar s_eventPagePictures("eventgraphic", &EventPagePictures);
+
 void SetButton(Scenes::Scene& scene, bool available, int page)
 {
     if (g_button != nullptr)
@@ -63,6 +80,26 @@ std::string EventGraphicCommand::QueryImageFile(const std::string& eventName, in
               displayOrder, [&](const SQLite::PreparedStatement& row) { file = row.GetColumnText(0); });
     return file;
 }
+
+std::shared_ptr<const PicturePrefetch::EventPages> EventGraphicCommand::ReadPages()
+{
+    auto pages = std::make_shared<PicturePrefetch::EventPages>();
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    if (databases == nullptr)
+        return pages;
+    // In the order of the rows, so that the first row of a page is the one
+    // kept, as the page's own query finds it.
+    auto statement = databases->GetGameDataBase().Prepare(
+        "select eventname, display_order, imagefile from eventgraphicclick_info order by rowid");
+    if (statement == nullptr)
+        return pages;
+    while (statement->Step().IsRow())
+        pages->emplace(std::make_pair(statement->GetColumnText(0), statement->GetColumnInt(1)),
+                       statement->GetColumnText(2));
+    return pages;
+}
+
+std::string EventGraphicCommand::PagePicture(const std::string& relative) { return "Event/" + relative; }
 
 bool EventGraphicCommand::HasClickRegions(const std::string& eventName, int displayOrder)
 {
@@ -94,7 +131,7 @@ void EventGraphicCommand::ShowEventImage(Scenes::Scene& scene, const std::string
     std::string relative;
     auto* picture = new Objects::EventImage;
     if (!file.empty() && ResourceName(file, "<eventgraphic>", relative))
-        picture->SetImage(Objects::TextureFolder() + "Event/" + relative);
+        picture->SetImage(Objects::TextureFolder() + PagePicture(relative));
     picture->name = file;
     if (picture->GetBoard() == nullptr) {
         for (Objects::Object* object : {static_cast<Objects::Object*>(previous), static_cast<Objects::Object*>(picture)}) {

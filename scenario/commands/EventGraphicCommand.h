@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "scenario/ScriptCommand.h"
+#include "scenario/commands/PicturePrefetch.h"
 
 namespace Scenario {
 
@@ -16,6 +18,14 @@ public:
 
     // The picture file of a page; empty when there is no row.
     static std::string QueryImageFile(const std::string& eventName, int displayOrder);
+    // Every page's picture file, read at once from the game database on the
+    // main thread (the first row of a page, as the query above finds it),
+    // for the parse worker to name a page's picture a chunk ahead; empty
+    // when the database has no such table.
+    static std::shared_ptr<const PicturePrefetch::EventPages> ReadPages();
+    // The picture a page shows, below the texture folder, of its file's
+    // checked name: the one spelling the page and the read-ahead open.
+    static std::string PagePicture(const std::string& relative);
     static bool HasClickRegions(const std::string& eventName, int displayOrder);
     static void ShowEventImage(Scenes::Scene& scene, const std::string& eventName, int displayOrder);
 

@@ -12,6 +12,7 @@
 #include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
 #include "scenario/Element.h"
+#include "scenario/commands/EventGraphicCommand.h"
 #include "scenario/commands/SetCommand.h"
 
 namespace Scenario {
@@ -30,17 +31,29 @@ PicturePrefetch::Registrar::Registrar(const char* tag, Lister lister) { TagListe
 PicturePrefetch PicturePrefetch::Capture()
 {
     const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    Drawing::PictureCache* cache = graphics != nullptr ? graphics->GetPictureCache() : nullptr;
     const IO::FileManager* files = IO::FileManager::GetInstance();
-    return PicturePrefetch(graphics != nullptr ? graphics->GetPictureCache() : nullptr, Objects::TextureFolder(),
-                           Objects::ObjectFolder(), files != nullptr ? files->GetPath(IO::FolderKind::Layout) : "",
-                           Objects::ObjectLoader::CharacterPatched());
+    return PicturePrefetch(cache, Objects::TextureFolder(), Objects::ObjectFolder(),
+                           files != nullptr ? files->GetPath(IO::FolderKind::Layout) : "",
+                           Objects::ObjectLoader::CharacterPatched(),
+                           cache != nullptr ? EventGraphicCommand::ReadPages() : nullptr);
 }
 
 PicturePrefetch::PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
-                                 std::string layoutFolder, bool characterPatched)
+                                 std::string layoutFolder, bool characterPatched,
+                                 std::shared_ptr<const EventPages> eventPages)
     : m_cache(cache), m_textureFolder(std::move(textureFolder)), m_objectFolder(std::move(objectFolder)),
-      m_layoutFolder(std::move(layoutFolder)), m_characterPatched(characterPatched)
+      m_layoutFolder(std::move(layoutFolder)), m_characterPatched(characterPatched),
+      m_eventPages(std::move(eventPages))
 {
+}
+
+const std::string* PicturePrefetch::EventPageFile(const std::string& eventName, int page) const
+{
+    if (m_eventPages == nullptr)
+        return nullptr;
+    const auto found = m_eventPages->find({eventName, page});
+    return found != m_eventPages->end() ? &found->second : nullptr;
 }
 
 void PicturePrefetch::operator()(const Element& element) const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Drawing {
@@ -15,9 +18,10 @@ class Element;
 // so that they are decoded while the page before them still plays: a "set"
 // (the background, the event picture, the character's or the face's sheet),
 // an "effect" (the pictures its effect lists) and a tag whose screen
-// registered what it shows (the staff roll's). Made on the main thread with
-// what it needs of the game copied; called on the parse worker for every
-// element of the chunk it reads ahead.
+// registered what it shows (the staff roll's, an event page's). Made on the
+// main thread with what it needs of the game copied, the game database's
+// event pages included, so the worker never touches a database; called on
+// the parse worker for every element of the chunk it reads ahead.
 class PicturePrefetch {
 public:
     // The pictures a tag's screen shows, by what the tag says: paths below
@@ -31,17 +35,24 @@ public:
         Registrar(const char* tag, Lister lister);
     };
 
-    // Of the engine's picture cache and the game's folders as they are now.
-    // Does nothing when there is no cache.
+    // The picture file of each event page, by event name and page, as the
+    // game database lists them.
+    using EventPages = std::map<std::pair<std::string, int>, std::string>;
+
+    // Of the engine's picture cache, the game's folders and its event pages
+    // as they are now. Does nothing when there is no cache.
     static PicturePrefetch Capture();
     PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
-                    std::string layoutFolder, bool characterPatched);
+                    std::string layoutFolder, bool characterPatched,
+                    std::shared_ptr<const EventPages> eventPages = nullptr);
 
     void operator()(const Element& element) const;
     // The picture files the tag will load, as the loaders spell them.
     std::vector<std::string> PicturesOf(const Element& element) const;
     // The pictures of a layout's boards and buttons, below the texture folder.
     std::vector<std::string> LayoutPictures(const std::string& layout) const;
+    // The picture file of an event's page; null when the game lists none.
+    const std::string* EventPageFile(const std::string& eventName, int page) const;
 
 private:
     std::string CharacterSheet(const std::string& name, bool face) const;
@@ -51,6 +62,7 @@ private:
     std::string m_objectFolder;
     std::string m_layoutFolder;
     bool m_characterPatched;
+    std::shared_ptr<const EventPages> m_eventPages;
 };
 
 } // namespace Scenario

@@ -9,6 +9,7 @@
 #include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
+#include "objects/EventImage.h"
 #include "objects/ShikonSelectObject.h"
 #include "objects/ResourcePaths.h"
 #include "scenario/Element.h"
@@ -45,6 +46,9 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
         {Tag("set", {{"position", "背景下"}, {"object", "bg_night.jpg"}}), {texture + "Background/bg_night.jpg"}},
         {Tag("set", {{"position", "イベント下"}, {"object", "ev01a.png"}}), {texture + "Event/ev01a.png"}},
         {Tag("picture", {{"name", "ev01a.png"}, {"position", "イベント上"}}), {texture + "Event/ev01a.png"}},
+        // An event page's picture, as the game database lists it.
+        {Tag("eventgraphic", {{"name", "ev01"}, {"display", "1"}}), {texture + "Event/ev01b.png"}},
+        {Tag("eventgraphic", {{"name", "ev02"}}), {texture + "Event/ev02a.png"}},
         {Tag("set", {{"position", "立ち絵中"}, {"object", "girl"}, {"type", "表情１"}}),
          {texture + "Character/girl_sheet.png"}},
         {Tag("effect", {{"name", "トランジション"}, {"argument", "night;rule_circle;8;32;Show"}}),
@@ -56,11 +60,14 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
          {texture + "Ending/end.png", texture + "Ending/01.png", texture + "Ending/02.png", texture + "Ending/03.png",
           texture + "Ending/04.png", texture + "Ending/05.png"}},
         // A movie background, a name that leaves its folder, a character
-        // without a definition, an effect without pictures of its own and
-        // other tags name nothing.
+        // without a definition, an event page the game does not list, an
+        // effect without pictures of its own and other tags name nothing.
         {Tag("set", {{"position", "背景下"}, {"object", "loop_movie"}}), {}},
         {Tag("set", {{"position", "背景下"}, {"object", "../bg_night.jpg"}}), {}},
         {Tag("set", {{"position", "立ち絵中"}, {"object", "nobody"}}), {}},
+        {Tag("eventgraphic", {{"name", "ev01"}, {"display", "7"}}), {}},
+        {Tag("eventgraphic", {{"name", "nobody"}}), {}},
+        {Tag("eventgraphic", {{"name", "ev01"}, {"display", "-1"}}), {}},
         {Tag("effect", {{"name", "フェードアウト開始"}}), {}},
         {Tag("bgm", {{"name", "bgm_daily"}}), {}},
     };
@@ -117,9 +124,9 @@ TEST(PicturePrefetchTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
     }
 }
 
-// The screens a tag opens are named a page ahead: the frame that opens the
-// staff roll, the message board or the four-soul list decodes none of the
-// pictures they list.
+// The screens and event pages a tag opens are named a page ahead: the frame
+// that opens the staff roll, the message board, the four-soul list or an
+// event's page decodes none of the pictures they list.
 TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
 {
     const auto current = [] { return Scenes::SceneManager::GetInstance()->GetCurrentScene(); };
@@ -141,6 +148,15 @@ TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
           "<block name=\"two\">"},
          [](Testing::ScenarioRig& rig) {
              return dynamic_cast<const Objects::ShikonSelectObject*>(rig.Conductor().GetSelectObject()) != nullptr;
+         }},
+        {Tag("eventgraphic", {{"name", "ev01"}, {"display", "1"}}), {"<eventgraphic name=\"ev01\" display=\"1\">"},
+         [](Testing::ScenarioRig& rig) {
+             std::vector<Objects::Object*> upper;
+             rig.Scene().GetObjectManager().GetLayerObjects(15, upper);
+             return std::any_of(upper.begin(), upper.end(), [](Objects::Object* object) {
+                 const auto* page = dynamic_cast<const Objects::EventImage*>(object);
+                 return page != nullptr && page->GetBoard() != nullptr;
+             });
          }},
     };
     for (const Case& c : cases) {
