@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -363,23 +364,30 @@ TEST_F(RasterDeviceTest, DrawsTakeEffectAsIfRunWhenCalled)
 
 TEST_F(RasterDeviceTest, ALargeTextureMadeAfterAnotherIsFreedStartsClear)
 {
-    // Large enough for pages of their own, which a freed texture hands on.
+    // Large enough for pages of their own, which a freed texture hands on;
+    // with a keeper of that size, blocks it made ahead (clean) and blocks
+    // freed textures gave back (written) come in turns.
     constexpr int kW = 512, kH = 256;
-    for (int round = 0; round < 3; ++round) {
-        TexturePtr texture;
-        ASSERT_EQ(device->CreateTexture(kW, kH, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), GfxResult::Ok);
-        LockedRect r;
-        ASSERT_EQ(texture->LockRect(r), GfxResult::Ok);
-        int dirty = 0;
-        for (int y = 0; y < kH; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch);
-            for (int x = 0; x < kW; ++x) {
-                dirty += row[x] != 0;
-                row[x] = 0xFFFFFFFFu;
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "with spares kept" : "without");
+        const std::unique_ptr<SpareKeeper> keeper = kept ? std::make_unique<SpareKeeper>(kW, kH, 2) : nullptr;
+        for (int round = 0; round < (kept ? 8 : 3); ++round) {
+            TexturePtr texture;
+            ASSERT_EQ(device->CreateTexture(kW, kH, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), GfxResult::Ok);
+            LockedRect r;
+            ASSERT_EQ(texture->LockRect(r), GfxResult::Ok);
+            int dirty = 0;
+            for (int y = 0; y < kH; ++y) {
+                auto* row =
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch);
+                for (int x = 0; x < kW; ++x) {
+                    dirty += row[x] != 0;
+                    row[x] = 0xFFFFFFFFu;
+                }
             }
+            texture->UnlockRect();
+            EXPECT_EQ(dirty, 0) << "round " << round;
         }
-        texture->UnlockRect();
-        EXPECT_EQ(dirty, 0) << "round " << round;
     }
 }
 
