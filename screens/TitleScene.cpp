@@ -37,6 +37,13 @@ std::vector<std::string> TitlePictures(const Scenario::Element&, const Scenario:
 }
 const Scenario::PicturePrefetch::Registrar s_titlePictures("scenarioend", &TitlePictures);
 
+// And its background movie is opened then.
+std::vector<std::string> TitleMovie(const Scenario::Element&)
+{
+    return {std::string(TitleScene::MovieName) + ".dat"};
+}
+const Scenario::PicturePrefetch::MovieRegistrar s_titleMovie("scenarioend", &TitleMovie);
+
 constexpr const char* GameEndButton = "title_GameEnd";
 constexpr const char* FadingPicture = "title_bg_03";
 
@@ -89,11 +96,13 @@ void TitleScene::Initialize()
         button->SetEventHandler(Controls::Click, Controls::Bind<TitleScene>(this, &TitleScene::OnButtonClicked));
     }
     GetLayout().alpha = 0;
+    m_initialized = true;
     StartBackgroundMovie();
 }
 
 void TitleScene::Finalize()
 {
+    StoreSystemVariables();
     Scene::Finalize();
     m_buttons.clear();
     m_movie.Close();
@@ -107,9 +116,10 @@ void TitleScene::OnActivate()
     LoadSystemVoices();
     m_phaseStart = Platform::TimeGetTime();
     StartBackgroundMovie();
-    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
-    if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance(); system && databases)
-        system->Serialize(databases->GetSaveDataBase());
+    // Written on the title's first frame of its own: the hand-over frame
+    // already captures the screen and opens the movie, and a synchronous
+    // write costs several milliseconds more.
+    m_systemVariablesPending = true;
     // Outside the scenario every voice is heard, whatever the switches.
     if (Variable::Preference* preference = Variable::Preference::GetInstance())
         preference->allvoices = 1;
@@ -119,6 +129,16 @@ void TitleScene::OnDeactivate()
 {
     // A screen the title calls must not hear the intro behind it.
     m_movie.Stop();
+}
+
+void TitleScene::StoreSystemVariables()
+{
+    if (!m_systemVariablesPending)
+        return;
+    m_systemVariablesPending = false;
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    if (Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance(); system && databases)
+        system->Serialize(databases->GetSaveDataBase());
 }
 
 void TitleScene::LoadSystemVoices()
@@ -155,9 +175,14 @@ void TitleScene::PlaySystemVoice(int type)
 
 void TitleScene::StartBackgroundMovie()
 {
-    m_movie.Close();
-    if (!m_movie.Open(MovieName))
-        Debug::DebugManager::Log("TitleScene: no background movie; the menu follows\n");
+    // A new title is shown (the movie opened) and then initialised in the
+    // same frame: its movie is opened once and starts from there.
+    if (!m_movieJustOpened) {
+        m_movie.Close();
+        if (!m_movie.Open(MovieName))
+            Debug::DebugManager::Log("TitleScene: no background movie; the menu follows\n");
+    }
+    m_movieJustOpened = !m_initialized;
     m_phase = Intro;
     GetLayout().alpha = 0;
     m_movie.Run();
@@ -175,6 +200,7 @@ void TitleScene::SkipIntro()
 
 void TitleScene::Update()
 {
+    StoreSystemVariables();
     const uint32_t now = Platform::TimeGetTime();
     switch (m_phase) {
     case Intro:

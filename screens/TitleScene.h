@@ -50,6 +50,8 @@ public:
 
 private:
     void ResetRun();
+    // The system variables, once after each activation.
+    void StoreSystemVariables();
     // The intro is skipped: the menu shows and the movie stops.
     void SkipIntro();
     void UpdateMenu();
@@ -59,6 +61,10 @@ private:
     int m_phase = Menu;
     uint32_t m_phaseStart = 0;
     ScreenMovie m_movie;
+    bool m_initialized = false;
+    // Opened by an activation that came before initialisation.
+    bool m_movieJustOpened = false;
+    bool m_systemVariablesPending = false;
 };
 
 } // namespace Scenes

@@ -138,7 +138,8 @@ TEST(TitleScene, MakingTheTitleResetsTheRun)
 }
 
 // Every activation writes the system variables, so a return from a called
-// screen keeps what the player unlocked on disk.
+// screen keeps what the player unlocked on disk: on the title's first frame,
+// not inside the hand-over, which captures the screen and opens the movie.
 TEST(TitleScene, EachActivationWritesTheSystemVariables)
 {
     ScreenRig rig;
@@ -163,6 +164,7 @@ TEST(TitleScene, EachActivationWritesTheSystemVariables)
         ASSERT_TRUE(file.Execute("UPDATE systemvariable SET value = 0 WHERE name = 'opening'"));
     }
     rig.Manager().ReturnScene(rig.Current());
+    EXPECT_EQ(Testing::QueryFileInt(path, query), 0);
     rig.Frame();
     EXPECT_EQ(rig.Current(), title);
     EXPECT_EQ(Testing::QueryFileInt(path, query), 2);
