@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/MoviePrefetch.h"
 #include "platform/RasterDevice.h"
 #include "util/Singleton.h"
 
@@ -44,6 +45,8 @@ public:
     // Every picture file's decoded picture, and the worker that decodes
     // ahead; lives with the device.
     PictureCache* GetPictureCache() const { return m_pictures.get(); }
+    // Movies opened ahead of their showing.
+    Platform::MoviePrefetch* GetMoviePrefetch() const { return m_movies.get(); }
 
     // The player's full-screen preference, read by Reset and Screen::Present.
     // The preference service sets it when it loads or applies the options.
@@ -72,6 +75,9 @@ private:
     int m_gameHeight = 0;
     std::unique_ptr<Screen> m_screen;
     std::unique_ptr<PictureCache> m_pictures;
+    std::unique_ptr<Platform::MoviePrefetch> m_movies;
+    // Two screen-sized blocks ready: a hand-over may capture the screen twice.
+    std::unique_ptr<Platform::SpareKeeper> m_spares;
     SDL_Window* m_window = nullptr;
     bool m_fullscreenPreference = false;
     uint32_t m_backgroundColor = 0;

@@ -1,5 +1,9 @@
 #include "graphics/MovieRenderer.h"
 
+#include <memory>
+
+#include "graphics/DirectXGraphics.h"
+
 namespace Drawing {
 
 MovieRenderer::~MovieRenderer() { Close(); }
@@ -8,7 +12,12 @@ bool MovieRenderer::Open(Platform::RasterDevice* device, const std::string& path
                          Platform::AudioMixer* mixer)
 {
     Close();
-    if (!m_player.Open(device, path, alphaMovie, m_lock, mixer))
+    // A movie named ahead was opened by the prefetch's worker.
+    std::unique_ptr<Platform::MovieDecoder> prepared;
+    if (const DirectXGraphics* graphics = DirectXGraphics::GetInstance())
+        if (Platform::MoviePrefetch* movies = graphics->GetMoviePrefetch())
+            prepared = movies->Take(path);
+    if (!m_player.Open(device, path, alphaMovie, m_lock, mixer, std::move(prepared)))
         return false;
     frameWidth = m_player.GetWidth();
     frameHeight = m_player.GetHeight();

@@ -61,6 +61,33 @@ MovieDecoder::~MovieDecoder()
     Close();
 }
 
+MovieDecoder::MovieDecoder(MovieDecoder&& other) noexcept { *this = std::move(other); }
+
+MovieDecoder& MovieDecoder::operator=(MovieDecoder&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Close();
+    m_format = std::exchange(other.m_format, nullptr);
+    m_video = std::exchange(other.m_video, nullptr);
+    m_audio = std::exchange(other.m_audio, nullptr);
+    m_packet = std::exchange(other.m_packet, nullptr);
+    m_current = std::exchange(other.m_current, nullptr);
+    m_ahead = std::exchange(other.m_ahead, nullptr);
+    m_audioFrame = std::exchange(other.m_audioFrame, nullptr);
+    m_haveCurrent = other.m_haveCurrent;
+    m_haveAhead = other.m_haveAhead;
+    m_demuxEnded = other.m_demuxEnded;
+    m_videoStream = other.m_videoStream;
+    m_audioStream = other.m_audioStream;
+    m_videoTimeBase = other.m_videoTimeBase;
+    m_audioTimeBase = other.m_audioTimeBase;
+    m_duration = other.m_duration;
+    // Holds nothing now: this only resets its position.
+    other.Close();
+    return *this;
+}
+
 const char* MovieDecoder::Open(const std::string& path)
 {
     Close();

@@ -27,6 +27,10 @@ public:
     ~MovieDecoder();
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
+    // A decoder opened ahead (on another thread) is handed over whole, its
+    // position and the frames it holds with it; the sound timeline stays.
+    MovieDecoder(MovieDecoder&& other) noexcept;
+    MovieDecoder& operator=(MovieDecoder&& other) noexcept;
 
     // Null when the file opened, else the reason it did not.
     const char* Open(const std::string& path);

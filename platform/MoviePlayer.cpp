@@ -30,7 +30,7 @@ MoviePlayer::MoviePlayer() = default;
 MoviePlayer::~MoviePlayer() { Close(); }
 
 bool MoviePlayer::Open(RasterDevice* device, const std::string& path, bool alphaMovie, std::mutex* lock,
-                       AudioMixer* mixer)
+                       AudioMixer* mixer, std::unique_ptr<MovieDecoder> prepared)
 {
     Close();
     m_path = path;
@@ -40,7 +40,9 @@ bool MoviePlayer::Open(RasterDevice* device, const std::string& path, bool alpha
         return false;
     }
     std::lock_guard decode(m_decodeLock);
-    if (const char* reason = m_decoder.Open(path)) {
+    if (prepared != nullptr && prepared->IsOpen() && prepared->HasCurrent()) {
+        m_decoder = std::move(*prepared);
+    } else if (const char* reason = m_decoder.Open(path)) {
         LogOpenFailure(path, reason);
         return false;
     }

@@ -55,8 +55,10 @@ public:
     // Opens the file and decodes its first frame. lock (may be null) is held
     // around every frame copy; mixer (may be null) plays the movie's sound.
     // False, with a logged error, when the file is not a playable movie.
+    // prepared: that file's decoder already opened with its first frame (a
+    // movie opened ahead), used in place of opening the file again.
     bool Open(RasterDevice* device, const std::string& path, bool alphaMovie, std::mutex* lock,
-              AudioMixer* mixer);
+              AudioMixer* mixer, std::unique_ptr<MovieDecoder> prepared = nullptr);
     // Stops the thread and releases everything; the texture lives on in
     // whoever still shares it.
     void Close();

@@ -11,6 +11,7 @@
 #include "objects/ObjectLoader.h"
 #include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
+#include "platform/MoviePrefetch.h"
 #include "scenario/Element.h"
 #include "scenario/commands/EventGraphicCommand.h"
 #include "scenario/commands/SetCommand.h"
@@ -24,19 +25,37 @@ std::map<std::string, PicturePrefetch::Lister>& TagListers()
     return listers;
 }
 
+std::map<std::string, PicturePrefetch::MovieLister>& MovieListers()
+{
+    static std::map<std::string, PicturePrefetch::MovieLister> listers;
+    return listers;
+}
+
 } // namespace
 
 PicturePrefetch::Registrar::Registrar(const char* tag, Lister lister) { TagListers()[tag] = lister; }
+
+PicturePrefetch::MovieRegistrar::MovieRegistrar(const char* tag, MovieLister lister) { MovieListers()[tag] = lister; }
 
 PicturePrefetch PicturePrefetch::Capture()
 {
     const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
     Drawing::PictureCache* cache = graphics != nullptr ? graphics->GetPictureCache() : nullptr;
     const IO::FileManager* files = IO::FileManager::GetInstance();
-    return PicturePrefetch(cache, Objects::TextureFolder(), Objects::ObjectFolder(),
-                           files != nullptr ? files->GetPath(IO::FolderKind::Layout) : "",
-                           Objects::ObjectLoader::CharacterPatched(),
-                           cache != nullptr ? EventGraphicCommand::ReadPages() : nullptr);
+    PicturePrefetch prefetch(cache, Objects::TextureFolder(), Objects::ObjectFolder(),
+                             files != nullptr ? files->GetPath(IO::FolderKind::Layout) : "",
+                             Objects::ObjectLoader::CharacterPatched(),
+                             cache != nullptr ? EventGraphicCommand::ReadPages() : nullptr);
+    if (graphics != nullptr && files != nullptr)
+        prefetch.SetMovies(graphics->GetMoviePrefetch(), files, files->GetPath(IO::FolderKind::Movie));
+    return prefetch;
+}
+
+void PicturePrefetch::SetMovies(Platform::MoviePrefetch* movies, const IO::FileManager* files, std::string movieFolder)
+{
+    m_movies = movies;
+    m_files = files;
+    m_movieFolder = std::move(movieFolder);
 }
 
 PicturePrefetch::PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
@@ -58,10 +77,29 @@ const std::string* PicturePrefetch::EventPageFile(const std::string& eventName, 
 
 void PicturePrefetch::operator()(const Element& element) const
 {
-    if (m_cache == nullptr)
-        return;
-    for (const std::string& path : PicturesOf(element))
-        m_cache->Prefetch(path);
+    if (m_cache != nullptr)
+        for (const std::string& path : PicturesOf(element))
+            m_cache->Prefetch(path);
+    if (m_movies != nullptr)
+        for (const std::string& path : MoviesOf(element))
+            m_movies->Prepare(path);
+}
+
+std::vector<std::string> PicturePrefetch::MoviesOf(const Element& element) const
+{
+    const auto lister = MovieListers().find(element.GetName());
+    if (lister == MovieListers().end() || m_files == nullptr)
+        return {};
+    std::vector<std::string> paths;
+    std::string relative;
+    // Resolved as the movie screens resolve them (a name spelt in another
+    // case finds its file); a name that would leave the folder is left for
+    // the screen to refuse and report.
+    for (const std::string& movie : lister->second(element))
+        if (IO::FileManager::NormalizeResourceName(movie, relative))
+            if (std::string path = m_files->ResolvePath(m_movieFolder + relative); !path.empty())
+                paths.push_back(std::move(path));
+    return paths;
 }
 
 std::string PicturePrefetch::CharacterSheet(const std::string& name, bool face) const

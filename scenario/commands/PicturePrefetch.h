@@ -9,6 +9,12 @@
 namespace Drawing {
 class PictureCache;
 }
+namespace IO {
+class FileManager;
+}
+namespace Platform {
+class MoviePrefetch;
+}
 
 namespace Scenario {
 
@@ -34,6 +40,13 @@ public:
     struct Registrar {
         Registrar(const char* tag, Lister lister);
     };
+    // The movies a tag's screen plays: files below the movie folder, spelt
+    // as the screen opens them ("name.dat"). They are opened ahead, their
+    // first frame decoded, like the pictures.
+    using MovieLister = std::vector<std::string> (*)(const Element& element);
+    struct MovieRegistrar {
+        MovieRegistrar(const char* tag, MovieLister lister);
+    };
 
     // The picture file of each event page, by event name and page, as the
     // game database lists them.
@@ -45,10 +58,15 @@ public:
     PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
                     std::string layoutFolder, bool characterPatched,
                     std::shared_ptr<const EventPages> eventPages = nullptr);
+    // Where the movies tags name are opened ahead: the files (which resolve
+    // their names) and the movie folder.
+    void SetMovies(Platform::MoviePrefetch* movies, const IO::FileManager* files, std::string movieFolder);
 
     void operator()(const Element& element) const;
     // The picture files the tag will load, as the loaders spell them.
     std::vector<std::string> PicturesOf(const Element& element) const;
+    // The movie files the tag will open, as their players spell them.
+    std::vector<std::string> MoviesOf(const Element& element) const;
     // The pictures of a layout's boards and buttons, below the texture folder.
     std::vector<std::string> LayoutPictures(const std::string& layout) const;
     // The picture file of an event's page; null when the game lists none.
@@ -63,6 +81,9 @@ private:
     std::string m_layoutFolder;
     bool m_characterPatched;
     std::shared_ptr<const EventPages> m_eventPages;
+    Platform::MoviePrefetch* m_movies = nullptr;
+    const IO::FileManager* m_files = nullptr;
+    std::string m_movieFolder;
 };
 
 } // namespace Scenario

@@ -2,6 +2,7 @@
 // "ending" (the staff roll) and "messageboard". The scenario waits in its
 // scene-wait state until the called scene returns.
 #include <string>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "debug/DebugManager.h"
@@ -11,6 +12,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/CommandSupport.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
 #include "scene/SceneManager.h"
 
@@ -46,6 +48,16 @@ ScenarioStateId Call(Scenes::Scene* child, Scenes::ScenarioScene& owner)
     Scenes::SceneManager::GetInstance()->CallScene(child, &owner);
     return kSceneWait;
 }
+
+// The movie a "movie" tag plays is opened while the pages before it play.
+std::vector<std::string> MovieOfTag(const Element& element)
+{
+    const std::string& file = element.GetAttribute("file");
+    if (file.empty())
+        return {};
+    return {file + ".dat"};
+}
+const PicturePrefetch::MovieRegistrar s_movieOfTag("movie", &MovieOfTag);
 
 // "movie": a movie over the whole screen, skippable, never in a jump.
 class MovieCommand : public ScenarioSceneCommand {

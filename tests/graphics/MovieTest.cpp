@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "objects/MovieBoard.h"
 #include "platform/AudioMixer.h"
 #include "platform/MoviePlayer.h"
+#include "platform/MoviePrefetch.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -453,6 +455,87 @@ TEST_F(MovieTest, DemoMoviesOpenWithTheirSizesAndSound)
     EXPECT_EQ(sparkle.GetWidth(), 160);
     EXPECT_EQ(sparkle.GetHeight(), 90);
     EXPECT_FALSE(sparkle.HasAudio());
+}
+
+// Spins (no sleep) until the prefetch's worker has begun opening count files.
+void WaitForOpens(const Platform::MoviePrefetch& prefetch, size_t count)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (prefetch.OpenCount() < count && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_GE(prefetch.OpenCount(), count);
+}
+
+TEST_F(MovieTest, AMovieOpenedAheadIsOpenedOnceAndPlaysAsIfOpenedThen)
+{
+    const std::string path = MakeMovie(dir, "ahead", Format(kPattern, 64, 48), false);
+    Platform::MoviePrefetch prefetch;
+    prefetch.Prepare(path);
+    prefetch.Prepare(path); // named twice, opened once
+    WaitForOpens(prefetch, 1);
+    // Taken while the worker may still be decoding the first frame: waited for.
+    std::unique_ptr<Platform::MovieDecoder> decoder = prefetch.Take(path);
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_TRUE(decoder->HasCurrent());
+    EXPECT_EQ(prefetch.Take(path), nullptr); // handed over once
+    EXPECT_EQ(prefetch.OpenCount(), 1u);
+
+    MoviePlayer player;
+    ASSERT_TRUE(player.Open(Device(), path, false, nullptr, nullptr, std::move(decoder)));
+    EXPECT_NEAR(player.GetStopTime(), 1.0, 0.01);
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ASSERT_TRUE(player.StepFrame());
+        ExpectFrame(player.GetTexture(), 64, 48, frame, false);
+        EXPECT_NEAR(player.GetCurrentPosition(), frame / 10.0, 1e-6);
+    }
+    EXPECT_FALSE(player.StepFrame());
+    EXPECT_TRUE(player.IsEnded());
+}
+
+TEST_F(MovieTest, MoviesOpenedAheadAreBoundedAndABrokenOneIsOpenedAgainByItsPlayer)
+{
+    const std::string first = MakeMovie(dir, "first", Format(kPattern, 32, 24), false);
+    const std::string second = MakeMovie(dir, "second", Format(kPattern, 32, 24), false);
+    dir.Write("broken.dat", "this is no movie at all\n");
+    const std::string broken = (dir.Path() / "broken.dat").string();
+    {
+        // Holding one: the first goes unused once the second is named.
+        Platform::MoviePrefetch prefetch(1);
+        prefetch.Prepare(first);
+        WaitForOpens(prefetch, 1);
+        prefetch.Prepare(second);
+        WaitForOpens(prefetch, 2);
+        EXPECT_NE(prefetch.Take(second), nullptr);
+        EXPECT_EQ(prefetch.Take(first), nullptr);
+        EXPECT_EQ(prefetch.Take((dir.Path() / "never.dat").string()), nullptr);
+    }
+    Platform::MoviePrefetch prefetch;
+    prefetch.Prepare(broken);
+    WaitForOpens(prefetch, 1);
+    std::unique_ptr<Platform::MovieDecoder> none = prefetch.Take(broken);
+    EXPECT_EQ(none, nullptr);
+    // The player reports the file as it always has.
+    MoviePlayer player;
+    EXPECT_FALSE(player.Open(Device(), broken, false, nullptr, nullptr, std::move(none)));
+    EXPECT_TRUE(log.Contains("ムービーファイルの読み込みに失敗しました。(" + broken + ")"));
+}
+
+// The engine's renderer takes a movie the graphics' prefetch opened ahead.
+TEST_F(MovieTest, TheRendererTakesTheMovieTheEngineOpenedAhead)
+{
+    const std::string path = MakeMovie(dir, "engine", Format(kPattern, 64, 48), false);
+    Platform::MoviePrefetch* prefetch = graphics->GetMoviePrefetch();
+    ASSERT_NE(prefetch, nullptr);
+    prefetch->Prepare(path);
+    WaitForOpens(*prefetch, 1);
+    Drawing::MovieRenderer renderer;
+    ASSERT_TRUE(renderer.Open(Device(), path, false));
+    EXPECT_EQ(prefetch->Take(path), nullptr); // the renderer has it
+    EXPECT_EQ(prefetch->OpenCount(), 1u);
+    EXPECT_EQ(renderer.frameWidth, 64);
+    ASSERT_TRUE(renderer.Player().StepFrame());
+    ExpectFrame(renderer.Player().GetTexture(), 64, 48, 0, false);
 }
 
 } // namespace
