@@ -208,7 +208,7 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     for (;;) {
         std::lock_guard lock(m_lock);
         finished = DecodeChunkLocked(block.data());
-        if (finished || WrittenMillisecondsLocked() > 1000)
+        if (finished || WrittenMillisecondsLocked() > kPrefillMs)
             break;
     }
     if (finished) {

@@ -27,7 +27,7 @@ class OggMemoryFileMediator;
 // split into an intro, played once, and a loop part that follows it without a
 // gap and then repeats.
 //
-// About the first second is decoded by Open on the caller's thread; a decoder
+// The first quarter second is decoded by Open on the caller's thread; a decoder
 // thread does the rest. A loop thread tidies up after the intro has handed
 // over to the loop part. The sound manager owns every sound and always takes
 // its own lock before a sound's, never after.
@@ -50,6 +50,10 @@ public:
     // Decoded bytes per chunk, and how many decoding errors in a row end a
     // stream that cannot be decoded any further.
     static constexpr int kChunkBytes = 10240;
+    // Decoded by Open before the decoding thread takes over: a head start
+    // that thread (tens of times faster than playback) never loses, kept
+    // short because Open runs inside the frame of the tag that plays it.
+    static constexpr uint32_t kPrefillMs = 250;
     static constexpr int kMaxDecodeErrors = 32;
 
     explicit Sound(int type);

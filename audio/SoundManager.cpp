@@ -173,7 +173,7 @@ bool SoundManager::Load(const std::string& name, int type, bool ignoreLoopPoints
             heard(AsciiUpper(name));
     }
 
-    // Opening decodes about a second of sound: done outside the lock, as the
+    // Opening decodes the first quarter second: done outside the lock, as the
     // sound is not shared yet and the timer must not wait for it.
     auto sound = std::make_unique<Sound>(type);
     if (!sound->Open(*m_mixer, MakeSoundPath(type, name), ignoreLoopPoints)) {
