@@ -140,7 +140,13 @@ public:
         }
     }
 
-    void Wake() { m_changed.notify_all(); }
+    // After a keeper's stop was set: taking the lock first means the keeper
+    // is either about to read the flag or already waiting for this call.
+    void Wake()
+    {
+        { std::lock_guard<std::mutex> guard(m_mutex); }
+        m_changed.notify_all();
+    }
 
 private:
     struct Block {

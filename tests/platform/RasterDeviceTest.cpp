@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -389,6 +390,21 @@ TEST_F(RasterDeviceTest, ALargeTextureMadeAfterAnotherIsFreedStartsClear)
             EXPECT_EQ(dirty, 0) << "round " << round;
         }
     }
+}
+
+
+// A keeper stopped at any point of its work (waiting, mapping, handing a
+// block over) stops: a stop that slipped in before its wait hung the program.
+TEST(SpareKeeper, StopsWheneverItIsStopped)
+{
+    for (int round = 0; round < 1500; ++round) {
+        // The smallest mapped size, filled in moments.
+        SpareKeeper keeper(256, 256, 1);
+        for (int spin = 0; spin < round % 7 * 50; ++spin)
+            std::this_thread::yield();
+    }
+    // Sizes too small for mapped pages start no thread at all.
+    SpareKeeper none(16, 16, 2);
 }
 
 
