@@ -22,6 +22,9 @@ void FictionScene::Initialize()
     ResetCamera();
     m_phase = 0;
     m_alpha = 0;
+    // The opening movie that follows the notice is opened while it shows.
+    if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance())
+        PrepareMovie(settings->System.OpeningMovieName);
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();
     const std::string path = ResourcePath(static_cast<int>(IO::FolderKind::Texture), PictureName);
     if (boards != nullptr && !path.empty())

@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "data/SystemVariableManager.h"
 #include "screens/ScreenSupport.h"
+#include "screens/TitleScene.h"
 #include "util/FactoryRegistrar.h"
 
 namespace Scenes {
@@ -19,6 +20,10 @@ void MovieScene::Initialize()
         sounds->ReleaseAll();
     ResetCamera();
     m_movie.Open(m_movieName);
+    // A movie that leads to the title (the opening) has the title's own
+    // movie opened while it plays.
+    if (m_nextSceneName == SceneManager::TitleSceneName)
+        PrepareMovie(TitleScene::MovieName);
     MarkSeen();
     if (m_movie.IsOpen()) {
         Platform::MoviePlayer& player = m_movie.Renderer().Player();

@@ -4,6 +4,7 @@
 
 #include "controls/Button.h"
 #include "data/FileManager.h"
+#include "graphics/DirectXGraphics.h"
 #include "input/InputManager.h"
 #include "input/KeyCode.h"
 #include "input/MouseDecorater.h"
@@ -35,6 +36,17 @@ std::string ResourcePath(int folderKind, const std::string& name)
         return std::string();
     }
     return files->ResolvePath(files->GetPath(folderKind) + relative);
+}
+
+void PrepareMovie(const std::string& name)
+{
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    Platform::MoviePrefetch* movies = graphics != nullptr ? graphics->GetMoviePrefetch() : nullptr;
+    if (movies == nullptr || name.empty())
+        return;
+    const std::string path = ResourcePath(static_cast<int>(IO::FolderKind::Movie), name + ".dat");
+    if (!path.empty())
+        movies->Prepare(path);
 }
 
 std::string NumberedName(const char* format, int number)

@@ -34,6 +34,11 @@ bool TakeInput();
 // looked for at, so the opener's own error names it.
 std::string ResourcePath(int folderKind, const std::string& name);
 
+// Has "<name>.dat" of the movie folder opened ahead, its first frame decoded,
+// for the screen that plays it next: a screen calls it while it is shown for
+// a while (a notice, a movie, an idle menu) before the movie screen comes.
+void PrepareMovie(const std::string& name);
+
 // A numbered control's name: a printf format with one int ("save_load_%02d").
 std::string NumberedName(const char* format, int number);
 

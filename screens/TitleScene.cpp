@@ -231,6 +231,11 @@ void TitleScene::UpdateMenu()
     if (settings == nullptr || settings->System.OpeningMovieName.empty())
         return;
     const uint32_t now = Platform::TimeGetTime();
+    // The movie the idle menu plays is opened a little before it is due.
+    if (now - m_phaseStart > IdleMs - IdlePrepareMs && m_idlePreparedFor != m_phaseStart) {
+        m_idlePreparedFor = m_phaseStart;
+        PrepareMovie(settings->System.OpeningMovieName);
+    }
     if (now - m_phaseStart <= IdleMs)
         return;
     // One attempt per idle period, whether or not a movie scene could be made.

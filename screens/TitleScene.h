@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "scene/Scene.h"
@@ -20,6 +21,7 @@ public:
     enum Phase { Menu = 0, Settling = 1, Intro = 2 };
     static constexpr uint32_t SettleMs = 500;
     static constexpr uint32_t IdleMs = 120000;
+    static constexpr uint32_t IdlePrepareMs = 3000;
     static constexpr int NextHistoryId = 500;
     static constexpr const char* MovieName = "Title";
 
@@ -65,6 +67,8 @@ private:
     // Opened by an activation that came before initialisation.
     bool m_movieJustOpened = false;
     bool m_systemVariablesPending = false;
+    // The idle period (its start) whose movie was opened ahead.
+    std::optional<uint32_t> m_idlePreparedFor;
 };
 
 } // namespace Scenes

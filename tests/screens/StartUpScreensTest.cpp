@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/FileManager.h"
 #include "data/SystemVariableManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
+#include "platform/MoviePrefetch.h"
 #include "screens/FictionScene.h"
 #include "screens/LogoScene.h"
 #include "screens/MovieScene.h"
+#include "screens/ScreenSupport.h"
+#include "screens/TitleScene.h"
 #include "tests/support/rigs/ScreenRig.h"
 
 namespace {
@@ -20,12 +26,30 @@ Testing::Picture Screen()
     return Testing::ReadPicture(Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget());
 }
 
+// The engine's movies opened ahead, once its worker began opening at least
+// count files (spun for, never slept).
+Platform::MoviePrefetch& MoviesOpenedAhead(size_t count)
+{
+    Platform::MoviePrefetch& movies = *Drawing::DirectXGraphics::GetInstance()->GetMoviePrefetch();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (movies.OpenCount() < count && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    return movies;
+}
+
+std::string MoviePath(const std::string& name)
+{
+    return Scenes::ResourcePath(static_cast<int>(IO::FolderKind::Movie), name + ".dat");
+}
+
 int Red(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
 int Blue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
 
 // The chain as a player sits through it: the logo movie's end, the notice's
 // fade-in of 26 frames, its hold of just over two seconds and fade-out of 26,
-// the opening movie's end, then the title.
+// the opening movie's end, then the title. The opening movie is opened while
+// the notice shows, the title's while the opening plays: each screen takes
+// its movie ready.
 TEST(StartUpScreens, TheChainRunsFromTheLogoToTheTitle)
 {
     ScreenRig rig;
@@ -52,6 +76,8 @@ TEST(StartUpScreens, TheChainRunsFromTheLogoToTheTitle)
     rising.push_back(255);
     EXPECT_EQ(alphas, rising);
     EXPECT_EQ(notice->GetPhase(), 1);
+    Platform::MoviePrefetch& movies = MoviesOpenedAhead(1);
+    ASSERT_EQ(movies.OpenCount(), 1u);
     // The notice is drawn at its alpha: fully there now.
     rig.DrawFrame();
     const int full = Red(Screen().Rgb(512, 288));
@@ -81,9 +107,14 @@ TEST(StartUpScreens, TheChainRunsFromTheLogoToTheTitle)
     rig.Frame();
     ASSERT_TRUE(movie->Movie().IsOpen());
     EXPECT_EQ(movie->Movie().Renderer().Player().GetVolume(), Scenes::MovieScene::Volume);
+    EXPECT_EQ(movies.Take(MoviePath("opening")), nullptr) << "the movie scene took it";
+    ASSERT_EQ(MoviesOpenedAhead(2).OpenCount(), 2u);
     ScreenRig::EndMovie(movie->Movie().Renderer().Player());
     rig.Frame();
-    EXPECT_EQ(rig.CurrentName(), "title");
+    ASSERT_EQ(rig.CurrentName(), "title");
+    EXPECT_TRUE(rig.CurrentAs<Scenes::TitleScene>()->Movie().IsOpen());
+    EXPECT_EQ(movies.Take(MoviePath("Title")), nullptr) << "the title took it";
+    EXPECT_EQ(movies.OpenCount(), 2u);
 }
 
 // Only Enter (main or numeric pad) and a click leave the logo.

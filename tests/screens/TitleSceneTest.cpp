@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "audio/SoundManager.h"
 #include "controls/Button.h"
 #include "data/DataBaseManager.h"
+#include "data/FileManager.h"
 #include "data/PlayData.h"
 #include "data/SaveManager.h"
 #include "data/Preference.h"
 #include "data/SystemVariableManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "platform/MoviePrefetch.h"
 #include "screens/MovieScene.h"
 #include "screens/SaveLoadScene.h"
+#include "screens/ScreenSupport.h"
 #include "screens/TitleScene.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/rigs/ScreenRig.h"
@@ -173,7 +179,7 @@ TEST(TitleScene, EachActivationWritesTheSystemVariables)
 }
 
 // Two minutes on the menu play the opening movie, whatever the pointer
-// does; it comes back to a fresh title.
+// does, opened a few seconds ahead; it comes back to a fresh title.
 TEST(TitleScene, TheIdleMenuPlaysTheOpeningMovie)
 {
     ScreenRig rig;
@@ -184,11 +190,21 @@ TEST(TitleScene, TheIdleMenuPlaysTheOpeningMovie)
     rig.Click(10, 10);
     rig.Frame(2);
     EXPECT_EQ(rig.Current(), title);
+    Platform::MoviePrefetch& movies = *Drawing::DirectXGraphics::GetInstance()->GetMoviePrefetch();
+    const size_t before = movies.OpenCount();
+    // Already named: the worker gets to it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (movies.OpenCount() == before && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_EQ(movies.OpenCount(), before + 1);
     rig.Frame(3);
     ASSERT_EQ(rig.CurrentName(), "movie");
     auto* movie = rig.CurrentAs<Scenes::MovieScene>();
     EXPECT_EQ(movie->GetMovieName(), "opening");
     rig.Frame();
+    ASSERT_TRUE(movie->Movie().IsOpen());
+    EXPECT_EQ(movies.Take(Scenes::ResourcePath(static_cast<int>(IO::FolderKind::Movie), "opening.dat")), nullptr)
+        << "the movie scene took it";
     ScreenRig::EndMovie(movie->Movie().Renderer().Player());
     rig.Frame();
     ASSERT_EQ(rig.CurrentName(), "title");
