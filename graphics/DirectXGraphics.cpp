@@ -61,7 +61,6 @@ bool DirectXGraphics::Initialize(SDL_Window* window, int gameWidth, int gameHeig
     m_device->SetThreadCount(Platform::RasterThreadPool::ChooseThreadCount());
     m_screen = std::make_unique<Screen>();
     m_screen->Create(m_device.get());
-    m_spares = std::make_unique<Platform::SpareKeeper>(gameWidth, gameHeight, 2);
     m_movies = std::make_unique<Platform::MoviePrefetch>();
     m_pictures.reset();
     m_pictures = std::make_unique<PictureCache>(PictureCache::BoundFromEnvironment(),
@@ -190,7 +189,6 @@ void DirectXGraphics::Release()
     // The worker stops before the device it creates textures on goes.
     m_pictures.reset();
     m_movies.reset();
-    m_spares.reset();
     if (m_screen != nullptr) {
         m_screen->ReleaseRenderTarget();
         m_screen.reset();

@@ -76,8 +76,6 @@ private:
     std::unique_ptr<Screen> m_screen;
     std::unique_ptr<PictureCache> m_pictures;
     std::unique_ptr<Platform::MoviePrefetch> m_movies;
-    // Two screen-sized blocks ready: a hand-over may capture the screen twice.
-    std::unique_ptr<Platform::SpareKeeper> m_spares;
     SDL_Window* m_window = nullptr;
     bool m_fullscreenPreference = false;
     uint32_t m_backgroundColor = 0;

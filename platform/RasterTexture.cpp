@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <new>
 #include <vector>
 
@@ -58,42 +55,35 @@ public:
     static constexpr size_t kMaxBytes = size_t{48} << 20;
     static constexpr size_t kMaxBlocks = 16;
 
-    // A zeroed, resident block of exactly that size, or null.
+    // A zeroed block of exactly that size, or null.
     void* Take(size_t bytes)
     {
-        Block taken{};
+        void* p = nullptr;
         {
             std::lock_guard<std::mutex> guard(m_mutex);
-            // A block the keeper made is already clean: it is taken first.
-            size_t found = m_blocks.size();
             for (size_t i = m_blocks.size(); i-- > 0;) {
-                if (m_blocks[i].bytes != bytes)
-                    continue;
-                if (found == m_blocks.size() || (m_blocks[i].clean && !m_blocks[found].clean))
-                    found = i;
+                if (m_blocks[i].bytes == bytes) {
+                    p = m_blocks[i].pixels;
+                    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                    m_total -= bytes;
+                    break;
+                }
             }
-            if (found == m_blocks.size())
-                return nullptr;
-            taken = m_blocks[found];
-            m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(found));
-            m_total -= bytes;
         }
-        m_changed.notify_all();
-        if (!taken.clean)
-            std::memset(taken.pixels, 0, bytes);
-        return taken.pixels;
+        if (p != nullptr)
+            std::memset(p, 0, bytes);
+        return p;
     }
 
-    // clean: never written since its pages were faulted in zeroed.
-    void Give(void* pixels, size_t bytes, bool clean = false)
+    void Give(void* pixels, size_t bytes)
     {
         std::vector<Block> evicted;
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             if (bytes > kMaxBytes / 4) {
-                evicted.push_back({pixels, bytes, clean});
+                evicted.push_back({pixels, bytes});
             } else {
-                m_blocks.push_back({pixels, bytes, clean});
+                m_blocks.push_back({pixels, bytes});
                 m_total += bytes;
                 // The oldest go first.
                 while (m_total > kMaxBytes || m_blocks.size() > kMaxBlocks) {
@@ -105,57 +95,14 @@ public:
         }
         for (const Block& b : evicted)
             munmap(b.pixels, b.bytes);
-        if (!evicted.empty())
-            m_changed.notify_all();
-    }
-
-    // Keeps count clean blocks of bytes while stop stays false: the page
-    // faults of a fresh block (milliseconds on a virtual machine) are paid
-    // here, off the frame that needs the block.
-    void Keep(size_t bytes, size_t count, const std::atomic<bool>& stop)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!stop.load(std::memory_order_acquire)) {
-            const auto clean = static_cast<size_t>(std::count_if(
-                m_blocks.begin(), m_blocks.end(), [&](const Block& b) { return b.clean && b.bytes == bytes; }));
-            if (clean >= count) {
-                m_changed.wait(lock);
-                continue;
-            }
-            lock.unlock();
-            void* p = MapPixels(bytes);
-            if (p != nullptr) {
-                if (bytes >= kHugePage)
-                    madvise(p, bytes, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-                if (madvise(p, bytes, MADV_POPULATE_WRITE) != 0)
-#endif
-                    // Written zeroes fault the pages in where the advice is refused.
-                    std::memset(p, 0, bytes);
-                Give(p, bytes, true);
-            }
-            lock.lock();
-            if (p == nullptr)
-                return;
-        }
-    }
-
-    // After a keeper's stop was set: taking the lock first means the keeper
-    // is either about to read the flag or already waiting for this call.
-    void Wake()
-    {
-        { std::lock_guard<std::mutex> guard(m_mutex); }
-        m_changed.notify_all();
     }
 
 private:
     struct Block {
         void* pixels;
         size_t bytes;
-        bool clean;
     };
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::vector<Block> m_blocks;
     size_t m_total = 0;
 };
@@ -180,7 +127,6 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
         // and page-aligned, and only the pages drawn into become resident,
         // which spares start-up from clearing megabytes nobody reads.
         void* p = Spares().Take(bytes);
-        m_resident = p != nullptr;
         if (p == nullptr)
             p = MapPixels(bytes);
         if (p != nullptr) {
@@ -204,8 +150,7 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
 
 void RasterTexture::PrepareWholeWrite()
 {
-    // Spare pages are resident already.
-    if (m_mappedBytes == 0 || m_resident)
+    if (m_mappedBytes == 0)
         return;
     // Huge pages where the system lends them on request, then every page
     // at once; a kernel that refuses either advice leaves the pages to come
@@ -354,27 +299,6 @@ void RasterTexture::TakeDamage(std::vector<Rect>& out)
 {
     std::lock_guard<std::mutex> guard(m_damageMutex);
     m_damage.Take(out);
-}
-
-} // namespace Platform
-
-namespace Platform {
-
-SpareKeeper::SpareKeeper(int width, int height, int count)
-{
-    const size_t bytes = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
-    // Only pictures of mapped pages come from the spares.
-    if (bytes < RasterTexture::kMappedBytes || count <= 0)
-        return;
-    m_thread = std::thread([this, bytes, count] { Spares().Keep(bytes, static_cast<size_t>(count), m_stop); });
-}
-
-SpareKeeper::~SpareKeeper()
-{
-    m_stop.store(true, std::memory_order_release);
-    Spares().Wake();
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 } // namespace Platform

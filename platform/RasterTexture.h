@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/DamageRegion.h"
@@ -63,10 +62,6 @@ private:
 // main thread keeps drawing. Every unlock counts as a change of the picture.
 class RasterTexture {
 public:
-    // Pictures of at least this many bytes take mapped pages, kept as spares
-    // when the picture goes.
-    static constexpr size_t kMappedBytes = 256 * 1024;
-
     RasterTexture(int width, int height, PixelFormat format, uint32_t usage, Pool pool,
                   std::weak_ptr<RasterQueue> queue);
     ~RasterTexture();
@@ -138,7 +133,7 @@ private:
     Pool m_pool;
     uint32_t* m_pixels = nullptr;
     size_t m_mappedBytes = 0; // pixels from mmap, 0 when from the heap
-    bool m_resident = false;  // mapped pixels taken from the spares, every page in memory
+    static constexpr size_t kMappedBytes = 256 * 1024;
     uint64_t m_serial;
     std::atomic<uint64_t> m_changes{0};
     std::atomic<int> m_pendingUses{0};
@@ -161,21 +156,5 @@ private:
 };
 
 using TexturePtr = std::shared_ptr<RasterTexture>;
-
-// Keeps a few zeroed blocks for pictures of one size mapped and resident, on
-// a thread of its own, for as long as it lives: a screen-sized texture made
-// inside a frame (the capture a fade starts from) then takes pages already in
-// memory rather than faulting in megabytes on that frame.
-class SpareKeeper {
-public:
-    SpareKeeper(int width, int height, int count);
-    ~SpareKeeper();
-    SpareKeeper(const SpareKeeper&) = delete;
-    SpareKeeper& operator=(const SpareKeeper&) = delete;
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 } // namespace Platform

@@ -1,8 +1,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -365,46 +363,24 @@ TEST_F(RasterDeviceTest, DrawsTakeEffectAsIfRunWhenCalled)
 
 TEST_F(RasterDeviceTest, ALargeTextureMadeAfterAnotherIsFreedStartsClear)
 {
-    // Large enough for pages of their own, which a freed texture hands on;
-    // with a keeper of that size, blocks it made ahead (clean) and blocks
-    // freed textures gave back (written) come in turns.
+    // Large enough for pages of their own, which a freed texture hands on.
     constexpr int kW = 512, kH = 256;
-    for (const bool kept : {false, true}) {
-        SCOPED_TRACE(kept ? "with spares kept" : "without");
-        const std::unique_ptr<SpareKeeper> keeper = kept ? std::make_unique<SpareKeeper>(kW, kH, 2) : nullptr;
-        for (int round = 0; round < (kept ? 8 : 3); ++round) {
-            TexturePtr texture;
-            ASSERT_EQ(device->CreateTexture(kW, kH, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), GfxResult::Ok);
-            LockedRect r;
-            ASSERT_EQ(texture->LockRect(r), GfxResult::Ok);
-            int dirty = 0;
-            for (int y = 0; y < kH; ++y) {
-                auto* row =
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch);
-                for (int x = 0; x < kW; ++x) {
-                    dirty += row[x] != 0;
-                    row[x] = 0xFFFFFFFFu;
-                }
+    for (int round = 0; round < 3; ++round) {
+        TexturePtr texture;
+        ASSERT_EQ(device->CreateTexture(kW, kH, 0, PixelFormat::A8R8G8B8, Pool::Managed, texture), GfxResult::Ok);
+        LockedRect r;
+        ASSERT_EQ(texture->LockRect(r), GfxResult::Ok);
+        int dirty = 0;
+        for (int y = 0; y < kH; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch);
+            for (int x = 0; x < kW; ++x) {
+                dirty += row[x] != 0;
+                row[x] = 0xFFFFFFFFu;
             }
-            texture->UnlockRect();
-            EXPECT_EQ(dirty, 0) << "round " << round;
         }
+        texture->UnlockRect();
+        EXPECT_EQ(dirty, 0) << "round " << round;
     }
-}
-
-
-// A keeper stopped at any point of its work (waiting, mapping, handing a
-// block over) stops: a stop that slipped in before its wait hung the program.
-TEST(SpareKeeper, StopsWheneverItIsStopped)
-{
-    for (int round = 0; round < 1500; ++round) {
-        // The smallest mapped size, filled in moments.
-        SpareKeeper keeper(256, 256, 1);
-        for (int spin = 0; spin < round % 7 * 50; ++spin)
-            std::this_thread::yield();
-    }
-    // Sizes too small for mapped pages start no thread at all.
-    SpareKeeper none(16, 16, 2);
 }
 
 
