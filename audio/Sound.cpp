@@ -203,12 +203,16 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
         }
     }
 
+    // A short sound is decoded whole here and needs no decoding thread; a
+    // longer one only its head.
+    const bool whole = static_cast<uint64_t>(totalBytes) * 1000 <= static_cast<uint64_t>(m_bytesPerSecond) * kWholeMs;
+    const uint32_t prefillMs = whole ? std::numeric_limits<uint32_t>::max() : kPrefillMs;
     std::vector<char> block(kChunkBytes);
     bool finished = false;
     for (;;) {
         std::lock_guard lock(m_lock);
         finished = DecodeChunkLocked(block.data());
-        if (finished || WrittenMillisecondsLocked() > kPrefillMs)
+        if (finished || WrittenMillisecondsLocked() > prefillMs)
             break;
     }
     if (finished) {

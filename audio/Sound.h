@@ -27,8 +27,9 @@ class OggMemoryFileMediator;
 // split into an intro, played once, and a loop part that follows it without a
 // gap and then repeats.
 //
-// The first quarter second is decoded by Open on the caller's thread; a decoder
-// thread does the rest. A loop thread tidies up after the intro has handed
+// A sound of up to a second is decoded by Open on the caller's thread; of a
+// longer one Open decodes the first quarter second and a decoder thread does
+// the rest. A loop thread tidies up after the intro has handed
 // over to the loop part. The sound manager owns every sound and always takes
 // its own lock before a sound's, never after.
 class Sound {
@@ -50,9 +51,11 @@ public:
     // Decoded bytes per chunk, and how many decoding errors in a row end a
     // stream that cannot be decoded any further.
     static constexpr int kChunkBytes = 10240;
-    // Decoded by Open before the decoding thread takes over: a head start
-    // that thread (tens of times faster than playback) never loses, kept
-    // short because Open runs inside the frame of the tag that plays it.
+    // A sound of at most kWholeMs is decoded whole by Open. Of a longer one
+    // Open decodes kPrefillMs before the decoding thread takes over: a head
+    // start that thread (tens of times faster than playback) never loses,
+    // kept short because Open runs inside the frame of the tag that plays it.
+    static constexpr uint32_t kWholeMs = 1000;
     static constexpr uint32_t kPrefillMs = 250;
     static constexpr int kMaxDecodeErrors = 32;
 

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(SoundTest, FileWithoutCommentsIsOneBufferOfEveryDecodedSample)
 {
-    const std::string path = WriteOgg("plain.ogg", 2, 10000);
+    const std::string path = WriteOgg("plain.ogg", 2, 30000);
     const auto reference = AudioTest::DecodeAll(path);
     Sound sound(Audio::Se);
     ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
@@ -65,14 +65,14 @@ TEST_F(SoundTest, FileWithoutCommentsIsOneBufferOfEveryDecodedSample)
     EXPECT_FALSE(sound.HasLoopPart());
     // Sized from the sample count, not the rounded duration: nothing is cut.
     EXPECT_EQ(sound.GetCurrentBufferSize(), reference.size() * 2);
-    EXPECT_NEAR(sound.GetLength(), 10000 * 1000.0 / kRate, 1.0);
-    // A file shorter than the quarter second Open decodes is decoded at once.
+    EXPECT_NEAR(sound.GetLength(), 30000 * 1000.0 / kRate, 1.0);
+    // A file shorter than a second is decoded at once.
     EXPECT_FALSE(sound.HasDecoderThread());
     EXPECT_FALSE(sound.HasLoopThread());
 
     sound.Play(false);
     EXPECT_FALSE(sound.IsStopped());
-    const auto out = Render(10000 + 100);
+    const auto out = Render(30000 + 100);
     for (size_t i = 0; i < reference.size(); ++i)
         ASSERT_EQ(out[i], reference[i]) << i;
     EXPECT_TRUE(sound.IsStopped());
