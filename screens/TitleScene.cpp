@@ -96,8 +96,12 @@ void TitleScene::Initialize()
         button->SetEventHandler(Controls::Click, Controls::Bind<TitleScene>(this, &TitleScene::OnButtonClicked));
     }
     GetLayout().alpha = 0;
-    m_initialized = true;
-    StartBackgroundMovie();
+    // A new title is shown before it is made, in the same frame: the movie
+    // its activation opened is not opened a second time.
+    if (m_movie.IsOpen())
+        StartIntro();
+    else
+        StartBackgroundMovie();
 }
 
 void TitleScene::Finalize()
@@ -175,14 +179,14 @@ void TitleScene::PlaySystemVoice(int type)
 
 void TitleScene::StartBackgroundMovie()
 {
-    // A new title is shown (the movie opened) and then initialised in the
-    // same frame: its movie is opened once and starts from there.
-    if (!m_movieJustOpened) {
-        m_movie.Close();
-        if (!m_movie.Open(MovieName))
-            Debug::DebugManager::Log("TitleScene: no background movie; the menu follows\n");
-    }
-    m_movieJustOpened = !m_initialized;
+    m_movie.Close();
+    if (!m_movie.Open(MovieName))
+        Debug::DebugManager::Log("TitleScene: no background movie; the menu follows\n");
+    StartIntro();
+}
+
+void TitleScene::StartIntro()
+{
     m_phase = Intro;
     GetLayout().alpha = 0;
     m_movie.Run();

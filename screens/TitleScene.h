@@ -54,6 +54,8 @@ private:
     void ResetRun();
     // The system variables, once after each activation.
     void StoreSystemVariables();
+    // The intro plays from the start of the open movie, the menu hidden.
+    void StartIntro();
     // The intro is skipped: the menu shows and the movie stops.
     void SkipIntro();
     void UpdateMenu();
@@ -63,9 +65,6 @@ private:
     int m_phase = Menu;
     uint32_t m_phaseStart = 0;
     ScreenMovie m_movie;
-    bool m_initialized = false;
-    // Opened by an activation that came before initialisation.
-    bool m_movieJustOpened = false;
     bool m_systemVariablesPending = false;
     // The idle period (its start) whose movie was opened ahead.
     std::optional<uint32_t> m_idlePreparedFor;
