@@ -186,13 +186,13 @@ TEST(TitleScene, TheIdleMenuPlaysTheOpeningMovie)
     ASSERT_TRUE(rig.Ok());
     Scenes::TitleScene* title = OpenMenu(rig);
     ASSERT_NE(title, nullptr);
+    Platform::MoviePrefetch& movies = *Drawing::DirectXGraphics::GetInstance()->GetMoviePrefetch();
+    const size_t before = movies.OpenCount();
     rig.Advance(Scenes::TitleScene::IdleMs - 4 * ScreenRig::kFrameMs);
     rig.Click(10, 10);
     rig.Frame(2);
     EXPECT_EQ(rig.Current(), title);
-    Platform::MoviePrefetch& movies = *Drawing::DirectXGraphics::GetInstance()->GetMoviePrefetch();
-    const size_t before = movies.OpenCount();
-    // Already named: the worker gets to it.
+    // Named by now: the worker gets to it.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (movies.OpenCount() == before && std::chrono::steady_clock::now() < end)
         std::this_thread::yield();
