@@ -13,7 +13,7 @@ namespace Scenes {
 bool ScreenMovie::Open(const std::string& name)
 {
     Close();
-    const std::string path = ResourcePath(static_cast<int>(IO::FolderKind::Movie), name + ".dat");
+    const std::string path = MovieFilePath(name);
     if (path.empty()) {
         Debug::DebugManager::Log("ムービーファイルの読み込みに失敗しました。(" + name + ".dat)\n");
         return false;

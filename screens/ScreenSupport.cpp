@@ -44,9 +44,14 @@ void PrepareMovie(const std::string& name)
     Platform::MoviePrefetch* movies = graphics != nullptr ? graphics->GetMoviePrefetch() : nullptr;
     if (movies == nullptr || name.empty())
         return;
-    const std::string path = ResourcePath(static_cast<int>(IO::FolderKind::Movie), name + ".dat");
+    const std::string path = MovieFilePath(name);
     if (!path.empty())
         movies->Prepare(path);
+}
+
+std::string MovieFilePath(const std::string& name)
+{
+    return ResourcePath(static_cast<int>(IO::FolderKind::Movie), name + ".dat");
 }
 
 std::string NumberedName(const char* format, int number)

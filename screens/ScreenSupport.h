@@ -34,6 +34,10 @@ bool TakeInput();
 // looked for at, so the opener's own error names it.
 std::string ResourcePath(int folderKind, const std::string& name);
 
+// The file of the movie "name": "<name>.dat" of the movie folder, resolved
+// as ResourcePath resolves it.
+std::string MovieFilePath(const std::string& name);
+
 // Has "<name>.dat" of the movie folder opened ahead, its first frame decoded,
 // for the screen that plays it next: a screen calls it while it is shown for
 // a while (a notice, a movie, an idle menu) before the movie screen comes.

@@ -457,13 +457,10 @@ TEST_F(MovieTest, DemoMoviesOpenWithTheirSizesAndSound)
     EXPECT_FALSE(sparkle.HasAudio());
 }
 
-// Spins (no sleep) until the prefetch's worker has begun opening count files.
+// Until the prefetch's worker has begun opening count files.
 void WaitForOpens(const Platform::MoviePrefetch& prefetch, size_t count)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (prefetch.OpenCount() < count && std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
-    ASSERT_GE(prefetch.OpenCount(), count);
+    ASSERT_TRUE(Testing::SpinUntil([&] { return prefetch.OpenCount() >= count; }));
 }
 
 TEST_F(MovieTest, AMovieOpenedAheadIsOpenedOnceAndPlaysAsIfOpenedThen)

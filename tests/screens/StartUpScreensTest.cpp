@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "data/FileManager.h"
 #include "data/SystemVariableManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
@@ -27,19 +24,12 @@ Testing::Picture Screen()
 }
 
 // The engine's movies opened ahead, once its worker began opening at least
-// count files (spun for, never slept).
+// count files.
 Platform::MoviePrefetch& MoviesOpenedAhead(size_t count)
 {
     Platform::MoviePrefetch& movies = *Drawing::DirectXGraphics::GetInstance()->GetMoviePrefetch();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (movies.OpenCount() < count && std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
+    Testing::SpinUntil([&] { return movies.OpenCount() >= count; });
     return movies;
-}
-
-std::string MoviePath(const std::string& name)
-{
-    return Scenes::ResourcePath(static_cast<int>(IO::FolderKind::Movie), name + ".dat");
 }
 
 int Red(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
@@ -107,13 +97,13 @@ TEST(StartUpScreens, TheChainRunsFromTheLogoToTheTitle)
     rig.Frame();
     ASSERT_TRUE(movie->Movie().IsOpen());
     EXPECT_EQ(movie->Movie().Renderer().Player().GetVolume(), Scenes::MovieScene::Volume);
-    EXPECT_EQ(movies.Take(MoviePath("opening")), nullptr) << "the movie scene took it";
+    EXPECT_EQ(movies.Take(Scenes::MovieFilePath("opening")), nullptr) << "the movie scene took it";
     ASSERT_EQ(MoviesOpenedAhead(2).OpenCount(), 2u);
     ScreenRig::EndMovie(movie->Movie().Renderer().Player());
     rig.Frame();
     ASSERT_EQ(rig.CurrentName(), "title");
     EXPECT_TRUE(rig.CurrentAs<Scenes::TitleScene>()->Movie().IsOpen());
-    EXPECT_EQ(movies.Take(MoviePath("Title")), nullptr) << "the title took it";
+    EXPECT_EQ(movies.Take(Scenes::MovieFilePath("Title")), nullptr) << "the title took it";
     EXPECT_EQ(movies.OpenCount(), 2u);
 }
 

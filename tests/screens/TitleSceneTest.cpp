@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "audio/SoundManager.h"
 #include "controls/Button.h"
 #include "data/DataBaseManager.h"
-#include "data/FileManager.h"
 #include "data/PlayData.h"
 #include "data/SaveManager.h"
 #include "data/Preference.h"
@@ -193,9 +190,7 @@ TEST(TitleScene, TheIdleMenuPlaysTheOpeningMovie)
     rig.Frame(2);
     EXPECT_EQ(rig.Current(), title);
     // Named by now: the worker gets to it.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (movies.OpenCount() == before && std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
+    Testing::SpinUntil([&] { return movies.OpenCount() > before; });
     ASSERT_EQ(movies.OpenCount(), before + 1);
     rig.Frame(3);
     ASSERT_EQ(rig.CurrentName(), "movie");
@@ -203,7 +198,7 @@ TEST(TitleScene, TheIdleMenuPlaysTheOpeningMovie)
     EXPECT_EQ(movie->GetMovieName(), "opening");
     rig.Frame();
     ASSERT_TRUE(movie->Movie().IsOpen());
-    EXPECT_EQ(movies.Take(Scenes::ResourcePath(static_cast<int>(IO::FolderKind::Movie), "opening.dat")), nullptr)
+    EXPECT_EQ(movies.Take(Scenes::MovieFilePath("opening")), nullptr)
         << "the movie scene took it";
     ScreenRig::EndMovie(movie->Movie().Renderer().Player());
     rig.Frame();

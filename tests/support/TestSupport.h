@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "data/ByteBuffer.h"
@@ -17,6 +19,18 @@ class SoundManager;
 }
 
 namespace Testing {
+
+// Spins, yielding and never sleeping, until done() holds or ten seconds
+// pass; answers done(), for the test to assert on. For a worker thread's
+// progress.
+template <class Done>
+bool SpinUntil(Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    return done();
+}
 
 // A fresh folder below the system temporary folder, removed with everything in
 // it when the object goes out of scope.
