@@ -91,17 +91,28 @@ bool CChildView::StartUp(CMainFrame* frame)
     if (!m_sceneManager->CanSave()) {
         // A game that cannot save must not let the player play on as if it
         // could: the error box, then a clean end. A save database that is
-        // there but damaged is named, with what to do; anything else is the
-        // settings error box for the save folder.
+        // there but damaged is named, with what to do; a save folder that
+        // cannot be made or written is named with the system's reason; only
+        // save folder names the settings give and the engine refuses are the
+        // settings error box.
         const IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
         const std::string damaged = databases != nullptr ? databases->GetSaveOpenErrorMessage() : std::string();
+        std::string folder = m_fileManager->GetPath(IO::FolderKind::SaveData);
         if (!damaged.empty()) {
             Setting::SettingManager::ShowErrorBox(damaged);
+        } else if (m_fileManager->WereSaveFolderNamesRefused()) {
+            Setting::SettingManager::ShowSaveFolderError(m_fileManager->DescribeSaveFolder());
         } else {
-            std::string folder = m_fileManager->GetPath(IO::FolderKind::SaveData);
+            std::string reason = m_fileManager->GetSaveFolderError();
+            if (reason.empty() && databases != nullptr)
+                reason = databases->GetSaveFolderError();
+            if (reason.empty())
+                reason = "the save database cannot be written";
             if (folder.empty())
                 folder = m_fileManager->DescribeSaveFolder();
-            Setting::SettingManager::ShowSaveFolderError(folder);
+            Setting::SettingManager::ShowErrorBox(
+                "セーブフォルダに書き込めません。フォルダを確認してから再度起動してください。\nSave Folder:" + folder +
+                "\nError Message:" + reason);
         }
         ShutDown();
         return false;

@@ -1,6 +1,8 @@
 #include "data/DataBaseManager.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <unistd.h>
@@ -41,22 +43,26 @@ bool LooksLikeDataBase(const std::string& bytes)
 }
 
 // Runs SQLite's quick structural check and logs the first problem found; a
-// truncated or damaged file is then named at start-up. The engine carries on
-// with what can still be read.
-void CheckIntegrity(const SQLite::Connection& connection, const char* role)
+// truncated or damaged file is then named at start-up. Returns SQLite's
+// reason, empty when the file passed.
+std::string CheckIntegrity(const SQLite::Connection& connection, const char* role)
 {
+    std::string problem;
     auto statement = connection.Prepare("PRAGMA quick_check(1);");
     if (statement == nullptr) {
-        Debug::DebugManager::LogF("%s db check error: %s", role, connection.GetErrorMessage().c_str());
-        return;
-    }
-    if (statement->Step()) {
+        problem = connection.GetErrorMessage();
+    } else if (statement->Step()) {
         const std::string result = statement->GetColumnText(0);
         if (result != "ok")
-            Debug::DebugManager::LogF("%s db check error: %s", role, result.c_str());
+            problem = result;
     } else if (statement->HasFailed()) {
-        Debug::DebugManager::LogF("%s db check error: %s", role, connection.GetErrorMessage().c_str());
+        problem = connection.GetErrorMessage();
+    } else {
+        problem = "no answer to the integrity check";
     }
+    if (!problem.empty())
+        Debug::DebugManager::LogF("%s db check error: %s", role, problem.c_str());
+    return problem;
 }
 
 } // namespace
@@ -118,8 +124,16 @@ void DataBaseManager::OpenSaveDataBase()
 {
     m_saveCreated = false;
     m_saveOpenError.clear();
+    m_saveFolderError.clear();
     if (m_config.saveFolder.empty()) {
         Debug::DebugManager::Log("open save db error");
+        return;
+    }
+    // SQLite writes its journal beside the file: a folder the player cannot
+    // write loses every save, even when the file itself could be written.
+    if (access(m_config.saveFolder.c_str(), W_OK | X_OK) != 0) {
+        m_saveFolderError = std::strerror(errno);
+        Debug::DebugManager::LogF("open save db error(%s): %s", m_config.saveFolder.c_str(), m_saveFolderError.c_str());
         return;
     }
     const std::string path = GetSaveDataBasePath();
@@ -133,7 +147,17 @@ void DataBaseManager::OpenSaveDataBase()
             m_saveOpenError = m_save.GetOpenError().empty() ? std::string("unknown error") : m_save.GetOpenError();
         return;
     }
-    CheckIntegrity(m_save, "save");
+    // A file damaged inside is the player's as much as one with a broken
+    // header: any write (a save, the system data, the shutdown's stores)
+    // could spread the damage over what can still be read. It is closed at
+    // once, so nothing writes to it, and named to the player.
+    const std::string problem = CheckIntegrity(m_save, "save");
+    if (!problem.empty()) {
+        m_save.Close();
+        Debug::DebugManager::LogF("open save db error(%s): %s", path.c_str(), problem.c_str());
+        m_saveOpenError = problem;
+        return;
+    }
     CheckTables(m_save, "save", kSaveTables, std::size(kSaveTables));
 }
 
@@ -191,6 +215,7 @@ bool DataBaseManager::CreateSaveDataBase(const std::string& path)
     case Platform::PublishResult::Failed:
         break;
     }
+    m_saveFolderError = error;
     Debug::DebugManager::LogF("create save db error(%s): %s", path.c_str(), error.c_str());
     return false;
 }

@@ -50,12 +50,16 @@ public:
     void OpenHistoryDataBase();
 
     // SQLite's reason why the player's save database, a file that is there,
-    // could not be opened or read; empty when it opened. The file is then
-    // left closed, and so never written.
+    // could not be opened or read or failed SQLite's quick check; empty when
+    // it opened whole. The file is then left closed, and so never written.
     const std::string& GetSaveOpenError() const { return m_saveOpenError; }
     // What the player is told of that file: its full path, the reason, and
     // that moving it aside lets the game start again. Empty when it opened.
     std::string GetSaveOpenErrorMessage() const;
+    // Why the save folder could not take the save database (it cannot be
+    // written, or the first save database could not be made in it); empty
+    // when it could.
+    const std::string& GetSaveFolderError() const { return m_saveFolderError; }
 
     // Publishes the save template at path on the first run: written to a
     // temporary file in the same folder, synced, then linked into place
@@ -81,6 +85,7 @@ private:
     SQLite::Connection m_history;
     bool m_saveCreated = false;
     std::string m_saveOpenError;
+    std::string m_saveFolderError;
 };
 
 } // namespace IO

@@ -1,5 +1,8 @@
 #include "data/FileManager.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <charconv>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -116,13 +119,17 @@ bool FileManager::CurrentSaveNames(SaveFolderNames& names) const
 
 std::string FileManager::SaveFolder() const
 {
+    m_saveFolderError.clear();
+    m_saveFolderNamesRefused = false;
     SaveFolderNames names;
     if (!CurrentSaveNames(names)) {
+        m_saveFolderNamesRefused = true;
         Debug::DebugManager::Log("FileManager: save folder names are not set.\n");
         return {};
     }
     if (!IsUsableFolderName(names.companyName) || !IsUsableFolderName(names.productName) ||
         (!names.diskName.empty() && !IsUsableFolderName(names.diskName))) {
+        m_saveFolderNamesRefused = true;
         Debug::DebugManager::Log("FileManager: save folder name refused.\n");
         return {};
     }
@@ -134,6 +141,7 @@ std::string FileManager::SaveFolder() const
     // the saves. Only the player can read what is created.
     const std::string data = Platform::UserDataFolder();
     if (data.empty()) {
+        m_saveFolderError = "no home folder (neither XDG_DATA_HOME nor HOME is set)";
         Debug::DebugManager::Log("FileManager: no home folder for the save folder.\n");
         return {};
     }
@@ -151,12 +159,15 @@ std::string FileManager::SaveFolder() const
         case Platform::OwnFolderResult::Ok:
             continue;
         case Platform::OwnFolderResult::Failed:
+            m_saveFolderError = std::string(std::strerror(errno)) + " (" + path + ")";
             Debug::DebugManager::LogF("FileManager: create folder failed.(%s)\n", path.c_str());
             return {};
         case Platform::OwnFolderResult::NotAFolder:
+            m_saveFolderError = "not a folder (" + path + ")";
             Debug::DebugManager::LogF("FileManager: save folder level is not a folder.(%s)\n", path.c_str());
             return {};
         case Platform::OwnFolderResult::NotOwned:
+            m_saveFolderError = "belongs to another user (" + path + ")";
             Debug::DebugManager::LogF("FileManager: save folder level belongs to another user.(%s)\n", path.c_str());
             return {};
         }

@@ -98,6 +98,11 @@ public:
     // folder could not be used: nothing is checked or created. Empty when
     // the names are not known.
     std::string DescribeSaveFolder() const;
+    // Why the last look-up of the save folder gave none: the level that
+    // could not be made or used, and the system's reason. Empty when it was
+    // found, or when the settings gave no usable names (then true below).
+    const std::string& GetSaveFolderError() const { return m_saveFolderError; }
+    bool WereSaveFolderNamesRefused() const { return m_saveFolderNamesRefused; }
 
 private:
     std::string SaveFolder() const;
@@ -107,6 +112,8 @@ private:
 
     std::string m_baseFolder;
     std::optional<SaveFolderNames> m_saveNames;
+    mutable std::string m_saveFolderError;
+    mutable bool m_saveFolderNamesRefused = false;
     std::unique_ptr<FolderIndex> m_folderIndex;
 };
 

@@ -99,10 +99,23 @@ bool Preference::Deserialize(SQLite::Connection& save)
         Debug::DebugManager::LogF("lastquicksaveid %d out of range, reset to 0", lastquicksaveid);
         lastquicksaveid = 0;
     }
-    // The steps index the volume table; a damaged row must not read past it.
-    bgmvolume = std::clamp(bgmvolume, 0, 6);
-    sevolume = std::clamp(sevolume, 0, 6);
-    voicevolume = std::clamp(voicevolume, 0, 6);
+    // The steps index the volume table and choose one button of the settings
+    // screen each; a damaged or edited row must neither read past the table
+    // nor be kept and written back as it was. Clamped, and logged by name.
+    const struct {
+        const char* name;
+        int* field;
+        int high;
+    } steps[] = {{"messagespeed", &messagespeed, 3}, {"automodespeed", &automodespeed, 2},
+                 {"bgmvolume", &bgmvolume, 6},       {"sevolume", &sevolume, 6},
+                 {"voicevolume", &voicevolume, 6}};
+    for (const auto& step : steps) {
+        const int clamped = std::clamp(*step.field, 0, step.high);
+        if (clamped != *step.field)
+            Debug::DebugManager::LogF("systemdata %s %d out of range (0..%d), clamped to %d", step.name, *step.field,
+                                      step.high, clamped);
+        *step.field = clamped;
+    }
     m_loaded = true;
     return true;
 }

@@ -37,8 +37,10 @@ public:
     void ApplyVolumes();
 
     // "systemdata" row 0. Serialize is an UPDATE: when no row changed (the row
-    // is missing) it logs and returns false. Deserialize clamps the volume
-    // steps to 0..6 and returns false when nothing could be read.
+    // is missing) it logs and returns false. Deserialize clamps the message
+    // speed to 0..3, the auto speed to 0..2 and the volume steps to 0..6,
+    // logging each value it changes, and returns false when nothing could be
+    // read.
     bool Serialize(SQLite::Connection& save);
     bool Deserialize(SQLite::Connection& save);
     bool SerializeCharacterVoices(SQLite::Connection& save);

@@ -1,8 +1,11 @@
 #include "data/SettingManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <sstream>
+#include <istream>
+#include <streambuf>
+#include <string_view>
 
 #include "data/FileManager.h"
 #include "data/InvertedStorage.h"
@@ -49,6 +52,93 @@ std::filesystem::path SettingsFile(const std::filesystem::path& folder, const ch
     return path;
 }
 
+// The range in which a number from the file can be used: outside it a value
+// would make a window or a picture the machine cannot allocate, or none at
+// all, and the game would crash or show nothing.
+constexpr int kMinGameSide = 16;
+constexpr int kMaxGameSide = 4096;
+constexpr int kDefaultGameWidth = 1024;
+constexpr int kDefaultGameHeight = 576;
+constexpr int kMaxThumbnailSide = 4096;
+constexpr int kMaxFontSize = 512;
+
+bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+void LogReplaced(const std::string& name, int value, int low, int high, const std::string& replacement)
+{
+    Debug::DebugManager::LogF("Setting: %s %d is out of range (%d..%d); using %s.\n", name.c_str(), value, low, high,
+                              replacement.c_str());
+}
+
+// A size replaced whole by its default, so that the two sides keep their
+// proportion.
+void CheckSize(SettingSize& size, const std::string& name, int low, int high, SettingSize fallback)
+{
+    const bool widthOk = InRange(size.Width, low, high);
+    const bool heightOk = InRange(size.Height, low, high);
+    if (widthOk && heightOk)
+        return;
+    const std::string replacement = std::to_string(fallback.Width) + " x " + std::to_string(fallback.Height);
+    if (!widthOk)
+        LogReplaced(name + "/Width", size.Width, low, high, replacement);
+    if (!heightOk)
+        LogReplaced(name + "/Height", size.Height, low, high, replacement);
+    size = fallback;
+}
+
+void CheckFont(SettingFont& font, const std::string& name)
+{
+    if (InRange(font.Size, 1, kMaxFontSize))
+        return;
+    const int clamped = std::clamp(font.Size, 1, kMaxFontSize);
+    LogReplaced(name + "/Size", font.Size, 1, kMaxFontSize, std::to_string(clamped));
+    font.Size = clamped;
+}
+
+// The file's bytes as a stream that remembers how far the reader got: the
+// XML reader names no position of its own, and the player needs one to mend
+// the file.
+class TrackedBuffer : public std::streambuf {
+public:
+    explicit TrackedBuffer(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
+    size_t Consumed() const { return static_cast<size_t>(gptr() - eback()); }
+};
+
+// Line and column (both from 1, in bytes) of the byte at offset.
+std::string Position(const std::string& bytes, size_t offset)
+{
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// What the player reads of a failed read: the reader's own text without the
+// system's error text it appends to a stream error (it names no system error
+// here: "Success"), and where in the file the reader stopped.
+std::string DescribeFailure(const std::string& what, int code, const std::string& bytes, size_t consumed,
+                            const std::string& readError)
+{
+    std::string text = what;
+    static constexpr std::string_view kNoSystemError = "-Success";
+    if (text.size() >= kNoSystemError.size() &&
+        text.compare(text.size() - kNoSystemError.size(), kNoSystemError.size(), kNoSystemError) == 0)
+        text.erase(text.size() - kNoSystemError.size());
+    if (!readError.empty())
+        return text + ": the file cannot be read (" + readError + ")";
+    if (bytes.empty())
+        return text + ": the file is empty";
+    if (code == boost::archive::archive_exception::input_stream_error && consumed >= bytes.size())
+        return text + ": the file ends before the settings do, at " + Position(bytes, bytes.size());
+    return text + " (near " + Position(bytes, consumed) + ")";
+}
+
 } // namespace
 
 SettingManager::SettingManager() = default;
@@ -92,6 +182,8 @@ bool SettingManager::Load(const std::filesystem::path& folder)
     if (!Platform::ReadWholeFile(path.string(), bytes, readError)) {
         Debug::DebugManager::LogF("Setting: cannot read %s\n", path.c_str());
         bytes.clear(); // the archive then reports the unreadable stream
+        if (readError.empty())
+            readError = "unknown error";
     }
     if (useInverted)
         IO::InvertBytes(bytes);
@@ -99,8 +191,9 @@ bool SettingManager::Load(const std::filesystem::path& folder)
     // The library adds the text of errno to a stream error; a value left
     // over from earlier calls would only mislead whoever reads the box.
     errno = 0;
+    TrackedBuffer buffer(bytes);
     try {
-        std::istringstream stream(bytes);
+        std::istream stream(&buffer);
         boost::archive::xml_iarchive archive(stream, 0);
         using boost::serialization::make_nvp;
         archive >> make_nvp("System", System);
@@ -118,16 +211,49 @@ bool SettingManager::Load(const std::filesystem::path& folder)
         archive >> make_nvp("Config", Config);
         archive >> make_nvp("TextEdit", TextEdit);
     } catch (const boost::archive::archive_exception& e) {
-        m_loadError = SettingLoadError{true, e.what(), static_cast<int>(e.code)};
+        m_loadError = SettingLoadError{true,
+                                       DescribeFailure(e.what(), static_cast<int>(e.code), bytes,
+                                                       buffer.Consumed(), readError),
+                                       static_cast<int>(e.code), path.string()};
     } catch (const std::exception& e) {
-        m_loadError = SettingLoadError{false, e.what(), 0};
+        m_loadError = SettingLoadError{false, e.what(), 0, path.string()};
     }
     if (m_loadError) {
         Debug::DebugManager::LogF("Setting: %s: %s (code %d)\n", path.c_str(), m_loadError->text.c_str(),
                                   m_loadError->code);
         return false;
     }
+    CheckRanges();
     return true;
+}
+
+void SettingManager::CheckRanges()
+{
+    CheckSize(System.Window.Size, "System/Window/Size", kMinGameSide, kMaxGameSide,
+              {kDefaultGameWidth, kDefaultGameHeight});
+    // The save screens' pictures: an eighth of the game's side by default.
+    CheckSize(System.Save.ThumnailSize, "System/Save/ThumnailSize", 1, kMaxThumbnailSide,
+              {std::max(1, System.Window.Size.Width / 8), std::max(1, System.Window.Size.Height / 8)});
+    CheckSize(TextEdit.BaseSize, "TextEdit/BaseSize", 0, kMaxGameSide, {0, 0});
+    CheckFont(System.DefaultFont, "System/DefaultFont");
+    CheckFont(Select.Font, "Select/Font");
+    CheckFont(Tips.WordFont, "Tips/WordFont");
+    CheckFont(Tips.ExplainFont, "Tips/ExplainFont");
+    CheckFont(Dialog.Font, "Dialog/Font");
+    for (size_t i = 0; i < TextBox.TextBox.size(); ++i) {
+        const std::string item = "TextBox/TextBox/item[" + std::to_string(i) + "]";
+        CheckFont(TextBox.TextBox[i].Font, item + "/Font");
+        CheckFont(TextBox.TextBox[i].NameFont, item + "/NameFont");
+    }
+    CheckFont(Place.Font, "Place/Font");
+    CheckFont(History.NameFont, "History/NameFont");
+    CheckFont(History.WordFont, "History/WordFont");
+    CheckFont(Special.MemoryNameFont, "Special/MemoryNameFont");
+    CheckFont(Special.MemoryExplainFont, "Special/MemoryExplainFont");
+    CheckFont(Special.VoiceInformationFont, "Special/VoiceInformationFont");
+    CheckFont(Special.VoiceItemFont, "Special/VoiceItemFont");
+    CheckFont(Config.ExplainFont, "Config/ExplainFont");
+    CheckFont(TextEdit.Font, "TextEdit/Font");
 }
 
 bool SettingManager::LoadAtStartUp()
@@ -156,14 +282,15 @@ std::string SettingManager::GetLoadErrorMessage() const
 {
     if (!m_loadError)
         return {};
+    const std::string file = "\nFile:" + m_loadError->file;
     if (!m_loadError->fromArchive)
-        return kErrorText;
+        return kErrorText + file;
     std::string text = kErrorText;
     text += "\nError Message:";
     text += m_loadError->text;
     text += "\nError Code:";
     text += std::to_string(m_loadError->code);
-    return text;
+    return text + file;
 }
 
 } // namespace Setting

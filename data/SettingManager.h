@@ -15,8 +15,12 @@ struct SettingLoadError {
     // are then shown to the player. False for any other failure, shown with
     // the general message alone.
     bool fromArchive = false;
+    // The reader's text, with what is wrong with the file and where (line
+    // and column) the reader stopped.
     std::string text;
     int code = 0;
+    // The settings file that was read.
+    std::string file;
 };
 
 // The game's fixed configuration, read once during start-up from the settings
@@ -47,6 +51,12 @@ public:
     // Any other start-up error box, under the same caption.
     static void ShowErrorBox(const std::string& text);
     static std::string SaveFolderErrorMessage(const std::string& folder);
+
+    // Called by a successful Load: every size and font size the game's
+    // drawing allocates from is brought into a usable range; a value outside
+    // it is logged with its element's name and replaced by the default
+    // (sizes) or clamped (font sizes). The frame rate is the pacer's.
+    void CheckRanges();
 
     const std::optional<SettingLoadError>& GetLoadError() const { return m_loadError; }
     // The error box's text for the last failure (empty when the read succeeded).

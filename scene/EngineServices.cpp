@@ -416,7 +416,20 @@ bool EngineServices::CreateEventGraphics(SceneManager&)
 bool EngineServices::CreateFirstScene(SceneManager& manager)
 {
     const Setting::SettingManager* settings = Settings();
-    const std::string name = settings != nullptr ? settings->System.StartSceneName : std::string();
+    std::string name = settings != nullptr ? settings->System.StartSceneName : std::string();
+    // A name no scene answers to would leave a black window that takes no
+    // input: the game starts as shipped games do, with the start-up chain
+    // (or the title when the chain is missing), and says why.
+    if (!manager.HasScene(name)) {
+        for (const char* fallback : {"LogoScene", "TitleScene"}) {
+            if (!manager.HasScene(fallback))
+                continue;
+            Debug::DebugManager::LogF("Setting: System/StartSceneName \"%s\" names no scene; starting %s.\n",
+                                      name.c_str(), fallback);
+            name = fallback;
+            break;
+        }
+    }
     // Current directly: no OnActivate, no snapshot; the first update
     // initialises it.
     manager.SetCurrentScene(manager.CreateScene(name));

@@ -34,6 +34,11 @@ public:
     void DrawScene() override { ++g_draws; }
 };
 
+// A start scene that is registered but makes no scene: start-up goes on
+// with none (an unknown name would start the start-up chain instead).
+const Utility::FactoryRegistrar<Scenes::Scene> g_childViewNoScene("SceneThatIsNotMade",
+                                                         []() -> Scenes::Scene* { return nullptr; });
+
 struct ClockGuard {
     ClockGuard() { Platform::SetClockSource(&Testing::ManualClock::Read); }
     ~ClockGuard() { Platform::SetClockSource(nullptr); }
@@ -46,12 +51,11 @@ TEST(ChildView, StartsTheCoreServicesAndShutsThemDownInOrder)
     ClockGuard clock;
     Testing::TempDir game;
     CChildView view;
-    view.SetGameFolder(Testing::GameStartingAt(game.Path(), "DemoScene").string());
+    view.SetGameFolder(Testing::GameStartingAt(game.Path(), "SceneThatIsNotMade").string());
     ASSERT_TRUE(view.StartUp(nullptr));
     EXPECT_NE(Setting::SettingManager::GetInstance(), nullptr);
     EXPECT_NE(Input::InputManager::GetInstance(), nullptr);
     ASSERT_NE(Scenes::SceneManager::GetInstance(), nullptr);
-    // The demo's start scene lives in the program, not in the engine.
     EXPECT_EQ(view.GetSceneManager()->GetCurrentScene(), nullptr);
     EXPECT_NEAR(view.GetPacer().GetInterval(),
                 1000.0f / Setting::SettingManager::GetInstance()->System.GameFps, 0.01f);

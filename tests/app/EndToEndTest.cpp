@@ -26,8 +26,11 @@ using namespace std::chrono_literals;
 class Program {
 public:
     // With a `display`, the program draws on that X server instead.
+    // Each of `extra` ("NAME=value") replaces what the test's own
+    // environment or the lines above would give.
     Program(const Testing::TempDir& home, const std::string& frames,
-            const std::filesystem::path& program = Testing::GameDir() / "quorvane", const std::string& display = "")
+            const std::filesystem::path& program = Testing::GameDir() / "quorvane", const std::string& display = "",
+            const std::vector<std::string>& extra = {})
     {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
@@ -45,6 +48,11 @@ public:
         env.push_back("XDG_RUNTIME_DIR=" + home.Str());
         if (!frames.empty())
             env.push_back("QUORVANE_TEST_FRAMES=" + frames);
+        for (const std::string& entry : extra) {
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+            env.push_back(entry);
+        }
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -147,7 +155,7 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
         // scene's music not yet heard.
         SQLite::Connection file;
         ASSERT_TRUE(file.Open(save.string()));
-        ASSERT_TRUE(file.Execute("UPDATE systemdata SET messagespeed = 5, lastquicksaveid = 105;"
+        ASSERT_TRUE(file.Execute("UPDATE systemdata SET messagespeed = 3, lastquicksaveid = 105;"
                                  "UPDATE charactervoicedata SET play = 0 WHERE name = '澪';"
                                  "DELETE FROM alreadyreaddata WHERE scriptfile = 'demo_01' AND scriptline = 17;"
                                  "INSERT INTO alreadyreaddata VALUES ('demo_01', 17, 1);"
@@ -167,7 +175,7 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
     }
     ASSERT_EQ(second.Wait(60s), 0) << second.ErrorOutput();
 
-    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT messagespeed FROM systemdata WHERE id = 0"), 5);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT messagespeed FROM systemdata WHERE id = 0"), 3);
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT lastquicksaveid FROM systemdata WHERE id = 0"), 0);
     EXPECT_EQ(Testing::DumpFile(save, "SELECT id FROM playdata ORDER BY id"), "3|\n");
     EXPECT_EQ(Testing::DumpFile(save, "SELECT playdata_id FROM playvariable ORDER BY 1"), "3|\n");
@@ -217,38 +225,143 @@ TEST(EndToEnd, AWindowDestroyedFromOutsideEndsThroughTheShutdown)
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT lastquicksaveid FROM systemdata WHERE id = 0"), 0);
 }
 
-// A game that cannot keep saves says so and ends with a failure status.
-TEST(EndToEnd, NoUsableSaveFolderShowsTheSettingsErrorAndFails)
+// A game that cannot keep saves says so, naming the folder and the system's
+// reason, and ends with a failure status. The settings are not blamed: the
+// folder is the problem. (Both conditions hold for root.)
+TEST(EndToEnd, NoUsableSaveFolderIsNamedWithItsReasonAndFails)
 {
-    Testing::TempDir home;
-    // A file where the company's folder belongs: the condition holds for root.
-    home.Write("data/QuorvaneProject", "not a folder");
-    Program program(home, "100000");
-    ASSERT_TRUE(program.Started());
-    EXPECT_EQ(program.Wait(60s), 1);
-    const std::string told = program.ErrorOutput();
-    EXPECT_NE(told.find("設定ファイルが不正です。"), std::string::npos) << told;
-    EXPECT_NE(told.find("Save Folder:" + home.Str() + "/data/QuorvaneProject/QuorvaneDemo/1.0/"), std::string::npos)
-        << told;
+    const struct {
+        const char* name;
+        const char* dataHome; // null: the test's own
+        const char* folder;   // the folder named, below the data home
+        const char* reason;
+    } cases[] = {
+        // A file where the company's folder belongs.
+        {"a file in its place", nullptr, "/QuorvaneProject/QuorvaneDemo/1.0/", "not a folder"},
+        // A file system that takes no new folder.
+        {"unwritable", "/sys", "/QuorvaneProject/QuorvaneDemo/1.0/", "/sys/QuorvaneProject/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TempDir home;
+        home.Write("data/QuorvaneProject", "not a folder");
+        const std::string dataHome = c.dataHome != nullptr ? c.dataHome : home.Str() + "/data";
+        std::vector<std::string> extra;
+        if (c.dataHome != nullptr)
+            extra.push_back(std::string("XDG_DATA_HOME=") + c.dataHome);
+        Program program(home, "100000", Testing::GameDir() / "quorvane", "", extra);
+        ASSERT_TRUE(program.Started());
+        EXPECT_EQ(program.Wait(60s), 1);
+        const std::string told = program.ErrorOutput();
+        EXPECT_EQ(told.find("設定ファイルが不正です。"), std::string::npos) << told;
+        EXPECT_NE(told.find("セーブフォルダに書き込めません。"), std::string::npos) << told;
+        EXPECT_NE(told.find("Save Folder:" + dataHome + c.folder), std::string::npos) << told;
+        EXPECT_NE(told.find("Error Message:"), std::string::npos) << told;
+        EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+    }
 }
 
 // A damaged save database is the player's: the game names it, says why and
-// what to do, and ends without writing a byte of it. The settings are not
-// blamed.
+// what to do, and ends without writing a byte of it, whether the damage is in
+// its header, its length or a page inside. The settings are not blamed.
 TEST(EndToEnd, ADamagedSaveDataBaseIsNamedAndKept)
 {
-    Testing::TempDir home;
-    const std::string garbage(8192, '\x5a');
-    home.Write("data/QuorvaneProject/QuorvaneDemo/1.0/savedata.qved", garbage);
-    Program program(home, "100000");
-    ASSERT_TRUE(program.Started());
-    EXPECT_EQ(program.Wait(60s), 1);
-    const std::string told = program.ErrorOutput();
-    EXPECT_NE(told.find("File:" + SaveDataBase(home).string()), std::string::npos) << told;
-    EXPECT_NE(told.find("file is not a database"), std::string::npos) << told;
-    EXPECT_NE(told.find("別の場所へ移して"), std::string::npos) << told;
-    EXPECT_EQ(told.find("設定ファイルが不正です。"), std::string::npos) << told;
-    EXPECT_TRUE(Testing::ReadFile(SaveDataBase(home)) == garbage);
+    // A real save with enough rows to span many pages, so that a cut or a
+    // damaged page loses rows the schema still points at.
+    Testing::TempDir scratch;
+    const std::filesystem::path big = scratch.Write("big.qved", Testing::ReadFile(Testing::GameDir() / "savedata.qved"));
+    {
+        SQLite::Connection file;
+        ASSERT_TRUE(file.Open(big.string()));
+        ASSERT_TRUE(file.Execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                 "INSERT INTO alreadyreaddata SELECT printf('script%04d', i / 100), i, 1 FROM n;"));
+    }
+    const std::string whole = Testing::ReadFile(big);
+    ASSERT_GT(whole.size(), 40000u);
+    // 3000 bytes overwritten in the middle of the file, the header intact.
+    const size_t middle = whole.size() / 2;
+    const std::string damagedPage = whole.substr(0, middle) + std::string(3000, '\x5a') + whole.substr(middle + 3000);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"bad header", std::string(8192, '\x5a'), "file is not a database"},
+        {"truncated", whole.substr(0, whole.size() / 2), "malformed"},
+        {"damaged page", damagedPage, "Page "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TempDir home;
+        home.Write("data/QuorvaneProject/QuorvaneDemo/1.0/savedata.qved", c.bytes);
+        Program program(home, "120");
+        ASSERT_TRUE(program.Started());
+        EXPECT_EQ(program.Wait(60s), 1);
+        const std::string told = program.ErrorOutput();
+        EXPECT_NE(told.find("File:" + SaveDataBase(home).string()), std::string::npos) << told;
+        EXPECT_NE(told.find("Error Message:"), std::string::npos) << told;
+        EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+        EXPECT_NE(told.find("別の場所へ移して"), std::string::npos) << told;
+        EXPECT_EQ(told.find("設定ファイルが不正です。"), std::string::npos) << told;
+        EXPECT_TRUE(Testing::ReadFile(SaveDataBase(home)) == c.bytes);
+    }
+}
+
+// Settings the game cannot run on, at start: a size outside what a window can
+// be is logged by name and value and replaced by the default, an unknown
+// start scene is named and the start-up chain runs instead, and a file that
+// cannot be read is named with what is wrong and where. Never a crash, and
+// never a black window that answers nothing.
+TEST(EndToEnd, BadSettingsAreNamedAndNeverCrashTheGame)
+{
+    // The demo's own settings (code page 932; what is edited is ASCII).
+    const std::string demo = Testing::ReadFile(Testing::GameDir() / "Preference.xml");
+    const auto edited = [&demo](const std::string& from, const std::string& to) {
+        std::string text = demo;
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+    };
+    const std::string size = "<Width>1024</Width>\n\t\t\t<Height>576</Height>";
+    const struct {
+        const char* name;
+        std::string text;
+        int status;
+        std::vector<std::string> told; // each must be on standard error
+    } cases[] = {
+        {"size 0", edited(size, "<Width>0</Width><Height>0</Height>"), 0,
+         {"System/Window/Size/Width 0 is out of range", "System/Window/Size/Height 0 is out of range",
+          "using 1024 x 576"}},
+        {"negative size", edited(size, "<Width>-1024</Width><Height>576</Height>"), 0,
+         {"System/Window/Size/Width -1024 is out of range"}},
+        {"size 99999", edited(size, "<Width>99999</Width><Height>99999</Height>"), 0,
+         {"System/Window/Size/Width 99999 is out of range", "System/Window/Size/Height 99999 is out of range"}},
+        {"unknown start scene", edited("<StartSceneName>LogoScene<", "<StartSceneName>NoSuchScene<"), 0,
+         {"System/StartSceneName \"NoSuchScene\" names no scene; starting LogoScene"}},
+        {"truncated file", demo.substr(0, demo.size() / 2), 1,
+         {"設定ファイルが不正です。", "ends before the settings do, at line ", "File:"}},
+        {"empty file", "", 1, {"設定ファイルが不正です。", "the file is empty", "File:"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(!c.text.empty() || c.status == 1);
+        Testing::TempDir home;
+        Testing::TempDir game;
+        const std::filesystem::path folder = Testing::GameStartingAt(game.Path(), "LogoScene");
+        game.Write("game/Preference.xml", c.text);
+        Program program(home, "30", folder / "quorvane", "", {"QUORVANE_LOG=1"});
+        ASSERT_TRUE(program.Started());
+        EXPECT_EQ(program.Wait(60s), c.status);
+        const std::string told = program.ErrorOutput();
+        for (const std::string& line : c.told)
+            EXPECT_NE(told.find(line), std::string::npos) << line << "\n" << told;
+        if (c.status == 1) {
+            EXPECT_NE(told.find((folder / "Preference.xml").string()), std::string::npos) << told;
+        } else {
+            // The game ran its frames from a scene of its start-up chain.
+            EXPECT_EQ(told.find("create start scene failed"), std::string::npos) << told;
+        }
+    }
 }
 
 TEST(EndToEnd, ASecondInstanceKnocksAndQuits)

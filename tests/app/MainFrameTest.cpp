@@ -401,17 +401,23 @@ TEST_F(CreatedFrame, ALostXWindowQuitsThroughTheShutdown)
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT messagespeed FROM systemdata WHERE id = 0"), 4);
 }
 
-// A game whose start scene is not registered (the demo's scenes live in the
-// program, not in this test): start-up says so, frames do nothing, and the
-// close box, with no scene to ask, ends the engine at once with the shutdown
-// save.
+// A start scene that is registered but makes no scene: start-up goes on
+// with none (an unknown name would start the start-up chain instead).
+namespace {
+const Utility::FactoryRegistrar<Scenes::Scene> g_mainFrameNoScene("SceneThatIsNotMade",
+                                                         []() -> Scenes::Scene* { return nullptr; });
+} // namespace
+
+// A game whose start scene makes no scene: start-up says so, frames do
+// nothing, and the close box, with no scene to ask, ends the engine at once
+// with the shutdown save.
 TEST(MainFrame, WithoutAStartSceneTheCloseBoxEndsTheGameAndSaves)
 {
     Testing::DataHome home;
     Testing::LogCapture log;
     Testing::TempDir game;
     CMainFrame frame;
-    ASSERT_TRUE(frame.Create(Testing::GameStartingAt(game.Path(), "DemoScene").string()));
+    ASSERT_TRUE(frame.Create(Testing::GameStartingAt(game.Path(), "SceneThatIsNotMade").string()));
     const std::string start = Setting::SettingManager::GetInstance()->System.StartSceneName;
     EXPECT_TRUE(log.Contains("SceneManager: create start scene failed.(" + start + ")\n")) << log.All();
     const std::string save = IO::FileManager::GetInstance()->GetPath(IO::FolderKind::SaveData) + "savedata.qved";

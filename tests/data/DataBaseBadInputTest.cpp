@@ -75,7 +75,7 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
         {"foreign header", "SQLite format 3" + std::string(4081, '\xff'), false, "open save db error"},
         {"empty file", "", true, "save db table missing(playdata)"},
         {"truncated", whole.substr(0, whole.size() / 2), false, "database disk image is malformed"},
-        {"damaged page", whole.substr(0, 3 * 4096) + std::string(4096, '\x5a') + whole.substr(4 * 4096), true,
+        {"damaged page", whole.substr(0, 3 * 4096) + std::string(4096, '\x5a') + whole.substr(4 * 4096), false,
          "save db check error"},
         {"missing table", withoutTable, true, "save db table missing(alreadyreaddata)"},
     };
@@ -91,6 +91,10 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
             EXPECT_FALSE(manager.WasSaveDataBaseCreated());
             EXPECT_EQ(manager.GetSaveDataBase().IsOpen(), c.opens);
             EXPECT_TRUE(manager.GetGameDataBase().IsOpen());
+            // A file that fails its check is never written: it is left closed
+            // and named to the player like one that does not open.
+            EXPECT_EQ(manager.IsSaveWritable(), c.opens);
+            EXPECT_EQ(manager.GetSaveOpenError().empty(), c.opens);
             if (!c.opens) {
                 EXPECT_TRUE(log.Contains("open save db error")) << log.All();
                 EXPECT_TRUE(log.Contains("backup error.")) << log.All();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 
@@ -359,6 +360,61 @@ TEST_F(SettingFile, SecondReadGivesTheSameValues)
     ASSERT_TRUE(LoadText(DemoSource()));
     ASSERT_TRUE(settings.Load(dir.Path()));
     EXPECT_EQ(Testing::SettingDump(settings).Text(), Demo().Text());
+}
+
+// Numbers the drawing would allocate from: out of range, each is logged with
+// its element's name and value and replaced (sizes) or clamped (font sizes);
+// every other value is read as written.
+TEST_F(SettingFile, SizesOutOfRangeAreLoggedAndReplaced)
+{
+    std::string text = Replaced(DemoSource(), "<Width>1024</Width>", "<Width>99999</Width>");
+    text = Replaced(text, "<Width>128</Width>", "<Width>0</Width>");
+    text = Replaced(text, "<Size>24</Size>", "<Size>-3</Size>");
+    text = Replaced(text, "<Size>22</Size>", "<Size>100000</Size>");
+    ASSERT_TRUE(LoadText(text));
+    EXPECT_EQ(settings.System.Window.Size.Width, 1024);
+    EXPECT_EQ(settings.System.Window.Size.Height, 576);
+    EXPECT_EQ(settings.System.Save.ThumnailSize.Width, 128);
+    EXPECT_EQ(settings.System.Save.ThumnailSize.Height, 72);
+    for (const char* line : {"System/Window/Size/Width 99999 is out of range", "System/Save/ThumnailSize/Width 0",
+                             "/Size -3 is out of range (1..512); using 1.", "/Size 100000 is out of range (1..512); using 512."})
+        EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.All();
+    EXPECT_EQ(log.All().find("Height 576"), std::string::npos) << log.All();
+
+    // The demo's own values are all in range: nothing is said or changed.
+    log.Clear();
+    ASSERT_TRUE(LoadText(DemoSource()));
+    EXPECT_EQ(Testing::SettingDump(settings).Text(), Demo().Text());
+    EXPECT_FALSE(log.Contains("out of range")) << log.All();
+}
+
+// A file that cannot be read says which file and what is wrong with it, and
+// where the reader stopped, in place of the library's bare stream error.
+TEST_F(SettingFile, AnUnreadableFileIsNamedWithWhatIsWrongAndWhere)
+{
+    const std::string whole = Stored(DemoSource());
+    const std::string cut = whole.substr(0, whole.find("<Bgm>") + 20);
+    const std::string cutAt =
+        "line " + std::to_string(1 + std::count(cut.begin(), cut.end(), '\n')) + ", column " +
+        std::to_string(cut.size() - cut.rfind('\n'));
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string what;
+    } cases[] = {
+        {"empty", "", "input stream error: the file is empty"},
+        {"truncated", cut, "input stream error: the file ends before the settings do, at " + cutAt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write("Preference.xml", c.bytes);
+        EXPECT_FALSE(settings.Load(dir.Path()));
+        const std::string message = settings.GetLoadErrorMessage();
+        EXPECT_NE(message.find("\nError Message:" + c.what + "\n"), std::string::npos) << message;
+        EXPECT_EQ(message.find("Success"), std::string::npos) << message;
+        EXPECT_NE(message.find("\nError Code:8\nFile:" + (dir.Path() / "Preference.xml").string()), std::string::npos)
+            << message;
+    }
 }
 
 TEST_F(SettingFile, StartUpShowsTheErrorBoxAndStops)

@@ -143,7 +143,7 @@ TEST_P(EveryStepAtItsPlace, ServicesComeAndGoInTheTablesOrder)
         // Stores that make each shutdown step visible on disk.
         SQLite::Connection file;
         ASSERT_TRUE(file.Open(SavePath()));
-        ASSERT_TRUE(file.Execute("UPDATE systemdata SET lastquicksaveid = 104, messagespeed = 5;"
+        ASSERT_TRUE(file.Execute("UPDATE systemdata SET lastquicksaveid = 104, messagespeed = 3;"
                                  "INSERT INTO playdata (id) VALUES (3), (100), (104);"));
     }
     Settings().System.Pack = pack;
@@ -166,7 +166,7 @@ TEST_P(EveryStepAtItsPlace, ServicesComeAndGoInTheTablesOrder)
             const Variable::Preference* preference = Variable::Preference::GetInstance();
             marks.push_back({step.number, scenes->GetCurrentScene() != nullptr,
                              m_input.MouseListenerCount(scenes) == 1 && m_input.KeyboardListenerCount(scenes) == 1,
-                             preference != nullptr && preference->messagespeed == 5, scenes->GetDeviceReady()});
+                             preference != nullptr && preference->messagespeed == 3, scenes->GetDeviceReady()});
         }
     });
 
@@ -278,7 +278,7 @@ TEST_F(StartUpTableTest, ARestartFindsTheStoresAndNoQuickSavesOrReturnPoints)
         EXPECT_EQ(Variable::Preference::GetInstance()->lastquicksaveid, 102);
 
         Variable::Preference* preference = Variable::Preference::GetInstance();
-        preference->messagespeed = 4;
+        preference->messagespeed = 3;
         ASSERT_FALSE(preference->GetCharacterVoices().empty());
         preference->GetCharacterVoices().front().play = 0;
         Scenario::AlreadyReadTextManager* marks = Scenario::AlreadyReadTextManager::GetInstance();
@@ -292,7 +292,7 @@ TEST_F(StartUpTableTest, ARestartFindsTheStoresAndNoQuickSavesOrReturnPoints)
 
     Scenes::SceneManager manager;
     manager.Initialize();
-    EXPECT_EQ(Variable::Preference::GetInstance()->messagespeed, 4);
+    EXPECT_EQ(Variable::Preference::GetInstance()->messagespeed, 3);
     EXPECT_EQ(Variable::Preference::GetInstance()->lastquicksaveid, 0);
     EXPECT_EQ(Variable::Preference::GetInstance()->GetCharacterVoices().front().play, 0);
     EXPECT_TRUE(Scenario::AlreadyReadTextManager::GetInstance()->IsRead("demo_01", 17));

@@ -48,25 +48,51 @@ TEST(VolumeTable, StepsAndClamping)
 
 TEST_F(PreferenceTest, RowRoundTripsThroughTheFileAndDamagedStepsAreClamped)
 {
-    preference.messagespeed = 4;
+    preference.messagespeed = 3;
     preference.designcursor = 1;
     preference.bgmvolume = 6;
     preference.lastsaveid = 7;
     preference.lastquicksaveid = 102;
     ASSERT_TRUE(preference.Serialize(save));
-    EXPECT_EQ(OnDisk("SELECT messagespeed FROM systemdata WHERE id = 0"), 4);
+    EXPECT_EQ(OnDisk("SELECT messagespeed FROM systemdata WHERE id = 0"), 3);
     EXPECT_EQ(OnDisk("SELECT lastquicksaveid FROM systemdata WHERE id = 0"), 102);
     EXPECT_EQ(OnDisk("SELECT version FROM systemdata WHERE id = 0"), 0);
-
-    ASSERT_TRUE(save.Execute("UPDATE systemdata SET sevolume = 40, voicevolume = -2 WHERE id = 0"));
     preference.Reset();
     ASSERT_TRUE(preference.Deserialize(save));
-    EXPECT_EQ(preference.messagespeed, 4);
+    EXPECT_EQ(preference.messagespeed, 3);
     EXPECT_EQ(preference.designcursor, 1);
     EXPECT_EQ(preference.bgmvolume, 6);
     EXPECT_EQ(preference.lastsaveid, 7);
-    EXPECT_EQ(preference.sevolume, 6);
-    EXPECT_EQ(preference.voicevolume, 0);
+
+    // An edited or damaged row: every step is clamped to what its buttons
+    // offer, logged by name, and the clamped value is what goes back.
+    const struct {
+        const char* column;
+        int Preference::*field;
+        int stored;
+        int clamped;
+    } cases[] = {
+        {"messagespeed", &Preference::messagespeed, 9999, 3}, {"automodespeed", &Preference::automodespeed, -1, 0},
+        {"sevolume", &Preference::sevolume, 40, 6},           {"voicevolume", &Preference::voicevolume, -2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        ASSERT_TRUE(save.Execute(std::string("UPDATE systemdata SET ") + c.column + " = " + std::to_string(c.stored) +
+                                 " WHERE id = 0"));
+        Testing::LogCapture log;
+        preference.Reset();
+        ASSERT_TRUE(preference.Deserialize(save));
+        EXPECT_EQ(preference.*c.field, c.clamped);
+        EXPECT_TRUE(log.Contains(std::string("systemdata ") + c.column + " " + std::to_string(c.stored) +
+                                 " out of range"))
+            << log.All();
+        ASSERT_TRUE(preference.Serialize(save));
+        EXPECT_EQ(OnDisk(std::string("SELECT ") + c.column + " FROM systemdata WHERE id = 0"), c.clamped);
+    }
+    // Values in range are read without a word.
+    Testing::LogCapture quiet;
+    ASSERT_TRUE(preference.Deserialize(save));
+    EXPECT_FALSE(quiet.Contains("out of range")) << quiet.All();
 }
 
 TEST_F(PreferenceTest, AMissingRowIsAnErrorOnBothSides)

@@ -56,20 +56,20 @@ TEST_F(VariablesStartUpTest, FirstRunSeedsAndShutdownStoresWhatThePlayerChanged)
         Variable::Preference* preference = Variable::Preference::GetInstance();
         ASSERT_NE(preference, nullptr);
         EXPECT_EQ(preference->GetCharacterVoices().size(), 4u);
-        preference->messagespeed = 5;
+        preference->messagespeed = 3;
         preference->lastquicksaveid = 103;
         preference->screenfade = 0;
         EXPECT_EQ(manager->GetScreenFade(), 0);
         manager->Finalize();
     }
-    EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT messagespeed FROM systemdata WHERE id = 0"), 5);
+    EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT messagespeed FROM systemdata WHERE id = 0"), 3);
     // Quick saves do not survive a restart.
     EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT lastquicksaveid FROM systemdata WHERE id = 0"), 0);
     EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT value FROM systemvariable WHERE name = 'tips_andon'"), 1);
 
     auto manager = Start();
     EXPECT_FALSE(manager->IsFirstRun());
-    EXPECT_EQ(Variable::Preference::GetInstance()->messagespeed, 5);
+    EXPECT_EQ(Variable::Preference::GetInstance()->messagespeed, 3);
     EXPECT_EQ(Variable::SystemVariableManager::GetInstance()->GetValue("tips_andon"), 1);
     manager->Finalize();
 }
