@@ -297,7 +297,10 @@ void DemoRun::LookAtPage()
     m_lookedAtPage = looked;
     if (!m_keepFrames.empty()) {
         const Picture frame = Screenshot();
-        const std::filesystem::path folder = std::filesystem::path(m_keepFrames) / m_route;
+        const std::string route = !m_route.empty()                     ? m_route
+                                  : m_items.empty() || m_items[0] == 0 ? "walk"
+                                                                       : "stay";
+        const std::filesystem::path folder = std::filesystem::path(m_keepFrames) / route;
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
         char name[32];

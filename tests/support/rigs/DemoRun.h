@@ -115,7 +115,8 @@ public:
     // hand does: no second click is on its way when a page ends into a wait
     // that takes clicks of its own.
     void ClickAsAHand() { m_handClicks = true; }
-    // The folder below QV_KEEP_FRAMES that the pages' frames are kept in.
+    // The folder below QV_KEEP_FRAMES that the pages' frames are kept in;
+    // by default the route the first choice takes, "walk" or "stay".
     void SetRoute(std::string route) { m_route = std::move(route); }
 
     // What the last scenario scene to be finalised left behind.
@@ -155,7 +156,7 @@ private:
     bool m_handClicks = false;
     bool m_clickedLastFrame = false;
     std::vector<PageBackdrop> m_backdrops;
-    std::string m_route = "play";
+    std::string m_route;
     // Where QV_KEEP_FRAMES asks the pages' frames to be written; empty when
     // it is unset, and then nothing is drawn for it.
     std::string m_keepFrames;
