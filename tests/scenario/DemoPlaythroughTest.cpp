@@ -586,6 +586,24 @@ int DifferentPixels(const Testing::Picture& a, const Testing::Picture& b)
     return different;
 }
 
+// The jump button on the market chapter's first page passes the shadow
+// play to the letter's choice: the street is rebuilt there with nothing of
+// the play left over it ("picture" acts in every mode, so its stage is on
+// the screen), and every page shows the backgrounds the script set.
+TEST(DemoPlaythrough, AJumpPastTheShadowPlayLeavesNothingOfItsStage)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    run.CheckPages();
+    ASSERT_TRUE(run.NewGame("demo_02"));
+    ASSERT_TRUE(run.PlayToEnd(Mode::Jump)) << "stuck on " << run.CurrentName();
+    // The letter and the wish (the page the button was pressed on is left
+    // before it stands whole).
+    ASSERT_EQ(run.PageBackdrops().size(), 2u);
+    for (const DemoRun::PageBackdrop& page : run.PageBackdrops())
+        EXPECT_EQ(page.foreignPixels, 0) << page.page << " shows a picture the script did not set";
+}
+
 // Both routes played in Normal, one after the other on one save, as a
 // player who comes back for the other ending. On every page the scene's
 // pictures (backgrounds and full-screen pictures, drawn alone) cover the
