@@ -36,5 +36,4 @@ qv_sound_movie(logo 320x180 2 523 0.3 "geq=r='128+100*sin(X/20+T*3)':g='90+60*co
 qv_sound_movie(Pavon_logo 1024x576 2 440 0.2 "geq=r='255*lt(hypot(X-512,Y-288),64+96*T)':g='200*lt(hypot(X-512,Y-288),64+96*T)':b='120+100*lt(hypot(X-512,Y-288),48+96*T)'")
 qv_sound_movie(opening 320x180 3 392 0.2 "geq=r='40+180*T/3':g='60+60*sin(X/30+T*2)':b='160-Y/2'")
 qv_sound_movie(Title 320x180 2 330 0.2 "geq=r='30+20*sin(Y/20+T)':g='40+30*cos(X/25-T)':b='120+60*T/2'")
-qv_sound_movie(op 320x180 2 262 0.2 "geq=r='200-60*T':g='80+80*sin(X/40+T*3)':b='60+Y/3'")
 set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_sparkle} ${_qv_sound_movies})

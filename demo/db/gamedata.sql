@@ -170,14 +170,12 @@ INSERT INTO playvariable VALUES ('ルート', 0);
 INSERT INTO playvariable VALUES ('好感度', 0);
 INSERT INTO playvariable VALUES ('おみくじ', 0);
 INSERT INTO playvariable VALUES ('フォト01', 0);
--- The status screen: each character's affection before a route, the route
--- chosen (1 to 6, 0 for none) and the four souls after it.
-INSERT INTO playvariable VALUES ('葵好感度', 0);
+-- The status screen: the affection of each of the story's two heroines
+-- before a route (葵, the friend of many years, starts high; 澪 has not been
+-- met yet, and a gauge at 0 is not shown), the route chosen (0 for none) and
+-- the four souls after it. The story raises the affections as it goes.
+INSERT INTO playvariable VALUES ('葵好感度', 30);
 INSERT INTO playvariable VALUES ('澪好感度', 0);
-INSERT INTO playvariable VALUES ('千歳好感度', 0);
-INSERT INTO playvariable VALUES ('紬好感度', 0);
-INSERT INTO playvariable VALUES ('灯好感度', 0);
-INSERT INTO playvariable VALUES ('凛好感度', 0);
 INSERT INTO playvariable VALUES ('ルート選択', 0);
 INSERT INTO playvariable VALUES ('荒魂値', 0);
 INSERT INTO playvariable VALUES ('奇魂値', 0);
@@ -231,7 +229,9 @@ CREATE TABLE special_eventgraphic (
 );
 INSERT INTO special_eventgraphic VALUES ('ev01', 0, 0, 0);
 INSERT INTO special_eventgraphic VALUES ('ev02', 0, 0, 1);
-INSERT INTO special_eventgraphic VALUES ('op', 1, 1, 0);
+-- The film the route of the walk ends with, the opening that also plays
+-- before the title: its seen flag unlocks it.
+INSERT INTO special_eventgraphic VALUES ('opening', 1, 1, 0);
 
 -- Side stories, grouped by type.
 CREATE TABLE special_subscenario_item (
@@ -517,15 +517,7 @@ INSERT INTO tips VALUES (16, 0, 'くし', '櫛', '髪をとかす道具。', 'ti
 INSERT INTO tips VALUES (17, 0, 'けやき', '欅', '大きく育つ落葉樹。', 'tips_17', '');
 INSERT INTO tips VALUES (18, 0, 'こたつ', '炬燵', '布団をかけた暖房具。', 'tips_18', '');
 
--- The screens' own figures. The status screen counts each heroine's
--- affection from where a new run stands (the story's choices raise
--- "<name>好感度" from there); the glossary's second tab has words of its own.
-UPDATE playvariable SET value = 30 WHERE name = '葵好感度';
-UPDATE playvariable SET value = 20 WHERE name = '澪好感度';
-UPDATE playvariable SET value = 15 WHERE name = '千歳好感度';
-UPDATE playvariable SET value = 10 WHERE name = '紬好感度';
-UPDATE playvariable SET value = 5 WHERE name = '灯好感度';
-UPDATE playvariable SET value = 5 WHERE name = '凛好感度';
+-- The glossary's second tab has words of its own.
 INSERT INTO tips VALUES (20, 1, 'しおり', '栞', '読みかけの本にはさむ目印。', 'tips_20', '');
 INSERT INTO tips VALUES (21, 1, 'すだれ', '簾', '細く割った竹を編んだ日よけ。', 'tips_21', '');
 INSERT INTO tips VALUES (22, 1, 'せんす', '扇子', '折りたたみのできる扇。', 'tips_22', '');

@@ -138,7 +138,6 @@ CREATE TABLE charactervoicedata (
 );
 INSERT INTO charactervoicedata VALUES ('葵', 1);
 INSERT INTO charactervoicedata VALUES ('澪', 1);
-INSERT INTO charactervoicedata VALUES ('千歳', 1);
 INSERT INTO charactervoicedata VALUES ('Other', 1);
 
 CREATE TABLE systemvariable (

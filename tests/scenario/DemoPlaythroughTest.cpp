@@ -17,7 +17,12 @@
 #include "audio/SoundManager.h"
 #include "objects/ChoiceState.h"
 #include "objects/SelectObject.h"
+#include "objects/EventImage.h"
+#include "objects/ObjectManager.h"
 #include "objects/TextBox.h"
+#include "screens/EventGraphicItem.h"
+#include "screens/MovieScene.h"
+#include "screens/SpecialGraphicScene.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/TextWaitState.h"
 #include "tests/support/ScriptTags.h"
@@ -554,6 +559,138 @@ TEST(DemoPlaythrough, ANameShowsOnlyWhereSomeoneSpeaks)
         EXPECT_GE(spoken, 10);
         EXPECT_EQ(emptyUnderEffects, 0);
     }
+}
+
+// The ending picture on the upper event layer, as "event|picture"; empty
+// while there is none. `whole`: only once it has faded in.
+std::string EndingPicture(DemoRun& run, bool whole)
+{
+    const std::string& event = Testing::Play().eventGraphic;
+    if (run.Scenario() == nullptr || event.empty())
+        return std::string();
+    std::vector<Objects::Object*> pictures;
+    run.Scenario()->GetObjectManager().GetLayerObjects(Objects::ObjectManager::LayerIndex("イベント上"), pictures);
+    for (const Objects::Object* object : pictures) {
+        const auto* picture = dynamic_cast<const Objects::EventImage*>(object);
+        if (picture != nullptr && (!whole || picture->fadeState == Objects::EventImage::FadeNone))
+            return event + "|" + picture->name;
+    }
+    return std::string();
+}
+
+int DifferentPixels(const Testing::Picture& a, const Testing::Picture& b)
+{
+    int different = 0;
+    for (size_t i = 0; i < a.argb.size() && i < b.argb.size(); ++i)
+        different += (a.argb[i] & 0x00FFFFFFu) != (b.argb[i] & 0x00FFFFFFu) ? 1 : 0;
+    return different;
+}
+
+// The jump button on the market chapter's first page passes the shadow
+// play to the letter's choice: the street is rebuilt there with nothing of
+// the play left over it ("picture" acts in every mode, so its stage is on
+// the screen), and every page shows the backgrounds the script set.
+TEST(DemoPlaythrough, AJumpPastTheShadowPlayLeavesNothingOfItsStage)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    run.CheckPages();
+    ASSERT_TRUE(run.NewGame("demo_02"));
+    ASSERT_TRUE(run.PlayToEnd(Mode::Jump)) << "stuck on " << run.CurrentName();
+    // The letter and the wish (the page the button was pressed on is left
+    // before it stands whole).
+    ASSERT_EQ(run.PageBackdrops().size(), 2u);
+    for (const DemoRun::PageBackdrop& page : run.PageBackdrops())
+        EXPECT_EQ(page.foreignPixels, 0) << page.page << " shows a picture the script did not set";
+}
+
+// Both routes played in Normal, one after the other on one save, as a
+// player who comes back for the other ending. On every page the scene's
+// pictures (backgrounds and full-screen pictures, drawn alone) cover the
+// whole screen where the script set a background, and they are the ones
+// the script set last: a street slid off its edge leaves a black band, a
+// picture nobody took away stands in front of the next place. Every ending
+// picture stays, unchanged, until a click, and goes with it. Afterwards
+// the picture gallery holds an unlocked entry for every picture and film
+// the routes showed.
+TEST(DemoPlaythrough, BothRoutesShowWhatTheScriptSetAndUnlockItInTheGallery)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    run.CheckPages();
+    run.ClickAsAHand();
+    // Ten seconds without a click.
+    constexpr int kUnclickedFrames = 10000 / static_cast<int>(DemoRun::kFrameMs);
+    std::vector<std::pair<std::string, bool>> shown; // event or film, and whether a film
+    for (const char* route : {"walk", "stay"}) {
+        SCOPED_TRACE(route);
+        run.SetRoute(route);
+        run.TakeItems({std::string(route) == "walk" ? 0 : 1});
+        ASSERT_TRUE(run.NewGame());
+        std::string picture;
+        int pictures = 0;
+        const auto noteShown = [&](const std::string& name, bool film) {
+            if (std::find(shown.begin(), shown.end(), std::make_pair(name, film)) == shown.end())
+                shown.emplace_back(name, film);
+        };
+        while (true) {
+            ASSERT_TRUE(run.PlayUntil(Mode::Normal, [&] {
+                if (const auto* movie = dynamic_cast<const Scenes::MovieScene*>(run.Current()))
+                    noteShown(movie->GetMovieName(), true);
+                const std::string now = EndingPicture(run, false);
+                return !now.empty() && now != picture;
+            })) << "stuck on " << run.CurrentName();
+            if (run.OnTitle() || run.Stopped())
+                break;
+            // From here no click until the picture has stood ten seconds.
+            picture = EndingPicture(run, false);
+            ++pictures;
+            noteShown(Testing::Play().eventGraphic, false);
+            run.FrameUntil([&] { return EndingPicture(run, true) == picture; }, 60);
+            ASSERT_EQ(EndingPicture(run, true), picture) << "never stood whole";
+            run.Frame(kUnclickedFrames);
+            EXPECT_EQ(EndingPicture(run, true), picture) << "went by without a click";
+            // Still: what played over the last page has ended by now.
+            const Testing::Picture still = run.Screenshot();
+            run.Frame(kUnclickedFrames / 5);
+            EXPECT_EQ(DifferentPixels(run.Screenshot(), still), 0) << picture << " changed without a click";
+            run.Click();
+            run.Frame(3);
+            EXPECT_NE(EndingPicture(run, true), picture) << "a click did not take " << picture << " away";
+        }
+        // The title takes its first frames before the next game begins.
+        run.Settle();
+        EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
+        // ev01's two pages on the walk, ev02 on the stay.
+        EXPECT_EQ(pictures, std::string(route) == "walk" ? 2 : 1);
+
+        ASSERT_EQ(run.PageBackdrops().size(), Branch(route).size()) << "a page was not looked at";
+        for (const DemoRun::PageBackdrop& page : run.PageBackdrops()) {
+            std::string set;
+            for (const std::string& name : page.backgrounds)
+                set += name + " ";
+            if (!page.backgrounds.empty()) {
+                EXPECT_EQ(page.bareColumns, 0) << page.page << " leaves columns uncovered by " << set;
+                EXPECT_EQ(page.bareRows, 0) << page.page << " leaves rows uncovered by " << set;
+            }
+            EXPECT_EQ(page.foreignPixels, 0) << page.page << " shows more than " << set;
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"ev01", false}, {"opening", true}, {"ev02", false}}));
+
+    auto* gallery = run.Open<Scenes::SpecialGraphicScene>("SpecialGraphicScene", run.Current());
+    ASSERT_NE(gallery, nullptr);
+    run.Settle();
+    std::vector<std::pair<std::string, bool>> unlocked;
+    for (int character = 0; character < gallery->GetCharacterCount(); ++character) {
+        gallery->ShowCharacter(character);
+        for (const Scenes::EventGraphicItem* item : gallery->GetItems())
+            if (item->IsUnlocked())
+                unlocked.emplace_back(item->GetEventName(), item->IsMovie());
+    }
+    for (const auto& entry : shown)
+        EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), entry), unlocked.end())
+            << entry.first << " has no unlocked entry in the gallery";
 }
 
 } // namespace

@@ -210,26 +210,26 @@ TEST(ConfigScene, CharacterButtonsToggleTheirVoices)
     ScreenRig rig;
     ASSERT_TRUE(rig.Ok());
     auto& voices = Variable::Preference::GetInstance()->GetCharacterVoices();
-    ASSERT_EQ(voices.size(), 4u);
+    ASSERT_EQ(voices.size(), 3u);
     voices.pop_back();
     ConfigScene* config = OpenConfig(rig);
     ASSERT_NE(config, nullptr);
-    ASSERT_EQ(config->GetCharacterCount(), 4);
-    EXPECT_EQ(config->GetCharacterGroup(4).GetSelectedIndex(), 1) << "beyond the list: off";
+    ASSERT_EQ(config->GetCharacterCount(), 3);
+    EXPECT_EQ(config->GetCharacterGroup(3).GetSelectedIndex(), 1) << "beyond the list: off";
     struct Case {
         const char* button;
         int k;
         int play;
-    } cases[] = {{"config_chara03", 3, 0}, {"config_chara03", 3, 1}, {"config_chara01", 1, 0}};
+    } cases[] = {{"config_chara02", 2, 0}, {"config_chara02", 2, 1}, {"config_chara01", 1, 0}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Press(rig, c.button));
         EXPECT_EQ(config->GetCharacterGroup(c.k).GetSelectedIndex(), c.play == 1 ? 0 : 1) << c.button;
     }
-    ASSERT_TRUE(Press(rig, "config_chara04"));
+    ASSERT_TRUE(Press(rig, "config_chara03"));
     config->SaveToPreference();
-    EXPECT_EQ(voices.size(), 3u);
+    EXPECT_EQ(voices.size(), 2u);
     EXPECT_EQ(voices[0].play, 0);
-    EXPECT_EQ(voices[2].play, 1);
+    EXPECT_EQ(voices[1].play, 1);
     EXPECT_EQ(Testing::QueryFileInt(SavePath(), "SELECT play FROM charactervoicedata WHERE rowid = 1"), 0);
 }
 

@@ -29,7 +29,7 @@ using Testing::System;
 
 // The gallery called from the extras menu, as the player opens it. The
 // demo's first character page has fourteen rows for twelve slots: "ev01",
-// "ev02", "ev10", then "cg01_01" to "cg01_11"; the second the movie "op".
+// "ev02", "ev10", then "cg01_01" to "cg01_11"; the second the movie "opening".
 SpecialGraphicScene* OpenGallery(ScreenRig& rig)
 {
     auto* menu = rig.Open<Scenes::SpecialMenuScene>("SpecialMenuScene");
@@ -178,7 +178,7 @@ TEST(SpecialGraphicScene, AMovieItemPlaysAndTheMusicComesBack)
 {
     ScreenRig rig;
     ASSERT_TRUE(rig.Ok());
-    SetSystem("op", 1);
+    SetSystem("opening", 1);
     SpecialGraphicScene* gallery = OpenGallery(rig);
     ASSERT_NE(gallery, nullptr);
     Audio::SoundManager* sounds = Audio::SoundManager::GetInstance();
@@ -189,7 +189,7 @@ TEST(SpecialGraphicScene, AMovieItemPlaysAndTheMusicComesBack)
     ClickItem(rig, gallery->GetItems()[0]);
     auto* movie = rig.CurrentAs<Scenes::MovieScene>();
     ASSERT_NE(movie, nullptr);
-    EXPECT_EQ(movie->GetMovieName(), "op");
+    EXPECT_EQ(movie->GetMovieName(), "opening");
     rig.Settle();
     EXPECT_FALSE(sounds->Exists("bgm_title"));
     ScreenRig::EndMovie(movie->Movie().Renderer().Player());

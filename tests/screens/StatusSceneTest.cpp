@@ -160,8 +160,10 @@ TEST_F(StatusSceneTest, ARouteShowsItsCharacterAndTheDominantSouls)
 TEST_F(StatusSceneTest, TheAffectionTableIsReadFromThePlayVariables)
 {
     const std::array<std::string, 6> table = Scenes::AffectionVariableTable();
+    // The demo's two heroines; the rest of the table stays empty.
     EXPECT_EQ(table[0], "葵好感度");
-    EXPECT_EQ(table[5], "凛好感度");
+    EXPECT_EQ(table[1], "澪好感度");
+    EXPECT_EQ(table[2], "");
 }
 
 } // namespace

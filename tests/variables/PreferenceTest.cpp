@@ -113,16 +113,16 @@ TEST_F(PreferenceTest, AMissingRowIsAnErrorOnBothSides)
 TEST_F(PreferenceTest, VoiceSwitchesRoundTripAndAreAllOrNothing)
 {
     ASSERT_TRUE(preference.DeserializeCharacterVoices(save));
-    ASSERT_EQ(preference.GetCharacterVoices().size(), 4u);
+    ASSERT_EQ(preference.GetCharacterVoices().size(), 3u);
     EXPECT_EQ(preference.GetCharacterVoiceName(0), "葵");
     EXPECT_EQ(preference.GetCharacterVoiceName(-1), "");
-    EXPECT_EQ(preference.GetCharacterVoiceName(4), "");
+    EXPECT_EQ(preference.GetCharacterVoiceName(3), "");
 
     preference.GetCharacterVoices()[1].play = 0;
     preference.GetCharacterVoices().push_back({"削除済み", 0});  // no row: not written, none inserted
     ASSERT_TRUE(preference.SerializeCharacterVoices(save));
     EXPECT_EQ(OnDisk("SELECT play FROM charactervoicedata WHERE name = '澪'"), 0);
-    EXPECT_EQ(OnDisk("SELECT count(*) FROM charactervoicedata"), 4);
+    EXPECT_EQ(OnDisk("SELECT count(*) FROM charactervoicedata"), 3);
 
     // A write that fails part-way rolls every switch back.
     ASSERT_TRUE(save.Execute("CREATE TRIGGER fail_voice BEFORE UPDATE ON charactervoicedata WHEN NEW.name = 'Other' "

@@ -55,7 +55,7 @@ TEST_F(VariablesStartUpTest, FirstRunSeedsAndShutdownStoresWhatThePlayerChanged)
 
         Variable::Preference* preference = Variable::Preference::GetInstance();
         ASSERT_NE(preference, nullptr);
-        EXPECT_EQ(preference->GetCharacterVoices().size(), 4u);
+        EXPECT_EQ(preference->GetCharacterVoices().size(), 3u);
         preference->messagespeed = 3;
         preference->lastquicksaveid = 103;
         preference->screenfade = 0;

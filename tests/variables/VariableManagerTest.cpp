@@ -19,7 +19,7 @@ TEST_F(SystemVariableTest, InitialSetComesFromTheGameTablesAndFirstValueWins)
     EXPECT_EQ(system.GetValue("CharacterPatch"), 0);
     EXPECT_TRUE(system.Contains("シーン回想01"));
     // Glossary words, event pictures and side stories become flags of value 0.
-    for (const char* name : {"tips_andon", "ev01", "op", "sub01", "sub02"})
+    for (const char* name : {"tips_andon", "ev01", "opening", "sub01", "sub02"})
         EXPECT_TRUE(system.Contains(name)) << name;
     EXPECT_EQ(system.GetString("lastfirstname"), "");
     EXPECT_FALSE(system.IsUnknownName(""));

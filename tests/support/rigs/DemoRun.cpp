@@ -1,17 +1,22 @@
 #include "tests/support/rigs/DemoRun.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "audio/SoundManager.h"
 #include "data/PlayData.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
+#include "objects/Background.h"
 #include "objects/ChoiceState.h"
+#include "objects/EventImage.h"
 #include "objects/ObjectManager.h"
 #include "objects/SelectObject.h"
 #include "objects/ShikonSelectObject.h"
 #include "objects/TextBox.h"
+#include "platform/ImageCodec.h"
 #include "data/Preference.h"
 #include "scenario/CommandManager.h"
 #include "scenario/HistoryManager.h"
@@ -70,15 +75,73 @@ public:
 // and executors it passed through.
 std::map<std::string, int, std::less<>> g_dispatched;
 
+// What the script has set behind the story, as its tags say: the
+// backgrounds of the two background layers by layer and section, and the
+// pictures of "picture" set since the last background of the middle of the
+// screen. A "set" in a selectitem block is read as set too: the demo's
+// blocks repeat the scene as it stands.
+struct Backdrop {
+    std::map<std::string, std::string> backgrounds; // "layer|section" -> picture
+    std::vector<std::string> pictures;
+};
+Backdrop g_backdrop;
+
+std::string Squeezed(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+void NoteBackdrop(const Scenario::Element& element)
+{
+    const std::string& tag = element.GetName();
+    if (tag == "set") {
+        const int layer = Objects::ObjectManager::LayerIndex(element.GetAttribute("position"));
+        const std::string& object = element.GetAttribute("object");
+        if ((layer != 0 && layer != 1) || object.find('.') == std::string::npos)
+            return;
+        std::string section = Squeezed(element.GetAttribute("section"));
+        if (section.empty())
+            section = "center,middle";
+        g_backdrop.backgrounds[std::to_string(layer) + "|" + section] = object;
+        if (section == "center,middle")
+            g_backdrop.pictures.clear();
+    } else if (tag == "picture") {
+        g_backdrop.pictures.push_back(element.GetAttribute("name"));
+    } else if (tag == "clear") {
+        const std::string& target = element.GetAttribute("target");
+        const std::string& argument = element.GetAttribute("argument");
+        if (target == "all") {
+            g_backdrop = Backdrop();
+        } else if (target == "object") {
+            const int layer = Objects::ObjectManager::LayerIndex(argument);
+            for (auto at = g_backdrop.backgrounds.begin(); at != g_backdrop.backgrounds.end();)
+                if (argument == "all" || at->first.rfind(std::to_string(layer) + "|", 0) == 0)
+                    at = g_backdrop.backgrounds.erase(at);
+                else
+                    ++at;
+        }
+    }
+}
+
 void ResetDispatched()
 {
     g_dispatched.clear();
+    g_backdrop = Backdrop();
     Scenario::ScenarioExecutor::SetDispatchHook([](const Scenario::Element& element) {
         if (auto counted = g_dispatched.find(element.GetName()); counted != g_dispatched.end())
             ++counted->second;
         else
             g_dispatched.emplace(element.GetName(), 1);
+        NoteBackdrop(element);
     });
+}
+
+// The scene's pictures: backgrounds and full-screen pictures.
+bool ScenePicture(const Objects::Object* object)
+{
+    return dynamic_cast<const Objects::Background*>(object) != nullptr ||
+           dynamic_cast<const Objects::EventImage*>(object) != nullptr;
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -94,6 +157,8 @@ DemoRun::DemoRun() : ScreenRig(Probes())
 {
     ResetDispatched();
     Utility::SeedRandom(kSeed);
+    if (const char* keep = std::getenv("QV_KEEP_FRAMES"))
+        m_keepFrames = keep;
 }
 
 DemoRun::DemoRun(const std::filesystem::path& game, const std::filesystem::path& saveHome)
@@ -101,6 +166,8 @@ DemoRun::DemoRun(const std::filesystem::path& game, const std::filesystem::path&
 {
     ResetDispatched();
     Utility::SeedRandom(kSeed);
+    if (const char* keep = std::getenv("QV_KEEP_FRAMES"))
+        m_keepFrames = keep;
 }
 
 ScreenRig::SceneCreators DemoRun::Probes()
@@ -125,6 +192,8 @@ bool DemoRun::NewGame(const std::string& script)
     m_choices = 0;
     m_pageMusic.clear();
     m_notedPage.clear();
+    m_lookedAtPage.clear();
+    m_backdrops.clear();
     if (!Scenes::StartNewGame(Current(), Scenes::DefaultGivenName, Scenes::DefaultFamilyName, script))
         return false;
     return Scenario() != nullptr;
@@ -160,8 +229,10 @@ void DemoRun::Step(Mode mode)
             scene->OnToolbarButton("tbU_JUMP");
     }
     const int state = conductor.stateId;
-    if (state == 5)
+    if (state == 5) {
         NotePageMusic();
+        LookAtPage();
+    }
     if (state == 4) {
         // Once the list waits for keys: Down or Up until the item to take is
         // the cursor, then Enter. The four-soul list starts with no box
@@ -186,8 +257,12 @@ void DemoRun::Step(Mode mode)
             ++m_choices;
         m_choiceStep = 0;
         const bool clicks = mode == Mode::Normal || mode == Mode::Jump;
-        if (clicks && (state == 2 || state == 5))
+        const bool resting = m_handClicks && m_clickedLastFrame;
+        m_clickedLastFrame = false;
+        if (clicks && (state == 2 || state == 5) && !resting) {
             Click();
+            m_clickedLastFrame = true;
+        }
     }
     Frame();
 }
@@ -204,6 +279,92 @@ void DemoRun::NotePageMusic()
     m_notedPage = noted;
     const std::string music = Audio::SoundManager::GetInstance()->GetPlayingMusic();
     m_pageMusic.push_back(page + (music.empty() ? "-" : music));
+}
+
+void DemoRun::LookAtPage()
+{
+    if (!m_checkPages && m_keepFrames.empty())
+        return;
+    const Objects::TextBox* box = Scenario()->GetCurrentTextBox();
+    if (box == nullptr || box->state != Objects::TextBoxShown || box->alpha != 255 || !box->body.IsRevealed())
+        return;
+    const std::string script = Scenario()->GetConductor().scriptFile;
+    const std::string line = std::to_string(box->pageScriptLine);
+    const std::string looked =
+        std::to_string(Scenario::HistoryManager::GetInstance()->GetCount()) + "|" + script + "|" + line;
+    if (looked == m_lookedAtPage)
+        return;
+    m_lookedAtPage = looked;
+    if (!m_keepFrames.empty()) {
+        const Picture frame = Screenshot();
+        const std::string route = !m_route.empty()                     ? m_route
+                                  : m_items.empty() || m_items[0] == 0 ? "walk"
+                                                                       : "stay";
+        const std::filesystem::path folder = std::filesystem::path(m_keepFrames) / route;
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        char name[32];
+        std::snprintf(name, sizeof name, "_%03d.png", box->pageScriptLine);
+        Platform::ImageCodec::SavePng((folder / (script + name)).string(), frame.argb.data(), frame.width,
+                                      frame.height, frame.width * 4);
+    }
+    if (m_checkPages)
+        m_backdrops.push_back(CheckBackdrop(script + "|" + line));
+}
+
+DemoRun::PageBackdrop DemoRun::CheckBackdrop(const std::string& page)
+{
+    PageBackdrop backdrop;
+    backdrop.page = page;
+    for (const auto& [at, picture] : g_backdrop.backgrounds)
+        backdrop.backgrounds.push_back(picture);
+
+    // Everything the scene draws is put out of sight but the pictures asked
+    // for, and put back afterwards.
+    Objects::ObjectManager& objects = Scenario()->GetObjectManager();
+    std::vector<std::pair<Objects::Object*, int>> shown;
+    std::vector<Objects::Object*> layer;
+    for (int index = 0; index < Objects::ObjectManager::LayerCount; ++index) {
+        objects.GetLayerObjects(index, layer);
+        for (Objects::Object* object : layer)
+            shown.emplace_back(object, object->visible);
+    }
+    Objects::TextBox* box = Scenario()->GetCurrentTextBox();
+    const int boxVisible = box->visible;
+    box->visible = 0;
+    const auto drawOnly = [&](const auto& keep) {
+        for (const auto& [object, visible] : shown)
+            object->visible = keep(object) ? visible : 0;
+        return Screenshot();
+    };
+    const Picture scene = drawOnly([](const Objects::Object* object) { return ScenePicture(object); });
+    const auto named = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const Picture set = drawOnly([&](const Objects::Object* object) {
+        if (dynamic_cast<const Objects::Background*>(object) != nullptr)
+            return named(backdrop.backgrounds, object->name);
+        return dynamic_cast<const Objects::EventImage*>(object) != nullptr && named(g_backdrop.pictures, object->name);
+    });
+    for (const auto& [object, visible] : shown)
+        object->visible = visible;
+    box->visible = boxVisible;
+
+    for (int x = 0; x < scene.width; ++x) {
+        int y = 0;
+        while (y < scene.height && scene.Rgb(x, y) == 0)
+            ++y;
+        backdrop.bareColumns += y == scene.height ? 1 : 0;
+    }
+    for (int y = 0; y < scene.height; ++y) {
+        int x = 0;
+        while (x < scene.width && scene.Rgb(x, y) == 0)
+            ++x;
+        backdrop.bareRows += x == scene.width ? 1 : 0;
+    }
+    for (size_t i = 0; i < scene.argb.size() && i < set.argb.size(); ++i)
+        backdrop.foreignPixels += (scene.argb[i] & 0x00FFFFFFu) != (set.argb[i] & 0x00FFFFFFu) ? 1 : 0;
+    return backdrop;
 }
 
 std::vector<std::string> DemoRun::UnexpectedMessages() const

@@ -90,6 +90,35 @@ public:
     // Draws the current frame and reads it back.
     Picture Screenshot();
 
+    // What one page showed behind the story at its first frame with the
+    // window whole: the backgrounds and the pictures of "picture" and of
+    // the event layers drawn alone (the scene's pictures), against the
+    // backgrounds the script set last, with the pictures set on them since.
+    struct PageBackdrop {
+        std::string page; // "script|line"
+        // The backgrounds the script set last, by name; empty where it set
+        // none (a page on black).
+        std::vector<std::string> backgrounds;
+        // Columns and rows of the scene's pictures that are black from end
+        // to end: the screen left uncovered there.
+        int bareColumns = 0;
+        int bareRows = 0;
+        // Pixels where the scene's pictures differ from the backgrounds and
+        // pictures the script set (a picture left from before shows here).
+        int foreignPixels = 0;
+    };
+    // Checks every page so from now on: three draws a page, so only the
+    // tests that look at the pages ask for it.
+    void CheckPages() { m_checkPages = true; }
+    const std::vector<PageBackdrop>& PageBackdrops() const { return m_backdrops; }
+    // Normal and Jump leave a frame without a click after each click, as a
+    // hand does: no second click is on its way when a page ends into a wait
+    // that takes clicks of its own.
+    void ClickAsAHand() { m_handClicks = true; }
+    // The folder below QV_KEEP_FRAMES that the pages' frames are kept in;
+    // by default the route the first choice takes, "walk" or "stay".
+    void SetRoute(std::string route) { m_route = std::move(route); }
+
     // What the last scenario scene to be finalised left behind.
     struct Finalized {
         int count = 0;
@@ -110,6 +139,10 @@ private:
     static SceneCreators Probes();
 
     void NotePageMusic();
+    // At a page's first frame with its window whole: its backdrop checked
+    // and its frame kept, each once a page.
+    void LookAtPage();
+    PageBackdrop CheckBackdrop(const std::string& page);
 
     bool m_modeSet = false;
     int m_choiceStep = 0;
@@ -119,6 +152,15 @@ private:
     // The backlog's count, script and line of the page last noted: a wait
     // inside a page notes nothing new.
     std::string m_notedPage;
+    bool m_checkPages = false;
+    bool m_handClicks = false;
+    bool m_clickedLastFrame = false;
+    std::vector<PageBackdrop> m_backdrops;
+    std::string m_route;
+    // Where QV_KEEP_FRAMES asks the pages' frames to be written; empty when
+    // it is unset, and then nothing is drawn for it.
+    std::string m_keepFrames;
+    std::string m_lookedAtPage;
 };
 
 // The backlog's records as "voice|speaker|script|line|text", without the
