@@ -324,16 +324,18 @@ void QuickLoadBox(Canvas& k, const std::vector<uint32_t>& c)
     k.Ellipse(345, 30, 1.5, 1.5, ink, 1.0);
 }
 
-// The backlog's ground over the paused game: a veil that dims the game and,
-// across the foot, an opaque bar that the screen's own buttons stand on, so
-// that none of the message window's buttons shows under them. Colours:
-// veil, bar, the bar's rule.
+// A menu screen's ground over the paused game: a veil that dims the game
+// and, given a bar colour, across the foot an opaque bar that the screen's
+// own buttons stand on, so that none of the message window's buttons shows
+// under them. Colours: veil, bar, the bar's rule.
 void Veil(Canvas& k, const std::vector<uint32_t>& c)
 {
     constexpr int kBar = 60;
     for (int y = 0; y < k.h; ++y)
         for (int x = 0; x < k.w; ++x)
             k.Blend(x, y, Col(c, 0, 0x080c18), 0.72);
+    if (c.size() < 2)
+        return;
     for (int y = k.h - kBar; y < k.h; ++y)
         for (int x = 0; x < k.w; ++x)
             k.At(x, y) = 0xFF000000u | Mix(Col(c, 1, 0x182038), 0x000000, static_cast<double>(y - (k.h - kBar)) / kBar * 0.4);
