@@ -28,6 +28,7 @@
 #include "screens/TitleScene.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/SaveLoadScene.h"
+#include "screens/SpecialBookScene.h"
 #include "screens/SpecialGraphicScene.h"
 #include "screens/SpecialSoundScene.h"
 #include "screens/SpecialSubScenarioScene.h"
@@ -468,6 +469,38 @@ TEST_F(DemoScreensLook, AQuickSaveIsAnnounced)
     // It goes by itself.
     rig.Frame(100);
     EXPECT_EQ(banners.GetQueueSize(), 0u);
+}
+
+// Each book of the shelf shows its own cover: the covers of the first three
+// books, as the frame shows them, differ from each other over most of
+// their area.
+TEST_F(DemoScreensLook, EachBookHasItsOwnCover)
+{
+    for (const char* flag : {"book01", "book02", "book03"})
+        Testing::SetSystem(flag, 1);
+    auto* shelf = rig.OpenGallery<Scenes::SpecialBookScene>("SpecialBookScene");
+    ASSERT_NE(shelf, nullptr);
+    ASSERT_GE(shelf->GetEntries().size(), 3u);
+    const Picture frame = Frame(rig);
+    std::vector<Rect> covers;
+    for (size_t i = 0; i < 3; ++i) {
+        Scenes::BookItem& book = *shelf->GetEntries()[i];
+        const Objects::Object* cover = book.GetLayout().FindChild("thumbnail");
+        ASSERT_NE(cover, nullptr);
+        ASSERT_EQ(cover->visible, 1) << i;
+        covers.push_back({static_cast<int>(book.x + cover->x), static_cast<int>(book.y + cover->y), cover->GetWidth(),
+                          cover->GetHeight()});
+    }
+    for (size_t a = 0; a < covers.size(); ++a)
+        for (size_t b = a + 1; b < covers.size(); ++b) {
+            int unlike = 0;
+            for (int y = 0; y < covers[a].h; ++y)
+                for (int x = 0; x < covers[a].w; ++x)
+                    unlike += Near(frame.At(covers[a].x + x, covers[a].y + y), frame.At(covers[b].x + x, covers[b].y + y))
+                                  ? 0
+                                  : 1;
+            EXPECT_GT(unlike, covers[a].w * covers[a].h / 2) << "books " << a << " and " << b;
+        }
 }
 
 // A place of a load screen that a question can ask about, and the asking.
