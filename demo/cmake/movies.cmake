@@ -57,27 +57,28 @@ add_custom_command(
   OUTPUT ${_qv_logo}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
   COMMAND ${QV_FFMPEG} -v error -y
-          -loop 1 -framerate 24 -t 2 -i ${_qv_stills_dir}/logo_mark.png
-          -loop 1 -framerate 24 -t 2 -i ${_qv_stills_dir}/logo_name.png
+          -i ${_qv_stills_dir}/logo_mark.png
+          -i ${_qv_stills_dir}/logo_name.png
           -f lavfi -i "sine=frequency=660:duration=2,volume=0.15,afade=out:st=1:d=1"
-          -filter_complex "[1:v]format=rgba,fade=in:st=0.3:d=0.6:alpha=1[name];[0:v][name]overlay,fade=out:st=1.6:d=0.4,format=yuv420p[v]"
+          -filter_complex "[0:v]loop=47:1:0,setpts=N/24/TB[mark];[1:v]format=rgba,loop=47:1:0,setpts=N/24/TB,fade=in:st=0.3:d=0.6:alpha=1[name];[mark][name]overlay,fade=out:st=1.6:d=0.4,format=yuv420p[v]"
           -map "[v]" -map 2:a -c:v mpeg4 -q:v 3 -c:a libvorbis -t 2 -f matroska ${_qv_logo}
   DEPENDS ${_qv_stills}
   COMMENT "Generating the demo's movie Pavon_logo"
   VERBATIM)
-# The opening is scaled by the movie screen: made at 640 x 360, it decodes
-# at a fraction of the game size's cost.
+# The opening is scaled by the movie screen: made at 640 x 360 (each still
+# read and scaled once, then repeated), it is cut and decoded at a fraction
+# of the game size's cost.
 set(_qv_opening ${_qv_movie_dir}/opening.dat)
 add_custom_command(
   OUTPUT ${_qv_opening}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
   COMMAND ${QV_FFMPEG} -v error -y
-          -loop 1 -framerate 24 -t 5 -i ${_qv_stills_dir}/op_sky.png
-          -loop 1 -framerate 24 -t 5 -i ${_qv_stills_dir}/op_aoi.png
-          -loop 1 -framerate 24 -t 5 -i ${_qv_stills_dir}/op_mio.png
-          -loop 1 -framerate 24 -t 5 -i ${_qv_stills_dir}/op_title.png
+          -i ${_qv_stills_dir}/op_sky.png
+          -i ${_qv_stills_dir}/op_aoi.png
+          -i ${_qv_stills_dir}/op_mio.png
+          -i ${_qv_stills_dir}/op_title.png
           -i ${QV_GAME_DIR}/Resource/Sound/BGM/bgm_title.ogg
-          -filter_complex "[1:v]format=rgba,fade=in:st=0:d=0.3:alpha=1,fade=out:st=1.3:d=0.3:alpha=1[aoi];[2:v]format=rgba,fade=in:st=1.6:d=0.3:alpha=1,fade=out:st=2.9:d=0.3:alpha=1[mio];[3:v]format=rgba,fade=in:st=3.2:d=0.5:alpha=1[title];[0:v][aoi]overlay=x='-200+min(200,t*600)':y=0:enable='lt(t,1.6)'[a];[a][mio]overlay=x='200-min(200,max(0,t-1.6)*600)':y=0:enable='between(t,1.6,3.2)'[b];[b][title]overlay=enable='gte(t,3.2)',fade=out:st=4.5:d=0.5,scale=640:360,format=yuv420p[v];[4:a]atrim=0:5,afade=out:st=4:d=1[a_]"
+          -filter_complex "[0:v]scale=640:360,loop=119:1:0,setpts=N/24/TB[sky];[1:v]scale=640:360,format=rgba,loop=119:1:0,setpts=N/24/TB,fade=in:st=0:d=0.3:alpha=1,fade=out:st=1.3:d=0.3:alpha=1[aoi];[2:v]scale=640:360,format=rgba,loop=119:1:0,setpts=N/24/TB,fade=in:st=1.6:d=0.3:alpha=1,fade=out:st=2.9:d=0.3:alpha=1[mio];[3:v]scale=640:360,format=rgba,loop=119:1:0,setpts=N/24/TB,fade=in:st=3.2:d=0.5:alpha=1[title];[sky][aoi]overlay=x='-125+min(125,t*375)':y=0:enable='lt(t,1.6)'[a];[a][mio]overlay=x='125-min(125,max(0,t-1.6)*375)':y=0:enable='between(t,1.6,3.2)'[b];[b][title]overlay=enable='gte(t,3.2)',fade=out:st=4.5:d=0.5,format=yuv420p[v];[4:a]atrim=0:5,afade=out:st=4:d=1[a_]"
           -map "[v]" -map "[a_]" -c:v mpeg4 -q:v 3 -c:a libvorbis -t 5 -f matroska ${_qv_opening}
   DEPENDS ${_qv_stills} ${QV_GAME_DIR}/Resource/Sound/BGM/bgm_title.ogg
   COMMENT "Generating the demo's movie opening"
