@@ -15,6 +15,7 @@ namespace GameData {
 
 // Banners that slide in at the top right when the scenario first sets one of
 // a few clearance flags, stay about a second and fade out, one after another.
+// The scenario's brief notices (a quick save made) take the same way in.
 class AchievementManager : public Utility::Singleton<AchievementManager> {
 public:
     class Achievement {
@@ -47,6 +48,9 @@ public:
     // demo's by default). The second and third share one banner, shown when
     // both endings are cleared.
     void SetEndingCharacters(const std::array<std::string, 3>& names);
+
+    // Queues the banner "Adv/<name>.png" after those waiting.
+    void Announce(const std::string& name) { Queue(name); }
 
     // Called before a system variable takes its new value.
     void CheckUnlock(const std::string& name, int newValue);

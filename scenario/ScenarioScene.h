@@ -55,6 +55,8 @@ public:
     static constexpr int kDecidingLimit = 60;
     static constexpr const char* kJumpBoardName = "_jumpboard_";
     static constexpr const char* kEventGraphicButton = "tb_CGClick";
+    // The banner ("Adv/<name>.png") that tells the player a quick save was made.
+    static constexpr const char* kQuickSaveBanner = "quicksave";
 
     ScenarioScene();
     ~ScenarioScene() override;

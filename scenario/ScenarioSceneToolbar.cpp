@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
 #include "controls/Button.h"
+#include "data/AchievementManager.h"
 #include "data/PlayData.h"
 #include "data/Preference.h"
 #include "data/SaveManager.h"
@@ -100,8 +101,12 @@ void ScenarioScene::QuickSave()
     if (saves == nullptr)
         return;
     const int id = IO::SaveManager::GetQuickSaveId();
-    if (saves->SaveToSlot(id))
+    if (saves->SaveToSlot(id)) {
+        // The button gives no other sign that the game was saved.
+        if (GameData::AchievementManager* banners = GameData::AchievementManager::GetInstance())
+            banners->Announce(kQuickSaveBanner);
         return;
+    }
     // The player must not go on believing in a save that is not there.
     Debug::DebugManager::LogF("scenario scene: quick save into %d failed\n", id);
     if (SceneManager* scenes = SceneManager::GetInstance())

@@ -14,10 +14,9 @@ add_custom_command(
   COMMENT "Generating the demo's alpha movie"
   VERBATIM)
 
-# The movies with sound: the logo of the showcase, and the start-up chain's
-# maker's logo (played muted), opening and title background, a few seconds
-# each. qv_sound_movie(<name> <size> <seconds> <tone Hz> <volume> <picture expression>)
-# The maker's logo is drawn at its own size, so it is made at the game's.
+# The movies with sound: the logo of the showcase and the title's
+# background, a few seconds each.
+# qv_sound_movie(<name> <size> <seconds> <tone Hz> <volume> <picture expression>)
 set(_qv_sound_movies)
 function(qv_sound_movie name size seconds tone volume picture)
   set(_out ${_qv_movie_dir}/${name}.dat)
@@ -33,7 +32,55 @@ function(qv_sound_movie name size seconds tone volume picture)
   set(_qv_sound_movies ${_qv_sound_movies} ${_out} PARENT_SCOPE)
 endfunction()
 qv_sound_movie(logo 320x180 2 523 0.3 "geq=r='128+100*sin(X/20+T*3)':g='90+60*cos(Y/15-T*2)':b='200-X/4'")
-qv_sound_movie(Pavon_logo 1024x576 2 440 0.2 "geq=r='255*lt(hypot(X-512,Y-288),64+96*T)':g='200*lt(hypot(X-512,Y-288),64+96*T)':b='120+100*lt(hypot(X-512,Y-288),48+96*T)'")
-qv_sound_movie(opening 320x180 3 392 0.2 "geq=r='40+180*T/3':g='60+60*sin(X/30+T*2)':b='160-Y/2'")
 qv_sound_movie(Title 320x180 2 330 0.2 "geq=r='30+20*sin(Y/20+T)':g='40+30*cos(X/25-T)':b='120+60*T/2'")
-set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_sparkle} ${_qv_sound_movies})
+
+# The start-up chain's designed movies, cut from stills that qvpicgen draws
+# after demo/pictures/movie-stills.txt. The maker's logo (played muted):
+# the mark from the first frame, the maker's name fading in under it, all
+# fading out at the end; it is drawn at its own size, so it is made at the
+# game's. The opening, over the title song: 葵, then 澪, each
+# sliding in with her name, then the game's title over the morning sky.
+set(_qv_stills_list ${CMAKE_SOURCE_DIR}/demo/pictures/movie-stills.txt)
+set(_qv_stills_dir ${CMAKE_BINARY_DIR}/movie-stills)
+set(_qv_stills)
+foreach(_still logo_mark logo_name op_sky op_aoi op_mio op_title)
+  list(APPEND _qv_stills ${_qv_stills_dir}/${_still}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${_qv_stills}
+  COMMAND qvpicgen ${_qv_stills_list} ${_qv_stills_dir}
+  DEPENDS qvpicgen ${_qv_stills_list}
+  COMMENT "Drawing the stills of the demo's start-up movies"
+  VERBATIM)
+set(_qv_logo ${_qv_movie_dir}/Pavon_logo.dat)
+add_custom_command(
+  OUTPUT ${_qv_logo}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
+  COMMAND ${QV_FFMPEG} -v error -y
+          -i ${_qv_stills_dir}/logo_mark.png
+          -i ${_qv_stills_dir}/logo_name.png
+          -f lavfi -i "sine=frequency=660:duration=2,volume=0.15,afade=out:st=1:d=1"
+          -filter_complex "[0:v]loop=47:1:0,setpts=N/24/TB[mark];[1:v]format=rgba,loop=47:1:0,setpts=N/24/TB,fade=in:st=0.3:d=0.6:alpha=1[name];[mark][name]overlay,fade=out:st=1.6:d=0.4,format=yuv420p[v]"
+          -map "[v]" -map 2:a -c:v mpeg4 -q:v 3 -c:a libvorbis -t 2 -f matroska ${_qv_logo}
+  DEPENDS ${_qv_stills}
+  COMMENT "Generating the demo's movie Pavon_logo"
+  VERBATIM)
+# The opening is scaled by the movie screen: made at 640 x 360 (each still
+# read and scaled once, then repeated), it is cut and decoded at a fraction
+# of the game size's cost.
+set(_qv_opening ${_qv_movie_dir}/opening.dat)
+add_custom_command(
+  OUTPUT ${_qv_opening}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
+  COMMAND ${QV_FFMPEG} -v error -y
+          -i ${_qv_stills_dir}/op_sky.png
+          -i ${_qv_stills_dir}/op_aoi.png
+          -i ${_qv_stills_dir}/op_mio.png
+          -i ${_qv_stills_dir}/op_title.png
+          -i ${QV_GAME_DIR}/Resource/Sound/BGM/bgm_title.ogg
+          -filter_complex "[0:v]scale=640:360,loop=119:1:0,setpts=N/24/TB[sky];[1:v]scale=640:360,format=rgba,loop=119:1:0,setpts=N/24/TB,fade=in:st=0:d=0.3:alpha=1,fade=out:st=1.3:d=0.3:alpha=1[aoi];[2:v]scale=640:360,format=rgba,loop=119:1:0,setpts=N/24/TB,fade=in:st=1.6:d=0.3:alpha=1,fade=out:st=2.9:d=0.3:alpha=1[mio];[3:v]scale=640:360,format=rgba,loop=119:1:0,setpts=N/24/TB,fade=in:st=3.2:d=0.5:alpha=1[title];[sky][aoi]overlay=x='-125+min(125,t*375)':y=0:enable='lt(t,1.6)'[a];[a][mio]overlay=x='125-min(125,max(0,t-1.6)*375)':y=0:enable='between(t,1.6,3.2)'[b];[b][title]overlay=enable='gte(t,3.2)',fade=out:st=4.5:d=0.5,format=yuv420p[v];[4:a]atrim=0:5,afade=out:st=4:d=1[a_]"
+          -map "[v]" -map "[a_]" -c:v mpeg4 -q:v 3 -c:a libvorbis -t 5 -f matroska ${_qv_opening}
+  DEPENDS ${_qv_stills} ${QV_GAME_DIR}/Resource/Sound/BGM/bgm_title.ogg
+  COMMENT "Generating the demo's movie opening"
+  VERBATIM)
+set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_sparkle} ${_qv_sound_movies} ${_qv_logo} ${_qv_opening})

@@ -203,9 +203,10 @@ INSERT INTO systemvariable VALUES ('book03', 2);
 INSERT INTO systemvariable VALUES ('book04', 0);
 INSERT INTO systemvariable VALUES ('book05', 0);
 INSERT INTO systemvariable VALUES ('book06', 0);
--- Side stories already unlocked in a fresh game: one new, one seen.
-INSERT INTO systemvariable VALUES ('sub02', 1);
-INSERT INTO systemvariable VALUES ('sub03', 2);
+-- Side stories: a fresh game has read none and unlocked none.
+INSERT INTO systemvariable VALUES ('sub01', 0);
+INSERT INTO systemvariable VALUES ('sub02', 0);
+INSERT INTO systemvariable VALUES ('sub03', 0);
 INSERT INTO systemvariable VALUES ('辞書01', 0);
 INSERT INTO systemvariable VALUES ('サブシナリオ01', 0);
 INSERT INTO systemvariable VALUES ('1週目クリア', 0);

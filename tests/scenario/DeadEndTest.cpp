@@ -205,6 +205,7 @@ TEST(DeadEnds, AReplayWhoseScriptIsGoneStaysOnTheGallery)
          }},
         {"sub02",
          [](ExtrasRig& rig) -> Scenes::Scene* {
+             ExtrasRig::System().SetValue("sub02", 1);
              return rig.OpenGallery<Scenes::SpecialSubScenarioScene>("SpecialSubScenarioScene");
          },
          [](Scenes::Scene& gallery, ExtrasRig&) {
@@ -239,6 +240,7 @@ TEST(DeadEnds, AJumpInAReplayToAScriptThatIsGoneLeadsBackToTheGallery)
     ExtrasRig rig;
     ASSERT_TRUE(rig.Ok());
     rig.WriteScript("sub02", {"<jump file=\"gone\">", "<pb>"});
+    ExtrasRig::System().SetValue("sub02", 1);
     auto* list = rig.OpenGallery<Scenes::SpecialSubScenarioScene>("SpecialSubScenarioScene");
     ASSERT_NE(list, nullptr);
     list->OnCursorClicked(dynamic_cast<Controls::Control*>(list->GetLayout().FindChild("Memory_cursor_02")));

@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "controls/Control.h"
+#include "data/AchievementManager.h"
+#include "data/DataBaseManager.h"
 #include "data/SaveManager.h"
 #include "data/VariableManager.h"
 #include "graphics/TextureBoard.h"
 #include "objects/BoardObject.h"
 #include "objects/Dialog.h"
+#include "objects/TextBox.h"
 #include "platform/MoviePlayer.h"
 #include "screens/ConfigScene.h"
 #include "screens/LogoScene.h"
@@ -24,6 +28,7 @@
 #include "screens/TitleScene.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/SaveLoadScene.h"
+#include "screens/SpecialBookScene.h"
 #include "screens/SpecialGraphicScene.h"
 #include "screens/SpecialSoundScene.h"
 #include "screens/SpecialSubScenarioScene.h"
@@ -190,6 +195,9 @@ TEST_F(DemoScreensLook, VoiceGalleryShowsOneTitleAStrip)
 
 TEST_F(DemoScreensLook, SideStoriesStayInsideTheirColumns)
 {
+    // Two stories open, the one with Latin letters among them.
+    Testing::SetSystem("sub02", 1);
+    Testing::SetSystem("sub03", 2);
     ASSERT_NE(rig.OpenGallery<Scenes::SpecialSubScenarioScene>("SpecialSubScenarioScene"), nullptr);
     ExpectChildCell(rig, "sp_memory_ch02", "Special/sp_memory_tab.png", 120, 0);
     // Titles and locked question marks end inside the columns' frames: below
@@ -334,6 +342,165 @@ TEST_F(DemoScreensLook, SaveAndLoadScreensSayWhichTheyAre)
         screen->Back(nullptr);
         rig.Settle();
     }
+}
+
+// The visible controls (buttons, scroll bars) of a layout, by rectangle.
+std::vector<std::pair<std::string, Rect>> ControlRects(const Objects::LayoutObject& layout)
+{
+    std::vector<std::pair<std::string, Rect>> out;
+    for (const Objects::Object* child : layout.GetChildren())
+        if (dynamic_cast<const Controls::Control*>(child) != nullptr && child->visible == 1)
+            out.push_back({child->name, {static_cast<int>(child->x), static_cast<int>(child->y), child->GetWidth(),
+                                         child->GetHeight()}});
+    return out;
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The save, quick-load and backlog screens, opened over a scenario: no two
+// of their controls overlap, and none stands over a control of the message
+// window in the picture of the paused game: under each, the frame is the
+// same whether or not the window's buttons were on screen when it opened.
+TEST_F(DemoScreensLook, MenuScreensOverAScenarioDrawNoControlOverAnother)
+{
+    rig.WritePages("page", 3);
+    rig.Start("page");
+    rig.Frame(10);
+    IO::SaveManager& saves = *IO::SaveManager::GetInstance();
+    saves.SetParticipant(&rig.Scene());
+    ASSERT_TRUE(saves.SaveToSlot(Scenes::QuickLoadScene::FirstId));
+    Objects::TextBox* box = rig.Scene().GetCurrentTextBox();
+    ASSERT_NE(box, nullptr);
+    std::vector<Objects::Object*> windowControls;
+    for (Objects::Object* child : box->windowLayout.GetChildren())
+        if (dynamic_cast<Controls::Control*>(child) != nullptr && child->visible == 1)
+            windowControls.push_back(child);
+    ASSERT_GE(windowControls.size(), 8u);
+    const auto open = [&](const char* button, bool windowButtons) {
+        for (Objects::Object* control : windowControls)
+            control->visible = windowButtons ? 1 : 0;
+        Frame(rig);
+        rig.Scene().pendingButton = button;
+        rig.Frame();
+        rig.Settle();
+        rig.Frame(3);
+        const Picture frame = Frame(rig);
+        const auto controls = ControlRects(rig.Current()->GetLayout());
+        rig.Current()->Back(nullptr);
+        rig.Settle();
+        for (Objects::Object* control : windowControls)
+            control->visible = 1;
+        return std::pair{frame, controls};
+    };
+    for (const char* button : {"tbD_SAVE", "tbU_QLOAD", "tbD_HISTORY"}) {
+        SCOPED_TRACE(button);
+        const auto [with, controls] = open(button, true);
+        const auto [without, unused] = open(button, false);
+        ASSERT_GE(controls.size(), 2u);
+        for (size_t a = 0; a < controls.size(); ++a)
+            for (size_t b = a + 1; b < controls.size(); ++b)
+                EXPECT_FALSE(Overlap(controls[a].second, controls[b].second))
+                    << controls[a].first << " overlaps " << controls[b].first;
+        for (const auto& [name, at] : controls) {
+            int shown = 0;
+            for (int y = std::max(0, at.y); y < std::min(with.height, at.y + at.h); ++y)
+                for (int x = std::max(0, at.x); x < std::min(with.width, at.x + at.w); ++x)
+                    shown += Near(with.At(x, y), without.At(x, y)) ? 0 : 1;
+            EXPECT_EQ(shown, 0) << "pixels of the window's buttons under " << name;
+        }
+    }
+}
+
+// A quick-load row's date and time read "2026/12/14 00:26": slashes between
+// the year, month and day, a colon between the hour and the minute, light
+// on the row's dark frame between the digits.
+TEST_F(DemoScreensLook, TheQuickLoadListSeparatesTheDateAndTime)
+{
+    rig.WritePages("page", 2);
+    rig.Start("page");
+    rig.Frame();
+    IO::SaveManager& saves = *IO::SaveManager::GetInstance();
+    saves.SetParticipant(&rig.Scene());
+    ASSERT_TRUE(saves.SaveToSlot(Scenes::QuickLoadScene::FirstId));
+    rig.Scene().pendingButton = "tbU_QLOAD";
+    rig.Frame();
+    rig.Settle();
+    auto* list = rig.CurrentAs<Scenes::QuickLoadScene>();
+    ASSERT_NE(list, nullptr);
+    Scenes::QuickLoadPlayData& row = list->Row(0);
+    ASSERT_TRUE(row.IsFilled());
+    const Picture frame = Frame(rig);
+    const int rx = static_cast<int>(row.x), ry = static_cast<int>(row.y);
+    // Slashes at x 185 and 235 (their middle), the colon's dots at x 345.
+    for (const auto& [x, y] : {std::pair{185, 25}, std::pair{235, 25}, std::pair{345, 21}, std::pair{345, 30}})
+        EXPECT_GT(Luminance(frame.At(rx + x, ry + y)), 150) << x << ", " << y;
+    // Between the colon's dots, and in the gap between date and time, the frame.
+    for (const auto& [x, y] : {std::pair{345, 25}, std::pair{290, 25}})
+        EXPECT_LT(Luminance(frame.At(rx + x, ry + y)), 120) << x << ", " << y;
+}
+
+// The quick-save button tells the player the game was saved: a notice
+// slides in at the top right, the banner picture drawn whole over the game.
+TEST_F(DemoScreensLook, AQuickSaveIsAnnounced)
+{
+    rig.WritePages("page", 2);
+    rig.Start("page");
+    rig.Frame();
+    IO::SaveManager::GetInstance()->SetParticipant(&rig.Scene());
+    GameData::AchievementManager& banners = *GameData::AchievementManager::GetInstance();
+    banners.Clear();
+    const int id = IO::SaveManager::GetQuickSaveId();
+    rig.Scene().pendingButton = "tbU_QSAVE";
+    rig.Frame(40);
+    ASSERT_TRUE(IO::SaveManager::GetInstance()->Exists(id, IO::DataBaseManager::GetInstance()->GetSaveDataBase()));
+    ASSERT_EQ(banners.GetQueueSize(), 1u);
+    Drawing::TextureBoard* board = banners.GetFront()->board.Get();
+    ASSERT_NE(board, nullptr);
+    const Picture banner = LoadPicture("../Adv/quicksave.png");
+    // At rest against the right edge, below the top.
+    EXPECT_NEAR(board->x + banner.width, 1024, 1);
+    EXPECT_GT(board->y, 0);
+    const Rect at{board->x, board->y, banner.width, banner.height};
+    ExpectCell(
+        rig, banner, at, 0, 0, [&] { board->x += 2000; }, [&] { board->x -= 2000; }, "quick-save notice");
+    // It goes by itself.
+    rig.Frame(100);
+    EXPECT_EQ(banners.GetQueueSize(), 0u);
+}
+
+// Each book of the shelf shows its own cover: the covers of the first three
+// books, as the frame shows them, differ from each other over most of
+// their area.
+TEST_F(DemoScreensLook, EachBookHasItsOwnCover)
+{
+    for (const char* flag : {"book01", "book02", "book03"})
+        Testing::SetSystem(flag, 1);
+    auto* shelf = rig.OpenGallery<Scenes::SpecialBookScene>("SpecialBookScene");
+    ASSERT_NE(shelf, nullptr);
+    ASSERT_GE(shelf->GetEntries().size(), 3u);
+    const Picture frame = Frame(rig);
+    std::vector<Rect> covers;
+    for (size_t i = 0; i < 3; ++i) {
+        Scenes::BookItem& book = *shelf->GetEntries()[i];
+        const Objects::Object* cover = book.GetLayout().FindChild("thumbnail");
+        ASSERT_NE(cover, nullptr);
+        ASSERT_EQ(cover->visible, 1) << i;
+        covers.push_back({static_cast<int>(book.x + cover->x), static_cast<int>(book.y + cover->y), cover->GetWidth(),
+                          cover->GetHeight()});
+    }
+    for (size_t a = 0; a < covers.size(); ++a)
+        for (size_t b = a + 1; b < covers.size(); ++b) {
+            int unlike = 0;
+            for (int y = 0; y < covers[a].h; ++y)
+                for (int x = 0; x < covers[a].w; ++x)
+                    unlike += Near(frame.At(covers[a].x + x, covers[a].y + y), frame.At(covers[b].x + x, covers[b].y + y))
+                                  ? 0
+                                  : 1;
+            EXPECT_GT(unlike, covers[a].w * covers[a].h / 2) << "books " << a << " and " << b;
+        }
 }
 
 // A place of a load screen that a question can ask about, and the asking.

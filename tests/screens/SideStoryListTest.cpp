@@ -84,11 +84,33 @@ TEST(SideStoryList, PagesHoldTenStoriesEach)
     }
 }
 
+// A fresh save has read no side story and unlocked none: every title is
+// locked, and no entry of either group is marked new or read.
+TEST(SideStoryList, AFreshSaveShowsNothingReadOrNew)
+{
+    ExtrasRig rig;
+    ASSERT_TRUE(rig.Ok());
+    auto* list = rig.OpenGallery<SpecialSubScenarioScene>("SpecialSubScenarioScene");
+    ASSERT_NE(list, nullptr);
+    for (int type = 0; type < list->GetTypeCount(); ++type) {
+        list->SelectType(type);
+        ASSERT_GT(VisibleEntries(*list), 0);
+        for (int i = 0; i < VisibleEntries(*list); ++i) {
+            SCOPED_TRACE("type " + std::to_string(type) + ", entry " + std::to_string(i));
+            EXPECT_EQ(list->GetEntry(i).GetTitle().text, SubScenarioItem::LockedTitle);
+            EXPECT_FALSE(MarkShown(list->GetEntry(i), "sp_memory_new"));
+            EXPECT_FALSE(MarkShown(list->GetEntry(i), "sp_memory_check"));
+        }
+    }
+}
+
 TEST(SideStoryList, TitlesExplanationsAndTabs)
 {
     ExtrasRig rig;
     ASSERT_TRUE(rig.Ok());
     ExtrasRig::System().SetValue("subA1", 1);
+    ExtrasRig::System().SetValue("sub02", 1);
+    ExtrasRig::System().SetValue("sub03", 2);
     auto* list = rig.OpenGallery<SpecialSubScenarioScene>("SpecialSubScenarioScene");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCurrentType(), 0);
@@ -151,6 +173,7 @@ TEST(SideStoryList, AClickOnAnUnlockedStoryReplaysIt)
     ExtrasRig rig;
     ASSERT_TRUE(rig.Ok());
     rig.WriteScript("sub02", {"<voice name=\"A0001\">", "＠少女", "「寄り道」", "<pb>", "<scenarioend>"});
+    ExtrasRig::System().SetValue("sub02", 1);
     auto* list = rig.OpenGallery<SpecialSubScenarioScene>("SpecialSubScenarioScene");
     ASSERT_NE(list, nullptr);
     // A locked story takes no click.
@@ -251,6 +274,7 @@ TEST(ExtrasReplays, AReplayReturnsToItsGallery)
         rig.WriteScript("book02", script);
         rig.WriteScript("sub02", script);
         ExtrasRig::System().SetValue("book02", 1);
+        ExtrasRig::System().SetValue("sub02", 1);
         Scenes::Scene* gallery = c.book ? static_cast<Scenes::Scene*>(rig.OpenGallery<Scenes::SpecialBookScene>(
                                               "SpecialBookScene"))
                                         : rig.OpenGallery<SpecialSubScenarioScene>("SpecialSubScenarioScene");

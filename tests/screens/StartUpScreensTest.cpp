@@ -249,8 +249,9 @@ TEST(StartUpScreens, AnUnregisteredNextSceneReturnsToTheCaller)
     EXPECT_TRUE(rig.log.Contains("next scene not registered: NoSuchScene"));
 }
 
-// The generated opening movie (320 x 180) covers the whole 1024 x 576
-// screen: its blue, 160 less half the row, reaches the far corner.
+// The generated opening movie (640 x 360) covers the whole 1024 x 576
+// screen: its first frame, the morning sky over green hills, reaches the
+// far corner with the hills' colour.
 TEST(StartUpScreens, TheMovieIsStretchedOverTheScreen)
 {
     ScreenRig rig;
@@ -265,9 +266,11 @@ TEST(StartUpScreens, TheMovieIsStretchedOverTheScreen)
     ASSERT_TRUE(player.StepFrame());
     rig.DrawFrame();
     const Testing::Picture screen = Screen();
-    EXPECT_NEAR(Blue(screen.Rgb(8, 8)), 158, 12);
-    EXPECT_NEAR(Blue(screen.Rgb(512, 288)), 115, 12);
-    EXPECT_NEAR(Blue(screen.Rgb(1016, 570)), 71, 12);
+    EXPECT_NEAR(Blue(screen.Rgb(8, 8)), 215, 12);
+    EXPECT_NEAR(Red(screen.Rgb(8, 8)), 105, 12);
+    EXPECT_NEAR(Red(screen.Rgb(512, 288)), 152, 12);
+    EXPECT_NEAR(Blue(screen.Rgb(1016, 570)), 99, 12);
+    EXPECT_NEAR(Red(screen.Rgb(1016, 570)), 84, 12);
 }
 
 } // namespace

@@ -126,6 +126,28 @@ void Letter(Canvas& k, const std::vector<uint32_t>& c)
 // evening's picture of the route that stays home.
 void Fireworks(Canvas& k, const std::vector<uint32_t>& c)
 {
+    // Drawn at the game's size; any other size (a thumbnail) is the same
+    // picture scaled down, box by box.
+    if (k.w != 1024 || k.h != 576) {
+        Canvas whole(1024, 576);
+        Fireworks(whole, c);
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x) {
+                const int x0 = x * whole.w / k.w, x1 = std::max(x0 + 1, (x + 1) * whole.w / k.w);
+                const int y0 = y * whole.h / k.h, y1 = std::max(y0 + 1, (y + 1) * whole.h / k.h);
+                double sum[3] = {0, 0, 0};
+                for (int v = y0; v < y1; ++v)
+                    for (int u = x0; u < x1; ++u)
+                        for (int s = 0; s < 3; ++s)
+                            sum[s] += (whole.At(u, v) >> (8 * s)) & 0xFF;
+                const double n = static_cast<double>((x1 - x0) * (y1 - y0));
+                uint32_t out = 0xFF000000u;
+                for (int s = 0; s < 3; ++s)
+                    out |= static_cast<uint32_t>(std::lround(sum[s] / n)) << (8 * s);
+                k.At(x, y) = out;
+            }
+        return;
+    }
     const uint32_t night = Col(c, 0, 0x101838), wall = Col(c, 1, 0x302830);
     for (int y = 0; y < k.h; ++y)
         for (int x = 0; x < k.w; ++x)

@@ -310,6 +310,98 @@ void SaveBox(Canvas& k, const std::vector<uint32_t>& c)
     k.Ellipse(230, 73, 1.5, 1.5, ink, 1.0);
 }
 
+// A row of the quick-load list: the frame with the date's slashes between
+// year, month and day (x 185 and 235) and the time's colon (x 345), centred
+// on the digits' row at y 25; the row draws only digits.
+void QuickLoadBox(Canvas& k, const std::vector<uint32_t>& c)
+{
+    Window(k, c, {});
+    const uint32_t ink = Col(c, 1, 0xe0c890);
+    for (const double cx : {185.0, 235.0})
+        for (int i = -8; i <= 8; ++i)
+            k.Ellipse(cx - i * 0.35, 25 + i, 0.9, 0.9, ink, 1.0);
+    k.Ellipse(345, 21, 1.5, 1.5, ink, 1.0);
+    k.Ellipse(345, 30, 1.5, 1.5, ink, 1.0);
+}
+
+// A menu screen's ground over the paused game: a veil that dims the game
+// and, given a bar colour, across the foot an opaque bar that the screen's
+// own buttons stand on, so that none of the message window's buttons shows
+// under them. Colours: veil, bar, the bar's rule.
+void Veil(Canvas& k, const std::vector<uint32_t>& c)
+{
+    constexpr int kBar = 60;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            k.Blend(x, y, Col(c, 0, 0x080c18), 0.72);
+    if (c.size() < 2)
+        return;
+    for (int y = k.h - kBar; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x)
+            k.At(x, y) = 0xFF000000u | Mix(Col(c, 1, 0x182038), 0x000000, static_cast<double>(y - (k.h - kBar)) / kBar * 0.4);
+    for (int x = 0; x < k.w; ++x)
+        k.At(x, k.h - kBar) = 0xFF000000u | Col(c, 2, 0xa0b0e0);
+}
+
+// The book gallery's covers in cells of 180 x 208, three a row: each book
+// its own cloth, title and emblem (a sun, a moon, a star, a flower, a wave,
+// a leaf by turns). Titles: the labels, in display order.
+void BookCovers(Canvas& k, const std::vector<std::string>& titles)
+{
+    static const uint32_t cloth[] = {0xb04a3a, 0x2c4a7a, 0x3f6b45, 0x7a4a8a, 0x8a6a2a, 0x2a6a70};
+    static const uint32_t gilt = 0xf0d890;
+    for (size_t i = 0; i < titles.size() && i < 6; ++i) {
+        const double x0 = static_cast<double>(i % 3) * 180, y0 = static_cast<double>(i / 3) * 208;
+        const uint32_t base = cloth[i];
+        for (int y = 0; y < 208; ++y)
+            for (int x = 0; x < 180; ++x)
+                k.At(static_cast<int>(x0) + x, static_cast<int>(y0) + y) =
+                    0xFF000000u | Mix(Mix(base, 0xffffff, 0.12), Mix(base, 0, 0.35), static_cast<double>(y) / 208);
+        k.RoundRect(x0, y0, x0 + 14, y0 + 207, 2, Mix(base, 0, 0.45), 1.0);     // the spine
+        k.RoundRect(x0 + 24, y0 + 12, x0 + 168, y0 + 14, 1, gilt, 0.9);          // rules
+        k.RoundRect(x0 + 24, y0 + 193, x0 + 168, y0 + 195, 1, gilt, 0.9);
+        const double cx = x0 + 96, cy = y0 + 74;
+        switch (i % 6) {
+        case 0: // sun
+            k.Ellipse(cx, cy, 26, 26, gilt, 0.95);
+            for (int r = 0; r < 12; ++r) {
+                const double a = r * 3.14159265358979 / 6;
+                k.Ellipse(cx + std::cos(a) * 36, cy + std::sin(a) * 36, 4, 4, gilt, 0.9);
+            }
+            break;
+        case 1: // moon
+            k.Ellipse(cx, cy, 30, 30, gilt, 0.95);
+            k.Ellipse(cx + 13, cy - 8, 26, 26, Mix(Mix(base, 0xffffff, 0.12), Mix(base, 0, 0.35), 74.0 / 208), 1.0);
+            break;
+        case 2: // star
+            for (int r = 0; r < 5; ++r) {
+                const double a = -3.14159265358979 / 2 + r * 2 * 3.14159265358979 / 5;
+                for (double t = 0; t <= 1.0; t += 0.05)
+                    k.Ellipse(cx + std::cos(a) * 34 * t, cy + std::sin(a) * 34 * t, 7 * (1 - t) + 1.5, 7 * (1 - t) + 1.5, gilt, 0.95);
+            }
+            break;
+        case 3: // flower
+            for (int r = 0; r < 5; ++r) {
+                const double a = r * 2 * 3.14159265358979 / 5;
+                k.Ellipse(cx + std::cos(a) * 18, cy + std::sin(a) * 18, 13, 13, gilt, 0.9);
+            }
+            k.Ellipse(cx, cy, 9, 9, Mix(base, 0, 0.3), 1.0);
+            break;
+        case 4: // waves
+            for (int w = 0; w < 3; ++w)
+                for (int x = -34; x <= 34; ++x)
+                    k.Ellipse(cx + x, cy - 16 + w * 16 + std::sin(x / 7.0) * 5, 2, 2, gilt, 0.95);
+            break;
+        default: // leaf
+            k.Ellipse(cx, cy, 18, 34, gilt, 0.95);
+            for (int y = -30; y <= 30; ++y)
+                k.Ellipse(cx, cy + y, 1, 1, Mix(base, 0, 0.3), 1.0);
+            break;
+        }
+        Label(k, titles[i], cx, y0 + 150, 3, gilt, 1.0, 140);
+    }
+}
+
 // Name plates cut by a screen at fixed places: the plate of index i (the
 // labels in index order) stands at x 528, 440, 354, 264, 176, 88, 0 and is
 // 88 x `cellH`. The picture gallery names its pages so, the side-story list
@@ -426,8 +518,9 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
         for (int s = 0; s < 4; ++s) {
             const double top = s * cell;
             k.RoundRect(left + 2, top + 2, left + cw - 3, top + cell - 3, std::min(cell, cw) / 4.0, fills[s], 0.95);
-            Label(k, labels[b], left + cw / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark,
-                  s == 3 ? 0.45 : 1.0, cw - 8);
+            if (labels[b] != "(NONE)")
+                Label(k, labels[b], left + cw / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark,
+                      s == 3 ? 0.45 : 1.0, cw - 8);
         }
     }
 }
@@ -440,10 +533,10 @@ void Credits(Canvas& k, const std::vector<uint32_t>& c, const std::string& path)
 {
     static const std::vector<std::vector<std::string>> pages = {
         {"朝の約束", "スタッフ"},
-        {"シナリオ", "エンジンチーム"},
-        {"グラフィック", "QVPICGEN"},
-        {"音楽・効果音", "MAKE SOUNDS"},
-        {"ご覧いただき", "ありがとうございました"},
+        {"シナリオ", "水森 灯子"},
+        {"原画・背景", "七瀬 こはる"},
+        {"音楽・効果音", "葉月 奏"},
+        {"ご覧いただき", "ありがとうございました", "制作 PAVON"},
     };
     const std::string stem = std::filesystem::path(path).stem().string();
     const uint32_t ink = Col(c, 0, 0xf0e8d0);
@@ -687,6 +780,77 @@ void CharacterSheet(Canvas& k, const std::vector<uint32_t>& c)
     Paste(k, eyes, 400, 96);
 }
 
+// The stills the build cuts the start-up movies from (they are not game
+// pictures).
+// The maker's mark on its ground: a peacock's feather, its eye gold round a
+// deep blue pupil, centred on the screen. Colours: ground, vane, eye.
+void MakerMark(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t ground = Col(c, 0, 0x141c78), vane = Col(c, 1, 0x2a9a8a), eye = Col(c, 2, 0xf0c048);
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double d = std::hypot(x - k.w / 2.0, y - k.h / 2.0) / k.w;
+            k.At(x, y) = 0xFF000000u | Mix(Mix(ground, 0x3040a0, 0.25), ground, std::min(1.0, d * 2.2));
+        }
+    const double cx = k.w / 2.0, cy = k.h / 2.0 - 20;
+    // Barbs fanning out from the shaft, then the eye's rings.
+    for (int barb = -14; barb <= 14; ++barb) {
+        const double a = -3.14159265358979 / 2 + barb * 0.09;
+        for (double t = 0.2; t <= 1.0; t += 0.02)
+            k.Ellipse(cx + std::cos(a) * 100 * t, cy + 30 + std::sin(a) * 130 * t, 2.2, 2.2, vane, 0.5 + 0.4 * t);
+    }
+    k.Ellipse(cx, cy, 62, 92, vane, 1.0);
+    k.Ellipse(cx, cy + 6, 46, 70, eye, 1.0);
+    k.Ellipse(cx, cy - 16, 22, 30, Col(c, 3, 0x1a2a70), 1.0);
+    k.Ellipse(cx - 6, cy - 26, 6, 8, 0xffffff, 0.5);
+    for (int y = static_cast<int>(cy + 92); y < cy + 150; ++y)
+        k.Ellipse(cx, y, 2.5, 1, eye, 0.9); // the shaft
+}
+
+// Lettering alone on a clear ground, each line centred at its own height:
+// the labels are "line@y" (dot 6 unless "line@y@dot").
+void CaptionLayer(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels)
+{
+    for (const std::string& label : labels) {
+        const size_t at = label.find('@');
+        if (at == std::string::npos)
+            continue;
+        const std::string text = label.substr(0, at);
+        const std::string rest = label.substr(at + 1);
+        const size_t second = rest.find('@');
+        const double y = std::atof(rest.c_str());
+        const int dot = second == std::string::npos ? 6 : std::atoi(rest.c_str() + second + 1);
+        Label(k, text, k.w / 2.0 + 2, y + 2, dot, 0x000000, 0.5);
+        Label(k, text, k.w / 2.0, y, dot, Col(c, 0, 0xf0c048), 1.0);
+    }
+}
+
+// A heroine for the opening: her figure (the body drawing, 400 x 576) on a
+// clear ground, at the left or the right, and her name large on the other
+// side. Colours: skin, dress, hair. Labels: name, "left" or "right".
+void Heroine(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels)
+{
+    Canvas body(400, 576);
+    Body(body, {Col(c, 0, 0xe8c4a8), Col(c, 1, 0xc05068), Col(c, 2, 0x402830)});
+    const bool left = labels.size() < 2 || labels[1] != "right";
+    const int bx = left ? 90 : k.w - 490, by = k.h - 576;
+    Paste(k, body, bx, by);
+    // A face: eyes with a light in each, cheeks and a small mouth.
+    for (const int side : {-1, 1}) {
+        k.Ellipse(bx + 200 + side * 32, by + 180, 10, 14, Col(c, 3, 0x305080), 1.0);
+        k.Ellipse(bx + 200 + side * 32 - 3, by + 175, 3.5, 4, 0xffffff, 0.9);
+        k.Ellipse(bx + 200 + side * 46, by + 206, 12, 6, 0xf08090, 0.35);
+    }
+    for (int i = -10; i <= 10; ++i)
+        k.Ellipse(bx + 200 + i, by + 222 + (100 - i * i) / 40.0, 1.4, 1.4, 0x803040, 0.9);
+    if (!labels.empty()) {
+        const double nx = left ? k.w * 0.60 : k.w * 0.32; // clear of the sky's sun
+        Label(k, labels[0], nx + 3, k.h * 0.45 + 3, 14, 0x000000, 0.5);
+        Label(k, labels[0], nx, k.h * 0.45, 14, 0xfff8e8, 1.0);
+        k.RoundRect(nx - 110, k.h * 0.45 + 80, nx + 110, k.h * 0.45 + 84, 2, Col(c, 1, 0xc05068), 0.9);
+    }
+}
+
 // The message screen's parts sheet: the place plate, 328 x 60, stands at
 // (244, 172), where the plate object takes it from; the rest of the sheet is
 // left clear. Colours: the plate's as above.
@@ -770,6 +934,12 @@ int main(int argc, char** argv)
         else if (kind == "memoryparts") MemoryParts(k, colours, labels);
         else if (kind == "skycorner") SkyCorner(k, colours, labels);
         else if (kind == "savebox") SaveBox(k, colours);
+        else if (kind == "qloadbox") QuickLoadBox(k, colours);
+        else if (kind == "veil") Veil(k, colours);
+        else if (kind == "makermark") MakerMark(k, colours);
+        else if (kind == "captions") CaptionLayer(k, colours, labels);
+        else if (kind == "heroine") Heroine(k, colours, labels);
+        else if (kind == "bookcovers") BookCovers(k, labels);
         else if (kind == "vcaptions1") VerticalCaptions(k, colours, 1, labels);
         else if (kind == "vcaptions3") VerticalCaptions(k, colours, 3, labels);
         else if (kind == "advsheet") AdvSheet(k, colours);
