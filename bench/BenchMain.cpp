@@ -6,8 +6,14 @@
 // ("frame.typical.mpx_s|Mpx/s").
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,6 +59,39 @@ void Compare(const std::string& name, const std::string& yardstick, const std::f
 
 namespace {
 
+// The threads of the process besides the main one, and its resident memory:
+// a figure must leave neither behind, or the figures after it are taken on a
+// machine busier than the player's.
+struct Leftovers {
+    std::vector<std::string> threads; // by name
+    double residentMb = 0;
+
+    static Leftovers Now()
+    {
+        Leftovers now;
+        const std::string self = std::to_string(getpid());
+        if (DIR* tasks = opendir("/proc/self/task")) {
+            while (const dirent* task = readdir(tasks)) {
+                const std::string id = task->d_name;
+                if (id == "." || id == ".." || id == self)
+                    continue;
+                std::ifstream comm("/proc/self/task/" + id + "/comm");
+                std::string name;
+                std::getline(comm, name);
+                now.threads.push_back(name);
+            }
+            closedir(tasks);
+        }
+        std::sort(now.threads.begin(), now.threads.end());
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0)
+                now.residentMb = std::atof(line.c_str() + 6) / 1024.0;
+        return now;
+    }
+};
+
 bool EndsWith(const std::string& s, const std::string& suffix)
 {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -94,9 +133,37 @@ public:
             }
             std::fflush(stdout);
         }
+        if (!runs.empty())
+            WarnLeftovers(runs.front().run_name.function_name);
     }
 
 private:
+    // Names on standard error what a figure left running: the threads it
+    // started that are still there, and memory it kept beyond a little.
+    void WarnLeftovers(const std::string& figure)
+    {
+        // What a figure freed goes back to the system, its threads' arenas
+        // too, so the next figure starts on a heap like a fresh process's.
+        malloc_trim(0);
+        const Leftovers now = Leftovers::Now();
+        std::vector<std::string> started;
+        std::set_difference(now.threads.begin(), now.threads.end(), m_last.threads.begin(), m_last.threads.end(),
+                            std::back_inserter(started));
+        if (!started.empty()) {
+            std::string names;
+            for (const std::string& name : started)
+                names += (names.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "%s: left %zu thread(s) running: %s\n", figure.c_str(), started.size(), names.c_str());
+        }
+        if (now.residentMb > m_last.residentMb + kKeptMb)
+            std::fprintf(stderr, "%s: left %.0f MB more resident\n", figure.c_str(), now.residentMb - m_last.residentMb);
+        std::fflush(stderr);
+        m_last = now;
+    }
+
+    static constexpr double kKeptMb = 16;
+    Leftovers m_last = Leftovers::Now();
+
     static double UnitSeconds(benchmark::TimeUnit unit)
     {
         switch (unit) {

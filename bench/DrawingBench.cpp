@@ -117,16 +117,14 @@ struct Scenes {
     }
 };
 
-Scenes& Shared()
+// Each figure makes its scenes and lets them go at its end, so that no
+// device, thread or picture of one figure is left behind for the next.
+void HeavyFrames(Scenes& s, benchmark::State& state, int threads)
 {
-    static Scenes scenes;
-    return scenes;
-}
-
-void HeavyFrames(benchmark::State& state, int threads)
-{
-    Scenes& s = Shared();
     s.graphics->GetDevice()->SetThreadCount(threads);
+    // One frame untimed: the pictures' first draw, like a game's, comes
+    // before the frames that are measured.
+    s.Heavy();
     for (auto _ : state) {
         s.graphics->GetDevice()->ForgetFrames();
         s.Heavy();
@@ -135,18 +133,21 @@ void HeavyFrames(benchmark::State& state, int threads)
 
 void FrameHeavy4(benchmark::State& state)
 {
-    Scenes& s = Shared();
-    HeavyFrames(state, 4);
+    Scenes s;
+    HeavyFrames(s, state, 4);
     const double pixels = 5.0 * kW * kH + 3 * 400 * 576 + 4 * 256 * 256 * 1.69;
     state.counters["frame.heavy4.mpx_s|Mpx/s"] =
         benchmark::Counter(pixels * state.iterations() / 1e6, benchmark::Counter::kIsRate);
-    s.graphics->GetDevice()->SetThreadCount(1);
 }
 BENCHMARK(FrameHeavy4)->Name("frame.heavy4.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The heavy frame on one thread, as the game drew before it chose a thread
 // count from the machine.
-void FrameHeavy(benchmark::State& state) { HeavyFrames(state, 1); }
+void FrameHeavy(benchmark::State& state)
+{
+    Scenes s;
+    HeavyFrames(s, state, 1);
+}
 BENCHMARK(FrameHeavy)->Name("frame.heavy.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The axis-aligned alpha-over composite (background, three characters, the
@@ -215,7 +216,7 @@ double TimePixman(Scenes& s, int rounds)
 
 void AlphaOverVsPixman(benchmark::State& state)
 {
-    Scenes& s = Shared();
+    Scenes s;
     for (auto _ : state)
         Bench::Compare("blend.alpha_over", "pixman", [&](int rounds) { return TimeOurs(s, rounds); },
                        [&](int rounds) { return TimePixman(s, rounds); });

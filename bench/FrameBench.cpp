@@ -105,15 +105,14 @@ struct PresentedScene {
     }
 };
 
-PresentedScene& Shared()
-{
-    static PresentedScene scene;
-    return scene;
-}
-
+// Each figure makes its scene and lets it go at its end, so that no device,
+// window or thread of one figure is left behind for the next.
 void FrameTypical(benchmark::State& state)
 {
-    PresentedScene& s = Shared();
+    PresentedScene s;
+    // One frame untimed: the pictures' first draw comes before the frames
+    // that are measured.
+    s.Frame();
     for (auto _ : state) {
         s.graphics->GetDevice()->ForgetFrames(); // every frame composed and shown in full
         s.Frame();
@@ -123,7 +122,7 @@ BENCHMARK(FrameTypical)->Name("frame.typical.ms")->Unit(benchmark::kMillisecond)
 
 void FrameStill(benchmark::State& state)
 {
-    PresentedScene& s = Shared();
+    PresentedScene s;
     s.Frame();
     s.Frame();
     const int64_t presents = s.graphics->GetDevice()->PresentCount();
@@ -136,7 +135,7 @@ BENCHMARK(FrameStill)->Name("frame.still.ms")->Unit(benchmark::kMillisecond)->Us
 
 void FrameDamage(benchmark::State& state)
 {
-    PresentedScene& s = Shared();
+    PresentedScene s;
     Platform::RasterDevice* device = s.graphics->GetDevice();
     int64_t pixels = 0;
     for (auto _ : state) {

@@ -1,14 +1,12 @@
 #include "platform/MoviePrefetch.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace Platform {
 
-MoviePrefetch::MoviePrefetch(size_t keep) : m_keep(std::max<size_t>(keep, 1))
-{
-    m_worker = std::thread([this] { WorkerMain(); });
-}
+MoviePrefetch::MoviePrefetch(size_t keep) : m_keep(std::max<size_t>(keep, 1)) {}
 
 MoviePrefetch::~MoviePrefetch()
 {
@@ -17,7 +15,8 @@ MoviePrefetch::~MoviePrefetch()
         m_stop = true;
     }
     m_changed.notify_all();
-    m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void MoviePrefetch::Prepare(const std::string& path)
@@ -31,6 +30,16 @@ void MoviePrefetch::Prepare(const std::string& path)
                                        [&](const Entry& entry) { return entry.path == path && !entry.abandoned; });
         if (named)
             return;
+        // The worker starts with the first movie named: a game or a
+        // screen that names none never has the thread.
+        if (!m_worker.joinable()) {
+            try {
+                m_worker = std::thread([this] { WorkerMain(); });
+            } catch (const std::system_error&) {
+                // Without the worker every movie is opened by its player.
+                return;
+            }
+        }
         m_entries.push_back({path, State::Queued, nullptr});
         Trim(closed);
     }

@@ -457,6 +457,13 @@ TEST_F(MovieTest, DemoMoviesOpenWithTheirSizesAndSound)
     EXPECT_FALSE(sparkle.HasAudio());
 }
 
+// The threads of this process.
+size_t ThreadCount()
+{
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<size_t>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
+}
+
 // Until the prefetch's worker has begun opening count files.
 void WaitForOpens(const Platform::MoviePrefetch& prefetch, size_t count)
 {
@@ -467,7 +474,12 @@ TEST_F(MovieTest, AMovieOpenedAheadIsOpenedOnceAndPlaysAsIfOpenedThen)
 {
     const std::string path = MakeMovie(dir, "ahead", Format(kPattern, 64, 48), false);
     Platform::MoviePrefetch prefetch;
+    // No thread until a movie is named: a game that names none has none.
+    const size_t threads = ThreadCount();
+    EXPECT_EQ(prefetch.Take(path), nullptr);
+    EXPECT_EQ(ThreadCount(), threads);
     prefetch.Prepare(path);
+    EXPECT_EQ(ThreadCount(), threads + 1);
     prefetch.Prepare(path); // named twice, opened once
     WaitForOpens(prefetch, 1);
     // Taken while the worker may still be decoding the first frame: waited for.
