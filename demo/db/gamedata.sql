@@ -197,9 +197,9 @@ INSERT INTO systemvariable VALUES ('BGM_TITLE', 0);
 INSERT INTO systemvariable VALUES ('BGM_DAILY', 0);
 INSERT INTO systemvariable VALUES ('BGM_NIGHT', 0);
 INSERT INTO systemvariable VALUES ('book01', 0);
--- The other books: one new, one already read, three still locked.
-INSERT INTO systemvariable VALUES ('book02', 1);
-INSERT INTO systemvariable VALUES ('book03', 2);
+-- The other books: locked until a route's end opens the second or third.
+INSERT INTO systemvariable VALUES ('book02', 0);
+INSERT INTO systemvariable VALUES ('book03', 0);
 INSERT INTO systemvariable VALUES ('book04', 0);
 INSERT INTO systemvariable VALUES ('book05', 0);
 INSERT INTO systemvariable VALUES ('book06', 0);
