@@ -228,8 +228,7 @@ int DecorativeText::BaseLineEnd(size_t first, int& atX, int& atY) const
     for (size_t i = first; i < letters.size(); ++i) {
         const TextLetter& l = *letters[i];
         if (vertical != 0 ? l.x == atX : l.y == atY)
-            end = std::max(end, vertical != 0 ? l.y + l.GetHeight() + letterSpacing
-                                              : l.x + l.GetWidth() + letterSpacing);
+            end = std::max(end, (vertical != 0 ? l.y : l.x) + l.advance);
     }
     return end;
 }

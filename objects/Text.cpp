@@ -206,7 +206,7 @@ void Text::AppendLetter(const std::string& letter, const std::string& fontSpec, 
     created->Create(fontSpec, letter, tint, shadowOn, lineOn, fore, shadow, line);
     created->SetAlpha(0);
     letterSpacing = vertical != 0 ? -3 : -8;
-    PlaceAtPen(*created, letter, (vertical != 0 ? created->GetHeight() : created->GetWidth()) + letterSpacing);
+    PlaceAtPen(*created, letter);
     letters.push_back(std::move(created));
     // The text is the page as markup: a "<" of the page must not read back
     // as the start of a tag.
@@ -246,7 +246,7 @@ void Text::AddShownLetter(const std::string& token, const std::string& fontSpec,
     created->vertical = vertical;
     created->Create(fontSpec, token, tint, shadowOn, lineOn, fore, shadow, line);
     created->SetAlpha(255);
-    PlaceAtPen(*created, token, (vertical != 0 ? created->GetHeight() : created->GetWidth()) + letterSpacing);
+    PlaceAtPen(*created, token);
     letters.push_back(std::move(created));
 }
 
@@ -277,33 +277,59 @@ bool Text::NeverEndsLine(std::string_view letter)
                             "{"});
 }
 
-int Text::ExtentInside(int frameStart, int frameLength, int textStart)
+int Text::ExtentInside(int frameStart, int frameLength, int textStart, int farMargin)
 {
     // A text that does not begin inside the frame has no margin to mirror.
     const long long margin = static_cast<long long>(textStart) - frameStart;
     if (frameLength <= 0 || margin < 0 || margin >= frameLength)
         return 0;
-    const long long extent = static_cast<long long>(frameStart) + frameLength - margin - textStart;
+    const long long far = farMargin >= 0 && farMargin < margin ? farMargin : margin;
+    const long long extent = static_cast<long long>(frameStart) + frameLength - far - textStart;
     return extent > 0 && extent <= std::numeric_limits<int>::max() ? static_cast<int>(extent) : 0;
 }
 
-void Text::PlaceAtPen(TextLetter& letter, const std::string& shown, int advance)
+int Text::AdvanceOf(const TextLetter& letter, const std::string& shown) const
 {
+    if (vertical != 0)
+        return letter.GetHeight() + letterSpacing;
+    return TextLetter::AdvanceAcross(letter.size, shown, letter.face, letterSpacing);
+}
+
+void Text::PlaceAtPen(TextLetter& letter, const std::string& shown)
+{
+    const int advance = AdvanceOf(letter, shown);
+    letter.advance = advance;
     int& along = vertical != 0 ? penY : penX;
-    if (wrapExtent > 0 && m_lineLetters > 0 && !NeverBeginsLine(shown)) {
+    const size_t count = letters.size();
+    // One-byte letters other than the space make words (Latin words,
+    // numbers), which break only at their spaces.
+    const bool wordLetter = TextLetter::IsOneByte(shown) && shown != " ";
+    if (!wordLetter)
+        m_wordStart = kNoRun;
+    else if (m_wordStart == kNoRun)
+        m_wordStart = count;
+    // A space where the line is full ends it: it stays past the edge, where
+    // it shows nothing, rather than starting the next line.
+    if (wrapExtent > 0 && m_lineLetters > 0 && !NeverBeginsLine(shown) && shown != " ") {
         // An opening bracket needs room for the letter it opens as well.
         const int needed = NeverEndsLine(shown) ? 2 * advance : advance;
         if (along + needed > wrapExtent) {
-            const size_t count = letters.size();
-            const bool takeRun = m_runStart < count && !m_runMoved &&
-                                 static_cast<size_t>(m_lineLetters) > count - m_runStart;
-            const int runFrom = takeRun ? (vertical != 0 ? letters[m_runStart]->y : letters[m_runStart]->x) : along;
+            // What goes down with the letter: the unbroken run it belongs to,
+            // else the word it ends; neither when it began the line (a word
+            // longer than the line is cut where the line is full).
+            size_t from = kNoRun;
+            if (m_runStart < count && !m_runMoved)
+                from = m_runStart;
+            else if (wordLetter && m_wordStart < count)
+                from = m_wordStart;
+            const bool takeRun = from != kNoRun && static_cast<size_t>(m_lineLetters) > count - from;
+            const int runFrom = takeRun ? (vertical != 0 ? letters[from]->y : letters[from]->x) : along;
             const int carried = along - runFrom;
             WrapLine();
             if (takeRun) {
                 // The run goes down as it stood, from the new line's indent.
                 const int indent = along;
-                for (size_t i = m_runStart; i < count; ++i) {
+                for (size_t i = from; i < count; ++i) {
                     TextLetter& moved = *letters[i];
                     (vertical != 0 ? moved.y : moved.x) += indent - runFrom;
                     if (vertical != 0)
@@ -311,8 +337,9 @@ void Text::PlaceAtPen(TextLetter& letter, const std::string& shown, int advance)
                     else
                         moved.y = penY;
                 }
-                m_runMoved = true;
-                m_lineLetters = static_cast<int>(count - m_runStart);
+                if (from == m_runStart)
+                    m_runMoved = true;
+                m_lineLetters = static_cast<int>(count - from);
             }
             along += carried;
         }
@@ -356,6 +383,7 @@ void Text::NewLine()
     m_lineLetters = 0;
     m_lineIndent = 0;
     m_countingIndent = true;
+    m_wordStart = kNoRun;
 }
 
 void Text::BeginUnbroken()
@@ -378,6 +406,7 @@ void Text::Clear()
     m_lineLetters = 0;
     m_lineIndent = 0;
     m_countingIndent = true;
+    m_wordStart = kNoRun;
     EndUnbroken();
     revealedCount = 0;
     revealClock = 0;
@@ -389,11 +418,10 @@ void Text::RemoveLastLetter()
     if (letters.empty())
         return;
     const TextLetter& last = *letters.back();
-    if (vertical != 0)
-        penY -= letterSpacing + last.GetHeight();
-    else
-        penX -= letterSpacing + last.GetWidth();
+    (vertical != 0 ? penY : penX) -= last.advance;
     letters.pop_back();
+    if (m_wordStart != kNoRun && m_wordStart >= letters.size())
+        m_wordStart = kNoRun;
     if (m_lineLetters > 0)
         --m_lineLetters;
     // The text loses its last character, whatever its length in bytes.
@@ -406,6 +434,45 @@ void Text::RemoveLastLetter()
         }
         text.erase(lastStart);
     }
+}
+
+bool Text::ClipToRoom(int room, const std::string& mark, const std::string& fontSpec, uint32_t tint, int shadowOn,
+                      int lineOn, uint32_t fore, uint32_t shadow, uint32_t line)
+{
+    if (vertical != 0 || letters.empty())
+        return false;
+    size_t kept = 0;
+    const int firstLine = letters.front()->y;
+    while (kept < letters.size() && (letters[kept]->y == firstLine || letters[kept]->y + linePitch <= room))
+        ++kept;
+    const bool dropped = kept < letters.size();
+    if (dropped) {
+        // The mark takes the place of as many letters at the end of the last
+        // line kept as it needs (blanks hanging past the edge first).
+        letters.resize(kept);
+        const int lineY = letters.back()->y;
+        const TextLetter& style = *letters.back();
+        const int markAdvance = TextLetter::AdvanceAcross(style.size, mark, style.face, letterSpacing);
+        auto lineEnd = [&] { return letters.back()->x + letters.back()->advance; };
+        while (wrapExtent > 0 && letters.size() > 1 && letters[letters.size() - 2]->y == lineY &&
+               lineEnd() + markAdvance > wrapExtent)
+            letters.pop_back();
+        penX = lineEnd();
+        penY = lineY;
+        const int extent = wrapExtent;
+        wrapExtent = 0;
+        AddShownLetter(mark, fontSpec, tint, shadowOn, lineOn, fore, shadow, line);
+        wrapExtent = extent;
+        revealedCount = std::min(revealedCount, static_cast<int>(letters.size()));
+    }
+    for (const auto& letter : letters) {
+        Drawing::TextureBoard* board = letter->board.get();
+        if (board == nullptr || board->quad == nullptr || letter->y + board->GetHeight() <= room)
+            continue;
+        board->quad->height = std::max(0, room - letter->y);
+        board->SetSourcePosition(0, 0);
+    }
+    return dropped;
 }
 
 void Text::SetColor(uint32_t argb)

@@ -66,9 +66,17 @@ public:
     static bool NeverEndsLine(std::string_view letter);
     // The extent of the lines of a text standing at `textStart` inside a frame
     // from `frameStart` over `frameLength`: the text keeps the margin it has
-    // at the frame's near edge from the far edge too. 0 (no wrapping) when no
-    // room is left or the text does not begin inside the frame.
-    static int ExtentInside(int frameStart, int frameLength, int textStart);
+    // at the frame's near edge from the far edge too, or the smaller
+    // `farMargin` when one is given. 0 (no wrapping) when no room is left or
+    // the text does not begin inside the frame.
+    static int ExtentInside(int frameStart, int frameLength, int textStart, int farMargin = -1);
+    // Keeps a horizontal text inside `room` pixels down from its origin: the
+    // lines that do not fit are dropped, the last line kept ends in `mark`
+    // (in the style given) when any were, and letters are cut at the room's
+    // edge. The first line is always kept. Returns whether anything was
+    // dropped.
+    bool ClipToRoom(int room, const std::string& mark, const std::string& fontSpec, uint32_t tint, int withShadow,
+                    int withLine, uint32_t fore, uint32_t shadow, uint32_t line);
     // Takes back the last letter (text entry's backspace).
     void RemoveLastLetter();
     // Every letter's corner colours; the letters' own alpha still governs.
@@ -113,8 +121,11 @@ public:
 
 protected:
     // Puts a new letter at the pen, first starting the next line when it
-    // would cross the wrap edge, and moves the pen on by the advance.
-    void PlaceAtPen(TextLetter& letter, const std::string& shown, int advance);
+    // would cross the wrap edge, and moves the pen on by its advance.
+    void PlaceAtPen(TextLetter& letter, const std::string& shown);
+    // How far the pen moves past a letter showing `shown`: the only place
+    // the advance is decided.
+    int AdvanceOf(const TextLetter& letter, const std::string& shown) const;
     // The pen to the next line at the indent, for a line the layout broke.
     void WrapLine();
     void FadeStep();
@@ -131,6 +142,8 @@ private:
     static constexpr size_t kNoRun = static_cast<size_t>(-1);
     size_t m_runStart = kNoRun;
     bool m_runMoved = false;
+    // The first letter of the word of one-byte letters the pen is in.
+    size_t m_wordStart = kNoRun;
 };
 
 } // namespace Objects

@@ -127,11 +127,15 @@ void TextBox::ApplySetting(const Setting::TextBoxItem& item)
 
 void TextBox::FitBodyToWindow()
 {
-    // The window's frame is everything its layout holds; the body's lines end
-    // as far inside its far edge as they begin inside its near one.
+    // The window's frame is everything its layout holds. Across a line the
+    // body's near margin also holds the speaker's face, which the far side
+    // does not: the lines end as far inside the far edge as the body stands
+    // inside the frame's top, the window's own margin (down a column, as
+    // far as they begin inside its near edge).
     bool any = false;
     int low = 0;
     int high = 0;
+    int top = 0;
     for (const Object* child : windowLayout.GetChildren()) {
         const int length = body.vertical != 0 ? child->GetHeight() : child->GetWidth();
         if (length <= 0)
@@ -139,10 +143,13 @@ void TextBox::FitBodyToWindow()
         const int at = static_cast<int>(body.vertical != 0 ? child->y : child->x);
         low = any ? std::min(low, at) : at;
         high = any ? std::max(high, at + length) : at + length;
+        top = any ? std::min(top, static_cast<int>(child->y)) : static_cast<int>(child->y);
         any = true;
     }
-    body.wrapExtent =
-        any ? Text::ExtentInside(low, high - low, static_cast<int>(body.vertical != 0 ? body.y : body.x)) : 0;
+    const int farMargin = body.vertical != 0 ? -1 : static_cast<int>(body.y) - top;
+    body.wrapExtent = any ? Text::ExtentInside(low, high - low,
+                                               static_cast<int>(body.vertical != 0 ? body.y : body.x), farMargin)
+                          : 0;
 }
 
 void TextBox::BindToolbarButtons()

@@ -1,6 +1,7 @@
 #include "objects/TextLetter.h"
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <map>
 #include <set>
@@ -85,31 +86,60 @@ void TextLetter::ResolveFont(std::string_view fontSpec, std::string& face, int& 
     }
 }
 
-LetterSize TextLetter::Measure(int size, std::string_view letter, std::string_view face)
+namespace {
+
+// A one-byte letter in code page 932 (ASCII and half-width katakana): one
+// character of width 1. Its first character, or 0 for any other letter.
+char32_t OneByteLetter(std::string_view letter)
 {
-    // One byte in code page 932: one character of width 1 (ASCII and
-    // half-width katakana).
     size_t pos = 0;
     const char32_t first = letter.empty() ? U'\0' : Utility::NextCodepoint(letter, pos);
-    const bool oneByte = !letter.empty() && pos == letter.size() && Utility::Cp932Width(first) == 1;
-    const char32_t measured = oneByte ? first : U'あ';
-    // A page measures the same few cells over and over; FreeType is asked
-    // once per face, size and one-byte letter.
+    return !letter.empty() && pos == letter.size() && Utility::Cp932Width(first) == 1 ? first : U'\0';
+}
+
+// The Windows text extent of one character. A page measures the same few
+// letters over and over; FreeType is asked once per face, size and letter.
+Platform::TextExtent ExtentOf(std::string_view face, int size, char32_t c)
+{
     static std::mutex mutex;
-    static std::map<std::tuple<std::string, int, char32_t>, LetterSize> cells;
-    auto key = std::make_tuple(std::string(face), size, measured);
+    static std::map<std::tuple<std::string, int, char32_t>, Platform::TextExtent> extents;
+    auto key = std::make_tuple(std::string(face), size, c);
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (auto it = cells.find(key); it != cells.end())
+        if (auto it = extents.find(key); it != extents.end())
             return it->second;
     }
     const Platform::TextExtent e =
-        Platform::GlyphRasterizer::Get().MeasureExtent(std::get<0>(key), size, std::u32string(1, measured));
-    const LetterSize cell = CellOf(e.width, e.height, oneByte);
+        Platform::GlyphRasterizer::Get().MeasureExtent(std::get<0>(key), size, std::u32string(1, c));
     std::lock_guard<std::mutex> lock(mutex);
-    if (cells.size() < 65536)
-        cells.emplace(std::move(key), cell);
-    return cell;
+    if (extents.size() < 65536)
+        extents.emplace(std::move(key), e);
+    return e;
+}
+
+} // namespace
+
+LetterSize TextLetter::Measure(int size, std::string_view letter, std::string_view face)
+{
+    const char32_t oneByte = OneByteLetter(letter);
+    const Platform::TextExtent e = ExtentOf(face, size, oneByte != U'\0' ? oneByte : U'あ');
+    return CellOf(e.width, e.height, oneByte != U'\0');
+}
+
+bool TextLetter::IsOneByte(std::string_view letter)
+{
+    return OneByteLetter(letter) != U'\0';
+}
+
+int TextLetter::AdvanceAcross(int size, std::string_view letter, std::string_view face, int spacing)
+{
+    const Platform::TextExtent full = ExtentOf(face, size, U'あ');
+    const int fullAdvance = CellOf(full.width, full.height, false).width + spacing;
+    const char32_t oneByte = OneByteLetter(letter);
+    if (oneByte == U'\0' || full.width <= 0)
+        return fullAdvance;
+    const double own = ExtentOf(face, size, oneByte).width;
+    return static_cast<int>(std::lround(own * fullAdvance / full.width));
 }
 
 LetterSize TextLetter::CellOf(int extentWidth, int extentHeight, bool oneByte)

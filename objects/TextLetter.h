@@ -42,6 +42,19 @@ public:
     // The cell arithmetic on a measured extent (each division truncating).
     static LetterSize CellOf(int extentWidth, int extentHeight, bool oneByte);
 
+    // How far the pen moves past a letter across a line, given the letter
+    // spacing the text asks for. A double-byte letter moves by its cell and
+    // the spacing. A one-byte letter moves by the face's own advance for it,
+    // scaled as the spacing scales a double-byte letter's advance (the cell
+    // of "あ" and the spacing over the extent of "あ"), so that Latin text
+    // keeps the rhythm its face gives it: in a fixed-width face exactly half
+    // a double-byte letter. Its cell, a good deal wider than its advance,
+    // cannot give that: a narrow letter would move by almost nothing.
+    static int AdvanceAcross(int size, std::string_view letter, std::string_view face, int spacing);
+    // One byte in code page 932: one character of width 1 (ASCII and
+    // half-width katakana).
+    static bool IsOneByte(std::string_view letter);
+
     // The face a letter of the font string is drawn in and its size, after
     // the preference's font flag and the range limits.
     static void ResolveFont(std::string_view fontSpec, std::string& face, int& size);
@@ -66,6 +79,8 @@ public:
     // The face and size the letter was drawn in, after ResolveFont.
     std::string face;
     int size = 0;
+    // How far the text moved its pen past this letter.
+    int advance = 0;
 
 private:
     // Mirrors the board's alpha, so that a letter without a board (an empty

@@ -25,6 +25,15 @@ void SetTextOf(Objects::Text& target, const std::string& text, const Setting::Se
                    static_cast<uint32_t>(font.LineColor));
 }
 
+// A record's text stays inside its box: the lines past the box's foot give
+// way to a mark, and a line cut by the foot is cut there.
+void ClipToBox(Objects::Text& target, int room, const Setting::SettingFont& font)
+{
+    target.ClipToRoom(room, "…", Objects::Text::SettingFontSpec(font), 0xFFFFFFFFu, font.WithShadow, font.WithLine,
+                      static_cast<uint32_t>(font.ForeColor), static_cast<uint32_t>(font.ShadowColor),
+                      static_cast<uint32_t>(font.LineColor));
+}
+
 // The name a speaker shows: the given name for the heroine, otherwise the
 // speaker cut before a "%" that follows its first character.
 std::string ShownName(const std::string& speaker)
@@ -53,10 +62,13 @@ void HistoryDataParts::Initialize()
         m_body.x = place->x;
         m_body.y = place->y;
     }
-    // A page wraps in the entry's frame as it did in the message window.
-    if (const Objects::Object* frame = m_layout.FindChild("history_text1"))
+    // A page wraps in the entry's frame as it did in the message window, and
+    // keeps above the frame's foot.
+    if (const Objects::Object* frame = m_layout.FindChild("history_text1")) {
         m_body.wrapExtent = Objects::Text::ExtentInside(static_cast<int>(frame->x), frame->GetWidth(),
                                                         static_cast<int>(m_body.x));
+        m_bodyRoom = static_cast<int>(frame->y) + frame->GetHeight() - static_cast<int>(m_body.y);
+    }
     if (const Setting::HistorySetting* history = HistorySettings(); history != nullptr && history->WordLineHeight > 0)
         m_body.linePitch = history->WordLineHeight;
     m_name.alpha = 255;
@@ -187,6 +199,8 @@ void HistoryDataParts::ShowEntry()
     m_body.visible = 0;
     if (!text.empty() && history != nullptr) {
         SetTextOf(m_body, std::string(Utility::Trim(text)), history->WordFont);
+        if (m_bodyRoom > 0)
+            ClipToBox(m_body, m_bodyRoom, history->WordFont);
         m_body.visible = 1;
     }
     SetShown("history_text1", true);

@@ -56,6 +56,8 @@ private:
     Objects::LayoutObject m_layout;
     Objects::Text m_name;
     Objects::Text m_body;
+    // How far the body may reach down from its origin: the foot of its frame.
+    int m_bodyRoom = 0;
 };
 
 } // namespace Scenes

@@ -32,6 +32,9 @@ public:
     static constexpr float ListX = 280.0f;
     static constexpr float ListY = 220.0f;
     static constexpr float RowPitch = 32.0f;
+    // As many rows as the card holds: the glossary has more words than that,
+    // and rows past the card would run over the message window.
+    static constexpr size_t Rows = 3;
 
     explicit GlossaryShowcase(Scenes::Scene* scene) : InputShowcase(scene)
     {
@@ -49,6 +52,8 @@ public:
         const auto* glossary = GameData::TipsManager::GetInstance();
         if (glossary != nullptr) {
             for (const auto& [variable, tip] : glossary->GetTips()) {
+                if (m_items.size() == Rows)
+                    break;
                 auto item = std::make_unique<Controls::WordItem>();
                 item->name = variable;
                 item->x = ListX;

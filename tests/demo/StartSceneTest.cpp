@@ -199,6 +199,13 @@ TEST_F(StartSceneTest, NothingCoversTheListThePlateOrThePopup)
             darkest = std::min(darkest, Luma(all.Rgb(x, y)));
     EXPECT_GT(Luma(all.Rgb(276, 300)), 180);
     EXPECT_LT(darkest, 80);
+    // The list holds the rows its card holds: none runs on below the card,
+    // under the picture there and over the message window.
+    int below = 255;
+    for (int y = 370; y < 400; ++y)
+        for (int x = 292; x < 540; ++x)
+            below = std::min(below, Luma(all.Rgb(x, y)));
+    EXPECT_GT(below, 60);
 }
 
 // Enter opens the stand-in title: after three seconds it shows the game's

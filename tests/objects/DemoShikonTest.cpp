@@ -99,4 +99,37 @@ TEST_F(DemoShikonTest, FourJewelsAChosenSoulAndItsEmblems)
     EXPECT_FALSE(log.Contains("失敗"));
 }
 
+// Captions longer than a box wrap inside it: every caption's pixels lie in
+// its own box, none reaches the next one.
+TEST_F(DemoShikonTest, EachCaptionWrapsInsideItsOwnBox)
+{
+    Objects::ShikonSelectObject list;
+    list.Initialize();
+    list.Create({"光を信じて最後まで歩き続ける;幸", "Hold hands with everyone here;和", "立ち向かうfor the town;荒",
+                 "ただ静かに見送ってから帰る"});
+    ASSERT_EQ(list.GetShikonBoxes().size(), 4u);
+    for (int i = 0; i < 51; ++i)
+        list.Update();
+    Draw(list); // the boxes hand their alpha to their captions as they draw
+    for (Objects::ShikonSelectBoxParts* box : list.GetShikonBoxes()) {
+        const Objects::Object* area = box->GetLayout().FindChild("collision_dummy");
+        ASSERT_NE(area, nullptr);
+        Objects::Text& caption = box->GetText();
+        SCOPED_TRACE(caption.text);
+        EXPECT_GT(caption.GetLetter(caption.GetLetterCount() - 1)->y, 0) << "the caption wraps";
+        const auto drawn = Render(0x000000u, [&] { caption.Draw(); });
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (At(drawn, x, y) == 0)
+                    continue;
+                const bool in = x >= area->x && x < area->x + static_cast<float>(area->GetWidth());
+                (in ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -15,7 +17,10 @@
 #include "objects/LetterCache.h"
 #include "objects/Text.h"
 #include "objects/TextLetter.h"
+#include "objects/TextMarkup.h"
 #include "platform/Clock.h"
+#include "platform/GlyphRasterizer.h"
+#include "util/Cp932.h"
 
 namespace TextTesting {
 
@@ -26,6 +31,48 @@ inline int g_fontFlag = 1;
 inline uint32_t FakeClock() { return g_now; }
 inline int FakeSpeed() { return g_speed; }
 inline int FakeFontFlag() { return g_fontFlag; }
+
+// Where Meiryo's stand-in puts the letters of a line at a size: a double-byte
+// letter takes its cell less the window's 8 pixels, as Japanese always has;
+// a one-byte letter takes FreeType's own advance for it (regular weight,
+// whole pixels, as the Windows extent call counts it), scaled as those 8
+// pixels scale "あ".
+struct FaceLayout {
+    explicit FaceLayout(int points) : em(static_cast<int>(std::lround(points * 96.0 / 72.0)))
+    {
+        full = Objects::TextLetter::Measure(points, "あ", "メイリオ").width - 8;
+        fullOwn = Own("あ");
+    }
+    int Own(const std::string& letter) const
+    {
+        size_t pos = 0;
+        const char32_t c = Utility::NextCodepoint(letter, pos);
+        return Platform::GlyphRasterizer::Get().RenderLine("メイリオ", em, std::u32string(1, c), 0, 0).pens[1];
+    }
+    int Advance(const std::string& letter) const
+    {
+        if (Utility::Utf8ToCp932(letter).size() != 1)
+            return full;
+        return static_cast<int>(std::lround(static_cast<double>(Own(letter)) * full / fullOwn));
+    }
+    int em;
+    int full = 0;
+    int fullOwn = 0;
+};
+
+// The lines a text broke `whole` into, one string a line (a text of one
+// letter a character).
+inline std::vector<std::string> LinesOf(const Objects::Text& text, const std::string& whole)
+{
+    std::vector<std::string> lines;
+    const std::vector<std::string> characters = Objects::SplitCharacters(whole);
+    for (size_t i = 0; i < characters.size() && i < text.GetLetterCount(); ++i) {
+        if (i == 0 || text.GetLetter(i)->y != text.GetLetter(i - 1)->y)
+            lines.emplace_back();
+        lines.back() += characters[i];
+    }
+    return lines;
+}
 
 // A headless device and board manager, a hand-driven clock and preferences.
 class TextFixture : public ::testing::Test {

@@ -75,7 +75,10 @@ TEST_F(TextTest, CellsAreTheWindowsExtentWidenedAndHeightened)
     }
 }
 
-TEST_F(TextTest, HorizontalLettersAdvanceByTheirWidthLessEight)
+// A double-byte letter advances by its cell less eight; a one-byte letter by
+// the face's own advance for it, scaled as the eight scale "あ" (its 29
+// pixels to 26): "A" is 18 pixels in Meiryo's stand-in, so 16.
+TEST_F(TextTest, HorizontalLettersAdvanceByTheirCellLessEightOrTheFacesAdvance)
 {
     Text t;
     t.Initialize();
@@ -85,8 +88,8 @@ TEST_F(TextTest, HorizontalLettersAdvanceByTheirWidthLessEight)
     ASSERT_EQ(t.GetLetterCount(), 3u);
     EXPECT_EQ(t.GetLetter(0)->x, 0);
     EXPECT_EQ(t.GetLetter(1)->x, 26);  // 34 - 8: the 26 pixels a letter
-    EXPECT_EQ(t.GetLetter(2)->x, 48);  // + 30 - 8
-    EXPECT_EQ(t.penX, 74);
+    EXPECT_EQ(t.GetLetter(2)->x, 42);  // + 18 x 26 / 29
+    EXPECT_EQ(t.penX, 68);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(t.GetLetter(i)->y, 0);
         EXPECT_EQ(t.GetLetter(i)->GetAlpha(), 0); // added hidden
@@ -94,9 +97,21 @@ TEST_F(TextTest, HorizontalLettersAdvanceByTheirWidthLessEight)
     EXPECT_EQ(t.text, "あAい");
     Append(t, ""); // an empty letter is refused: nothing shown, nothing advanced
     EXPECT_EQ(t.GetLetterCount(), 3u);
-    EXPECT_EQ(t.penX, 74);
-    EXPECT_EQ(t.GetWidth(), 48 + 34);
+    EXPECT_EQ(t.penX, 68);
+    EXPECT_EQ(t.GetWidth(), 42 + 34);
     EXPECT_EQ(t.GetHeight(), 48);
+
+    // In a fixed-width face every one-byte letter, space and narrow letter
+    // alike, takes exactly half a double-byte letter.
+    Text fixed;
+    fixed.Initialize();
+    for (const char* letter : {"あ", "i", " ", "W", "ｱ"})
+        Append(fixed, letter, "ＭＳ ゴシック22");
+    EXPECT_EQ(fixed.GetLetter(1)->x, 26);
+    EXPECT_EQ(fixed.GetLetter(2)->x, 39);
+    EXPECT_EQ(fixed.GetLetter(3)->x, 52);
+    EXPECT_EQ(fixed.GetLetter(4)->x, 65);
+    EXPECT_EQ(fixed.penX, 78);
 
     // "<br>" starts a line and adds nothing to the text.
     Append(t, "<br>");
@@ -258,7 +273,7 @@ TEST_F(TextTest, RemovingTheLastLetterStepsThePenBackAndTakesOneCharacter)
     t.RemoveLastLetter();
     EXPECT_EQ(t.text, "A");
     EXPECT_EQ(t.GetLetterCount(), 1u);
-    EXPECT_EQ(t.penX, 22); // where "あ" started: 30 - 8
+    EXPECT_EQ(t.penX, 16); // where "あ" started: the advance of "A"
 
     // The letter before the last one ends in a byte that is a lead byte in
     // code page 932 (亜 is 0x88 0x9F): only the last character goes.
@@ -517,6 +532,36 @@ TEST_F(TextTest, LinesWrapAtTheExtentTheJapaneseWay)
         EXPECT_EQ(Lines(t), c.lines);
         const TextLetter& last = *t.GetLastLetter();
         EXPECT_EQ(c.vertical != 0 ? last.y : last.x, c.lastAt * advance);
+    }
+}
+
+// Words of one-byte letters break at their spaces: in a fixed-width face a
+// one-byte letter takes 13 pixels, so an extent of 130 holds ten. A space at
+// the edge stays at the end of its line; a word that began its line is cut.
+TEST_F(TextTest, LatinWordsBreakAtTheirSpaces)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> lines;
+        int lastAt;
+    } cases[] = {
+        {"the word after a full line", "this is a test.", {10, 5}, 52},
+        {"a word crossing the edge goes down whole", "hello worlds", {6, 6}, 65},
+        {"spaces at the edge stay on their line", "abcdefghi  jk", {11, 2}, 13},
+        {"a word longer than the line is cut", "abcdefghijklmno", {10, 5}, 52},
+        {"a Latin name after Japanese", "ああああAlexa", {4, 5}, 52},
+        {"numbers are words too", "ああ 12345678", {3, 8}, 91},
+        {"Japanese keeps breaking anywhere", "あああああい", {5, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text t;
+        t.Initialize();
+        t.wrapExtent = 130;
+        Set(t, c.text, "ＭＳ ゴシック22");
+        EXPECT_EQ(Lines(t), c.lines);
+        EXPECT_EQ(t.GetLastLetter()->x, c.lastAt);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ constexpr int kBodyY = 456;
 struct Frames : TextTesting::TextFixture {
     using TextFixture::Blank;
     using TextFixture::Composite;
+    using TextFixture::Differences;
     using TextFixture::Pixels;
     using TextFixture::kHeight;
     using TextFixture::kWidth;
@@ -331,6 +333,65 @@ TEST_F(PageLettersTest, AWrappedPageDrawsAsTheSameTextBrokenByHand)
     const std::vector<uint32_t> byHand = Render([&] { Box().body.Draw(); });
     EXPECT_TRUE(wrapped == byHand);
     EXPECT_FALSE(wrapped == Frames::Blank(0x203040));
+}
+
+// Lines with Latin letters, spaces and numbers, played through the demo's
+// message window: each letter stands where the face's advances put it, a
+// line breaks at a space (which stays at its end), a word longer than the
+// line is cut where the line is full, and Japanese breaks as it always has.
+// The frame is the letters' cells at exactly those places.
+TEST_F(PageLettersTest, LatinLettersStandWhereTheFacesAdvancesPutThem)
+{
+    const std::string alexa = "「Alexa、おはよう。今日はAlexaの誕生日だね」";
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a Latin sentence with spaces",
+         {"set position = A B C. Hello world, this is a test. The ", "quick brown fox jumps over the lazy dog."}},
+        {"Japanese and Latin mixed",
+         {"今日はHello worldの日。Paradeを見にtown squareま", "で行こう、3 o'clockに待ってるね"}},
+        {"a Latin name inside Japanese", {alexa}},
+        {"digits", {"2026年12月14日、午前10時30分。入場者は", "1234567890人を数えた記録的な一日"}},
+        {"a word longer than the line",
+         {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu", "vwxyzabcdefghijklmnopqrstuvwxyz end"}},
+    };
+    const TextTesting::FaceLayout face(24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string whole;
+        for (const std::string& line : c.lines)
+            whole += line;
+        PlayBytes(Sjis(whole + "<pb>\r\n"));
+        Objects::DecorativeText& body = Box().body;
+        body.RevealAll();
+        // The window's text area runs to its far margin: the frame's right
+        // edge less the margin the text keeps below the frame's top.
+        EXPECT_EQ(body.wrapExtent, 1012 - (kBodyY - 400) - kBodyX);
+
+        ASSERT_EQ(body.GetLetterCount(), Objects::SplitCharacters(whole).size());
+        EXPECT_EQ(TextTesting::LinesOf(body, whole), c.lines);
+
+        std::vector<std::pair<int, int>> expected;
+        for (size_t row = 0; row < c.lines.size(); ++row) {
+            int x = 0;
+            for (const std::string& letter : Objects::SplitCharacters(c.lines[row])) {
+                expected.emplace_back(x, static_cast<int>(row) * body.linePitch);
+                x += face.Advance(letter);
+            }
+        }
+        std::vector<std::pair<int, int>> placed;
+        for (const auto& letter : body.letters)
+            placed.emplace_back(letter->x, letter->y);
+        ASSERT_EQ(placed, expected);
+
+        const std::vector<uint32_t> frame = Render([&] { body.Draw(); });
+        std::vector<uint32_t> drawn = Frames::Blank(0x203040);
+        for (size_t i = 0; i < body.GetLetterCount(); ++i)
+            Frames::Composite(drawn, *body.GetLetter(i), kBodyX + expected[i].first, kBodyY + expected[i].second);
+        EXPECT_EQ(Frames::Differences(frame, drawn), 0);
+        EXPECT_FALSE(frame == Frames::Blank(0x203040));
+    }
 }
 
 } // namespace

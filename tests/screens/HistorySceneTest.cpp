@@ -6,15 +6,21 @@
 
 #include "audio/SoundManager.h"
 #include "controls/Button.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
 #include "data/DataBaseManager.h"
 #include "data/PlayData.h"
 #include "data/SaveManager.h"
 #include "objects/TextBox.h"
+#include "objects/TextMarkup.h"
 #include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/HistoryScene.h"
+#include "tests/objects/TextFixture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/rigs/ScreenRig.h"
+#include "util/Cp932.h"
 
 namespace {
 
@@ -105,14 +111,14 @@ TEST_F(HistorySceneTest, TenRecordsPageUpAndDown)
     EXPECT_GT(screen->Entry(0).GetBody().GetLetterCount(), 0u);
 }
 
-// A long page with a "<" that starts no tag comes back whole, its lines
-// wrapped inside the entry's frame.
+// A page of two lines with a "<" that starts no tag comes back whole, its
+// lines wrapped inside the entry's frame.
 TEST_F(HistorySceneTest, ALongPageWithAStrayLessThanShowsEveryLetterWrapped)
 {
     rig = std::make_unique<ScreenRig>();
     ASSERT_TRUE(rig->Ok());
     std::string line = "1<2";
-    for (int k = 0; k < 60; ++k)
+    for (int k = 0; k < 40; ++k)
         line += "あ";
     rig->WriteScript("long", {"＠少女", line, "<pb>", "次<pb>"});
     rig->Start("long");
@@ -124,7 +130,7 @@ TEST_F(HistorySceneTest, ALongPageWithAStrayLessThanShowsEveryLetterWrapped)
     }
     ASSERT_EQ(history.GetCount(), 1);
     const size_t pageLetters = rig->Box()->body.GetLetterCount();
-    ASSERT_EQ(pageLetters, 63u);
+    ASSERT_EQ(pageLetters, 43u);
     HistoryScene* screen = Open();
     ASSERT_NE(screen, nullptr);
     const Objects::Text& body = screen->Entry(0).GetBody();
@@ -133,7 +139,7 @@ TEST_F(HistorySceneTest, ALongPageWithAStrayLessThanShowsEveryLetterWrapped)
     int rows = 0;
     int lastY = -1;
     for (const auto& letter : body.letters) {
-        EXPECT_LE(letter->x + letter->GetWidth() + body.letterSpacing, body.wrapExtent);
+        EXPECT_LE(letter->x + letter->advance, body.wrapExtent);
         rows += letter->y != lastY ? 1 : 0;
         lastY = letter->y;
     }
@@ -225,6 +231,137 @@ TEST_F(HistorySceneTest, SpeakersVoicesAndMonologues)
     EXPECT_EQ(screen->GetTextBox().state, Objects::TextBoxHidden);
     rig->Frame(Controls::Button::ZoomUpdates + 2);
     EXPECT_EQ(rig->Current(), screen);
+}
+
+// The pixels one entry's text puts on the backlog page: the page drawn with
+// and without it.
+std::vector<std::pair<int, int>> DrawnBy(ScreenRig& rig, Objects::Text& body)
+{
+    auto frame = [&rig] {
+        rig.DrawFrame();
+        return Testing::ReadPicture(Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget());
+    };
+    const Testing::Picture with = frame();
+    body.visible = 0;
+    const Testing::Picture without = frame();
+    body.visible = 1;
+    std::vector<std::pair<int, int>> drawn;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+            if (with.Rgb(x, y) != without.Rgb(x, y))
+                drawn.emplace_back(x, y);
+    return drawn;
+}
+
+bool Inside(const Objects::Object& o, int x, int y)
+{
+    return x >= o.x && x < o.x + static_cast<float>(o.GetWidth()) && y >= o.y &&
+           y < o.y + static_cast<float>(o.GetHeight());
+}
+
+// A page of 10,000 letters among short ones: every record's text is drawn
+// inside its own box and clear of the box's buttons; the lines the box cannot
+// hold give way to a mark, and a short record shows whole.
+TEST_F(HistorySceneTest, EveryRecordIsDrawnInsideItsOwnBox)
+{
+    rig = std::make_unique<ScreenRig>();
+    ASSERT_TRUE(rig->Ok());
+    std::string longest;
+    while (Utility::Utf8ToCp932(longest).size() < 10000 * 3 / 2)
+        longest += "長い記録が続く。Alexa said 1234 words. ";
+    const size_t longLetters = Objects::SplitCharacters(longest).size();
+    ASSERT_GE(longLetters, 10000u);
+    rig->WriteScript("records", {"＠少女", "短い記録", "<pb>", "＠少女", longest, "<pb>", "＠少女", "A short one.",
+                                 "<pb>", "次<pb>"});
+    rig->Start("records");
+    HistoryManager& history = *HistoryManager::GetInstance();
+    for (int frames = 0; frames < 4000 && history.GetCount() < 3; ++frames) {
+        if (rig->Conductor().stateId == 5)
+            rig->Click();
+        rig->Frame();
+    }
+    ASSERT_EQ(history.GetCount(), 3);
+    HistoryScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(Shown(*screen), (std::vector<int>{0, 1, 2}));
+
+    const size_t letters[] = {4, 0, 12};
+    for (int e = 0; e < 3; ++e) {
+        SCOPED_TRACE(e);
+        Scenes::HistoryDataParts& entry = screen->Entry(e);
+        Objects::Text& body = entry.GetBody();
+        if (letters[e] != 0)
+            EXPECT_EQ(body.GetLetterCount(), letters[e]);
+        else
+            EXPECT_LT(body.GetLetterCount(), 100u);
+        const Objects::Object* box = entry.GetEntryLayout().FindChild("history_text1");
+        ASSERT_NE(box, nullptr);
+        std::vector<const Objects::Object*> buttons;
+        for (const Objects::Object* child : entry.GetEntryLayout().GetChildren())
+            if (dynamic_cast<const Controls::Button*>(child) != nullptr && child->visible == 1)
+                buttons.push_back(child);
+        const auto drawn = DrawnBy(*rig, body);
+        EXPECT_GT(drawn.size(), 50u);
+        int outside = 0;
+        for (const auto& [x, y] : drawn) {
+            bool clear = Inside(*box, x, y);
+            for (const Objects::Object* button : buttons)
+                clear = clear && !Inside(*button, x, y);
+            outside += clear ? 0 : 1;
+        }
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// The backlog lays Latin letters out as the page does, in its own size: each
+// where the face's advances put it, lines breaking at spaces.
+TEST_F(HistorySceneTest, LatinLettersStandWhereTheFacesAdvancesPutThem)
+{
+    const std::vector<std::vector<std::string>> records = {
+        {"set position = A B C. Hello world, this is a test. The ", "quick brown fox jumps over the lazy dog."},
+        {"今日はHello worldの日。Paradeを見にtown squareま", "で行こう、3 o'clockに待ってるね"},
+        {"「Alexa、おはよう。今日はAlexaの誕生日だね」"},
+        {"2026年12月14日、午前10時30分。入場者は1234567890", "人"},
+    };
+    rig = std::make_unique<ScreenRig>();
+    ASSERT_TRUE(rig->Ok());
+    std::vector<std::string> script;
+    for (const auto& lines : records) {
+        script.push_back("＠少女");
+        script.push_back(lines.size() > 1 ? lines[0] + lines[1] : lines[0]);
+        script.push_back("<pb>");
+    }
+    script.push_back("次<pb>");
+    rig->WriteScript("latin", script);
+    rig->Start("latin");
+    HistoryManager& history = *HistoryManager::GetInstance();
+    for (int frames = 0; frames < 4000 && history.GetCount() < 4; ++frames) {
+        if (rig->Conductor().stateId == 5)
+            rig->Click();
+        rig->Frame();
+    }
+    ASSERT_EQ(history.GetCount(), 4);
+    HistoryScene* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const TextTesting::FaceLayout face(22);
+    for (int e = 0; e < 4; ++e) {
+        SCOPED_TRACE(e);
+        Objects::Text& body = screen->Entry(e).GetBody();
+        const auto& lines = records[static_cast<size_t>(e)];
+        EXPECT_EQ(TextTesting::LinesOf(body, lines.size() > 1 ? lines[0] + lines[1] : lines[0]), lines);
+        std::vector<std::pair<int, int>> expected;
+        for (size_t row = 0; row < records[static_cast<size_t>(e)].size(); ++row) {
+            int x = 0;
+            for (const std::string& letter : Objects::SplitCharacters(records[static_cast<size_t>(e)][row])) {
+                expected.emplace_back(x, static_cast<int>(row) * body.linePitch);
+                x += face.Advance(letter);
+            }
+        }
+        std::vector<std::pair<int, int>> placed;
+        for (const auto& letter : body.letters)
+            placed.emplace_back(letter->x, letter->y);
+        EXPECT_EQ(placed, expected);
+    }
 }
 
 } // namespace
