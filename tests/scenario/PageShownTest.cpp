@@ -128,14 +128,15 @@ const std::vector<std::string> kFresh = {
 std::vector<std::string> FinishedRun()
 {
     std::vector<std::string> lines(30, "// the story so far");
-    for (const char* line : {"<textboxtype type=\"dialogue\">", "＠少女", "「前の物語の終わり」", "<pb>", "<test>"})
+    for (const char* line :
+         {"<textboxtype type=\"dialogue\">", "＠少女", "「前の物語の終わり」", "<pb>", "<test>"})
         lines.emplace_back(line);
     return lines;
 }
 
 struct SaveCase {
     const char* name;
-    // Played to its end before the script is started, when given.
+    // A run played to its end before the script starts.
     bool afterFinishedRun;
     const std::vector<std::string>* script;
     // The page to save on, counted from 0 by its end wait.
@@ -194,8 +195,10 @@ TEST_P(SaveOnPage, TheLoadShowsTheSavedPage)
 
 INSTANTIATE_TEST_SUITE_P(
     PageKinds, SaveOnPage,
-    testing::Values(SaveCase{"Speaker", false, &kPages, 0, 2}, SaveCase{"NarrationOpenedByItsWindow", false, &kPages, 1, 7},
-                    SaveCase{"BareNarration", false, &kPages, 2, 10}, SaveCase{"AfterAKeyWait", false, &kPages, 3, 13},
+    testing::Values(SaveCase{"Speaker", false, &kPages, 0, 2},
+                    SaveCase{"NarrationOpenedByItsWindow", false, &kPages, 1, 7},
+                    SaveCase{"BareNarration", false, &kPages, 2, 10},
+                    SaveCase{"AfterAKeyWait", false, &kPages, 3, 13},
                     SaveCase{"FirstPageOfANewGameAfterAFinishedRun", true, &kFresh, 0, 2}),
     [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
@@ -203,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 // first chapter's end (its window put away, the screen faded to black, the
 // save point): the title shows on its page, and a save made on it loads
 // onto the same frame.
-TEST(SaveOnPage, TheChapterTitleShowsAndLoadsOntoItself)
+TEST(PageShown, TheChapterTitleShowsAndLoadsOntoItself)
 {
     DemoRun run;
     ASSERT_TRUE(run.Ok());
@@ -235,7 +238,7 @@ TEST(SaveOnPage, TheChapterTitleShowsAndLoadsOntoItself)
 
 // A narration page asked to stand without its base draws none; the next
 // monologue brings it back. Measured as the pixels the base puts on the frame.
-TEST(SaveOnPage, TheMonologueBaseStaysOffWhenAsked)
+TEST(PageShown, TheMonologueBaseStaysOffWhenAsked)
 {
     ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
