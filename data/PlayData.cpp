@@ -1,6 +1,7 @@
 #include "data/PlayData.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "data/FileManager.h"
 #include "data/SQLiteConnection.h"
@@ -43,6 +44,18 @@ void PlayData::Reset()
     eventGraphic.clear();
     saveDate.clear();
     scriptLine = reservedA = reservedB = reservedC = reservedD = jumpLock = ifResult = 0;
+}
+
+void PlayData::BeginRun(const std::string& script)
+{
+    std::string given = std::move(givenName);
+    std::string family = std::move(familyName);
+    Reset();
+    givenName = std::move(given);
+    familyName = std::move(family);
+    scriptFile = script;
+    eventGraphicPage = 0;
+    stringValues = {{kTextBoxName, ""}};
 }
 
 bool PlayData::Delete(SQLite::Connection& connection, int id)

@@ -30,6 +30,10 @@ public:
 
     // Empties the texts and zeroes the integers; the event picture page stays.
     void Reset();
+    // A story played from its first line: nothing of the run before it stays
+    // (where it stood, its event picture, its choice lock and if-result, the
+    // window a load hands over); the player's names stay as entered.
+    void BeginRun(const std::string& script);
 
     // Replaces the row of id in one transaction (a savepoint inside a save's):
     // a failed insert leaves the old row. textBoxName is the name of the text

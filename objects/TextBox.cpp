@@ -61,6 +61,7 @@ void TextBox::CreateParts(const std::string& layoutName, const std::string& over
     pageVoice.clear();
     endedVoice.clear();
     pageScriptLine = 0;
+    pageLineRecorded = 0;
     tipsAreas.clear();
     windowLayout.Load(layoutName);
     windowLayout.RestartAccessoryAnimations();
@@ -540,6 +541,7 @@ void TextBox::Reset()
     endedVoice.clear();
     tipsAreas.clear();
     voiceEnded = 0;
+    pageLineRecorded = 0;
     if (auto* sounds = Audio::SoundManager::GetInstance())
         sounds->RemoveGainListener(this);
     overlayLayout.visible = 0;

@@ -112,6 +112,10 @@ public:
     std::string tipsKey;
     std::string pageScriptFile;
     int pageScriptLine = 0;
+    // 1 once the page on display has given the play data its resume line (a
+    // speaker line, a monologue or the page's first letter); a fresh page
+    // clears it.
+    int pageLineRecorded = 0;
     std::string pageVoice;
     // The page's voice that a wait inside the page already ended: no longer
     // playing for the page's waits, still the one its backlog record plays.

@@ -279,8 +279,10 @@ bool ScenarioConductor::Start(const std::string& scriptName)
 {
     const bool opened = OpenScript(scriptName); // one that does not open plays nothing, logged
     scriptFile = scriptName;
+    // Every new game and replay begins here: none of them may resume, save
+    // or lock as the run before it left off.
     if (Variable::PlayData* play = Variable::PlayData::GetInstance())
-        play->scriptFile = scriptName;
+        play->BeginRun(scriptName);
     ParseFirstChunk();
     StartParseThread();
     stateId = 1;

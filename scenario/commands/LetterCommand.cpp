@@ -1,5 +1,6 @@
 #include "scenario/commands/LetterCommand.h"
 
+#include "data/PlayData.h"
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "objects/TextBox.h"
@@ -63,6 +64,14 @@ ScenarioStateId LetterCommand::Execute(Scenes::Scene& scene, const Element& elem
     Objects::TextBox* box = owner->GetCurrentTextBox();
     if (value.empty() || value == "\r" || box == nullptr)
         return 1;
+    if (box->pageLineRecorded == 0) {
+        // A page that no speaker line or monologue opened resumes at its
+        // first text: the tags before it are in the save already, and a page
+        // of narration must not come back as the page before it.
+        box->pageLineRecorded = 1;
+        if (Variable::PlayData* playData = Variable::PlayData::GetInstance())
+            playData->scriptLine = element.GetLine();
+    }
     Objects::DecorativeText& body = box->body;
     if (body.rubyOpen != 0) {
         // A line feed inside the ruby is held too, so that the page keeps

@@ -40,6 +40,7 @@ public:
         box->SetName(speaker);
         box->heroineSpeaker = player ? 1 : 0;
         box->pageScriptLine = element.GetLine();
+        box->pageLineRecorded = 1;
         if (playData != nullptr)
             playData->scriptLine = element.GetLine();
         return 1;

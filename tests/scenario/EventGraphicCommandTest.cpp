@@ -132,7 +132,8 @@ TEST_F(EventGraphicCommandTest, TheButtonAndBadAttributes)
     Run({"<eventgraphic name=\"ev01\" button=\"OFF\">"});
     EXPECT_TRUE(g_button.available);
 
-    Play().eventGraphic = "before";
+    // Each bad tag follows a good one in its own run (a run starts without
+    // an event picture): the good one's picture stays.
     struct Case {
         const char* tag;
         const char* log;
@@ -142,16 +143,16 @@ TEST_F(EventGraphicCommandTest, TheButtonAndBadAttributes)
         {"<eventgraphic name=\"ev02\" display=\"-1\">", "<eventgraphic>：displayの指定は、0以上です。"},
     };
     for (const Case& c : cases) {
-        Run({c.tag});
+        Run({"<eventgraphic name=\"ev01\">", c.tag});
         EXPECT_EQ(rig.log.All(), c.log) << c.tag;
-        EXPECT_EQ(Play().eventGraphic, "before") << c.tag;
+        EXPECT_EQ(Play().eventGraphic, "ev01") << c.tag;
         EXPECT_EQ(LayerNames(15), std::vector<std::string>{"ev01a.png"}) << c.tag;
     }
     // Jumping outside a choice block, or playing inside one: nothing at all.
     Run({"<eventgraphic name=\"ev02\">"}, Scenario::PlayJump, false);
     Run({"<eventgraphic name=\"ev02\">"}, Scenario::PlayNormal, true);
     EXPECT_EQ(LayerNames(15), std::vector<std::string>{"ev01a.png"});
-    EXPECT_EQ(Play().eventGraphic, "before");
+    EXPECT_EQ(Play().eventGraphic, ""); // as the run began
 }
 
 TEST_F(EventGraphicCommandTest, AGalleryGroupUnlocksOnlyForANameInItsTable)
