@@ -15,6 +15,7 @@
 #include "platform/AudioBuffer.h"
 #include "platform/AudioMixer.h"
 #include "platform/Resampler.h"
+#include "platform/ThreadPriority.h"
 
 namespace Audio {
 
@@ -319,6 +320,10 @@ bool Sound::StoreLocked(const char* block, uint32_t count)
 
 void Sound::DecoderLoop()
 {
+    // Decoding runs tens of times faster than playback: on a machine of one
+    // or two cores it gives way to the frame and the mixer, and to whoever
+    // holds a lock they wait for.
+    Platform::LowerCurrentThreadPriority();
     std::vector<char> block(kChunkBytes);
     uint32_t writtenMs = 0;
     while (m_stopRequest.load() == 0) {
