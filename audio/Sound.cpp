@@ -15,6 +15,7 @@
 #include "platform/AudioBuffer.h"
 #include "platform/AudioMixer.h"
 #include "platform/Resampler.h"
+#include "platform/ThreadPriority.h"
 
 namespace Audio {
 
@@ -207,12 +208,13 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     // longer one only its head.
     const bool whole = static_cast<uint64_t>(totalBytes) * 1000 <= static_cast<uint64_t>(m_bytesPerSecond) * kWholeMs;
     const uint32_t prefillMs = whole ? std::numeric_limits<uint32_t>::max() : kPrefillMs;
+    m_lengthMs = static_cast<float>(m_decoder.TimeTotal() * 1000.0);
     std::vector<char> block(kChunkBytes);
     bool finished = false;
     for (;;) {
-        std::lock_guard lock(m_lock);
-        finished = DecodeChunkLocked(block.data());
-        if (finished || WrittenMillisecondsLocked() > prefillMs)
+        uint32_t writtenMs = 0;
+        finished = DecodeStep(block.data(), writtenMs);
+        if (finished || writtenMs > prefillMs)
             break;
     }
     if (finished) {
@@ -240,43 +242,51 @@ void Sound::WriteLocked(Platform::AudioBuffer* buffer, uint32_t offset, const ch
         m_writePosition = offset + count;
 }
 
-bool Sound::DecodeChunkLocked(char* block)
+Sound::Chunk Sound::DecodeChunk(char* block)
 {
-    if (!m_currentBuffer)
-        return true;
     // Only the bytes ov_read reports are ever copied, so the block needs no
     // clearing first.
     const long n = m_decoder.Read(block, kChunkBytes);
     if (n == 0) {
-        if (m_resampler) {
-            m_resampled.clear();
-            m_resampler->Flush(m_resampled);
-            StoreResampledLocked();
-        }
-        return true;
+        if (!m_resampler)
+            return {nullptr, 0, true};
+        m_resampled.clear();
+        m_resampler->Flush(m_resampled);
+        return {reinterpret_cast<const char*>(m_resampled.data()),
+                static_cast<uint32_t>(m_resampled.size() * sizeof(int16_t)), true};
     }
     if (n < 0) {
         if (++m_decodeErrors >= kMaxDecodeErrors) {
             Debug::DebugManager::Log("Sound: too many decoding errors, the rest of the stream is dropped.\n");
-            return true;
+            return {nullptr, 0, true};
         }
-        return false;
+        return {nullptr, 0, false};
     }
     m_decodeErrors = 0;
     const uint32_t count = static_cast<uint32_t>(n);
     if (!m_resampler)
-        return StoreLocked(block, count);
+        return {block, count, false};
     m_resampled.clear();
     m_resampler->Convert(reinterpret_cast<const int16_t*>(block), count / m_blockAlign, m_resampled);
-    return StoreResampledLocked();
+    return {reinterpret_cast<const char*>(m_resampled.data()),
+            static_cast<uint32_t>(m_resampled.size() * sizeof(int16_t)), false};
 }
 
-bool Sound::StoreResampledLocked()
+bool Sound::DecodeStep(char* block, uint32_t& writtenMs)
 {
-    if (m_resampled.empty())
-        return false;
-    return StoreLocked(reinterpret_cast<const char*>(m_resampled.data()),
-                       static_cast<uint32_t>(m_resampled.size() * sizeof(int16_t)));
+    // The decoding is done outside the lock: the decoder and the resampler
+    // belong to whoever decodes (Open, then the decoding thread), and a call
+    // from the frame waits at most for one block's hand-over, never for
+    // a block's decoding.
+    const Chunk chunk = DecodeChunk(block);
+    std::lock_guard lock(m_lock);
+    if (!m_currentBuffer)
+        return true;
+    bool finished = chunk.end;
+    if (chunk.count > 0)
+        finished = StoreLocked(chunk.bytes, chunk.count) || finished;
+    writtenMs = WrittenMillisecondsLocked();
+    return finished;
 }
 
 bool Sound::StoreLocked(const char* block, uint32_t count)
@@ -310,10 +320,14 @@ bool Sound::StoreLocked(const char* block, uint32_t count)
 
 void Sound::DecoderLoop()
 {
+    // Decoding runs tens of times faster than playback: on a machine of one
+    // or two cores it gives way to the frame and the mixer, and to whoever
+    // holds a lock they wait for.
+    Platform::LowerCurrentThreadPriority();
     std::vector<char> block(kChunkBytes);
+    uint32_t writtenMs = 0;
     while (m_stopRequest.load() == 0) {
-        std::lock_guard lock(m_lock);
-        if (DecodeChunkLocked(block.data()))
+        if (DecodeStep(block.data(), writtenMs))
             break;
     }
     m_decodingFinished.store(true);
@@ -440,6 +454,19 @@ int Sound::GetVolume()
 bool Sound::IsStopped()
 {
     std::lock_guard lock(m_lock);
+    return IsStoppedLocked();
+}
+
+Sound::Answer Sound::TryIsStopped()
+{
+    std::unique_lock lock(m_lock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return Answer::Busy;
+    return IsStoppedLocked() ? Answer::Yes : Answer::No;
+}
+
+bool Sound::IsStoppedLocked()
+{
     if (!m_currentBuffer)
         return false;
     if (m_finished.load() != 0)
@@ -472,10 +499,9 @@ int32_t Sound::GetPosition()
 
 float Sound::GetLength()
 {
+    // Taken at Open: the decoder belongs to the decoding thread.
     std::lock_guard lock(m_lock);
-    if (!m_decoder.IsOpen())
-        return 0.0f;
-    return static_cast<float>(m_decoder.TimeTotal() * 1000.0);
+    return m_lengthMs;
 }
 
 bool Sound::IsOpen()
@@ -538,6 +564,7 @@ void Sound::ReleaseLocked()
     m_decoder.Clear();
     m_resampler.reset();
     m_resampled = {};
+    m_lengthMs = 0.0f;
     m_loopPartCurrent = false;
     m_fillingLoopPart = false;
     m_played.store(0);

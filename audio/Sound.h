@@ -29,7 +29,9 @@ class OggMemoryFileMediator;
 //
 // A sound of up to a second is decoded by Open on the caller's thread; of a
 // longer one Open decodes the first quarter second and a decoder thread does
-// the rest. A loop thread tidies up after the intro has handed
+// the rest, decoding each block without the sound's lock and taking it only
+// to hand the block over, so a call from the frame never waits behind the
+// decoding. A loop thread tidies up after the intro has handed
 // over to the loop part. The sound manager owns every sound and always takes
 // its own lock before a sound's, never after.
 class Sound {
@@ -82,6 +84,10 @@ public:
     void SetVolume(int volume);
     int GetVolume();
     bool IsStopped();
+    // IsStopped for a caller that must not wait: Busy while another thread
+    // holds the sound (its decoder handing a block over).
+    enum class Answer { No, Yes, Busy };
+    Answer TryIsStopped();
     uint16_t GetLevel();
     // Milliseconds into the sound, the intro counted once the loop part plays.
     int32_t GetPosition();
@@ -122,8 +128,19 @@ public:
 private:
     bool OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name);
     void ReadLoopPoints(int64_t totalFrames, const std::string& name);
-    bool DecodeChunkLocked(char* block);
-    bool StoreResampledLocked();
+    // One block of PCM in the buffers' format, and whether the stream ended
+    // with it (the block may then still hold the resampler's last frames).
+    struct Chunk {
+        const char* bytes;
+        uint32_t count;
+        bool end;
+    };
+    // Decodes (and resamples) the next block without the lock: only the one
+    // who decodes touches the decoder and the resampler.
+    Chunk DecodeChunk(char* block);
+    // Decodes a block, then hands it over under the lock. True once nothing
+    // more is needed; writtenMs tells how far the writing got.
+    bool DecodeStep(char* block, uint32_t& writtenMs);
     // Writes decoded PCM in the buffers' format where it belongs: the intro,
     // the loop part, or the one buffer. True once nothing more is needed.
     bool StoreLocked(const char* block, uint32_t count);
@@ -131,6 +148,7 @@ private:
                      bool advance);
     uint32_t WrittenMillisecondsLocked() const;
     void SyncLocked();
+    bool IsStoppedLocked();
     void SwitchToLoopLocked(bool start);
     void DecoderLoop();
     void LoopThreadMain();
@@ -159,6 +177,7 @@ private:
     int m_bufferRate = 0;  // the buffers': the mixer's when the file's differs
     std::unique_ptr<Platform::Resampler> m_resampler;
     std::vector<int16_t> m_resampled;
+    float m_lengthMs = 0.0f;
     uint32_t m_blockAlign = 0;
     uint32_t m_bytesPerSecond = 0;
     std::atomic<int> m_loopFlag{0};

@@ -184,10 +184,15 @@ bool SoundManager::Load(const std::string& name, int type, bool ignoreLoopPoints
     sound->SetAutoDelete(autoDelete);
 
     RefreshVoiceSwitches();
-    std::lock_guard lock(m_lock);
-    sound->SetVolume(VolumeForLocked(name, *sound));
-    ReleaseLocked(name);
-    m_sounds.emplace(name, std::move(sound));
+    std::unique_ptr<Sound> replaced;
+    {
+        std::lock_guard lock(m_lock);
+        sound->SetVolume(VolumeForLocked(name, *sound));
+        replaced = TakeLocked(name);
+        m_sounds.emplace(name, std::move(sound));
+    }
+    if (replaced)
+        replaced->Close();
     return true;
 }
 
@@ -209,46 +214,68 @@ void SoundManager::RemoveSubscriptionsLocked(const Sound* sound)
     m_gainListeners.erase(const_cast<Sound*>(sound));
 }
 
-void SoundManager::ReleaseLocked(const std::string& name)
+std::unique_ptr<Sound> SoundManager::TakeLocked(const std::string& name)
 {
     const auto it = m_sounds.find(name);
     if (it == m_sounds.end())
-        return;
+        return nullptr;
     std::unique_ptr<Sound> sound = std::move(it->second);
     m_sounds.erase(it);
     RemoveSubscriptionsLocked(sound.get());
     RemoveSlidesLocked(sound.get());
-    sound->Close();
+    return sound;
+}
+
+void SoundManager::CloseAll(std::vector<std::unique_ptr<Sound>>& sounds)
+{
+    // Closing joins a sound's threads, which may be inside a block's
+    // decoding: done without the manager's lock, so no other call waits.
+    for (auto& sound : sounds) {
+        sound->Stop();
+        sound->Close();
+    }
+    sounds.clear();
 }
 
 void SoundManager::Release(const std::string& name)
 {
-    std::lock_guard lock(m_lock);
-    ReleaseLocked(name);
+    std::vector<std::unique_ptr<Sound>> taken;
+    {
+        std::lock_guard lock(m_lock);
+        if (auto sound = TakeLocked(name))
+            taken.push_back(std::move(sound));
+    }
+    CloseAll(taken);
 }
 
 void SoundManager::ReleaseType(int type)
 {
-    std::lock_guard lock(m_lock);
-    std::vector<std::string> names;
-    for (const auto& [name, sound] : m_sounds) {
-        if (sound->GetType() == type)
-            names.push_back(name);
+    std::vector<std::unique_ptr<Sound>> taken;
+    {
+        std::lock_guard lock(m_lock);
+        std::vector<std::string> names;
+        for (const auto& [name, sound] : m_sounds) {
+            if (sound->GetType() == type)
+                names.push_back(name);
+        }
+        for (const auto& name : names)
+            taken.push_back(TakeLocked(name));
     }
-    for (const auto& name : names)
-        ReleaseLocked(name);
+    CloseAll(taken);
 }
 
 void SoundManager::ReleaseAll()
 {
-    std::lock_guard lock(m_lock);
-    m_slides.clear();
-    m_gainListeners.clear();
-    for (auto& [name, sound] : m_sounds) {
-        sound->Stop();
-        sound->Close();
+    std::vector<std::unique_ptr<Sound>> taken;
+    {
+        std::lock_guard lock(m_lock);
+        m_slides.clear();
+        m_gainListeners.clear();
+        for (auto& [name, sound] : m_sounds)
+            taken.push_back(std::move(sound));
+        m_sounds.clear();
     }
-    m_sounds.clear();
+    CloseAll(taken);
 }
 
 bool SoundManager::Exists(const std::string& name)
@@ -556,6 +583,13 @@ bool SoundManager::IsStopped(const std::string& name)
     std::lock_guard lock(m_lock);
     Sound* sound = FindLocked(name);
     return sound ? sound->IsStopped() : true;
+}
+
+bool SoundManager::IsDecoded(const std::string& name)
+{
+    std::lock_guard lock(m_lock);
+    Sound* sound = FindLocked(name);
+    return sound != nullptr && sound->IsDecodingFinished();
 }
 
 std::string SoundManager::GetPlayingMusic()

@@ -38,7 +38,9 @@ class Sound;
 //
 // Thread use: the main thread calls every public operation; the timer thread
 // runs TimerProc. Both take the manager's re-entrant lock, always before a
-// sound's own lock.
+// sound's own lock. A sound's lock is held for short steps only (its
+// decoding thread takes it to hand a decoded block over), and closing a
+// sound, which joins its threads, is done outside the manager's lock.
 class SoundManager : public Utility::Singleton<SoundManager> {
 public:
     // Told the level of a sound it subscribed to, on the main thread. A
@@ -148,6 +150,9 @@ public:
     int GetState(const std::string& name);
     int32_t GetPosition(const std::string& name);
     bool IsStopped(const std::string& name);
+    // True once the sound's decoding has finished (at once for a short one);
+    // false for a name not loaded.
+    bool IsDecoded(const std::string& name);
     bool IsMusicLowered();
     // The music a player hears: the music sound that plays, neither paused
     // nor fading out; empty when none does.
@@ -162,7 +167,10 @@ private:
     };
 
     Sound* FindLocked(const std::string& name) const;
-    void ReleaseLocked(const std::string& name);
+    // Takes a sound out of the manager (its slides and listeners go); the
+    // caller closes it once the lock is released.
+    std::unique_ptr<Sound> TakeLocked(const std::string& name);
+    static void CloseAll(std::vector<std::unique_ptr<Sound>>& sounds);
     void RemoveSlidesLocked(const Sound* sound);
     void RemoveSubscriptionsLocked(const Sound* sound);
     void FadeOutLocked(Sound* sound, uint32_t milliseconds);
@@ -176,7 +184,7 @@ private:
     void RefreshVoiceSwitches();
     bool IsVoiceEnabledLocked(const std::string& voiceName) const;
 
-    void ReapFinished();
+    void ReapFinished(std::vector<std::unique_ptr<Sound>>& reaped);
     void UpdateFades();
     void UpdateVoiceVolumes();
     void UpdateBgmDucking();

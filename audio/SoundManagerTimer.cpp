@@ -21,12 +21,16 @@ constexpr int kMutedVoice = -9900;
 
 void SoundManager::TimerProc()
 {
-    std::lock_guard lock(m_lock);
-    ReapFinished();
-    UpdateFades();
-    UpdateVoiceVolumes();
-    if (m_bgmFadeWhenPlayVoice == 1)
-        UpdateBgmDucking();
+    std::vector<std::unique_ptr<Sound>> reaped;
+    {
+        std::lock_guard lock(m_lock);
+        ReapFinished(reaped);
+        UpdateFades();
+        UpdateVoiceVolumes();
+        if (m_bgmFadeWhenPlayVoice == 1)
+            UpdateBgmDucking();
+    }
+    CloseAll(reaped);
 }
 
 bool SoundManager::HasSlideLocked(const Sound* sound) const
@@ -109,15 +113,17 @@ void SoundManager::FadeOutType(int type, uint32_t milliseconds)
     }
 }
 
-void SoundManager::ReapFinished()
+void SoundManager::ReapFinished(std::vector<std::unique_ptr<Sound>>& reaped)
 {
     std::vector<std::string> finished;
     for (const auto& [name, sound] : m_sounds) {
         // A sound prepared but not started yet (loaded, perhaps given a
         // fade-in) is kept: only one that played, or that a fade-out
-        // stopped, has finished.
-        if (sound->GetAutoDelete() && sound->IsStopped() && !sound->IsPaused() &&
-            (sound->HasPlayed() || sound->IsFinished()))
+        // stopped, has finished. A sound busy this instant (its decoder
+        // handing a block over) is not waited for while the manager's lock
+        // is held: it is asked again at the next tick.
+        if (sound->GetAutoDelete() && !sound->IsPaused() && (sound->HasPlayed() || sound->IsFinished()) &&
+            sound->TryIsStopped() == Sound::Answer::Yes)
             finished.push_back(name);
     }
     for (const std::string& name : finished) {
@@ -127,7 +133,7 @@ void SoundManager::ReapFinished()
         const auto range = m_gainListeners.equal_range(sound);
         for (auto it = range.first; it != range.second; ++it)
             m_endNotices.push_back(it->second);
-        ReleaseLocked(name);
+        reaped.push_back(TakeLocked(name));
     }
 }
 

@@ -184,6 +184,14 @@ Platform::TexturePtr DirectXGraphics::CaptureScreen(bool withAlpha)
     return result;
 }
 
+void DirectXGraphics::StopWorkers()
+{
+    if (m_pictures != nullptr)
+        m_pictures->StopWorker();
+    if (m_movies != nullptr)
+        m_movies->Stop();
+}
+
 void DirectXGraphics::Release()
 {
     // The worker stops before the device it creates textures on goes.

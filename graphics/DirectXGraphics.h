@@ -47,6 +47,9 @@ public:
     PictureCache* GetPictureCache() const { return m_pictures.get(); }
     // Movies opened ahead of their showing.
     Platform::MoviePrefetch* GetMoviePrefetch() const { return m_movies.get(); }
+    // Stops the picture decode worker and the movie opener: the engine's
+    // shutdown does, before the archives and files they read go.
+    void StopWorkers();
 
     // The player's full-screen preference, read by Reset and Screen::Present.
     // The preference service sets it when it loads or applies the options.

@@ -31,14 +31,31 @@ PictureCache::PictureCache(std::size_t byteBound, Decoder decoder) : m_bound(byt
 
 PictureCache::~PictureCache()
 {
+    StopWorker();
+}
+
+void PictureCache::StopWorker()
+{
+    std::thread worker;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
         m_queue.clear();
+        worker = std::move(m_worker);
     }
     m_work.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
+    if (worker.joinable())
+        worker.join();
+    // A later Prefetch starts a worker again (a game view started anew in
+    // the same process); the kept pictures stay.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = false;
+}
+
+bool PictureCache::IsWorkerRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_worker.joinable();
 }
 
 std::size_t PictureCache::BoundFromEnvironment()

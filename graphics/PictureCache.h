@@ -72,6 +72,10 @@ public:
     void Clear();
     // Returns once the worker has nothing left to decode.
     void WaitIdle();
+    // Drops what is queued and joins the worker: it reads the archives and
+    // files, so the shutdown stops it before they go.
+    void StopWorker();
+    bool IsWorkerRunning() const;
 
     std::size_t GetBound() const { return m_bound; }
     std::size_t GetBytes() const;

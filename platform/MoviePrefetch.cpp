@@ -10,13 +10,29 @@ MoviePrefetch::MoviePrefetch(size_t keep) : m_keep(std::max<size_t>(keep, 1)) {}
 
 MoviePrefetch::~MoviePrefetch()
 {
+    Stop();
+}
+
+void MoviePrefetch::Stop()
+{
+    std::thread worker;
+    std::deque<Entry> dropped;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_stop = true;
+        worker = std::move(m_worker);
     }
     m_changed.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
+    if (worker.joinable())
+        worker.join();
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        dropped.swap(m_entries);
+        m_stop = false;
+    }
+    // A Take waiting for the worker's open finds the entry gone.
+    m_changed.notify_all();
+    // The decoders opened ahead close here, outside the lock.
 }
 
 void MoviePrefetch::Prepare(const std::string& path)
@@ -26,11 +42,14 @@ void MoviePrefetch::Prepare(const std::string& path)
     std::deque<std::unique_ptr<MovieDecoder>> closed;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_stop)
+            return;
         const bool named = std::any_of(m_entries.begin(), m_entries.end(),
                                        [&](const Entry& entry) { return entry.path == path && !entry.abandoned; });
         if (named)
             return;
-        // The worker starts with the first movie named: a game or a
+        // The worker starts with the first movie named, and again with the
+        // first named after a stop (a game view started anew): a game or a
         // screen that names none never has the thread.
         if (!m_worker.joinable()) {
             try {

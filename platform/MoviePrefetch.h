@@ -37,6 +37,10 @@ public:
 
     // How many files the worker opened; what tests count.
     size_t OpenCount() const;
+    // Joins the worker and closes what it opened. The shutdown stops it with
+    // the other workers, before anything they read goes; a later Prepare
+    // starts it again.
+    void Stop();
 
 private:
     enum class State { Queued, Opening, Ready, Failed };

@@ -89,29 +89,31 @@ const std::vector<EngineServices::Step>& EngineServices::ShutDownSteps()
 {
     using E = EngineServices;
     static const std::vector<Step> steps = {
-        {1, "quick saves", &E::DeleteQuickSaves},
-        {2, "preference, voice switches", &E::StorePreference},
-        {3, "read marks", &E::StoreReadMarks},
-        {4, "system variables", &E::StoreSystemVariables},
-        {5, "input listener", &E::StopListening},
-        {6, "dialog", &E::CloseDialog},
-        {7, "overlay", &E::ReleaseOverlay},
-        {8, "scenes", &E::DeleteScenes},
-        {9, "GameData::AchievementManager", &E::DeleteAchievements},
-        {10, "Input::MouseDecorater", &E::DeleteMouseDecorater},
-        {11, "GameData::EventGraphicManager, GameData::TipsManager", &E::DeleteGameData},
-        {12, "Effects::EffectManager", &E::DeleteEffects},
-        {13, "return points, Scenario::HistoryManager", &E::DeleteHistory},
-        {14, "Scenario::AlreadyReadTextManager, Variable::VariableManager, Variable::SystemVariableManager",
+        {1, "system-data writer", &E::StopSystemDataWriter},
+        {2, "quick saves", &E::DeleteQuickSaves},
+        {3, "preference, voice switches", &E::StorePreference},
+        {4, "read marks", &E::StoreReadMarks},
+        {5, "system variables", &E::StoreSystemVariables},
+        {6, "input listener", &E::StopListening},
+        {7, "dialog", &E::CloseDialog},
+        {8, "overlay", &E::ReleaseOverlay},
+        {9, "scenes", &E::DeleteScenes},
+        {10, "picture decode worker, movie opener", &E::StopWorkers},
+        {11, "GameData::AchievementManager", &E::DeleteAchievements},
+        {12, "Input::MouseDecorater", &E::DeleteMouseDecorater},
+        {13, "GameData::EventGraphicManager, GameData::TipsManager", &E::DeleteGameData},
+        {14, "Effects::EffectManager", &E::DeleteEffects},
+        {15, "return points, Scenario::HistoryManager", &E::DeleteHistory},
+        {16, "Scenario::AlreadyReadTextManager, Variable::VariableManager, Variable::SystemVariableManager",
          &E::DeleteVariables},
-        {15, "Scenario::CommandManager", &E::DeleteCommands},
-        {16, "Variable::PlayData, Drawing::TextureBoardManager", &E::DeletePlayDataAndBoards},
-        {17, "Audio::BgmManager", &E::DeleteBgm},
-        {18, "Audio::SoundManager", &E::DeleteSound},
-        {19, "Debug::DebugManager", &E::DeleteDebug},
-        {20, "IO::PackedFileManager", &E::DeletePackedFiles},
-        {21, "Variable::Preference, IO::SaveManager", &E::DeletePreferenceAndSaves},
-        {22, "IO::DataBaseManager", &E::CloseDataBases},
+        {17, "Scenario::CommandManager", &E::DeleteCommands},
+        {18, "Variable::PlayData, Drawing::TextureBoardManager", &E::DeletePlayDataAndBoards},
+        {19, "Audio::BgmManager", &E::DeleteBgm},
+        {20, "Audio::SoundManager", &E::DeleteSound},
+        {21, "Debug::DebugManager", &E::DeleteDebug},
+        {22, "IO::PackedFileManager", &E::DeletePackedFiles},
+        {23, "Variable::Preference, IO::SaveManager", &E::DeletePreferenceAndSaves},
+        {24, "IO::DataBaseManager", &E::CloseDataBases},
     };
     return steps;
 }
@@ -129,12 +131,6 @@ void EngineServices::StartUp(SceneManager& manager)
 
 void EngineServices::ShutDown(SceneManager& manager, bool store)
 {
-    // What was handed over is written before the shutdown writes the tables
-    // whole, so that no older row lands after them.
-    if (m_systemDataSync != nullptr) {
-        m_systemDataSync->Stop();
-        m_systemDataSync.reset();
-    }
     m_storing = store;
     for (const Step& step : ShutDownSteps()) {
         (this->*step.run)(manager);
@@ -477,6 +473,17 @@ bool EngineServices::LoadParrySe(SceneManager& manager)
 // every step deletes only what exists, so a start-up that stopped early
 // shuts down as cleanly as a whole one.
 
+bool EngineServices::StopSystemDataWriter(SceneManager&)
+{
+    // What was handed over is written before the shutdown writes the tables
+    // whole, so that no older row lands after them.
+    if (m_systemDataSync != nullptr) {
+        m_systemDataSync->Stop();
+        m_systemDataSync.reset();
+    }
+    return true;
+}
+
 bool EngineServices::DeleteQuickSaves(SceneManager&)
 {
     // Quick saves do not outlive the run; the ring goes in one transaction.
@@ -543,6 +550,17 @@ bool EngineServices::ReleaseOverlay(SceneManager& manager)
 bool EngineServices::DeleteScenes(SceneManager& manager)
 {
     manager.DeleteAllScenes();
+    return true;
+}
+
+bool EngineServices::StopWorkers(SceneManager&)
+{
+    // The workers that outlive the scenes read the archives, the files and
+    // the device: they stop here, before any of those goes. (The scenes took
+    // their own workers with them: the script reader, the movie players.
+    // The sound's threads end with the sound manager, before the archives.)
+    if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
+        graphics->StopWorkers();
     return true;
 }
 

@@ -98,6 +98,7 @@ private:
     bool LoadParrySe(SceneManager& manager);
 
     // Shutdown.
+    bool StopSystemDataWriter(SceneManager& manager);
     bool DeleteQuickSaves(SceneManager& manager);
     bool StorePreference(SceneManager& manager);
     bool StoreReadMarks(SceneManager& manager);
@@ -106,6 +107,7 @@ private:
     bool CloseDialog(SceneManager& manager);
     bool ReleaseOverlay(SceneManager& manager);
     bool DeleteScenes(SceneManager& manager);
+    bool StopWorkers(SceneManager& manager);
     bool DeleteAchievements(SceneManager& manager);
     bool DeleteMouseDecorater(SceneManager& manager);
     bool DeleteGameData(SceneManager& manager);

@@ -60,24 +60,24 @@ const std::vector<Service> kServices = {
     {"Drawing::DirectXGraphics", &Alive<Drawing::DirectXGraphics>, 0, kNever},
     {"Input::InputManager", &Alive<Input::InputManager>, 0, kNever},
     {"Scenes::SceneManager", &Alive<Scenes::SceneManager>, 0, kNever},
-    {"Scenario::CommandManager", &Alive<Scenario::CommandManager>, 4, 15},
-    {"IO::DataBaseManager", &Alive<IO::DataBaseManager>, 5, 22},
-    {"IO::SaveManager", &Alive<IO::SaveManager>, 6, 21},
-    {"Variable::Preference", &Alive<Variable::Preference>, 7, 21},
-    {"Variable::PlayData", &Alive<Variable::PlayData>, 8, 16},
-    {"IO::PackedFileManager", &Alive<IO::PackedFileManager>, 9, 20},
-    {"Audio::SoundManager", &Alive<Audio::SoundManager>, 10, 18},
-    {"Audio::BgmManager", &Alive<Audio::BgmManager>, 11, 17},
-    {"Drawing::TextureBoardManager", &Alive<Drawing::TextureBoardManager>, 12, 16},
-    {"Variable::SystemVariableManager", &Alive<Variable::SystemVariableManager>, 13, 14},
-    {"Variable::VariableManager", &Alive<Variable::VariableManager>, 14, 14},
-    {"Debug::DebugManager", &Alive<Debug::DebugManager>, 15, 19},
-    {"Scenario::AlreadyReadTextManager", &Alive<Scenario::AlreadyReadTextManager>, 16, 14},
-    {"Input::MouseDecorater", &Alive<Input::MouseDecorater>, 19, 10},
-    {"GameData::AchievementManager", &Alive<GameData::AchievementManager>, 20, 9},
-    {"Effects::EffectManager", &Alive<Effects::EffectManager>, 21, 12},
-    {"GameData::TipsManager", &Alive<GameData::TipsManager>, 22, 11},
-    {"GameData::EventGraphicManager", &Alive<GameData::EventGraphicManager>, 23, 11},
+    {"Scenario::CommandManager", &Alive<Scenario::CommandManager>, 4, 17},
+    {"IO::DataBaseManager", &Alive<IO::DataBaseManager>, 5, 24},
+    {"IO::SaveManager", &Alive<IO::SaveManager>, 6, 23},
+    {"Variable::Preference", &Alive<Variable::Preference>, 7, 23},
+    {"Variable::PlayData", &Alive<Variable::PlayData>, 8, 18},
+    {"IO::PackedFileManager", &Alive<IO::PackedFileManager>, 9, 22},
+    {"Audio::SoundManager", &Alive<Audio::SoundManager>, 10, 20},
+    {"Audio::BgmManager", &Alive<Audio::BgmManager>, 11, 19},
+    {"Drawing::TextureBoardManager", &Alive<Drawing::TextureBoardManager>, 12, 18},
+    {"Variable::SystemVariableManager", &Alive<Variable::SystemVariableManager>, 13, 16},
+    {"Variable::VariableManager", &Alive<Variable::VariableManager>, 14, 16},
+    {"Debug::DebugManager", &Alive<Debug::DebugManager>, 15, 21},
+    {"Scenario::AlreadyReadTextManager", &Alive<Scenario::AlreadyReadTextManager>, 16, 16},
+    {"Input::MouseDecorater", &Alive<Input::MouseDecorater>, 19, 12},
+    {"GameData::AchievementManager", &Alive<GameData::AchievementManager>, 20, 11},
+    {"Effects::EffectManager", &Alive<Effects::EffectManager>, 21, 14},
+    {"GameData::TipsManager", &Alive<GameData::TipsManager>, 22, 13},
+    {"GameData::EventGraphicManager", &Alive<GameData::EventGraphicManager>, 23, 13},
 };
 
 std::vector<std::string> AliveNow()
@@ -186,7 +186,7 @@ TEST_P(EveryStepAtItsPlace, ServicesComeAndGoInTheTablesOrder)
     IO::SaveManager::GetInstance()->SaveHistory();
     scenes->GetServices().SetStepObserver([&](Phase phase, const Scenes::EngineServices::Step& step) {
         EXPECT_EQ(AliveNow(), Expected(phase, step.number, pack != 0)) << "shutdown step " << step.number;
-        if (step.number > 13)
+        if (step.number > 15)
             return;
         const long long quick =
             Testing::QueryFileInt(SavePath(), "SELECT count(*) FROM playdata WHERE id BETWEEN 100 AND 200");
@@ -199,9 +199,10 @@ TEST_P(EveryStepAtItsPlace, ServicesComeAndGoInTheTablesOrder)
     });
     scenes->Finalize();
     std::vector<std::string> expected;
-    for (int step = 1; step <= 13; ++step)
-        expected.push_back(std::to_string(step) + ": quick 0, last " + (step >= 2 ? "0" : "104") +
-                           ", return points " + (step >= 13 ? "0" : "1"));
+    // Step 1 stops the system-data writer; the quick saves go at 2.
+    for (int step = 1; step <= 15; ++step)
+        expected.push_back(std::to_string(step) + ": quick " + (step >= 2 ? "0" : "2") + ", last " +
+                           (step >= 3 ? "0" : "104") + ", return points " + (step >= 15 ? "0" : "1"));
     EXPECT_EQ(stores, expected);
     // The player's slot stays.
     EXPECT_EQ(Testing::DumpFile(SavePath(), "SELECT id FROM playdata ORDER BY id"), "3|\n");
@@ -227,7 +228,7 @@ TEST_F(StartUpTableTest, TheTablesNumberEveryStepOnceInOrder)
         }
     }
     EXPECT_EQ(Scenes::EngineServices::StartUpSteps().size(), 28u);
-    EXPECT_EQ(Scenes::EngineServices::ShutDownSteps().size(), 22u);
+    EXPECT_EQ(Scenes::EngineServices::ShutDownSteps().size(), 24u);
 }
 
 // The object managers that exist before the scene manager starts listening

@@ -7,15 +7,17 @@
 
 namespace Testing {
 
-DemoGameHome::DemoGameHome()
+DemoGameHome::DemoGameHome() : DemoGameHome(GameDir()) {}
+
+DemoGameHome::DemoGameHome(const std::filesystem::path& game)
 {
     const char* previous = std::getenv("XDG_DATA_HOME");
     m_hadHome = previous != nullptr;
     m_previousHome = m_hadHome ? previous : "";
     setenv("XDG_DATA_HOME", m_home.Str().c_str(), 1);
-    m_files = std::make_unique<IO::FileManager>(GameDir().string());
+    m_files = std::make_unique<IO::FileManager>(game.string());
     m_settings = std::make_unique<Setting::SettingManager>();
-    m_settingsLoaded = m_settings->Load(GameDir());
+    m_settingsLoaded = m_settings->Load(game);
 }
 
 DemoGameHome::~DemoGameHome()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,10 +17,12 @@ namespace Testing {
 
 // The demo game as the engine's start-up finds it, with the save folder below
 // a temporary home ($XDG_DATA_HOME, restored afterwards): the file manager
-// and the settings on the built game folder.
+// and the settings on the built game folder (or its packed copy, or another
+// game folder given).
 class DemoGameHome {
 public:
     DemoGameHome();
+    explicit DemoGameHome(const std::filesystem::path& game);
     ~DemoGameHome();
     DemoGameHome(const DemoGameHome&) = delete;
     DemoGameHome& operator=(const DemoGameHome&) = delete;
