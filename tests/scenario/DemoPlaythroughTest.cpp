@@ -669,7 +669,10 @@ TEST(DemoPlaythrough, BothRoutesShowWhatTheScriptSetAndUnlockItInTheGallery)
             std::string set;
             for (const std::string& name : page.backgrounds)
                 set += name + " ";
-            if (!page.backgrounds.empty()) {
+            // The chapter titles stand on a black stage by design: there a
+            // black column is the picture's own.
+            const bool blackStage = page.backgrounds == std::vector<std::string>{"bg_black.png"};
+            if (!page.backgrounds.empty() && !blackStage) {
                 EXPECT_EQ(page.bareColumns, 0) << page.page << " leaves columns uncovered by " << set;
                 EXPECT_EQ(page.bareRows, 0) << page.page << " leaves rows uncovered by " << set;
             }
