@@ -112,9 +112,12 @@ public:
     std::string tipsKey;
     std::string pageScriptFile;
     int pageScriptLine = 0;
-    // 1 once the page on display has given the play data its resume line (a
-    // speaker line, a monologue or the page's first letter); a fresh page
-    // clears it.
+    // What the page on display has recorded of its line, as PageLine bits: the
+    // play data's resume line (a speaker line, a monologue or the page's
+    // first letter), and `pageScriptLine`, the line its backlog record and
+    // read mark are keyed on (a speaker line, a monologue, a window change or
+    // else the first letter). A fresh page clears both.
+    enum PageLine { PageLineResume = 1, PageLineKey = 2 };
     int pageLineRecorded = 0;
     std::string pageVoice;
     // The page's voice that a wait inside the page already ended: no longer

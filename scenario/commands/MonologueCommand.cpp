@@ -31,7 +31,7 @@ public:
         owner->currentTextBoxName = kMonologue;
         box->visible = 1;
         box->pageScriptLine = element.GetLine();
-        box->pageLineRecorded = 1;
+        box->pageLineRecorded = Objects::TextBox::PageLineResume | Objects::TextBox::PageLineKey;
         box->SetState(Objects::TextBoxOpening);
         if (Variable::PlayData* playData = Variable::PlayData::GetInstance())
             playData->scriptLine = element.GetLine();

@@ -40,7 +40,7 @@ public:
         box->SetName(speaker);
         box->heroineSpeaker = player ? 1 : 0;
         box->pageScriptLine = element.GetLine();
-        box->pageLineRecorded = 1;
+        box->pageLineRecorded = Objects::TextBox::PageLineResume | Objects::TextBox::PageLineKey;
         if (playData != nullptr)
             playData->scriptLine = element.GetLine();
         return 1;

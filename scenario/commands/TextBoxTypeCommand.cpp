@@ -30,6 +30,7 @@ public:
         }
         owner->currentTextBoxName = type;
         box->pageScriptLine = element.GetLine();
+        box->pageLineRecorded |= Objects::TextBox::PageLineKey;
         box->SetState(Objects::TextBoxOpening);
         return 6;
     }

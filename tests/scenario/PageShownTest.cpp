@@ -143,6 +143,8 @@ struct SaveCase {
     int page;
     // The line the page resumes at.
     int line;
+    // The line its backlog record and read mark are keyed on.
+    int keyLine;
 };
 
 void PrintTo(const SaveCase& row, std::ostream* out) { *out << row.name; }
@@ -175,6 +177,7 @@ TEST_P(SaveOnPage, TheLoadShowsTheSavedPage)
         ASSERT_TRUE(UntilPageStands(rig, rig.Scene())) << "page " << page;
     }
     EXPECT_EQ(Testing::Play().scriptLine, row.line);
+    EXPECT_EQ(rig.Box()->pageScriptLine, row.keyLine);
     ASSERT_GT(TextPixels(rig, *rig.Box()), 50) << "the saved page shows no text";
     const Picture saved = Shot(rig);
     IO::SaveManager& saves = *IO::SaveManager::GetInstance();
@@ -195,11 +198,11 @@ TEST_P(SaveOnPage, TheLoadShowsTheSavedPage)
 
 INSTANTIATE_TEST_SUITE_P(
     PageKinds, SaveOnPage,
-    testing::Values(SaveCase{"Speaker", false, &kPages, 0, 2},
-                    SaveCase{"NarrationOpenedByItsWindow", false, &kPages, 1, 7},
-                    SaveCase{"BareNarration", false, &kPages, 2, 10},
-                    SaveCase{"AfterAKeyWait", false, &kPages, 3, 13},
-                    SaveCase{"FirstPageOfANewGameAfterAFinishedRun", true, &kFresh, 0, 2}),
+    testing::Values(SaveCase{"Speaker", false, &kPages, 0, 2, 2},
+                    SaveCase{"NarrationOpenedByItsWindow", false, &kPages, 1, 7, 6},
+                    SaveCase{"BareNarration", false, &kPages, 2, 10, 10},
+                    SaveCase{"AfterAKeyWait", false, &kPages, 3, 13, 13},
+                    SaveCase{"FirstPageOfANewGameAfterAFinishedRun", true, &kFresh, 0, 2, 0}),
     [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 // The demo's chapter title, reached in Normal from a new game through the
