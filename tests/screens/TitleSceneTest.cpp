@@ -203,7 +203,9 @@ TEST(TitleScene, TheIdleMenuPlaysTheOpeningMovie)
     ScreenRig::EndMovie(movie->Movie().Renderer().Player());
     rig.Frame();
     ASSERT_EQ(rig.CurrentName(), "title");
-    EXPECT_NE(rig.Current(), title);
+    // A fresh title plays its intro; the one left was on its menu. (Its
+    // address tells nothing: the new one may be made where the old one was.)
+    EXPECT_EQ(rig.CurrentAs<Scenes::TitleScene>()->GetPhase(), Scenes::TitleScene::Intro);
 }
 
 } // namespace
