@@ -295,33 +295,44 @@ void SkyCorner(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std:
     }
 }
 
+// The separators a saved date is read by, drawn into the frame because
+// the screens draw only its digits: a slash centred on (cx, cy), and a
+// colon centred on (cx, cy + 4.5).
+void DateSlash(Canvas& k, double cx, double cy, uint32_t ink)
+{
+    for (int i = -8; i <= 8; ++i)
+        k.Ellipse(cx - i * 0.35, cy + i, 0.9, 0.9, ink, 1.0);
+}
+
+void TimeColon(Canvas& k, double cx, double cy, uint32_t ink)
+{
+    k.Ellipse(cx, cy, 1.5, 1.5, ink, 1.0);
+    k.Ellipse(cx, cy + 9, 1.5, 1.5, ink, 1.0);
+}
+
 // A save slot's frame with the date's and the time's separators between
-// the places of their digits (a slash after the year and the month at
-// x 265 and 320, y 52; a colon at x 230, y 82): the slot draws only digits.
+// the places of their digits: a slash after the year and the month at
+// x 265 and 320 on the date's row (y 43), a colon at x 230 on the time's
+// row (y 68).
 void SaveBox(Canvas& k, const std::vector<uint32_t>& c)
 {
     Window(k, c, {});
     const uint32_t ink = Col(c, 2, 0xf8f0e0);
-    // The date's row of digits is centred at y 43, the time's at y 68.
-    for (const double cx : {265.0, 320.0})
-        for (int i = -8; i <= 8; ++i)
-            k.Ellipse(cx - i * 0.35, 43 + i, 0.9, 0.9, ink, 1.0);
-    k.Ellipse(230, 64, 1.5, 1.5, ink, 1.0);
-    k.Ellipse(230, 73, 1.5, 1.5, ink, 1.0);
+    DateSlash(k, 265, 43, ink);
+    DateSlash(k, 320, 43, ink);
+    TimeColon(k, 230, 64, ink);
 }
 
 // A row of the quick-load list: the frame with the date's slashes between
 // year, month and day (x 185 and 235) and the time's colon (x 345), centred
-// on the digits' row at y 25; the row draws only digits.
+// on the digits' row at y 25.
 void QuickLoadBox(Canvas& k, const std::vector<uint32_t>& c)
 {
     Window(k, c, {});
     const uint32_t ink = Col(c, 1, 0xe0c890);
-    for (const double cx : {185.0, 235.0})
-        for (int i = -8; i <= 8; ++i)
-            k.Ellipse(cx - i * 0.35, 25 + i, 0.9, 0.9, ink, 1.0);
-    k.Ellipse(345, 21, 1.5, 1.5, ink, 1.0);
-    k.Ellipse(345, 30, 1.5, 1.5, ink, 1.0);
+    DateSlash(k, 185, 25, ink);
+    DateSlash(k, 235, 25, ink);
+    TimeColon(k, 345, 21, ink);
 }
 
 // A menu screen's ground over the paused game: a veil that dims the game
