@@ -106,14 +106,16 @@ void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, doub
 
 // A landscape: sky, sun and three hills. Given lines, the first is written
 // large near the top (a screen's title) and the others below it, each on a
-// shadow, so that a title or notice reads over the picture.
-void Sky(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines)
+// shadow, so that a title or notice reads over the picture. A menu's ground
+// ("hills") has no sun: its translucent panels would show it through.
+void Sky(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines, bool sun = true)
 {
     const uint32_t top = Col(c, 0, 0x4a78c8), horizon = Col(c, 1, 0xf4c8a0), ground = Col(c, 2, 0x3c7850);
     for (int y = 0; y < k.h; ++y)
         for (int x = 0; x < k.w; ++x)
             k.At(x, y) = 0xFF000000u | Mix(top, horizon, std::pow(static_cast<double>(y) / k.h, 1.6));
-    k.Ellipse(k.w * 0.78, k.h * 0.42, 46, 46, 0xfff4d8);
+    if (sun)
+        k.Ellipse(k.w * 0.78, k.h * 0.42, 46, 46, 0xfff4d8);
     for (int layer = 0; layer < 3; ++layer) {
         const uint32_t g = Mix(ground, horizon, 0.45 - layer * 0.2);
         for (int x = 0; x < k.w; ++x) {
@@ -935,6 +937,7 @@ int main(int argc, char** argv)
         }
         Canvas k(w, h);
         if (kind == "sky") Sky(k, colours, labels);
+        else if (kind == "hills") Sky(k, colours, labels, false);
         else if (kind == "body") Body(k, colours);
         else if (kind == "face") Face(k, colours);
         else if (kind == "charsheet") CharacterSheet(k, colours);
