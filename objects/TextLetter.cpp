@@ -97,8 +97,9 @@ char32_t OneByteLetter(std::string_view letter)
     return !letter.empty() && pos == letter.size() && Utility::Cp932Width(first) == 1 ? first : U'\0';
 }
 
-// The Windows text extent of one character. A page measures the same few
-// letters over and over; FreeType is asked once per face, size and letter.
+// The text extent of one character, as the glyph rasterizer measures it. A
+// page measures the same few letters over and over; FreeType is asked once
+// per face, size and letter.
 Platform::TextExtent ExtentOf(std::string_view face, int size, char32_t c)
 {
     static std::mutex mutex;
