@@ -627,6 +627,16 @@ void SoundManager::Pump(std::vector<int16_t>* out)
         return;
     }
     m_pumpElapsedMs += step;
+    // Playback relies on each decoder staying far ahead of it, as it does in
+    // real time. Manual time may leap seconds in one call, faster than any
+    // decoder on a busy machine: a sound whose decoder fell behind would
+    // play silence for its rest, or be held by its decoder's hand-overs past
+    // its end. The decoders finish first; the demo's sounds are short.
+    {
+        std::lock_guard lock(m_lock);
+        for (const auto& [name, sound] : m_sounds)
+            sound->WaitUntilDecoded();
+    }
     const uint64_t rate = static_cast<uint64_t>(m_mixer->OutputRate());
     std::vector<int16_t> scratch;
     // Render up to each tick's instant, then tick, as the device and the

@@ -131,7 +131,8 @@ public:
 
     // Manual clock: renders the sound time that has passed on the engine
     // clock since the last call and runs the ticks that fell due. The mixed
-    // output is appended to out when given.
+    // output is appended to out when given. Each sound is decoded whole
+    // before its time is rendered.
     void Pump(std::vector<int16_t>* out = nullptr);
 
     // Hooks for what lives above the sound layer.
