@@ -2,6 +2,9 @@
 
 #include "app/MainFrame.h"
 #include <exception>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "data/DataBaseManager.h"
 #include "data/FileManager.h"
@@ -53,12 +56,19 @@ bool CChildView::StartUp(CMainFrame* frame)
     // The engine's own face aliases ("メイリオ" and the other Windows faces
     // the settings name) are loaded once here, before any letter is drawn.
     Platform::FontCatalog::Get();
-    // The text boxes' fonts are read now: a font file takes longer to open
-    // than a frame has, and the first page's letters would wait for it.
+    // The text boxes' fonts are read now, so that the first page's letters
+    // do not wait for a font file, which takes longer to open than a frame
+    // has. They are read beside the drawing device and the databases, not
+    // before them, and are open when the start-up returns (whichever way).
+    std::vector<std::string> faces;
     for (const Setting::TextBoxItem& item : m_settings->TextBox.TextBox) {
-        Platform::GlyphRasterizer::Get().OpenFaces(item.Font.Name);
-        Platform::GlyphRasterizer::Get().OpenFaces(item.NameFont.Name);
+        faces.push_back(item.Font.Name);
+        faces.push_back(item.NameFont.Name);
     }
+    const std::jthread fontOpener([faces = std::move(faces)] {
+        for (const std::string& face : faces)
+            Platform::GlyphRasterizer::Get().OpenFaces(face);
+    });
 
     // The first frame is due one frame after this, not after the whole
     // start-up: the rest of the start-up is the wait.

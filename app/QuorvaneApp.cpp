@@ -8,6 +8,7 @@
 #include "platform/Events.h"
 #include "platform/MediaLibraries.h"
 #include "platform/SingleInstance.h"
+#include "platform/XErrorHandler.h"
 #include "platform/Window.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
@@ -44,11 +45,12 @@ bool CQuorvaneApp::InitInstance()
     // databases, and the start scene's movie is what the first frame waits
     // for. The program loader holds one lock for their whole tree, which
     // every library lookup and every new thread also takes, so what looks up
-    // a library goes first: SDL's events (its D-Bus library) and the code
-    // page converter. The sound device's thread is the first to wait, near
-    // the end of the start.
+    // a library goes first: SDL's events (its D-Bus library), the code page
+    // converter and the X error handler (Xlib's setter). The sound device's
+    // thread is the first to wait, near the end of the start.
     m_events = std::make_unique<Platform::EventSystem>();
     Utility::Cp932ToUtf8("\x82\xA0");
+    Platform::InstallXErrorHandler();
     Platform::MediaLibraries::Preload();
 
     m_frame = std::make_unique<CMainFrame>();

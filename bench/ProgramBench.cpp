@@ -1,8 +1,8 @@
 // The whole program under a virtual display (Xvfb), as a player runs it.
 // Figures (median of three runs):
 // - program.still.cpu_share: a copy of the demo whose start scene is the
-//   title, nothing animating, measured for 10 s from the process's own CPU
-//   counters (share of one core);
+//   title, once its entrance has played, nothing animating, measured for
+//   10 s from the process's own CPU counters (share of one core);
 // - program.first_frame.ms: from starting the program to the first picture
 //   shown in the window (the demo as shipped);
 // - program.rss.mb: the demo's peak resident memory over 600 frames.
@@ -271,11 +271,13 @@ void ProgramFigures(benchmark::State& state)
     const fs::path stillRoot = mkdtemp(pattern);
     const fs::path still = StillGame(game, stillRoot / "game");
     for (int i = 0; i < 3; ++i) {
-        // The still title: settle for 2 s, then 10 s measured.
+        // The still title: settle for 5 s, then 10 s measured. The title
+        // comes in with an animation of its own for about four seconds from
+        // the start, which is not a still page.
         Run run(display, still, {});
         if (!run.Started())
             break;
-        std::this_thread::sleep_for(2s);
+        std::this_thread::sleep_for(5s);
         if (!run.Alive())
             break;
         const double cpu0 = run.CpuSeconds();

@@ -1,7 +1,5 @@
 #include "platform/MovieFramePath.h"
 
-#include <cstring>
-
 #include "platform/MediaLibraries.h"
 #include "platform/RasterDevice.h"
 
@@ -28,14 +26,9 @@ bool MovieFramePath::Create(RasterDevice& device, const AVFrame& first, bool alp
     }
     if (m_alpha)
         m_scratch.assign(static_cast<size_t>(m_width) * m_sourceHeight, 0);
-    // A new texture is transparent black until the first frame lands.
-    LockedRect r;
-    if (m_texture->LockRect(r) == GfxResult::Ok) {
-        for (int y = 0; y < m_height; ++y)
-            std::memset(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch, 0,
-                        static_cast<size_t>(m_width) * 4);
-        m_texture->UnlockRect();
-    }
+    // A new texture is transparent black until the first frame lands: it
+    // comes zeroed, and clearing it again would fault in every page of a
+    // full-screen movie on the frame that opens it.
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -115,6 +116,12 @@ bool SingleInstance::Acquire()
 bool SingleInstance::TakeKnock()
 {
     if (m_listenFd < 0)
+        return false;
+    // Asked between frames, where a knock is rare: a look at the socket costs
+    // far less than an accept, which makes and drops a socket each time even
+    // when nobody waits.
+    pollfd waiting{m_listenFd, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) != 1 || (waiting.revents & POLLIN) == 0)
         return false;
     bool knocked = false;
     for (;;) {

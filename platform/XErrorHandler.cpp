@@ -26,6 +26,22 @@ int OnXError(Display*, XErrorEvent* error)
     return 0;
 }
 
+using SetHandler = XErrorHandler (*)(XErrorHandler);
+
+// Looked up once. The same Xlib that SDL loads for itself (one copy in the
+// process), so that the engine needs no link to Xlib of its own, and kept
+// loaded for the handler's sake. Every lookup takes the program loader's
+// lock, which the movie libraries' preload holds for a long while at start:
+// the first call comes before that preload, and later ones look up nothing.
+SetHandler XlibSetHandler()
+{
+    static const SetHandler set = []() -> SetHandler {
+        void* const xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        return xlib != nullptr ? reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler")) : nullptr;
+    }();
+    return set;
+}
+
 } // namespace
 
 bool HandleXError(int errorCode, int requestCode, unsigned long resourceId)
@@ -60,14 +76,7 @@ void InstallXErrorHandler()
         if (display == nullptr || *display == '\0' || (wanted != nullptr && SDL_strcasestr(wanted, "x11") == nullptr))
             return;
     }
-    // The same Xlib that SDL loads for itself (one copy in the process), so
-    // that the engine needs no link to Xlib of its own; kept loaded for the
-    // handler's sake.
-    static void* const xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (xlib == nullptr)
-        return;
-    using SetHandler = XErrorHandler (*)(XErrorHandler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler")))
+    if (const SetHandler set = XlibSetHandler())
         set(&OnXError);
 }
 
