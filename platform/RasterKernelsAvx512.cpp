@@ -219,25 +219,6 @@ QV_AVX512 inline __m512i AlphaOver16(__m512i s, __m512i d)
     return _mm512_packus_epi16(lo, hi);
 }
 
-// Alpha over sixteen pixels at a time, the tail under a mask. Sixteen
-// pixels all clear leave the destination unread; all opaque replace it.
-QV_AVX512 void BlendAlphaOver(uint32_t* dst, const uint32_t* src, int count)
-{
-    const __m512i alphaMask = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    for (int i = 0; i < count; i += 16) {
-        const __mmask16 live = count - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (count - i)) - 1);
-        const __m512i s = _mm512_maskz_loadu_epi32(live, src + i);
-        const __mmask16 any = _mm512_test_epi32_mask(s, alphaMask);
-        if (any == 0)
-            continue;
-        if (_mm512_cmpge_epu32_mask(s, alphaMask) == live) {
-            _mm512_mask_storeu_epi32(dst + i, live, s);
-            continue;
-        }
-        _mm512_mask_storeu_epi32(dst + i, live, AlphaOver16(s, _mm512_maskz_loadu_epi32(live, dst + i)));
-    }
-}
-
 // Alpha over of one source row onto several rows: each source vector's
 // weights are made once and serve every row (AlphaOver16's arithmetic).
 QV_AVX512 void OverRows(uint32_t* const* dst, int rows, const uint32_t* src, int count)
@@ -472,7 +453,6 @@ const KernelTable* Avx512Kernels()
             return nullptr;
         static KernelTable t = *avx2;
         t.name = "avx512";
-        t.blend[static_cast<int>(BlendKind::AlphaOver)] = BlendAlphaOver;
         t.overRows = OverRows;
         t.samplePoint = SamplePoint;
         t.spreadsSlowerThanSampling = true;
