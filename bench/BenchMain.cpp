@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchReport.h"
+#include "platform/RasterTexture.h"
 
 namespace Bench {
 namespace {
@@ -143,8 +144,10 @@ private:
     void WarnLeftovers(const std::string& figure)
     {
         // What a figure freed goes back to the system, its threads' arenas
-        // too, so the next figure starts on a heap like a fresh process's.
+        // and the pages kept for freed pictures too, so the next figure
+        // starts on a heap like a fresh process's.
         malloc_trim(0);
+        Platform::RasterTexture::ReleaseSparePixels();
         const Leftovers now = Leftovers::Now();
         std::vector<std::string> started;
         std::set_difference(now.threads.begin(), now.threads.end(), m_last.threads.begin(), m_last.threads.end(),

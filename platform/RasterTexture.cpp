@@ -97,6 +97,18 @@ public:
             munmap(b.pixels, b.bytes);
     }
 
+    void ReleaseAll()
+    {
+        std::vector<Block> released;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            released.swap(m_blocks);
+            m_total = 0;
+        }
+        for (const Block& b : released)
+            munmap(b.pixels, b.bytes);
+    }
+
 private:
     struct Block {
         void* pixels;
@@ -115,6 +127,8 @@ SparePixels& Spares()
 }
 
 } // namespace
+
+void RasterTexture::ReleaseSparePixels() { Spares().ReleaseAll(); }
 
 RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t usage, Pool pool,
                              std::weak_ptr<RasterQueue> queue)

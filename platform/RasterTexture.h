@@ -94,6 +94,11 @@ public:
     // still while they run.
     std::shared_ptr<const AlphaCoverage> Coverage();
 
+    // Gives back to the system the pages of freed pictures kept for the next
+    // picture of their size (at most 48 MB): for whoever must measure a
+    // process with nothing left over, such as the benchmarks between figures.
+    static void ReleaseSparePixels();
+
     // Raw access for the device's own kernels (no locking, no flushing).
     uint32_t* Pixels() { return m_pixels; }
     const uint32_t* Pixels() const { return m_pixels; }
