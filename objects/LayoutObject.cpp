@@ -51,6 +51,23 @@ Object* LayoutObject::FindChildContaining(std::string_view text) const
     return nullptr;
 }
 
+LayoutObject::Span LayoutObject::ChildrenSpan(bool downColumn, std::string_view except) const
+{
+    Span span;
+    for (const Object* child : m_children) {
+        const int length = downColumn ? child->GetHeight() : child->GetWidth();
+        if (length <= 0 || (!except.empty() && child->name == except))
+            continue;
+        const int at = static_cast<int>(downColumn ? child->y : child->x);
+        const int y = static_cast<int>(child->y);
+        span.low = span.any ? std::min(span.low, at) : at;
+        span.high = span.any ? std::max(span.high, at + length) : at + length;
+        span.top = span.any ? std::min(span.top, y) : y;
+        span.any = true;
+    }
+    return span;
+}
+
 void LayoutObject::RestartAccessoryAnimations()
 {
     for (Object* child : m_children)

@@ -29,6 +29,17 @@ public:
     Object* FindChild(std::string_view name) const;
     // The first child whose name contains the text (an empty text: the first child).
     Object* FindChildContaining(std::string_view text) const;
+    // Where the children that have a size stand together: along x (or y,
+    // `downColumn`), from the nearest edge to the farthest, and the topmost
+    // child's y. `any` is false when no child has a size that way. A child
+    // named `except` is left out (a text placed inside the frame).
+    struct Span {
+        bool any = false;
+        int low = 0;
+        int high = 0;
+        int top = 0;
+    };
+    Span ChildrenSpan(bool downColumn, std::string_view except = {}) const;
     // Every accessory's animations start over, visible and looping.
     void RestartAccessoryAnimations();
     const std::vector<Object*>& GetChildren() const { return m_children; }

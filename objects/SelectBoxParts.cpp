@@ -1,7 +1,5 @@
 #include "objects/SelectBoxParts.h"
 
-#include <algorithm>
-
 #include "data/SettingManager.h"
 #include "objects/TextLetter.h"
 
@@ -56,19 +54,8 @@ void SelectBoxParts::InitializeWithLayout(const std::string& layoutName)
     }
     // A caption wraps inside its own box, as far from the box's right edge as
     // it stands from its left, and never runs into the next box.
-    bool any = false;
-    int left = 0;
-    int right = 0;
-    for (const Object* child : layout.GetChildren()) {
-        const int width = child->GetWidth();
-        if (width <= 0 || child->name == TextChildName)
-            continue;
-        const int at = static_cast<int>(child->x);
-        left = any ? std::min(left, at) : at;
-        right = any ? std::max(right, at + width) : at + width;
-        any = true;
-    }
-    text.wrapExtent = any ? Text::ExtentInside(left, right - left, static_cast<int>(text.x)) : 0;
+    const LayoutObject::Span box = layout.ChildrenSpan(false, TextChildName);
+    text.wrapExtent = box.any ? Text::ExtentInside(box.low, box.high - box.low, static_cast<int>(text.x)) : 0;
     text.Clear();
     if (choiceText.empty())
         return;

@@ -133,24 +133,11 @@ void TextBox::FitBodyToWindow()
     // does not: the lines end as far inside the far edge as the body stands
     // inside the frame's top, the window's own margin (down a column, as
     // far as they begin inside its near edge).
-    bool any = false;
-    int low = 0;
-    int high = 0;
-    int top = 0;
-    for (const Object* child : windowLayout.GetChildren()) {
-        const int length = body.vertical != 0 ? child->GetHeight() : child->GetWidth();
-        if (length <= 0)
-            continue;
-        const int at = static_cast<int>(body.vertical != 0 ? child->y : child->x);
-        low = any ? std::min(low, at) : at;
-        high = any ? std::max(high, at + length) : at + length;
-        top = any ? std::min(top, static_cast<int>(child->y)) : static_cast<int>(child->y);
-        any = true;
-    }
-    const int farMargin = body.vertical != 0 ? -1 : static_cast<int>(body.y) - top;
-    body.wrapExtent = any ? Text::ExtentInside(low, high - low,
-                                               static_cast<int>(body.vertical != 0 ? body.y : body.x), farMargin)
-                          : 0;
+    const LayoutObject::Span frame = windowLayout.ChildrenSpan(body.vertical != 0);
+    const int farMargin = body.vertical != 0 ? -1 : static_cast<int>(body.y) - frame.top;
+    body.wrapExtent = frame.any ? Text::ExtentInside(frame.low, frame.high - frame.low,
+                                                     static_cast<int>(body.vertical != 0 ? body.y : body.x), farMargin)
+                                : 0;
 }
 
 void TextBox::BindToolbarButtons()
