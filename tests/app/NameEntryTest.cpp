@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "controls/TextEdit.h"
@@ -139,4 +141,42 @@ TEST_F(NameEntryTest, NamesAreTypedAndComposedThroughTheWindow)
 
     field.Finalize();
     EXPECT_FALSE(Platform::TextInput::IsActive());
+}
+
+// SDL's text input follows the field: off once it lets go, so that nothing
+// is composed out of sight, on again at a click in it, off while it is
+// full, where the input method's composition is refused.
+TEST_F(NameEntryTest, TextInputFollowsTheField)
+{
+    Controls::TextEdit field;
+    field.x = 600;
+    field.y = 20;
+    field.Initialize();
+    ASSERT_NE(field.backgroundBoard, nullptr);
+    const Utility::Point inside{700, 40};
+    const Utility::Point outside{100, 40};
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool on;
+        std::string text;
+    };
+    const std::vector<Step> steps = {
+        {"open", [] {}, true, ""},
+        {"a commit", [&] { Editing("さくら", 0, 3); Input("桜"); Editing("", 0, 0); }, true, "桜"},
+        {"editing ends mid-composition", [&] { Editing("か", 0, 1); Pump(); field.SetActive(false); }, false, "桜"},
+        {"a click in the field", [&] { field.OnLeftButtonDown(&inside); }, true, "桜"},
+        {"typed to the brim", [&] { Key(SDL_SCANCODE_A); Input("abcd"); }, false, "桜abcd"},
+        {"a composition is refused", [&] { Editing("か", 0, 1); }, false, "桜abcd"},
+        {"backspace makes room", [&] { Key(SDL_SCANCODE_BACKSPACE); }, true, "桜abc"},
+        {"a click elsewhere", [&] { field.OnLeftButtonDown(&outside); }, false, "桜abc"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        Pump();
+        EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, step.on) << step.name;
+        EXPECT_EQ(field.composing, 0) << step.name;
+        EXPECT_EQ(field.GetEnteredText(), step.text) << step.name;
+    }
+    field.Finalize();
 }
