@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "app/MainFrame.h"
 #include "controls/TextEdit.h"
@@ -155,28 +153,33 @@ TEST_F(NameEntryTest, TextInputFollowsTheField)
     ASSERT_NE(field.backgroundBoard, nullptr);
     const Utility::Point inside{700, 40};
     const Utility::Point outside{100, 40};
-    struct Step {
-        const char* name;
-        std::function<void()> act;
-        bool on;
-        std::string text;
-    };
-    const std::vector<Step> steps = {
-        {"open", [] {}, true, ""},
-        {"a commit", [&] { Editing("さくら", 0, 3); Input("桜"); Editing("", 0, 0); }, true, "桜"},
-        {"editing ends mid-composition", [&] { Editing("か", 0, 1); Pump(); field.SetActive(false); }, false, "桜"},
-        {"a click in the field", [&] { field.OnLeftButtonDown(&inside); }, true, "桜"},
-        {"typed to the brim", [&] { Key(SDL_SCANCODE_A); Input("abcd"); }, false, "桜abcd"},
-        {"a composition is refused", [&] { Editing("か", 0, 1); }, false, "桜abcd"},
-        {"backspace makes room", [&] { Key(SDL_SCANCODE_BACKSPACE); }, true, "桜abc"},
-        {"a click elsewhere", [&] { field.OnLeftButtonDown(&outside); }, false, "桜abc"},
-    };
-    for (const Step& step : steps) {
-        step.act();
+    // After each step: SDL's own text-input state, no composition shown, the text.
+    const auto expect = [&](const char* step, bool on, const std::string& text) {
         Pump();
-        EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, step.on) << step.name;
-        EXPECT_EQ(field.composing, 0) << step.name;
-        EXPECT_EQ(field.GetEnteredText(), step.text) << step.name;
-    }
+        EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, on) << step;
+        EXPECT_EQ(field.composing, 0) << step;
+        EXPECT_EQ(field.GetEnteredText(), text) << step;
+    };
+    expect("open", true, "");
+    Editing("さくら", 0, 3);
+    Input("桜");
+    Editing("", 0, 0);
+    expect("a commit", true, "桜");
+    Editing("か", 0, 1);
+    Pump();
+    ASSERT_EQ(field.composing, 1);
+    field.SetActive(false);
+    expect("editing ends mid-composition", false, "桜");
+    field.OnLeftButtonDown(&inside);
+    expect("a click in the field", true, "桜");
+    Key(SDL_SCANCODE_A);
+    Input("abcd");
+    expect("typed to the brim", false, "桜abcd");
+    Editing("か", 0, 1);
+    expect("a composition is refused", false, "桜abcd");
+    Key(SDL_SCANCODE_BACKSPACE);
+    expect("backspace makes room", true, "桜abc");
+    field.OnLeftButtonDown(&outside);
+    expect("a click elsewhere", false, "桜abc");
     field.Finalize();
 }
