@@ -503,11 +503,26 @@ int NameAreaDrawn(DemoRun& run, Objects::TextBox& box)
     return drawn;
 }
 
-// Each route played in Normal: a name shows over the window only where
-// someone speaks. Narration pages stand in the narration window and a
-// choice in the bare dialogue window, neither with a plate; and no effect
-// plays under an empty window: the scenes change with the window put away.
-TEST(DemoPlaythrough, ANameShowsOnlyWhereSomeoneSpeaks)
+// Faces showing on the face layers, however faintly.
+int FacesShown(Scenes::ScenarioScene& scene)
+{
+    int shown = 0;
+    std::vector<Objects::Object*> faces;
+    for (const char* layer : {"フェイス下", "フェイス上", "上フェイス下", "上フェイス上"}) {
+        faces.clear();
+        scene.GetObjectManager().GetLayerObjects(Objects::ObjectManager::LayerIndex(layer), faces);
+        for (const Objects::Object* face : faces)
+            shown += face->visible == 1 && face->alpha > 0 ? 1 : 0;
+    }
+    return shown;
+}
+
+// Each route played in Normal: a name and a face show over the window only
+// where someone speaks. Narration pages stand in the narration window and a
+// choice in the bare dialogue window, with neither a plate nor a face; and
+// no effect plays under an empty window: the scenes change with the window
+// put away.
+TEST(DemoPlaythrough, ANameAndAFaceShowOnlyWhereSomeoneSpeaks)
 {
     for (const int item : {0, 1}) {
         SCOPED_TRACE(item == 0 ? "walk" : "stay");
@@ -542,13 +557,15 @@ TEST(DemoPlaythrough, ANameShowsOnlyWhereSomeoneSpeaks)
                 ++choices;
                 EXPECT_EQ(scene->currentTextBoxName, "dialogue");
                 EXPECT_EQ(NameAreaDrawn(run, *box), 0) << "choice after " << at;
+                EXPECT_EQ(FacesShown(*scene), 0) << "choice after " << at;
             } else if (conductor.stateId == 5) {
                 checked = at;
                 const bool narration = scene->currentTextBoxName == "monologue";
                 (narration ? narrated : spoken) += 1;
-                if (narration)
+                if (narration) {
                     EXPECT_EQ(NameAreaDrawn(run, *box), 0) << "narration at " << at;
-                else
+                    EXPECT_EQ(FacesShown(*scene), 0) << "narration at " << at;
+                } else
                     EXPECT_GT(NameAreaDrawn(run, *box), 40) << box->speakerName << " at " << at;
             }
             return false;
@@ -609,10 +626,11 @@ TEST(DemoPlaythrough, AJumpPastTheShadowPlayLeavesNothingOfItsStage)
 // pictures (backgrounds and full-screen pictures, drawn alone) cover the
 // whole screen where the script set a background, and they are the ones
 // the script set last: a street slid off its edge leaves a black band, a
-// picture nobody took away stands in front of the next place. Every ending
-// picture stays, unchanged, until a click, and goes with it. Afterwards
-// the picture gallery holds an unlocked entry for every picture and film
-// the routes showed.
+// picture nobody took away stands in front of the next place. Every
+// character stands whole on the screen. Every ending picture stays,
+// unchanged, until a click, and goes with it. Afterwards the picture
+// gallery holds an unlocked entry for every picture and film the routes
+// showed.
 TEST(DemoPlaythrough, BothRoutesShowWhatTheScriptSetAndUnlockItInTheGallery)
 {
     DemoRun run;
@@ -677,6 +695,8 @@ TEST(DemoPlaythrough, BothRoutesShowWhatTheScriptSetAndUnlockItInTheGallery)
                 EXPECT_EQ(page.bareRows, 0) << page.page << " leaves rows uncovered by " << set;
             }
             EXPECT_EQ(page.foreignPixels, 0) << page.page << " shows more than " << set;
+            for (const std::string& character : page.charactersOutside)
+                ADD_FAILURE() << page.page << " cuts off " << character;
         }
     }
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"ev01", false}, {"opening", true}, {"ev02", false}}));
