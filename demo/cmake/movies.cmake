@@ -14,8 +14,7 @@ add_custom_command(
   COMMENT "Generating the demo's alpha movie"
   VERBATIM)
 
-# The movies with sound: the logo of the showcase and the title's
-# background, a few seconds each.
+# The showcase's logo, a movie with sound of a few seconds.
 # qv_sound_movie(<name> <size> <seconds> <tone Hz> <volume> <picture expression>)
 set(_qv_sound_movies)
 function(qv_sound_movie name size seconds tone volume picture)
@@ -32,7 +31,6 @@ function(qv_sound_movie name size seconds tone volume picture)
   set(_qv_sound_movies ${_qv_sound_movies} ${_out} PARENT_SCOPE)
 endfunction()
 qv_sound_movie(logo 320x180 2 523 0.3 "geq=r='128+100*sin(X/20+T*3)':g='90+60*cos(Y/15-T*2)':b='200-X/4'")
-qv_sound_movie(Title 320x180 2 330 0.2 "geq=r='30+20*sin(Y/20+T)':g='40+30*cos(X/25-T)':b='120+60*T/2'")
 
 # The start-up chain's designed movies, cut from stills that qvpicgen draws
 # after demo/pictures/movie-stills.txt. The maker's logo (played muted):
@@ -43,7 +41,7 @@ qv_sound_movie(Title 320x180 2 330 0.2 "geq=r='30+20*sin(Y/20+T)':g='40+30*cos(X
 set(_qv_stills_list ${CMAKE_SOURCE_DIR}/demo/pictures/movie-stills.txt)
 set(_qv_stills_dir ${CMAKE_BINARY_DIR}/movie-stills)
 set(_qv_stills)
-foreach(_still logo_mark logo_name op_sky op_aoi op_mio op_title)
+foreach(_still logo_mark logo_name op_sky op_aoi op_mio op_title title_light)
   list(APPEND _qv_stills ${_qv_stills_dir}/${_still}.png)
 endforeach()
 add_custom_command(
@@ -83,4 +81,23 @@ add_custom_command(
   DEPENDS ${_qv_stills} ${QV_GAME_DIR}/Resource/Sound/BGM/bgm_title.ogg
   COMMENT "Generating the demo's movie opening"
   VERBATIM)
-set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_sparkle} ${_qv_sound_movies} ${_qv_logo} ${_qv_opening})
+# The title's background, played each time the title comes back, under the
+# title's own song (so it has no sound): the title's picture as the menu
+# shows it, the light of its sun swelling slowly over it, then the morning
+# that the menu's cover fades from, so that the menu follows without a jump.
+# Made at the game's size: the board shows it 1:1.
+set(_qv_title_ui ${QV_GAME_DIR}/Resource/Texture/UI/Title)
+set(_qv_title ${_qv_movie_dir}/Title.dat)
+add_custom_command(
+  OUTPUT ${_qv_title}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_qv_movie_dir}
+  COMMAND ${QV_FFMPEG} -v error -y
+          -i ${_qv_title_ui}/title_bg.png
+          -i ${_qv_stills_dir}/title_light.png
+          -i ${_qv_title_ui}/title_cover.png
+          -filter_complex "[0:v]loop=76:1:0,setpts=N/24/TB[sky];[1:v]format=rgba,loop=76:1:0,setpts=N/24/TB,fade=in:st=0.2:d=2.2:alpha=1[light];[2:v]format=rgba,loop=76:1:0,setpts=N/24/TB,fade=in:st=2.4:d=0.7:alpha=1[morning];[sky][light]overlay[a];[a][morning]overlay,format=yuv420p[v]"
+          -map "[v]" -an -c:v mpeg4 -q:v 3 -t 3.2 -f matroska ${_qv_title}
+  DEPENDS ${_qv_stills} ${_qv_title_ui}/title_bg.png ${_qv_title_ui}/title_cover.png
+  COMMENT "Generating the demo's movie Title"
+  VERBATIM)
+set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${_qv_sparkle} ${_qv_sound_movies} ${_qv_logo} ${_qv_opening} ${_qv_title})

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,26 +52,10 @@ struct Rect {
     int x, y, w, h;
 };
 
-// A picture of the built demo below its texture folder, as 0xAARRGGBB.
+// A picture of the built demo below its texture folder's "UI".
 Picture LoadPicture(const std::string& relative)
 {
-    Picture out;
-    const std::string path = (Testing::GameDir() / "Resource" / "Texture" / "UI" / relative).string();
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr)
-        return out;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (argb == nullptr)
-        return out;
-    out.width = argb->w;
-    out.height = argb->h;
-    out.argb.resize(static_cast<size_t>(out.width) * out.height);
-    for (int y = 0; y < out.height; ++y)
-        std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch),
-                    out.width, out.argb.begin() + static_cast<ptrdiff_t>(y) * out.width);
-    SDL_FreeSurface(argb);
-    return out;
+    return Testing::ReadPictureFile(Testing::GameDir() / "Resource" / "Texture" / "UI" / relative);
 }
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }

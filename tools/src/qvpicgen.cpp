@@ -104,6 +104,10 @@ void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, ui
 size_t LabelCells(const std::string& utf8);
 void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, double top, int dot, uint32_t rgb);
 
+// Where a sky's sun stands, in parts of the picture's width and height, and
+// its radius in pixels: the glow over the title's sky rises from the same spot.
+constexpr double kSunX = 0.78, kSunY = 0.42, kSunRadius = 46;
+
 // A landscape: sky, sun and three hills. Given lines, the first is written
 // large near the top (a screen's title) and the others below it, each on a
 // shadow, so that a title or notice reads over the picture. A menu's ground
@@ -115,7 +119,7 @@ void Sky(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::strin
         for (int x = 0; x < k.w; ++x)
             k.At(x, y) = 0xFF000000u | Mix(top, horizon, std::pow(static_cast<double>(y) / k.h, 1.6));
     if (sun)
-        k.Ellipse(k.w * 0.78, k.h * 0.42, 46, 46, 0xfff4d8);
+        k.Ellipse(k.w * kSunX, k.h * kSunY, kSunRadius, kSunRadius, 0xfff4d8);
     for (int layer = 0; layer < 3; ++layer) {
         const uint32_t g = Mix(ground, horizon, 0.45 - layer * 0.2);
         for (int x = 0; x < k.w; ++x) {
