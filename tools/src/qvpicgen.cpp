@@ -174,10 +174,14 @@ void Eyes(Canvas& k, const std::vector<uint32_t>& c)
 }
 
 // A translucent frame; given lines, they are written inside it in the
-// third colour (a page of text, a locked slot's word).
-void Window(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines)
+// third colour (a page of text, a locked slot's word). An opaque one
+// (`opaque`) is square, so that nothing shows through at its corners.
+void Window(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines, bool opaque = false)
 {
-    k.RoundRect(0, 0, k.w - 1, k.h - 1, std::min(18, k.h / 3), Col(c, 0, 0x182038), 0.78);
+    if (opaque)
+        std::fill(k.px.begin(), k.px.end(), 0xFF000000u | Col(c, 0, 0x182038));
+    else
+        k.RoundRect(0, 0, k.w - 1, k.h - 1, std::min(18, k.h / 3), Col(c, 0, 0x182038), 0.78);
     k.RoundRect(6, 6, k.w - 7, 10, 2, Col(c, 1, 0xa0b0e0), 0.6);
     k.RoundRect(6, k.h - 11, k.w - 7, k.h - 7, 2, Col(c, 1, 0xa0b0e0), 0.6);
     if (lines.empty())
@@ -344,13 +348,15 @@ void QuickLoadBox(Canvas& k, const std::vector<uint32_t>& c)
 // A menu screen's ground over the paused game: a veil that dims the game
 // and, given a bar colour, across the foot an opaque bar that the screen's
 // own buttons stand on, so that none of the message window's buttons shows
-// under them. Colours: veil, bar, the bar's rule.
-void Veil(Canvas& k, const std::vector<uint32_t>& c)
+// under them. Colours: veil, bar, the bar's rule. `cover` is how much of
+// the game the veil hides: all of it for a screen whose rows of text would
+// otherwise lie over the window's own letters.
+void Veil(Canvas& k, const std::vector<uint32_t>& c, double cover = 0.72)
 {
     constexpr int kBar = 60;
     for (int y = 0; y < k.h; ++y)
         for (int x = 0; x < k.w; ++x)
-            k.Blend(x, y, Col(c, 0, 0x080c18), 0.72);
+            k.Blend(x, y, Col(c, 0, 0x080c18), cover);
     if (c.size() < 2)
         return;
     for (int y = k.h - kBar; y < k.h; ++y)
@@ -947,6 +953,7 @@ int main(int argc, char** argv)
         else if (kind == "charsheet") CharacterSheet(k, colours);
         else if (kind == "eyes") Eyes(k, colours);
         else if (kind == "window") Window(k, colours, labels);
+        else if (kind == "panel") Window(k, colours, labels, true);
         else if (kind == "plate") Plate(k, colours, labels);
         else if (kind == "namecells") NameCells(k, colours, labels, h);
         else if (kind == "memoryparts") MemoryParts(k, colours, labels);
@@ -954,6 +961,7 @@ int main(int argc, char** argv)
         else if (kind == "savebox") SaveBox(k, colours);
         else if (kind == "qloadbox") QuickLoadBox(k, colours);
         else if (kind == "veil") Veil(k, colours);
+        else if (kind == "ground") Veil(k, colours, 1.0);
         else if (kind == "makermark") MakerMark(k, colours);
         else if (kind == "captions") CaptionLayer(k, colours, labels);
         else if (kind == "heroine") Heroine(k, colours, labels);
