@@ -101,4 +101,53 @@ int XServer::DestroyShownWindows()
     return destroyed;
 }
 
+bool XServer::CaptureShownWindow(std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    if (m_display.empty())
+        return false;
+    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(m_xlib, "XOpenDisplay"));
+    auto root = reinterpret_cast<decltype(&XDefaultRootWindow)>(dlsym(m_xlib, "XDefaultRootWindow"));
+    auto tree = reinterpret_cast<decltype(&XQueryTree)>(dlsym(m_xlib, "XQueryTree"));
+    auto attributes = reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(m_xlib, "XGetWindowAttributes"));
+    auto image = reinterpret_cast<decltype(&XGetImage)>(dlsym(m_xlib, "XGetImage"));
+    auto release = reinterpret_cast<decltype(&XFree)>(dlsym(m_xlib, "XFree"));
+    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(m_xlib, "XCloseDisplay"));
+    if (!open || !root || !tree || !attributes || !image || !release || !close)
+        return false;
+    ::Display* display = open(m_display.c_str());
+    if (display == nullptr)
+        return false;
+    bool captured = false;
+    Window top = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (tree(display, root(display), &top, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && !captured; ++i) {
+            XWindowAttributes shown{};
+            if (attributes(display, children[i], &shown) == 0 || shown.map_state != IsViewable)
+                continue;
+            XImage* picture = image(display, children[i], 0, 0, static_cast<unsigned>(shown.width),
+                                    static_cast<unsigned>(shown.height), AllPlanes, ZPixmap);
+            if (picture == nullptr)
+                continue;
+            // The test server's screen is 24-bit TrueColor: 32 bits a pixel.
+            if (picture->bits_per_pixel == 32) {
+                width = shown.width;
+                height = shown.height;
+                pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                            *reinterpret_cast<const uint32_t*>(picture->data + y * picture->bytes_per_line + x * 4) &
+                            0xFFFFFFu;
+                captured = true;
+            }
+            picture->f.destroy_image(picture);
+        }
+        if (children != nullptr)
+            release(children);
+    }
+    close(display);
+    return captured;
+}
+
 } // namespace Testing
