@@ -46,8 +46,7 @@ protected:
 
     static void WaitDecoded(Sound& sound)
     {
-        for (int i = 0; i < 2000 && !sound.IsDecodingFinished(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sound.WaitUntilDecoded();
         ASSERT_TRUE(sound.IsDecodingFinished());
     }
 
