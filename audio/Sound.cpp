@@ -612,6 +612,7 @@ void Sound::ReleaseLocked()
     m_fillingLoopPart = false;
     m_played.store(0);
     m_decodedMs.store(0);
+    m_playbackWaiting = false;
     m_state.store(Closed);
 }
 

@@ -172,7 +172,7 @@ private:
     void ReleaseLocked();
 
     const int m_type;
-    uint32_t m_writePosition = 0;
+    uint32_t m_writePosition = 0;  // the decoder's own, like the decoder and the resampler
     std::thread m_decoderThread;
     std::string m_name;
     std::atomic<int> m_stopRequest{0};

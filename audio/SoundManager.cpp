@@ -173,8 +173,8 @@ bool SoundManager::Load(const std::string& name, int type, bool ignoreLoopPoints
             heard(AsciiUpper(name));
     }
 
-    // Opening decodes a short sound whole and a longer one's first quarter
-    // second: done outside the lock, as the sound is not shared yet and the
+    // Opening decodes a short sound whole and a longer one's head: done
+    // outside the lock, as the sound is not shared yet and the
     // timer must not wait for it.
     auto sound = std::make_unique<Sound>(type);
     if (!sound->Open(*m_mixer, MakeSoundPath(type, name), ignoreLoopPoints)) {

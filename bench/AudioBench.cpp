@@ -54,7 +54,7 @@ static void MixTypicalScene(benchmark::State& state)
 }
 BENCHMARK(MixTypicalScene)->Name("audio.mix.second.us")->Unit(benchmark::kMicrosecond);
 
-// Decoding a whole music track through Sound (first second on the caller,
+// Decoding a whole music track through Sound (its head on the caller,
 // the rest on the decoder thread, written into the mixer's buffers) against
 // a bare ov_read loop into one array, on the same file.
 static void DecodeMusic(benchmark::State& state)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -146,7 +145,6 @@ TEST_F(SoundTest, PlayAfterAStopDuringTheIntroPlaysTheIntroThenTheLoop)
     sound.Play(true);
     Render(3000);
     sound.Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the loop thread sees the stop
     sound.Play(true);
     const auto out = Render(8000 + 7000);
     for (uint32_t f = 0; f < 15000; ++f) {
