@@ -15,11 +15,12 @@
 #include "platform/AudioBuffer.h"
 #include "platform/AudioMixer.h"
 #include "platform/Resampler.h"
-#include "platform/ThreadPriority.h"
 
 namespace Audio {
 
 namespace {
+
+std::atomic<const Sound::PublishHook*> s_publishHook{nullptr};
 
 // A loop comment is a plain decimal sample count. Anything else (empty,
 // trailing letters, out of range) is not trusted.
@@ -51,6 +52,11 @@ std::optional<int64_t> ParseSampleCount(const std::string& text)
 } // namespace
 
 Sound::Sound(int type) : m_type(type) {}
+
+void Sound::SetPublishHook(const PublishHook* hook)
+{
+    s_publishHook.store(hook, std::memory_order_release);
+}
 
 Sound::~Sound()
 {
@@ -134,6 +140,7 @@ void Sound::ReadLoopPoints(int64_t totalFrames, const std::string& name)
 
 bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name)
 {
+    m_name = name;
     m_channels = m_decoder.Channels();
     m_sampleRate = static_cast<int>(m_decoder.SampleRate());
     m_blockAlign = static_cast<uint32_t>(std::max(m_channels, 0)) * 2;
@@ -183,23 +190,25 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     // there is, and it plays from the start.
     const bool noIntro = loopPart && m_loopStart == 0;
     const uint32_t firstSize = !loopPart ? totalBytes : noIntro ? m_loopEnd : m_loopStart;
-    m_currentBuffer = mixer.CreateBuffer(m_channels, m_bufferRate, firstSize);
-    if (!m_currentBuffer) {
+    m_firstBuffer = mixer.CreateBuffer(m_channels, m_bufferRate, firstSize);
+    if (!m_firstBuffer) {
         m_decoder.Clear();
         return false;
     }
+    m_currentBuffer = m_firstBuffer.get();
     m_loopPartCurrent = noIntro;
     m_fillingLoopPart = noIntro;
     if (loopPart && !noIntro) {
-        m_loopBuffer = mixer.CreateBuffer(m_channels, m_bufferRate, m_loopEnd - m_loopStart);
-        if (!m_loopBuffer) {
+        m_secondBuffer = mixer.CreateBuffer(m_channels, m_bufferRate, m_loopEnd - m_loopStart);
+        if (!m_secondBuffer) {
             Debug::DebugManager::LogF("Sound: create loop buffer failed, the intro plays once.(%s)\n",
                                       name.c_str());
             m_introOnly = true;
             m_loopStart = m_loopEnd = 0;
         } else {
+            m_loopBuffer = m_secondBuffer.get();
             m_currentBuffer->SetStopNotification(&m_stopEvent);
-            m_currentBuffer->SetFollowUp(m_loopBuffer.get());
+            m_currentBuffer->SetFollowUp(m_loopBuffer);
             m_loopThread = std::thread(&Sound::LoopThreadMain, this);
         }
     }
@@ -213,32 +222,38 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     bool finished = false;
     for (;;) {
         uint32_t writtenMs = 0;
-        finished = DecodeStep(block.data(), writtenMs);
+        finished = DecodeStep(block.data(), writtenMs, false);
         if (finished || writtenMs > prefillMs)
             break;
     }
     if (finished) {
         m_decodingFinished.store(true);
         m_decodingFinished.notify_all();
-    } else
+    } else {
+        // Nothing plays before Open returns: from the first sample on, a
+        // cursor that reaches the decoder waits for it.
+        m_firstBuffer->BeginFilling();
+        if (m_secondBuffer)
+            m_secondBuffer->BeginFilling();
         m_decoderThread = std::thread(&Sound::DecoderLoop, this);
+    }
     m_state.store(Opened);
     return true;
 }
 
-uint32_t Sound::WrittenMillisecondsLocked() const
+uint32_t Sound::WrittenMilliseconds() const
 {
     const uint32_t perMs = m_bytesPerSecond / 1000;
     return perMs == 0 ? 0 : m_writePosition / perMs;
 }
 
-void Sound::WriteLocked(Platform::AudioBuffer* buffer, uint32_t offset, const char* bytes, uint32_t count,
-                        bool advance)
+void Sound::FillBuffer(Platform::AudioBuffer* buffer, uint32_t offset, const char* bytes, uint32_t count,
+                       bool advance)
 {
     if (!buffer || count == 0)
         return;
     // A refused write leaves the write position where it was.
-    if (buffer->Write(offset, bytes, count) >= 0 && advance)
+    if (buffer->Fill(offset, bytes, count) >= 0 && advance)
         m_writePosition = offset + count;
 }
 
@@ -272,64 +287,94 @@ Sound::Chunk Sound::DecodeChunk(char* block)
             static_cast<uint32_t>(m_resampled.size() * sizeof(int16_t)), false};
 }
 
-bool Sound::DecodeStep(char* block, uint32_t& writtenMs)
+bool Sound::DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread)
 {
-    // The decoding is done outside the lock: the decoder and the resampler
-    // belong to whoever decodes (Open, then the decoding thread), and a call
-    // from the frame waits at most for one block's hand-over, never for
-    // a block's decoding.
+    // The decoder, the resampler and the write position belong to whoever
+    // decodes (Open, then the decoding thread): no lock is taken, and the
+    // block reaches the mixer by the buffers' published marks alone.
     const Chunk chunk = DecodeChunk(block);
-    std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
-        return true;
     bool finished = chunk.end;
     if (chunk.count > 0)
-        finished = StoreLocked(chunk.bytes, chunk.count) || finished;
-    writtenMs = WrittenMillisecondsLocked();
+        finished = Store(chunk.bytes, chunk.count) || finished;
+    if (onDecoderThread) {
+        if (const PublishHook* hook = s_publishHook.load(std::memory_order_acquire))
+            (*hook)();
+    }
+    Publish();
+    writtenMs = WrittenMilliseconds();
     return finished;
 }
 
-bool Sound::StoreLocked(const char* block, uint32_t count)
+void Sound::Publish()
+{
+    m_firstBuffer->Publish();
+    if (m_secondBuffer)
+        m_secondBuffer->Publish();
+    const uint64_t timeline = m_fillingLoopPart ? static_cast<uint64_t>(m_loopStart) + m_writePosition : m_writePosition;
+    const uint32_t perMs = m_bytesPerSecond / 1000;
+    m_decodedMs.store(perMs == 0 ? 0 : static_cast<uint32_t>(timeline / perMs), std::memory_order_relaxed);
+}
+
+bool Sound::Store(const char* block, uint32_t count)
 {
     if (m_loopEnd == 0) {
-        WriteLocked(m_currentBuffer.get(), m_writePosition, block, count, true);
-        return m_writePosition >= m_currentBuffer->Size();
+        FillBuffer(m_firstBuffer.get(), m_writePosition, block, count, true);
+        return m_writePosition >= m_firstBuffer->Size();
     }
-    Platform::AudioBuffer* loopTarget = m_loopBuffer ? m_loopBuffer.get() : m_currentBuffer.get();
+    Platform::AudioBuffer* loopTarget = m_secondBuffer ? m_secondBuffer.get() : m_firstBuffer.get();
     if (!m_fillingLoopPart) {
         const uint32_t end = m_writePosition + count;
         const uint32_t loopBytes = end > m_loopStart ? end - m_loopStart : 0;
         const uint32_t introBytes = count - loopBytes;
-        // Before the switch the current buffer is the intro; after it (a pause
-        // during the intro) the rest of the intro is never heard.
-        if (m_loopBuffer)
-            WriteLocked(m_currentBuffer.get(), m_writePosition, block, introBytes, true);
-        else
-            m_writePosition += introBytes;
+        // After a pause during the intro has given it up for the loop part,
+        // the rest of the intro is never heard; it is filled all the same,
+        // into a buffer that stays the decoder's until Close.
+        FillBuffer(m_firstBuffer.get(), m_writePosition, block, introBytes, true);
         if (loopBytes > 0) {
-            loopTarget->Write(0, block + introBytes, loopBytes);
+            loopTarget->Fill(0, block + introBytes, loopBytes);
             m_writePosition = loopBytes;
             m_fillingLoopPart = true;
         }
     } else {
-        WriteLocked(loopTarget, m_writePosition, block, count, true);
+        FillBuffer(loopTarget, m_writePosition, block, count, true);
     }
     // Nothing past the loop part is ever played.
     return m_fillingLoopPart && m_writePosition >= m_loopEnd - m_loopStart;
 }
 
+void Sound::NoteWaits()
+{
+    uint64_t waited = m_firstBuffer->TakeWaitedFrames();
+    if (m_secondBuffer)
+        waited += m_secondBuffer->TakeWaitedFrames();
+    // Once a stretch of waiting: the decoder that fell behind catches up
+    // block by block, and each block would otherwise say it again.
+    if (waited > 0 && !m_playbackWaiting && m_bufferRate > 0)
+        Debug::DebugManager::LogF("Sound: playback waited %llu ms for decoding.(%s)\n",
+                                  static_cast<unsigned long long>(waited * 1000 / static_cast<uint64_t>(m_bufferRate)),
+                                  m_name.c_str());
+    m_playbackWaiting = waited > 0;
+}
+
 void Sound::DecoderLoop()
 {
-    // Decoding runs tens of times faster than playback: on a machine of one
-    // or two cores it gives way to the frame and the mixer, and to whoever
-    // holds a lock they wait for.
-    Platform::LowerCurrentThreadPriority();
+    // At the default priority, measured: at nice 10 with every core busy a
+    // three-minute song took six times as long to decode and its lead over
+    // playback shrank to the head Open decodes, while the frame's calls,
+    // which no longer share a lock with this thread, were no quicker for it.
     std::vector<char> block(kChunkBytes);
     uint32_t writtenMs = 0;
     while (m_stopRequest.load() == 0) {
-        if (DecodeStep(block.data(), writtenMs))
+        const bool finished = DecodeStep(block.data(), writtenMs, true);
+        NoteWaits();
+        if (finished)
             break;
     }
+    // After the last publish: what stayed unwritten (a stream that ended
+    // early, a close) plays as silence rather than being waited for.
+    m_firstBuffer->EndFilling();
+    if (m_secondBuffer)
+        m_secondBuffer->EndFilling();
     m_decodingFinished.store(true);
     m_decodingFinished.notify_all();
 }
@@ -361,22 +406,27 @@ void Sound::SwitchToLoopLocked(bool start)
     }
     m_currentBuffer->Stop();
     m_currentBuffer->SetFollowUp(nullptr);
-    m_currentBuffer = std::move(m_loopBuffer);
+    // The intro stays allocated until Close: the decoder may still be
+    // filling it, and freeing megabytes is no work for a frame's call.
+    m_currentBuffer = m_loopBuffer;
+    m_loopBuffer = nullptr;
     m_loopPartCurrent = true;
 }
 
 void Sound::LoopThreadMain()
 {
+    // The mixer starts the loop part the instant the intro ends, and every
+    // call adopts it as the current buffer; this thread only waits for that
+    // hand-over (or a close) and takes no lock, so no caller ever waits for
+    // it. A stop during the intro leaves the hand-over armed for the next
+    // play, and the thread waiting.
     for (;;) {
         m_stopEvent.Wait();
-        std::lock_guard lock(m_lock);
         if (m_stopRequest.load() != 0) {
             m_state.store(Closing);
             return;
         }
-        SyncLocked();
-        // A stop during the intro leaves the hand-over armed for the next play.
-        if (!m_loopBuffer)
+        if (m_firstBuffer->HandedOver())
             return;
     }
 }
@@ -457,14 +507,6 @@ bool Sound::IsStopped()
     return IsStoppedLocked();
 }
 
-Sound::Answer Sound::TryIsStopped()
-{
-    std::unique_lock lock(m_lock, std::try_to_lock);
-    if (!lock.owns_lock())
-        return Answer::Busy;
-    return IsStoppedLocked() ? Answer::Yes : Answer::No;
-}
-
 bool Sound::IsStoppedLocked()
 {
     if (!m_currentBuffer)
@@ -543,8 +585,7 @@ void Sound::Close()
         return;
     Stop();
     m_stopRequest.store(1);
-    // The threads take the sound's lock for each step, so we wait for them
-    // without holding it.
+    // The threads end at their next step; neither takes the sound's lock.
     if (m_decoderThread.joinable())
         m_decoderThread.join();
     if (m_loopThread.joinable()) {
@@ -557,10 +598,12 @@ void Sound::Close()
 
 void Sound::ReleaseLocked()
 {
-    if (m_currentBuffer)
-        m_currentBuffer->SetFollowUp(nullptr);
-    m_loopBuffer.reset();
-    m_currentBuffer.reset();
+    if (m_firstBuffer)
+        m_firstBuffer->SetFollowUp(nullptr);
+    m_currentBuffer = nullptr;
+    m_loopBuffer = nullptr;
+    m_secondBuffer.reset();
+    m_firstBuffer.reset();
     m_decoder.Clear();
     m_resampler.reset();
     m_resampled = {};
@@ -568,6 +611,8 @@ void Sound::ReleaseLocked()
     m_loopPartCurrent = false;
     m_fillingLoopPart = false;
     m_played.store(0);
+    m_decodedMs.store(0);
+    m_playbackWaiting = false;
     m_state.store(Closed);
 }
 

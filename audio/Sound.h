@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,12 +29,18 @@ class OggMemoryFileMediator;
 // gap and then repeats.
 //
 // A sound of up to a second is decoded by Open on the caller's thread; of a
-// longer one Open decodes the first quarter second and a decoder thread does
-// the rest, decoding each block without the sound's lock and taking it only
-// to hand the block over, so a call from the frame never waits behind the
-// decoding. A loop thread tidies up after the intro has handed
-// over to the loop part. The sound manager owns every sound and always takes
-// its own lock before a sound's, never after.
+// longer one Open decodes the head and a decoder thread does the rest. The
+// decoder takes no lock anyone else takes: the decoder and the write position
+// are its own, and each block is copied where the mixer has not reached, then
+// made audible by publishing the buffer's written mark (a single-producer,
+// single-consumer hand-over). Should playback catch up with it anyway, the
+// sound waits for the decoder rather than play a gap, and the wait is logged.
+//
+// The sound's lock guards which buffer plays; only the sound manager's
+// callers take it (always after the manager's lock), and Open and Close of a
+// sound nobody else holds. So no call from the frame or the sound timer ever
+// waits behind the decoder, the loop thread or a descheduled worker. A loop
+// thread waits for the intro to hand over to the loop part.
 class Sound {
 public:
     // Sound states: what the sound and the manager's volume slides are doing.
@@ -55,10 +62,13 @@ public:
     static constexpr int kChunkBytes = 10240;
     // A sound of at most kWholeMs is decoded whole by Open. Of a longer one
     // Open decodes kPrefillMs before the decoding thread takes over: a head
-    // start that thread (tens of times faster than playback) never loses,
-    // kept short because Open runs inside the frame of the tag that plays it.
+    // start that thread (over a hundred times faster than playback on a
+    // quiet core, still tens of times on a busy one) only widens, so the
+    // decoded part leads the playing position by at least this much from
+    // the first sample; kept to a fraction of a second because Open runs
+    // inside the frame of the tag that plays it.
     static constexpr uint32_t kWholeMs = 1000;
-    static constexpr uint32_t kPrefillMs = 250;
+    static constexpr uint32_t kPrefillMs = 600;
     static constexpr int kMaxDecodeErrors = 32;
 
     explicit Sound(int type);
@@ -84,16 +94,18 @@ public:
     void SetVolume(int volume);
     int GetVolume();
     bool IsStopped();
-    // IsStopped for a caller that must not wait: Busy while another thread
-    // holds the sound (its decoder handing a block over).
-    enum class Answer { No, Yes, Busy };
-    Answer TryIsStopped();
     uint16_t GetLevel();
     // Milliseconds into the sound, the intro counted once the loop part plays.
     int32_t GetPosition();
     float GetLength();
     // Stops the sound, ends its threads and releases everything.
     void Close();
+
+    // Called on a decoding thread between filling a block and publishing it;
+    // null for none. For tests that hold a decoder in the middle of a
+    // hand-over. The hook must outlive every sound opened while it is set.
+    using PublishHook = std::function<void()>;
+    static void SetPublishHook(const PublishHook* hook);
 
     int GetType() const { return m_type; }
     int GetState() const { return m_state.load(); }
@@ -117,6 +129,8 @@ public:
     bool HasDecoderThread() const { return m_decoderThread.joinable(); }
     bool HasLoopThread() const { return m_loopThread.joinable(); }
     bool IsDecodingFinished() const { return m_decodingFinished.load(); }
+    // How far into the sound (intro counted) the published samples reach.
+    uint32_t GetDecodedMilliseconds() const { return m_decodedMs.load(std::memory_order_relaxed); }
     // Blocks until the decoder thread has decoded everything (or was asked
     // to stop); returns at once when the sound has no decoder thread.
     void WaitUntilDecoded();
@@ -138,15 +152,18 @@ private:
     // Decodes (and resamples) the next block without the lock: only the one
     // who decodes touches the decoder and the resampler.
     Chunk DecodeChunk(char* block);
-    // Decodes a block, then hands it over under the lock. True once nothing
-    // more is needed; writtenMs tells how far the writing got.
-    bool DecodeStep(char* block, uint32_t& writtenMs);
-    // Writes decoded PCM in the buffers' format where it belongs: the intro,
+    // Decodes a block, fills it in and publishes it. True once nothing more
+    // is needed; writtenMs tells how far the writing got.
+    bool DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread);
+    // Copies decoded PCM in the buffers' format where it belongs: the intro,
     // the loop part, or the one buffer. True once nothing more is needed.
-    bool StoreLocked(const char* block, uint32_t count);
-    void WriteLocked(Platform::AudioBuffer* buffer, uint32_t offset, const char* bytes, uint32_t count,
-                     bool advance);
-    uint32_t WrittenMillisecondsLocked() const;
+    bool Store(const char* block, uint32_t count);
+    void FillBuffer(Platform::AudioBuffer* buffer, uint32_t offset, const char* bytes, uint32_t count,
+                    bool advance);
+    void Publish();
+    // Logs when playback had to wait for the decoder since the last look.
+    void NoteWaits();
+    uint32_t WrittenMilliseconds() const;
     void SyncLocked();
     bool IsStoppedLocked();
     void SwitchToLoopLocked(bool start);
@@ -155,8 +172,9 @@ private:
     void ReleaseLocked();
 
     const int m_type;
-    uint32_t m_writePosition = 0;
+    uint32_t m_writePosition = 0;  // the decoder's own, like the decoder and the resampler
     std::thread m_decoderThread;
+    std::string m_name;
     std::atomic<int> m_stopRequest{0};
     uint32_t m_loopStart = 0;
     uint32_t m_loopEnd = 0;
@@ -169,8 +187,13 @@ private:
     std::atomic<int> m_autoDelete{1};
     std::atomic<int> m_finished{0};
     std::atomic<int> m_played{0};
-    std::unique_ptr<Platform::AudioBuffer> m_currentBuffer;
-    std::unique_ptr<Platform::AudioBuffer> m_loopBuffer;
+    // The buffers live from Open to Close: the decoder fills them by these
+    // pointers whatever plays. The first is the intro (or the whole sound, or
+    // a loop part without intro), the second the loop part after an intro.
+    std::unique_ptr<Platform::AudioBuffer> m_firstBuffer;
+    std::unique_ptr<Platform::AudioBuffer> m_secondBuffer;
+    Platform::AudioBuffer* m_currentBuffer = nullptr;  // the one that plays
+    Platform::AudioBuffer* m_loopBuffer = nullptr;     // the loop part, while it waits for the intro
     Platform::VorbisDecoder m_decoder;
     int m_channels = 0;
     int m_sampleRate = 0;  // the file's
@@ -185,7 +208,9 @@ private:
     bool m_loopPartCurrent = false;  // the loop part plays (after the switch, or a loop with no intro)
     bool m_introOnly = false;        // the loop buffer could not be made: the intro plays once
     int m_decodeErrors = 0;
+    bool m_playbackWaiting = false;  // the decoder's note of a wait it logged
     std::atomic<bool> m_decodingFinished{false};
+    std::atomic<uint32_t> m_decodedMs{0};
 };
 
 } // namespace Audio

@@ -173,8 +173,8 @@ bool SoundManager::Load(const std::string& name, int type, bool ignoreLoopPoints
             heard(AsciiUpper(name));
     }
 
-    // Opening decodes a short sound whole and a longer one's first quarter
-    // second: done outside the lock, as the sound is not shared yet and the
+    // Opening decodes a short sound whole and a longer one's head: done
+    // outside the lock, as the sound is not shared yet and the
     // timer must not wait for it.
     auto sound = std::make_unique<Sound>(type);
     if (!sound->Open(*m_mixer, MakeSoundPath(type, name), ignoreLoopPoints)) {
@@ -228,12 +228,11 @@ std::unique_ptr<Sound> SoundManager::TakeLocked(const std::string& name)
 
 void SoundManager::CloseAll(std::vector<std::unique_ptr<Sound>>& sounds)
 {
-    // Closing joins a sound's threads, which may be inside a block's
-    // decoding: done without the manager's lock, so no other call waits.
-    for (auto& sound : sounds) {
-        sound->Stop();
+    // Closing stops the sound and joins its threads, which may be inside a
+    // block's decoding: done without the manager's lock, so no other call
+    // waits.
+    for (auto& sound : sounds)
         sound->Close();
-    }
     sounds.clear();
 }
 
@@ -592,6 +591,13 @@ bool SoundManager::IsDecoded(const std::string& name)
     return sound != nullptr && sound->IsDecodingFinished();
 }
 
+uint32_t SoundManager::GetDecodedPosition(const std::string& name)
+{
+    std::lock_guard lock(m_lock);
+    Sound* sound = FindLocked(name);
+    return sound ? sound->GetDecodedMilliseconds() : 0;
+}
+
 std::string SoundManager::GetPlayingMusic()
 {
     std::lock_guard lock(m_lock);
@@ -627,11 +633,12 @@ void SoundManager::Pump(std::vector<int16_t>* out)
         return;
     }
     m_pumpElapsedMs += step;
-    // Playback relies on each decoder staying far ahead of it, as it does in
-    // real time. Manual time may leap seconds in one call, faster than any
-    // decoder on a busy machine: a sound whose decoder fell behind would
-    // play silence for its rest, or be held by its decoder's hand-overs past
-    // its end. The decoders finish first; the demo's sounds are short.
+    // In real time a decoder stays far ahead of playback, and a sound that
+    // catches up with it waits for it. Manual time may leap seconds in one
+    // call, faster than any decoder on a busy machine, and a sound that
+    // waited would end later than the clock says: the decoders finish first,
+    // so manual runs play the same whatever the machine's load. (The demo's
+    // sounds are short.)
     {
         std::lock_guard lock(m_lock);
         for (const auto& [name, sound] : m_sounds)

@@ -38,9 +38,10 @@ class Sound;
 //
 // Thread use: the main thread calls every public operation; the timer thread
 // runs TimerProc. Both take the manager's re-entrant lock, always before a
-// sound's own lock. A sound's lock is held for short steps only (its
-// decoding thread takes it to hand a decoded block over), and closing a
-// sound, which joins its threads, is done outside the manager's lock.
+// sound's own lock, which nobody else takes while the sound is the
+// manager's: a sound's decoder hands its blocks over through atomics. Opening
+// a sound (which decodes its head) and closing one (which joins its threads)
+// are done outside the manager's lock, on a sound no other thread can reach.
 class SoundManager : public Utility::Singleton<SoundManager> {
 public:
     // Told the level of a sound it subscribed to, on the main thread. A
@@ -154,6 +155,9 @@ public:
     // True once the sound's decoding has finished (at once for a short one);
     // false for a name not loaded.
     bool IsDecoded(const std::string& name);
+    // How far into the sound its decoded samples reach, in milliseconds; 0
+    // for a name not loaded.
+    uint32_t GetDecodedPosition(const std::string& name);
     bool IsMusicLowered();
     // The music a player hears: the music sound that plays, neither paused
     // nor fading out; empty when none does.

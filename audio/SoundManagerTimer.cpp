@@ -1,5 +1,11 @@
 // The sound manager's 50 ms tick: reaping finished sounds, volume slides,
 // voice volumes and lowering the music while voices play.
+//
+// One rule for every call the tick makes into a sound: none of them can
+// block. The tick holds the manager's lock, so the only other holders of a
+// sound's lock (the manager's callers) are shut out; the decoder and the loop
+// thread never take it; and the mixer's lock, which volume changes and stops
+// take, is held by its holders for a few field updates at a time.
 #include <algorithm>
 #include <vector>
 
@@ -119,11 +125,9 @@ void SoundManager::ReapFinished(std::vector<std::unique_ptr<Sound>>& reaped)
     for (const auto& [name, sound] : m_sounds) {
         // A sound prepared but not started yet (loaded, perhaps given a
         // fade-in) is kept: only one that played, or that a fade-out
-        // stopped, has finished. A sound busy this instant (its decoder
-        // handing a block over) is not waited for while the manager's lock
-        // is held: it is asked again at the next tick.
+        // stopped, has finished.
         if (sound->GetAutoDelete() && !sound->IsPaused() && (sound->HasPlayed() || sound->IsFinished()) &&
-            sound->TryIsStopped() == Sound::Answer::Yes)
+            sound->IsStopped())
             finished.push_back(name);
     }
     for (const std::string& name : finished) {

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -53,7 +54,7 @@ static void MixTypicalScene(benchmark::State& state)
 }
 BENCHMARK(MixTypicalScene)->Name("audio.mix.second.us")->Unit(benchmark::kMicrosecond);
 
-// Decoding a whole music track through Sound (first second on the caller,
+// Decoding a whole music track through Sound (its head on the caller,
 // the rest on the decoder thread, written into the mixer's buffers) against
 // a bare ov_read loop into one array, on the same file.
 static void DecodeMusic(benchmark::State& state)
@@ -61,6 +62,7 @@ static void DecodeMusic(benchmark::State& state)
     const std::string path = GameFile("Sound/BGM/bgm_title.ogg");
     Platform::AudioMixer mixer(44100);
     double bare = 0.0, engine = 0.0, bareCpu = 0.0, engineCpu = 0.0;
+    double bareCpuLeast = 1e9, engineCpuLeast = 1e9;
     std::vector<char> pcm;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -84,6 +86,7 @@ static void DecodeMusic(benchmark::State& state)
         }
         bare += std::chrono::duration<double>(Clock::now() - start).count();
         bareCpu += CpuSeconds() - cpu;
+        bareCpuLeast = std::min(bareCpuLeast, CpuSeconds() - cpu);
 
         start = Clock::now();
         cpu = CpuSeconds();
@@ -94,17 +97,20 @@ static void DecodeMusic(benchmark::State& state)
         }
         engine += std::chrono::duration<double>(Clock::now() - start).count();
         engineCpu += CpuSeconds() - cpu;
+        engineCpuLeast = std::min(engineCpuLeast, CpuSeconds() - cpu);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["audio.decode.ov_read.ms|ms"] = bare / n * 1e3;
     state.counters["audio.decode.sound.ms|ms"] = engine / n * 1e3;
     state.counters["audio.decode.ov_read.cpu_ms|ms"] = bareCpu / n * 1e3;
     state.counters["audio.decode.sound.cpu_ms|ms"] = engineCpu / n * 1e3;
-    // Goal: at least 0.9 (the engine's decoding within 10% of the bare loop).
+    // Goal: at least 0.95 (the engine's decoding within 5% of the bare loop).
     // Compared in processor time: the engine decodes on two threads, and on
     // a busy machine the wall time says more about the scheduler than about
-    // the decoding.
-    state.counters["audio.decode.ratio_vs_ov_read|ratio"] = bareCpu / engineCpu;
+    // the decoding. The least time of each side, taken in alternation: a
+    // sum over the handful of rounds swung by several percent either way
+    // with whatever else shared the core's caches in one of them.
+    state.counters["audio.decode.ratio_vs_ov_read|ratio"] = bareCpuLeast / engineCpuLeast;
 }
 BENCHMARK(DecodeMusic)->Name("audio.decode.pair.ms")->Unit(benchmark::kMillisecond);
 

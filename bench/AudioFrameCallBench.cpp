@@ -1,12 +1,17 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,26 +85,99 @@ private:
     bool m_pinned = false;
 };
 
+// One nice-0 thread spinning on each core the process may use, each kept to
+// its core, for as long as the object lives: a machine that is also
+// compiling, indexing or streaming, made by the bench itself so that the
+// figure does not depend on what else the machine does.
+class BusyCores {
+public:
+    BusyCores()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+            return;
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (!CPU_ISSET(core, &allowed))
+                continue;
+            m_threads.emplace_back([this, core] {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(core, &one);
+                sched_setaffinity(0, sizeof one, &one);
+                setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 0);
+                m_started.fetch_add(1);
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+        // Every spinner runs before the measurement starts.
+        while (m_started.load() < static_cast<int>(m_threads.size()))
+            std::this_thread::yield();
+    }
+    ~BusyCores()
+    {
+        m_stop.store(true);
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+    int Count() const { return static_cast<int>(m_threads.size()); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_started{0};
+    std::vector<std::thread> m_threads;
+};
+
+// A game folder holding the three-minute song, removed at the end.
+class SongGame {
+public:
+    SongGame()
+        : m_dir(std::filesystem::temp_directory_path() / ("qvbench-song-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_dir / "Resource/Sound/BGM");
+        m_ok = Platform::VorbisEncoder::EncodeToFile((m_dir / "Resource/Sound/BGM/long_song.ogg").string(), 2, kRate,
+                                                     MakeSong(), {}, 0.4f);
+    }
+    ~SongGame()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_dir, error);
+    }
+    SongGame(const SongGame&) = delete;
+    SongGame& operator=(const SongGame&) = delete;
+    bool Ok() const { return m_ok; }
+    std::string Dir() const { return m_dir.string(); }
+
+private:
+    std::filesystem::path m_dir;
+    bool m_ok = false;
+};
+
 // The calls a frame makes into the sound manager while a three-minute song,
 // just started, decodes on its thread: the lip-sync feed, the music's
 // position, state and volume, the playing music's name and a channel
 // gain. The whole process runs on one core, where the decoding thread, the
-// 50 ms timer and the frame take turns, as on a small machine. The figure is
-// the longest single call (goal: at most 1 ms); a frame is 16 ms.
-static void FrameCallDuringDecode(benchmark::State& state)
+// 50 ms timer and the frame take turns, as on a small machine; loaded, that
+// core and every other one also run a busy thread of the player's other
+// programs. The figure is the longest single call (goal: at most 1 ms); a
+// frame is 16 ms.
+void FrameCallDuringDecode(benchmark::State& state, bool loaded)
 {
-    const std::filesystem::path game =
-        std::filesystem::temp_directory_path() / ("qvbench-framecall-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(game / "Resource/Sound/BGM");
-    if (!Platform::VorbisEncoder::EncodeToFile((game / "Resource/Sound/BGM/long_song.ogg").string(), 2, kRate,
-                                               MakeSong(), {}, 0.4f)) {
+    SongGame game;
+    if (!game.Ok()) {
         state.SkipWithError("the song could not be encoded");
         return;
     }
     double longest = 0.0;
     int frames = 0;
     {
-        IO::FileManager files(game.string());
+        IO::FileManager files(game.Dir());
+        std::unique_ptr<BusyCores> busy;
+        if (loaded)
+            busy = std::make_unique<BusyCores>();
         OneCore core;
         if (!core.Pinned()) {
             state.SkipWithError("could not keep to one core");
@@ -137,12 +215,62 @@ static void FrameCallDuringDecode(benchmark::State& state)
             sound.ReleaseAll();
         }
     }
-    std::error_code error;
-    std::filesystem::remove_all(game, error);
     // The frames measured: as many as the decoding took.
-    state.counters["audio.frame_call.frames|frames"] = frames;
-    Bench::Figure("audio.frame_call.max.ms", longest, "ms");
+    state.counters[std::string(loaded ? "audio.frame_call.loaded.frames" : "audio.frame_call.frames") + "|frames"] =
+        frames;
+    Bench::Figure(loaded ? "audio.frame_call.loaded.max.ms" : "audio.frame_call.max.ms", longest, "ms");
 }
-BENCHMARK(FrameCallDuringDecode)->Name("audio.frame_call.run.ms")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameCallDuringDecode, quiet, false)
+    ->Name("audio.frame_call.run.ms")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameCallDuringDecode, loaded, true)
+    ->Name("audio.frame_call.loaded.run.ms")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// How far the decoded part of a three-minute song leads its playing position
+// during the first ten seconds of real-time playback on the audio device (the
+// dummy one where none is set), while every core also runs a busy thread.
+// The figure is the least lead seen, polled each millisecond from the moment
+// the song starts (goal: at least 500 ms; below 0 the song would have had to
+// wait for its decoder).
+static void DecodeLeadLoaded(benchmark::State& state)
+{
+    SongGame game;
+    if (!game.Ok()) {
+        state.SkipWithError("the song could not be encoded");
+        return;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    double least = 1e9;
+    double played = 0.0;
+    {
+        IO::FileManager files(game.Dir());
+        BusyCores busy;
+        Audio::SoundManager sound;
+        sound.Initialize(Audio::SoundManager::Options{});
+        for (auto _ : state) {
+            if (!sound.Load("long_song", Audio::Bgm, false, true)) {
+                state.SkipWithError("the song did not load");
+                return;
+            }
+            sound.Play("long_song", true);
+            const auto until = Clock::now() + std::chrono::seconds(10);
+            while (Clock::now() < until) {
+                const double position = sound.GetPosition("long_song");
+                const double decoded = sound.GetDecodedPosition("long_song");
+                least = std::min(least, decoded - position);
+                played = position;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            sound.ReleaseAll();
+        }
+    }
+    // Where playback got to in its ten seconds: the device ran in real time.
+    state.counters["audio.decode.loaded.played.ms|ms"] = played;
+    Bench::Figure("audio.decode.loaded.lead.min.ms", least, "ms");
+}
+BENCHMARK(DecodeLeadLoaded)->Name("audio.decode.loaded.lead.run.ms")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

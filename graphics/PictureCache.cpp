@@ -46,10 +46,9 @@ void PictureCache::StopWorker()
     m_work.notify_all();
     if (worker.joinable())
         worker.join();
-    // A later Prefetch starts a worker again (a game view started anew in
-    // the same process); the kept pictures stay.
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = false;
+    // For good: the shutdown stops the worker before the archives and files
+    // it reads go, and a prefetch after that is refused, never a new thread.
+    // The kept pictures stay, and Acquire still decodes on its caller.
 }
 
 bool PictureCache::IsWorkerRunning() const
@@ -212,7 +211,13 @@ void PictureCache::Prefetch(const std::string& path, Source source)
     std::string key = KeyOf(path, source);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stop || m_entries.count(key) != 0 || m_workerKey == key || m_callerKeys.count(key) != 0)
+        if (m_stop) {
+            // Past the shutdown step: the archives it would read are going.
+            Debug::DebugManager::LogF("PictureCache: prefetch after the decode worker stopped, refused.(%s)\n",
+                                      path.c_str());
+            return;
+        }
+        if (m_entries.count(key) != 0 || m_workerKey == key || m_callerKeys.count(key) != 0)
             return;
         for (const Job& job : m_queue)
             if (job.key == key)

@@ -72,8 +72,9 @@ public:
     void Clear();
     // Returns once the worker has nothing left to decode.
     void WaitIdle();
-    // Drops what is queued and joins the worker: it reads the archives and
-    // files, so the shutdown stops it before they go.
+    // Drops what is queued and joins the worker for good: it reads the
+    // archives and files, so the shutdown stops it before they go, and a
+    // Prefetch after that is refused and logged.
     void StopWorker();
     bool IsWorkerRunning() const;
 

@@ -74,10 +74,50 @@ uint32_t AudioBuffer::SourceFramesToMix(uint64_t sourceFrames) const
 
 long AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
 {
+    std::lock_guard lock(m_writeLock);
+    const long taken = FillLocked(offset, data, bytes);
+    if (m_filled > m_written.load(std::memory_order_relaxed))
+        m_written.store(m_filled, std::memory_order_release);
+    return taken;
+}
+
+long AudioBuffer::Fill(uint32_t offset, const void* data, uint32_t bytes)
+{
+    std::lock_guard lock(m_writeLock);
+    return FillLocked(offset, data, bytes);
+}
+
+void AudioBuffer::Publish()
+{
+    std::lock_guard lock(m_writeLock);
+    // The samples were copied before this store; the mixer's acquire load of
+    // the mark sees them whole.
+    if (m_filled > m_written.load(std::memory_order_relaxed))
+        m_written.store(m_filled, std::memory_order_release);
+}
+
+void AudioBuffer::BeginFilling()
+{
+    m_filling.store(true, std::memory_order_release);
+}
+
+void AudioBuffer::EndFilling()
+{
+    // After the last Publish: a mixer that sees the flag cleared sees the
+    // final mark too.
+    m_filling.store(false, std::memory_order_release);
+}
+
+uint64_t AudioBuffer::TakeWaitedFrames()
+{
+    return m_waitedFrames.exchange(0, std::memory_order_relaxed);
+}
+
+long AudioBuffer::FillLocked(uint32_t offset, const void* data, uint32_t bytes)
+{
     if (offset >= m_size || data == nullptr)
         return -1;
     bytes = std::min(bytes, m_size - offset);
-    std::lock_guard lock(m_writeLock);
     const uint32_t block = BlockAlign();
     if (!m_converter) {
         const uint64_t storageBytes = static_cast<uint64_t>(m_sourceFrames) * block;
@@ -88,9 +128,7 @@ long AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
                 std::memset(storage + m_bytesFilled, 0, offset - m_bytesFilled);
             std::memcpy(storage + offset, data, copy);
             m_bytesFilled = std::max<uint64_t>(m_bytesFilled, offset + copy);
-            const uint32_t end = (offset + copy) / block;
-            if (end > m_written.load(std::memory_order_relaxed))
-                m_written.store(end, std::memory_order_release);
+            m_filled = std::max(m_filled, (offset + copy) / block);
         }
         return static_cast<long>(bytes);
     }
@@ -106,10 +144,9 @@ long AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
     if (aligned != m_nextSourceOffset) {
         m_converter->Reset();
         m_convertedPos = std::min(SourceFramesToMix(aligned / block), m_frames);
-        const uint32_t filled = m_written.load(std::memory_order_relaxed);
-        if (m_convertedPos > filled)
-            std::memset(m_data.get() + static_cast<size_t>(filled) * m_channels, 0,
-                        static_cast<size_t>(m_convertedPos - filled) * block);
+        if (m_convertedPos > m_filled)
+            std::memset(m_data.get() + static_cast<size_t>(m_filled) * m_channels, 0,
+                        static_cast<size_t>(m_convertedPos - m_filled) * block);
     }
     m_converted.clear();
     m_converter->Convert(reinterpret_cast<const int16_t*>(bytesIn), count / block, m_converted);
@@ -129,8 +166,7 @@ void AudioBuffer::StoreConverted()
                     take * BlockAlign());
         m_convertedPos += take;
     }
-    if (m_convertedPos > m_written.load(std::memory_order_relaxed))
-        m_written.store(static_cast<uint32_t>(m_convertedPos), std::memory_order_release);
+    m_filled = std::max(m_filled, static_cast<uint32_t>(m_convertedPos));
 }
 
 bool AudioBuffer::Play(bool looping)
@@ -186,14 +222,12 @@ AudioBuffer::Stopped AudioBuffer::StopChain()
 
 bool AudioBuffer::IsPlaying() const
 {
-    std::lock_guard lock(m_mixer.m_lock);
-    return m_playing;
+    return m_playing.load();
 }
 
 bool AudioBuffer::IsLooping() const
 {
-    std::lock_guard lock(m_mixer.m_lock);
-    return m_looping;
+    return m_looping.load();
 }
 
 uint32_t AudioBuffer::WriteStream(uint64_t frame, const int16_t* data, uint32_t frames)
@@ -237,8 +271,7 @@ bool AudioBuffer::SetCurrentPosition(uint32_t bytes)
 
 uint32_t AudioBuffer::GetCurrentPosition() const
 {
-    std::lock_guard lock(m_mixer.m_lock);
-    uint64_t source = m_cursor;
+    uint64_t source = m_cursor.load(std::memory_order_relaxed);
     if (m_converter)
         source = source * static_cast<uint64_t>(m_sampleRate) / static_cast<uint64_t>(m_mixer.OutputRate());
     source = std::min<uint64_t>(source, m_sourceFrames);
@@ -261,8 +294,7 @@ bool AudioBuffer::SetVolume(int volume)
 
 int AudioBuffer::GetVolume() const
 {
-    std::lock_guard lock(m_mixer.m_lock);
-    return m_volume;
+    return m_volume.load();
 }
 
 bool AudioBuffer::SetPan(int pan)
@@ -281,8 +313,7 @@ bool AudioBuffer::SetPan(int pan)
 
 int AudioBuffer::GetPan() const
 {
-    std::lock_guard lock(m_mixer.m_lock);
-    return m_pan;
+    return m_pan.load();
 }
 
 void AudioBuffer::UpdateTargetGainLocked()
@@ -315,16 +346,16 @@ void AudioBuffer::SetFollowUp(AudioBuffer* next)
 
 bool AudioBuffer::HandedOver() const
 {
-    std::lock_guard lock(m_mixer.m_lock);
-    return m_handedOver;
+    return m_handedOver.load();
 }
 
 uint16_t AudioBuffer::GetLevel() const
 {
-    std::lock_guard lock(m_mixer.m_lock);
-    if (m_cursor >= m_written.load(std::memory_order_acquire))
+    // Only published samples are read, and they never change again.
+    const uint32_t cursor = m_cursor.load(std::memory_order_relaxed);
+    if (cursor >= m_written.load(std::memory_order_acquire))
         return 0;
-    const int16_t* frame = m_data.get() + static_cast<size_t>(m_cursor) * m_channels;
+    const int16_t* frame = m_data.get() + static_cast<size_t>(cursor) * m_channels;
     uint32_t sum = 0;
     for (int c = 0; c < m_channels; ++c)
         sum += static_cast<uint32_t>(std::abs(static_cast<int>(frame[c])));
@@ -336,11 +367,15 @@ void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
     m_mixSerial = serial;
     const float step = m_mixer.m_rampStep;
     uint32_t done = 0;
-    while (done < frames && m_playing) {
-        const uint32_t span = std::min(frames - done, m_frames - m_cursor);
+    while (done < frames && m_playing.load(std::memory_order_relaxed)) {
+        uint32_t cursor = m_cursor.load(std::memory_order_relaxed);
+        const uint32_t span = std::min(frames - done, m_frames - cursor);
+        // The flag before the mark: a writer publishes its last block before
+        // it clears the flag, so a cleared flag means the mark is final.
+        const bool filling = !m_stream && m_filling.load(std::memory_order_acquire);
         const uint32_t written = m_written.load(std::memory_order_acquire);
-        const uint32_t audible = m_stream ? span : written > m_cursor ? std::min(span, written - m_cursor) : 0;
-        const int16_t* in = m_data.get() + static_cast<size_t>(m_cursor) * m_channels;
+        const uint32_t audible = m_stream ? span : written > cursor ? std::min(span, written - cursor) : 0;
+        const int16_t* in = m_data.get() + static_cast<size_t>(cursor) * m_channels;
         float* o = out + static_cast<size_t>(done) * 2;
         uint32_t i = 0;
         // Ramp toward a changed gain first, then mix at a steady gain.
@@ -364,23 +399,34 @@ void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
                 o[i * 2 + 1] += in[i] * gr;
             }
         }
+        if (filling && audible < span) {
+            // The writer has not got this far: the cursor waits at its mark
+            // and the sound goes on from there once the writer catches up.
+            m_cursor.store(cursor + audible, std::memory_order_relaxed);
+            m_waitedFrames.fetch_add(frames - done - audible, std::memory_order_relaxed);
+            return;
+        }
         if (m_stream) {
             // Played sound is cleared: a stretch the writer skips plays as
             // silence when the ring comes round again, never as old sound.
-            std::memset(m_data.get() + static_cast<size_t>(m_cursor) * m_channels, 0,
+            std::memset(m_data.get() + static_cast<size_t>(cursor) * m_channels, 0,
                         static_cast<size_t>(span) * BlockAlign());
             m_streamPlayed += span;
         }
-        m_cursor += span;
+        cursor += span;
         done += span;
-        if (m_cursor < m_frames)
+        if (cursor < m_frames) {
+            m_cursor.store(cursor, std::memory_order_relaxed);
             continue;
-        m_cursor = 0;
-        if (m_looping || m_stream)
+        }
+        m_cursor.store(0, std::memory_order_relaxed);
+        if (m_looping.load(std::memory_order_relaxed) || m_stream)
             continue;
-        m_playing = false;
-        if (m_followUp && !m_handedOver)
+        // The follow-up starts before this buffer stops: a reader without
+        // the lock that finds this one stopped finds the hand-over made.
+        if (m_followUp && !m_handedOver.load(std::memory_order_relaxed))
             StartFollowUpLocked(out + static_cast<size_t>(done) * 2, frames - done, serial);
+        m_playing.store(false);
         if (m_stopEvent)
             m_stopEvent->Raise();
     }
@@ -391,16 +437,16 @@ void AudioBuffer::StartFollowUpLocked(float* out, uint32_t frames, uint64_t seri
     AudioBuffer* next = m_followUp;
     if (next->m_playing || !m_mixer.ListLocked(next))
         return;
-    next->m_volume = m_volume;
-    next->m_pan = m_pan;
+    next->m_volume.store(m_volume.load());
+    next->m_pan.store(m_pan.load());
     next->m_targetLeft = m_targetLeft;
     next->m_targetRight = m_targetRight;
     next->m_gainLeft = m_gainLeft;
     next->m_gainRight = m_gainRight;
-    next->m_cursor = 0;
-    next->m_looping = true;
-    next->m_playing = true;
-    m_handedOver = true;
+    next->m_cursor.store(0);
+    next->m_looping.store(true);
+    next->m_playing.store(true);
+    m_handedOver.store(true);
     next->MixLocked(out, frames, serial);
 }
 

@@ -29,9 +29,17 @@ struct FreeSamples {
 // notification, and one armed follow-up buffer that starts, sample-exact,
 // where this one ends.
 //
-// Created only by AudioMixer::CreateBuffer. Any thread may call it; the play
-// state is guarded by the mixer's lock, which every holder keeps for a few
-// field updates only, so the audio callback never waits long.
+// Created only by AudioMixer::CreateBuffer. Any thread may call it. Changes
+// of the play state take the mixer's lock, which every holder keeps for a few
+// field updates (the callback for one block's mix) and never while it
+// decodes, sleeps or allocates; the play cursor, the playing flag, volume,
+// pan and the hand-over are also kept in atomics, so asking for them takes no
+// lock at all.
+//
+// One writer fills a buffer as it plays (a sound's decoder): Fill copies a
+// block where the mixer has not reached, Publish then makes it audible with
+// one release store of the written mark, which the mixer reads with acquire.
+// Neither takes a lock the mixer, the frame or the sound timer takes.
 class AudioBuffer {
 public:
     ~AudioBuffer();
@@ -49,6 +57,21 @@ public:
     // Writes are meant to move forward through the buffer, as a decoder
     // fills it; the mixer plays only what has been written, silence beyond.
     long Write(uint32_t offset, const void* data, uint32_t bytes);
+    // Write in two steps, for the one writer that fills a buffer while it
+    // plays: Fill copies without making anything audible, Publish makes
+    // everything filled so far audible at once.
+    long Fill(uint32_t offset, const void* data, uint32_t bytes);
+    void Publish();
+    // While a writer is still filling the buffer, a play cursor that reaches
+    // the written mark waits there (silent) for the writer rather than play
+    // the unwritten part as silence and run on: a decoder that falls behind
+    // is heard as a late start, never as a hole in the sound. EndFilling,
+    // when the writer has no more, lets whatever stayed unwritten play as
+    // silence. Off unless asked for.
+    void BeginFilling();
+    void EndFilling();
+    // Frames the play cursor waited for the writer since the last call.
+    uint64_t TakeWaitedFrames();
 
     // Starts playing from the play cursor; false when the mixer cannot take
     // another playing buffer.
@@ -116,6 +139,7 @@ private:
     AudioBuffer(AudioMixer& mixer, int channels, int sampleRate, uint32_t bytes, uint32_t frames, Samples data,
                 std::unique_ptr<Resampler> converter);
 
+    long FillLocked(uint32_t offset, const void* data, uint32_t bytes);
     // Mixer side; called with the mixer's lock held.
     void MixLocked(float* out, uint32_t frames, uint64_t serial);
     void StartFollowUpLocked(float* out, uint32_t frames, uint64_t serial);
@@ -130,13 +154,18 @@ private:
     const uint32_t m_sourceFrames;  // whole frames of the buffer's own format
     const uint32_t m_frames;        // frames at the mixer's rate
     Samples m_data;
-    // Frames (at the mixer's rate) written so far from the start; the mixer
+    // Frames (at the mixer's rate) published so far from the start; the mixer
     // plays nothing beyond, so writer and mixer never touch one sample at once.
     std::atomic<uint32_t> m_written{0};
+    std::atomic<bool> m_filling{false};
+    std::atomic<uint64_t> m_waitedFrames{0};
 
-    // Writer side: the resampler of a buffer whose rate differs from the
-    // mixer's, fed in order as the decoder writes.
+    // Writer side: frames filled but perhaps not yet published, and the
+    // resampler of a buffer whose rate differs from the mixer's, fed in
+    // order as the decoder writes. The lock is the writer's own (one writer
+    // at a time); the mixer, the frame and the timer never take it.
     std::mutex m_writeLock;
+    uint32_t m_filled = 0;
     uint64_t m_bytesFilled = 0;  // bytes up to the furthest write; a gap before a write is cleared
     std::unique_ptr<Resampler> m_converter;
     std::vector<int16_t> m_converted;
@@ -144,19 +173,20 @@ private:
     uint64_t m_convertedPos = 0;
 
     bool m_stream = false;  // set once at creation
-    // Play state, under the mixer's lock.
-    bool m_playing = false;
-    bool m_looping = false;
+    // Play state, changed under the mixer's lock; the atomics may be read
+    // without it.
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_looping{false};
     bool m_listed = false;
-    uint32_t m_cursor = 0;  // frames at the mixer's rate
-    int m_volume = 0;
-    int m_pan = 0;
+    std::atomic<uint32_t> m_cursor{0};  // frames at the mixer's rate
+    std::atomic<int> m_volume{0};
+    std::atomic<int> m_pan{0};
     float m_targetLeft = 1.0f, m_targetRight = 1.0f;
     float m_gainLeft = 1.0f, m_gainRight = 1.0f;
     AudioStopEvent* m_stopEvent = nullptr;
     AudioBuffer* m_followUp = nullptr;
     AudioBuffer* m_leader = nullptr;  // the buffer whose follow-up this one is
-    bool m_handedOver = false;
+    std::atomic<bool> m_handedOver{false};
     uint64_t m_mixSerial = 0;
     uint64_t m_streamPlayed = 0;
 };

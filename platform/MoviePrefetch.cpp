@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "debug/DebugManager.h"
+
 namespace Platform {
 
 MoviePrefetch::MoviePrefetch(size_t keep) : m_keep(std::max<size_t>(keep, 1)) {}
@@ -28,7 +30,6 @@ void MoviePrefetch::Stop()
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         dropped.swap(m_entries);
-        m_stop = false;
     }
     // A Take waiting for the worker's open finds the entry gone.
     m_changed.notify_all();
@@ -42,15 +43,18 @@ void MoviePrefetch::Prepare(const std::string& path)
     std::deque<std::unique_ptr<MovieDecoder>> closed;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_stop)
+        if (m_stop) {
+            // Past the shutdown step: what it would read is going.
+            Debug::DebugManager::LogF("MoviePrefetch: prepare after the opener stopped, refused.(%s)\n",
+                                      path.c_str());
             return;
+        }
         const bool named = std::any_of(m_entries.begin(), m_entries.end(),
                                        [&](const Entry& entry) { return entry.path == path && !entry.abandoned; });
         if (named)
             return;
-        // The worker starts with the first movie named, and again with the
-        // first named after a stop (a game view started anew): a game or a
-        // screen that names none never has the thread.
+        // The worker starts with the first movie named: a game or a screen
+        // that names none never has the thread.
         if (!m_worker.joinable()) {
             try {
                 m_worker = std::thread([this] { WorkerMain(); });

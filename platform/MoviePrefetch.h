@@ -37,9 +37,9 @@ public:
 
     // How many files the worker opened; what tests count.
     size_t OpenCount() const;
-    // Joins the worker and closes what it opened. The shutdown stops it with
-    // the other workers, before anything they read goes; a later Prepare
-    // starts it again.
+    // Joins the worker for good and closes what it opened. The shutdown
+    // stops it with the other workers, before anything they read goes; a
+    // Prepare after that is refused and logged.
     void Stop();
 
 private:

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -46,8 +45,7 @@ protected:
 
     static void WaitDecoded(Sound& sound)
     {
-        for (int i = 0; i < 2000 && !sound.IsDecodingFinished(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sound.WaitUntilDecoded();
         ASSERT_TRUE(sound.IsDecodingFinished());
     }
 
@@ -147,7 +145,6 @@ TEST_F(SoundTest, PlayAfterAStopDuringTheIntroPlaysTheIntroThenTheLoop)
     sound.Play(true);
     Render(3000);
     sound.Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the loop thread sees the stop
     sound.Play(true);
     const auto out = Render(8000 + 7000);
     for (uint32_t f = 0; f < 15000; ++f) {

@@ -90,9 +90,10 @@ TEST_P(QuitWithPicturesQueued, TheWorkerStopsBeforeTheArchivesGo)
 INSTANTIATE_TEST_SUITE_P(Pictures, QuitWithPicturesQueued, ::testing::Values(size_t{1}, size_t{96}),
                          [](const auto& info) { return std::to_string(info.param); });
 
-// A game view started again in the same process gets its workers back: the
-// stop at shutdown is not for good.
-TEST(ShutDownWorkers, APictureAskedForAfterAStopIsDecodedAhead)
+// The stop at shutdown is for good: a picture or a movie named after it is
+// refused and logged, and no worker starts again to read what the shutdown
+// is about to delete. A picture asked for is still decoded by its caller.
+TEST(ShutDownWorkers, APrefetchAfterTheStopIsRefusedAndLogged)
 {
     Testing::DemoGameHome game;
     ASSERT_TRUE(game.SettingsLoaded());
@@ -105,10 +106,24 @@ TEST(ShutDownWorkers, APictureAskedForAfterAStopIsDecodedAhead)
     cache.Prefetch(resource + pictures[0]);
     graphics.StopWorkers();
     EXPECT_FALSE(cache.IsWorkerRunning());
+
+    Testing::LogCapture log;
+    const std::uint64_t decodes = cache.GetDecodeCount();
     cache.Prefetch(resource + pictures[1]);
-    EXPECT_TRUE(cache.IsWorkerRunning());
-    cache.WaitIdle();
-    EXPECT_TRUE(cache.Contains(resource + pictures[1]));
+    EXPECT_FALSE(cache.IsWorkerRunning());
+    EXPECT_FALSE(cache.Contains(resource + pictures[1]));
+    EXPECT_EQ(cache.GetDecodeCount(), decodes);
+    EXPECT_TRUE(log.Contains("prefetch after the decode worker stopped, refused")) << log.All();
+
+    Platform::MoviePrefetch& movies = *graphics.GetMoviePrefetch();
+    const size_t opened = movies.OpenCount();
+    movies.Prepare(resource + "../Movie/no_such_movie.mp4");
+    EXPECT_EQ(movies.Take(resource + "../Movie/no_such_movie.mp4"), nullptr);
+    EXPECT_EQ(movies.OpenCount(), opened);
+    EXPECT_TRUE(log.Contains("prepare after the opener stopped, refused")) << log.All();
+
+    Drawing::Picture picture;
+    EXPECT_TRUE(cache.Acquire(resource + pictures[1], Drawing::PictureCache::Source::Resource, picture));
     graphics.Release();
 }
 

@@ -235,9 +235,9 @@ TEST(SpecialEventGraphicViewScene, PagesTurnAndPictureOnlyModePlaysSpots)
 
     viewer->NextPage(nullptr);
     EXPECT_EQ(viewer->GetCurrentPage(), 1);
-    // Stopped, the voice goes at one of the sound timer's next passes (one
-    // that finds its decoder handing a block over asks again at the next).
-    EXPECT_TRUE(rig.FrameUntil([&] { return !sounds->Exists("A0002"); }, 30)) << "a page turn stops the voice";
+    // Stopped, the voice goes at the sound timer's next pass.
+    rig.Frame(4);
+    EXPECT_FALSE(sounds->Exists("A0002")) << "a page turn stops the voice";
     EXPECT_EQ(viewer->GetLayout().FindChild("Illust_next")->visible, 0);
     viewer->NextPage(nullptr);
     EXPECT_EQ(viewer->GetCurrentPage(), 1);
