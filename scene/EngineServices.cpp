@@ -366,6 +366,11 @@ bool EngineServices::FlushSystemData()
     return true;
 }
 
+bool EngineServices::HasUnwrittenSystemData() const
+{
+    return m_systemDataSync != nullptr && m_systemDataSync->HasUnwritten();
+}
+
 bool EngineServices::CreateMouseDecorater(SceneManager&)
 {
     // Reads the designed-cursor choice from the preference; the constructor

@@ -61,6 +61,9 @@ public:
     // Waits until what was handed over is written; false when no writer
     // runs (the save database cannot be written).
     bool FlushSystemData();
+    // True while system data handed to the writer could not be written (a
+    // full disk, a file made read-only); it is kept and tried again.
+    bool HasUnwrittenSystemData() const;
 
     // The save database's check, started ahead by the caller; the start-up
     // takes its answer when it opens the file (and forgets the pointer).
