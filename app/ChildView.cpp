@@ -8,6 +8,7 @@
 
 #include "data/DataBaseManager.h"
 #include "data/FileManager.h"
+#include "data/SaveDataBaseCheck.h"
 #include "debug/DebugManager.h"
 #include "data/SettingManager.h"
 #include "graphics/DirectXGraphics.h"
@@ -70,6 +71,11 @@ bool CChildView::StartUp(CMainFrame* frame)
             Platform::GlyphRasterizer::Get().OpenFaces(face);
     });
 
+    // The save database's full check reads the whole file, which on a large
+    // save file takes longer than a frame: it runs beside the drawing device
+    // too, and the start-up takes its answer when it opens the file.
+    IO::SaveDataBaseCheck saveCheck(IO::DataBaseManager::SaveDataBasePath(IO::DataBaseManager::ConfigFromServices()));
+
     // The first frame is due one frame after this, not after the whole
     // start-up: the rest of the start-up is the wait.
     m_pacer.Arm(m_settings->System.GameFps);
@@ -97,7 +103,9 @@ bool CChildView::StartUp(CMainFrame* frame)
     if (m_sceneManagerHook)
         m_sceneManagerHook(*m_sceneManager);
     m_started = true;
+    m_sceneManager->GetServices().SetSaveCheck(&saveCheck);
     m_sceneManager->Initialize();
+    m_sceneManager->GetServices().SetSaveCheck(nullptr);
     if (!m_sceneManager->CanSave()) {
         // A game that cannot save must not let the player play on as if it
         // could: the error box, then a clean end. A save database that is
@@ -107,13 +115,14 @@ bool CChildView::StartUp(CMainFrame* frame)
         // settings error box.
         const IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
         const std::string damaged = databases != nullptr ? databases->GetSaveOpenErrorMessage() : std::string();
-        std::string folder = m_fileManager->GetPath(IO::FolderKind::SaveData);
+        const IO::SaveFolderLookup lookup = m_fileManager->FindSaveFolder();
+        std::string folder = lookup.path;
         if (!damaged.empty()) {
             Setting::SettingManager::ShowErrorBox(damaged);
-        } else if (m_fileManager->WereSaveFolderNamesRefused()) {
+        } else if (lookup.namesRefused) {
             Setting::SettingManager::ShowSaveFolderError(m_fileManager->DescribeSaveFolder());
         } else {
-            std::string reason = m_fileManager->GetSaveFolderError();
+            std::string reason = lookup.error;
             if (reason.empty() && databases != nullptr)
                 reason = databases->GetSaveFolderError();
             if (reason.empty())

@@ -5,7 +5,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchReadMarks.h"
 #include "data/DataBaseManager.h"
+#include "data/SaveDataBaseCheck.h"
 #include "data/SQLiteTransaction.h"
 
 namespace {
@@ -137,3 +139,31 @@ static void HistoryCheckpoint(benchmark::State& state)
         WriteSlot(manager.GetHistoryDataBase(), 500);
 }
 BENCHMARK(HistoryCheckpoint)->Name("db.history_checkpoint.us")->Unit(benchmark::kMicrosecond);
+
+// The full check of a large save file (100 saves, 100,000 read marks) that
+// the start runs before anything writes it: on its own thread, beside the
+// drawing device, so this is what the device's start hides, not what the
+// first frame waits.
+static void SaveCheck(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    const std::string path = fixture.config.saveFolder + "/large.qved";
+    fs::copy_file(fs::path(fixture.config.gameFolder) / "savedata.qved", path, fs::copy_options::overwrite_existing);
+    {
+        SQLite::Connection save;
+        bool made = save.Open(path);
+        for (int id = 0; made && id < 100; ++id)
+            WriteSlot(save, id);
+        if (!made || !Bench::StoreReadMarks(save, 100000)) {
+            state.SkipWithError("the large save file could not be made");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        IO::SaveDataBaseCheck check(path);
+        if (!check.Wait().empty())
+            state.SkipWithError("the large save file failed its check");
+    }
+    fs::remove(path);
+}
+BENCHMARK(SaveCheck)->Name("save.check.ms")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -24,7 +24,7 @@ int Stored(const std::string& name)
 
 } // namespace
 
-AchievementManager::Achievement::Achievement(const std::string& name)
+AchievementManager::Achievement::Achievement(const std::string& name) : pictureName(name)
 {
     const IO::FileManager* files = IO::FileManager::GetInstance();
     Drawing::TextureBoardManager* boards = Drawing::TextureBoardManager::GetInstance();

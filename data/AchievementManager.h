@@ -30,6 +30,7 @@ public:
         // One frame; false once the banner has finished.
         bool Step();
 
+        std::string pictureName;  // below "Adv/", without ".png"
         int phase = 0;  // 0 sliding in, 1 holding, 2 fading out
         Drawing::OwnedBoard board;
         Utility::IncrementCalculator slide;

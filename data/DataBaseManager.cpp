@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
 
 #include "data/FileManager.h"
 #include "data/InvertedStorage.h"
+#include "data/SaveDataBaseCheck.h"
 #include "data/SettingManager.h"
 #include "data/SQLitePreparedStatement.h"
 #include "debug/DebugManager.h"
@@ -42,24 +44,12 @@ bool LooksLikeDataBase(const std::string& bytes)
     return bytes.size() >= 100 && bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) == 0;
 }
 
-// Runs SQLite's quick structural check and logs the first problem found; a
-// truncated or damaged file is then named at start-up. Returns SQLite's
-// reason, empty when the file passed.
-std::string CheckIntegrity(const SQLite::Connection& connection, const char* role)
+// Runs the check and logs the first problem found, so that a truncated or
+// damaged file is named at start-up. Returns SQLite's reason, empty when the
+// file passed.
+std::string CheckIntegrity(const SQLite::Connection& connection, const char* role, SaveDataBaseCheck::Depth depth)
 {
-    std::string problem;
-    auto statement = connection.Prepare("PRAGMA quick_check(1);");
-    if (statement == nullptr) {
-        problem = connection.GetErrorMessage();
-    } else if (statement->Step()) {
-        const std::string result = statement->GetColumnText(0);
-        if (result != "ok")
-            problem = result;
-    } else if (statement->HasFailed()) {
-        problem = connection.GetErrorMessage();
-    } else {
-        problem = "no answer to the integrity check";
-    }
+    std::string problem = SaveDataBaseCheck::Run(connection, depth);
     if (!problem.empty())
         Debug::DebugManager::LogF("%s db check error: %s", role, problem.c_str());
     return problem;
@@ -67,30 +57,36 @@ std::string CheckIntegrity(const SQLite::Connection& connection, const char* rol
 
 } // namespace
 
-DataBaseManager::DataBaseManager()
+DataBaseManager::Config DataBaseManager::ConfigFromServices()
 {
     // The shipped files lie in the executable's folder; the player's file in
     // the save folder, which the file manager creates on first use.
+    Config config;
     if (const FileManager* files = FileManager::GetInstance()) {
-        m_config.gameFolder = files->GetPath(FolderKind::Base);
-        m_config.saveFolder = files->GetPath(FolderKind::SaveData);
+        config.gameFolder = files->GetPath(FolderKind::Base);
+        config.saveFolder = files->GetPath(FolderKind::SaveData);
     } else {
-        m_config.gameFolder = Platform::ExecutableFolder();
+        config.gameFolder = Platform::ExecutableFolder();
     }
     if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance()) {
-        m_config.gameDataCrypt = settings->System.GameDataCrypt != 0;
-        m_config.saveDataCrypt = settings->System.SaveDataCrypt != 0;
+        config.gameDataCrypt = settings->System.GameDataCrypt != 0;
+        config.saveDataCrypt = settings->System.SaveDataCrypt != 0;
     }
+    return config;
 }
+
+DataBaseManager::DataBaseManager() : m_config(ConfigFromServices()) {}
 
 DataBaseManager::DataBaseManager(Config config) : m_config(std::move(config)) {}
 
 DataBaseManager::~DataBaseManager() { CloseAll(); }
 
-std::string DataBaseManager::GetSaveDataBasePath() const
+std::string DataBaseManager::SaveDataBasePath(const Config& config)
 {
-    return Utility::JoinPath(m_config.saveFolder, m_config.saveDataCrypt ? kSaveDataCryptName : kSaveDataName);
+    return Utility::JoinPath(config.saveFolder, config.saveDataCrypt ? kSaveDataCryptName : kSaveDataName);
 }
+
+std::string DataBaseManager::GetSaveDataBasePath() const { return SaveDataBasePath(m_config); }
 
 void DataBaseManager::OpenGameDataBase()
 {
@@ -116,12 +112,14 @@ void DataBaseManager::OpenGameDataBase()
         Debug::DebugManager::Log("open game db error");
         return;
     }
-    CheckIntegrity(m_game, "game");
+    // Never written: the quick check finds what could make it unreadable.
+    CheckIntegrity(m_game, "game", SaveDataBaseCheck::Depth::Quick);
     CheckTables(m_game, "game", kGameTables, std::size(kGameTables));
 }
 
 void DataBaseManager::OpenSaveDataBase()
 {
+    SaveDataBaseCheck* const ahead = std::exchange(m_aheadCheck, nullptr);
     m_saveCreated = false;
     m_saveOpenError.clear();
     m_saveFolderError.clear();
@@ -149,9 +147,18 @@ void DataBaseManager::OpenSaveDataBase()
     }
     // A file damaged inside is the player's as much as one with a broken
     // header: any write (a save, the system data, the shutdown's stores)
-    // could spread the damage over what can still be read. It is closed at
-    // once, so nothing writes to it, and named to the player.
-    const std::string problem = CheckIntegrity(m_save, "save");
+    // could spread the damage over what can still be read; a save through
+    // an index that disagrees with its table deletes rows of other saves.
+    // It is closed at once, so nothing writes to it, and named to the
+    // player. The check started ahead answers for the file it found.
+    std::string problem;
+    if (ahead != nullptr && ahead->GetPath() == path && !m_saveCreated && ahead->FoundFile()) {
+        problem = ahead->Wait();
+        if (!problem.empty())
+            Debug::DebugManager::LogF("save db check error: %s", problem.c_str());
+    } else {
+        problem = CheckIntegrity(m_save, "save", SaveDataBaseCheck::Depth::Full);
+    }
     if (!problem.empty()) {
         m_save.Close();
         Debug::DebugManager::LogF("open save db error(%s): %s", path.c_str(), problem.c_str());

@@ -8,6 +8,8 @@
 
 namespace IO {
 
+class SaveDataBaseCheck;
+
 // Owns the engine's three databases for the whole run: the read-only game
 // database beside the executable, the player's save database in the save
 // folder, and the history database, an in-memory copy of the save database
@@ -28,8 +30,13 @@ public:
     static constexpr const char* kGameDataName = "gamedata.qved";
     static constexpr const char* kGameDataCryptName = "gd.dat";
 
-    // Takes the folders from the file manager and the two flags from the
+    // The folders from the file manager and the two flags from the
     // settings; both services must exist.
+    static Config ConfigFromServices();
+    // The save folder followed by "sd.dat" or "savedata.qved".
+    static std::string SaveDataBasePath(const Config& config);
+
+    // Takes its configuration from the services, as above.
     DataBaseManager();
     explicit DataBaseManager(Config config);
     ~DataBaseManager() override;
@@ -49,9 +56,15 @@ public:
     void OpenSaveDataBase();
     void OpenHistoryDataBase();
 
+    // The check of the save database started ahead of the open (beside
+    // the drawing device); OpenSaveDataBase waits for its answer instead of
+    // checking again, when it checked the same file. Without one the open
+    // checks on its own.
+    void SetAheadCheck(SaveDataBaseCheck* check) { m_aheadCheck = check; }
+
     // SQLite's reason why the player's save database, a file that is there,
-    // could not be opened or read or failed SQLite's quick check; empty when
-    // it opened whole. The file is then left closed, and so never written.
+    // could not be opened or read or failed SQLite's integrity check; empty
+    // when it opened whole. The file is then left closed, and so never written.
     const std::string& GetSaveOpenError() const { return m_saveOpenError; }
     // What the player is told of that file: its full path, the reason, and
     // that moving it aside lets the game start again. Empty when it opened.
@@ -86,6 +99,7 @@ private:
     bool m_saveCreated = false;
     std::string m_saveOpenError;
     std::string m_saveFolderError;
+    SaveDataBaseCheck* m_aheadCheck = nullptr;
 };
 
 } // namespace IO

@@ -91,7 +91,7 @@ std::string FileManager::GetPath(FolderKind kind) const
         return exe.empty() ? m_baseFolder : exe;
     }
     case FolderKind::SaveData:
-        return SaveFolder();
+        return FindSaveFolder().path;
     case FolderKind::Temporary:
         return Platform::TemporaryFolder();
     default:
@@ -117,21 +117,20 @@ bool FileManager::CurrentSaveNames(SaveFolderNames& names) const
     return true;
 }
 
-std::string FileManager::SaveFolder() const
+SaveFolderLookup FileManager::FindSaveFolder() const
 {
-    m_saveFolderError.clear();
-    m_saveFolderNamesRefused = false;
+    SaveFolderLookup result;
     SaveFolderNames names;
     if (!CurrentSaveNames(names)) {
-        m_saveFolderNamesRefused = true;
+        result.namesRefused = true;
         Debug::DebugManager::Log("FileManager: save folder names are not set.\n");
-        return {};
+        return result;
     }
     if (!IsUsableFolderName(names.companyName) || !IsUsableFolderName(names.productName) ||
         (!names.diskName.empty() && !IsUsableFolderName(names.diskName))) {
-        m_saveFolderNamesRefused = true;
+        result.namesRefused = true;
         Debug::DebugManager::Log("FileManager: save folder name refused.\n");
-        return {};
+        return result;
     }
 
     // The data folder and the levels above it are taken as they are (created
@@ -141,9 +140,9 @@ std::string FileManager::SaveFolder() const
     // the saves. Only the player can read what is created.
     const std::string data = Platform::UserDataFolder();
     if (data.empty()) {
-        m_saveFolderError = "no home folder (neither XDG_DATA_HOME nor HOME is set)";
+        result.error = "no home folder (neither XDG_DATA_HOME nor HOME is set)";
         Debug::DebugManager::Log("FileManager: no home folder for the save folder.\n");
-        return {};
+        return result;
     }
     std::string path = "/";
     size_t start = 1;
@@ -159,20 +158,21 @@ std::string FileManager::SaveFolder() const
         case Platform::OwnFolderResult::Ok:
             continue;
         case Platform::OwnFolderResult::Failed:
-            m_saveFolderError = std::string(std::strerror(errno)) + " (" + path + ")";
+            result.error = std::string(std::strerror(errno)) + " (" + path + ")";
             Debug::DebugManager::LogF("FileManager: create folder failed.(%s)\n", path.c_str());
-            return {};
+            return result;
         case Platform::OwnFolderResult::NotAFolder:
-            m_saveFolderError = "not a folder (" + path + ")";
+            result.error = "not a folder (" + path + ")";
             Debug::DebugManager::LogF("FileManager: save folder level is not a folder.(%s)\n", path.c_str());
-            return {};
+            return result;
         case Platform::OwnFolderResult::NotOwned:
-            m_saveFolderError = "belongs to another user (" + path + ")";
+            result.error = "belongs to another user (" + path + ")";
             Debug::DebugManager::LogF("FileManager: save folder level belongs to another user.(%s)\n", path.c_str());
-            return {};
+            return result;
         }
     }
-    return path;
+    result.path = path;
+    return result;
 }
 
 std::vector<std::string> FileManager::SaveLevels(const SaveFolderNames& names)

@@ -39,6 +39,16 @@ struct SaveFolderNames {
     std::string diskName;
 };
 
+// One look-up of the save folder: the folder, or why there is none.
+struct SaveFolderLookup {
+    std::string path;  // ending in one "/"; empty when there is no save folder
+    // The level that could not be made or used, and the system's reason.
+    // Empty when the folder was found, or when the names were refused.
+    std::string error;
+    // The settings gave no usable names for the levels.
+    bool namesRefused = false;
+};
+
 // The one place that knows where the engine's files live. Every folder it
 // returns ends in exactly one "/", so callers append a file name (or a
 // subfolder such as "BGM/") to it.
@@ -98,22 +108,17 @@ public:
     // folder could not be used: nothing is checked or created. Empty when
     // the names are not known.
     std::string DescribeSaveFolder() const;
-    // Why the last look-up of the save folder gave none: the level that
-    // could not be made or used, and the system's reason. Empty when it was
-    // found, or when the settings gave no usable names (then true below).
-    const std::string& GetSaveFolderError() const { return m_saveFolderError; }
-    bool WereSaveFolderNamesRefused() const { return m_saveFolderNamesRefused; }
+    // Looks the save folder up as GetPath(FolderKind::SaveData) does,
+    // creating the missing levels, and says why there is none.
+    SaveFolderLookup FindSaveFolder() const;
 
 private:
-    std::string SaveFolder() const;
     bool CurrentSaveNames(SaveFolderNames& names) const;
     static std::vector<std::string> SaveLevels(const SaveFolderNames& names);
     std::string FindIgnoringCase(const std::string& folder, const std::string& relative) const;
 
     std::string m_baseFolder;
     std::optional<SaveFolderNames> m_saveNames;
-    mutable std::string m_saveFolderError;
-    mutable bool m_saveFolderNamesRefused = false;
     std::unique_ptr<FolderIndex> m_folderIndex;
 };
 

@@ -37,6 +37,8 @@ public:
     // file's name and line number, at most ten messages per open file, so a
     // binary file cannot flood the log.
     bool ReadLine(std::string& utf8Line);
+    // The whole file's size in bytes; 0 when nothing is open.
+    std::uint64_t GetLength() const { return m_mode != None && m_file ? m_file->GetLength() : 0; }
     // Byte offset of the next unread byte; 0 when nothing is open.
     std::uint64_t GetPosition() const;
     void Close();

@@ -41,6 +41,19 @@ void SystemDataWriter::Submit(Batch batch)
     m_wake.notify_one();
 }
 
+void SystemDataWriter::Retry()
+{
+    if (!IsRunning())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pending.Empty())
+            return;
+        ++m_submitted;
+    }
+    m_wake.notify_one();
+}
+
 void SystemDataWriter::Flush()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -79,10 +92,18 @@ void SystemDataWriter::Run()
         m_pending = Batch();
         lock.unlock();
         Write(batch);
+        const bool failed = !batch.Empty();
+        if (failed != m_unwritten.load(std::memory_order_relaxed)) {
+            if (failed)
+                Debug::DebugManager::Log("system data writer: rows kept unwritten until the save database takes them");
+            else
+                Debug::DebugManager::Log("system data writer: the kept rows are written");
+            m_unwritten.store(failed, std::memory_order_release);
+        }
         lock.lock();
-        // What failed waits for the next hand-over (a busy or full disk is
-        // not retried in a loop); newer rows of a name win.
-        if (!batch.Empty()) {
+        // What failed waits for the next hand-over or retry (a busy or full
+        // disk is not retried in a loop); newer rows of a name win.
+        if (failed) {
             Batch newer = std::move(m_pending);
             newer.MergeOlder(std::move(batch));
             m_pending = std::move(newer);
@@ -138,7 +159,8 @@ bool SystemDataWriter::WriteNamed(const char* table, const char* nameColumn, Bat
         return true;
     });
     if (!written) {
-        Debug::DebugManager::LogF("%s serialize error: kept for the next write", table);
+        if (!m_unwritten.load(std::memory_order_relaxed))
+            Debug::DebugManager::LogF("%s serialize error: kept for the next write", table);
         return false;
     }
     if (strings)
@@ -166,7 +188,8 @@ bool SystemDataWriter::AppendMarks(Batch& batch)
         return true;
     });
     if (!written) {
-        Debug::DebugManager::Log("alreadyreaddata serialize error: kept for the next write");
+        if (!m_unwritten.load(std::memory_order_relaxed))
+            Debug::DebugManager::Log("alreadyreaddata serialize error: kept for the next write");
         return false;
     }
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -44,9 +45,15 @@ public:
     // logged, when the file cannot be opened; nothing runs then.
     bool Start(const std::string& savePath);
     bool IsRunning() const { return m_thread.joinable(); }
-    // Hands rows over; returns at once. Rows that fail to be written wait
-    // for the next hand-over to be tried again.
+    // Hands rows over; returns at once. Rows that fail to be written (a full
+    // disk, a file that cannot be written) are kept for the next hand-over
+    // or retry, where a newer value of a name wins.
     void Submit(Batch batch);
+    // Tries the kept rows again; returns at once. Nothing when none are kept.
+    void Retry();
+    // True while rows are kept because the last try to write them failed;
+    // false again once a try wrote them. Read once a frame: no lock.
+    bool HasUnwritten() const { return m_unwritten.load(std::memory_order_acquire); }
     // Waits until everything handed over so far has been tried.
     void Flush();
     // Flushes, joins the thread and closes the connection.
@@ -73,6 +80,9 @@ private:
     std::uint64_t m_finished = 0;
     std::uint64_t m_writtenRows = 0;
     bool m_stopping = false;
+    // Set and cleared by the thread only; the failure is logged once until
+    // a try writes everything again.
+    std::atomic<bool> m_unwritten{false};
 };
 
 } // namespace IO

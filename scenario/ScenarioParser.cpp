@@ -1,6 +1,7 @@
 #include "scenario/ScenarioParser.h"
 
 #include <exception>
+#include <filesystem>
 #include <limits>
 
 #include "controls/TextEdit.h"
@@ -56,7 +57,7 @@ ScenarioParser::ScenarioParser() : m_elementParser(std::make_unique<ElementParse
 
 ScenarioParser::~ScenarioParser() = default;
 
-bool ScenarioParser::OpenScriptFile(const std::string& scriptName, IO::StdioFileMediator& source)
+bool ScenarioParser::OpenScriptFile(const std::string& scriptName, IO::StdioFileMediator& source, std::string* why)
 {
     std::string relative;
     const IO::FileManager* files = IO::FileManager::GetInstance();
@@ -77,17 +78,31 @@ bool ScenarioParser::OpenScriptFile(const std::string& scriptName, IO::StdioFile
     } catch (const std::exception&) {
         opened = false;
     }
+    // A script of no bytes is a broken file (cut short by a copy, or never
+    // written), not a story that ends at once: it would take the player
+    // straight back to the title with nothing said.
+    if (opened && source.GetLength() == 0) {
+        opened = false;
+        if (why != nullptr)
+            *why = "the file is empty: " + path;
+    } else if (!opened && why != nullptr) {
+        std::error_code error;
+        if (!packed && std::filesystem::exists(path, error))
+            *why = "the file cannot be read: " + path;
+    }
     if (!opened)
         source.Close();
     return opened;
 }
 
-void ScenarioParser::LogOpenFailure(const std::string& scriptName)
+void ScenarioParser::LogOpenFailure(const std::string& scriptName, const std::string& why)
 {
     std::string relative;
     if (!scriptName.empty() && !IO::FileManager::NormalizeResourceName(scriptName, relative))
         Debug::DebugManager::LogF("scenario file name refused(%s): it leaves the scenario folder\n",
                                   scriptName.c_str());
+    else if (!why.empty())
+        Debug::DebugManager::LogF("scenario file open error(%s): %s\n", scriptName.c_str(), why.c_str());
     else
         Debug::DebugManager::LogF("scenario file open error(%s)\n", scriptName.c_str());
 }
@@ -95,8 +110,9 @@ void ScenarioParser::LogOpenFailure(const std::string& scriptName)
 bool ScenarioParser::CanOpen(const std::string& scriptName)
 {
     IO::StdioFileMediator source;
-    if (!OpenScriptFile(scriptName, source)) {
-        LogOpenFailure(scriptName);
+    std::string why;
+    if (!OpenScriptFile(scriptName, source, &why)) {
+        LogOpenFailure(scriptName, why);
         return false;
     }
     source.Close();
@@ -106,8 +122,9 @@ bool ScenarioParser::CanOpen(const std::string& scriptName)
 int ScenarioParser::Open(const std::string& scriptName)
 {
     Close();
-    if (!OpenScriptFile(scriptName, m_source)) {
-        LogOpenFailure(scriptName);
+    std::string why;
+    if (!OpenScriptFile(scriptName, m_source, &why)) {
+        LogOpenFailure(scriptName, why);
         return 0;
     }
     m_open = true;

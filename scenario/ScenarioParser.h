@@ -50,11 +50,15 @@ public:
     int Open(const std::string& scriptName);
     // Opens a script by name into `source` the way Open does, so that every
     // reader of a script (the block search too) counts the same lines of the
-    // same file. False, nothing logged, when it does not open.
-    static bool OpenScriptFile(const std::string& scriptName, IO::StdioFileMediator& source);
+    // same file. False, nothing logged, when it does not open; an empty file
+    // does not open either. `why`, when given, then names the file that is
+    // there but empty or unreadable (left as it is for one that is not there).
+    static bool OpenScriptFile(const std::string& scriptName, IO::StdioFileMediator& source,
+                               std::string* why = nullptr);
     // Logs why a script did not open: a refused name (absolute, or leaving
-    // the scenario folder) reads differently from a file that is not there.
-    static void LogOpenFailure(const std::string& scriptName);
+    // the scenario folder) reads differently from a file that is not there,
+    // and a file that is there says what is wrong with it.
+    static void LogOpenFailure(const std::string& scriptName, const std::string& why = {});
     // Whether a script opens, asked before the player is taken to it (a load,
     // a replay, a new game); a script that does not is logged.
     static bool CanOpen(const std::string& scriptName);

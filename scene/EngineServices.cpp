@@ -181,16 +181,9 @@ bool EngineServices::CreateCommands(SceneManager&)
 
 bool EngineServices::OpenDataBases(SceneManager&)
 {
-    IO::DataBaseManager::Config config;
-    if (const IO::FileManager* files = IO::FileManager::GetInstance()) {
-        config.gameFolder = files->GetPath(IO::FolderKind::Base);
-        config.saveFolder = files->GetPath(IO::FolderKind::SaveData);
-    }
-    if (const Setting::SettingManager* settings = Settings()) {
-        config.gameDataCrypt = settings->System.GameDataCrypt != 0;
-        config.saveDataCrypt = settings->System.SaveDataCrypt != 0;
-    }
+    const IO::DataBaseManager::Config config = IO::DataBaseManager::ConfigFromServices();
     m_dataBase = std::make_unique<IO::DataBaseManager>(config);
+    m_dataBase->SetAheadCheck(std::exchange(m_saveCheck, nullptr));
     // The first run is the one that finds no save database, tested before
     // anything is opened.
     m_firstRun = false;
@@ -372,6 +365,11 @@ bool EngineServices::FlushSystemData()
         return false;
     m_systemDataSync->Flush();
     return true;
+}
+
+bool EngineServices::HasUnwrittenSystemData() const
+{
+    return m_systemDataSync != nullptr && m_systemDataSync->HasUnwritten();
 }
 
 bool EngineServices::CreateMouseDecorater(SceneManager&)

@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace Debug { class DebugManager; }
-namespace IO { class DataBaseManager; class PackedFileManager; class SaveManager; }
+namespace IO { class DataBaseManager; class PackedFileManager; class SaveDataBaseCheck; class SaveManager; }
 namespace Audio { class SoundManager; class BgmManager; }
 namespace Variable { class Preference; class PlayData; class SystemVariableManager; class VariableManager; }
 namespace GameData { class AchievementManager; class TipsManager; class EventGraphicManager; }
@@ -61,6 +61,13 @@ public:
     // Waits until what was handed over is written; false when no writer
     // runs (the save database cannot be written).
     bool FlushSystemData();
+    // True while system data handed to the writer could not be written (a
+    // full disk, a file made read-only); it is kept and tried again.
+    bool HasUnwrittenSystemData() const;
+
+    // The save database's check, started ahead by the caller; the start-up
+    // takes its answer when it opens the file (and forgets the pointer).
+    void SetSaveCheck(IO::SaveDataBaseCheck* check) { m_saveCheck = check; }
 
     bool IsFirstRun() const { return m_firstRun; }
     bool CanSave() const { return m_canSave; }
@@ -148,6 +155,7 @@ private:
     std::unique_ptr<SystemDataSync> m_systemDataSync;
     bool m_firstRun = false;
     bool m_canSave = false;
+    IO::SaveDataBaseCheck* m_saveCheck = nullptr;
     bool m_storing = false;
     StepObserver m_observer;
 };

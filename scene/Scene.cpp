@@ -96,8 +96,15 @@ void Scene::AskReturnToTitle(Controls::Control*)
 void Scene::AskQuitGame(Controls::Control*)
 {
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-    if (SceneManager* manager = SceneManager::GetInstance())
-        manager->ShowDialog("GameEnd", settings != nullptr ? settings->Dialog.Messages.End : std::string());
+    SceneManager* manager = SceneManager::GetInstance();
+    if (manager == nullptr)
+        return;
+    std::string question = settings != nullptr ? settings->Dialog.Messages.End : std::string();
+    // The last chance to make room (or end the game knowing what is lost):
+    // the shutdown tries the rows once more, and nothing after it can.
+    if (manager->GetServices().HasUnwrittenSystemData())
+        question = std::string(UnwrittenQuitText) + "<br>" + question;
+    manager->ShowDialog("GameEnd", question);
 }
 
 void Scene::Back(Controls::Control*)

@@ -55,8 +55,10 @@ public:
     virtual void OnActivate() {}
     // Opens the "Title" question.
     virtual void AskReturnToTitle(Controls::Control* sender);
-    // Opens the "GameEnd" question.
+    // Opens the "GameEnd" question. While the player's system data could
+    // not be written the question first says that quitting loses it.
     virtual void AskQuitGame(Controls::Control* sender);
+    static constexpr const char* UnwrittenQuitText = "既読やギャラリーの記録を保存できていません。終了すると失われます。";
     // Returns to the scene that opened this one, if any.
     virtual void Back(Controls::Control* sender);
     // The answer to a question opened with SceneManager::ShowDialog: 2 yes, 1 no.

@@ -1,5 +1,6 @@
 #include "scene/SystemDataSync.h"
 
+#include "data/AchievementManager.h"
 #include "data/SystemVariableManager.h"
 #include "scenario/AlreadyReadTextManager.h"
 
@@ -39,6 +40,14 @@ void SystemDataSync::Update(std::uint32_t now)
 {
     if (!m_writer.IsRunning())
         return;
+    // Told once for each time the file stops taking the rows: a banner at
+    // each failed try would tell nothing new.
+    if (m_writer.HasUnwritten() != m_told) {
+        m_told = !m_told;
+        if (m_told)
+            if (GameData::AchievementManager* banners = GameData::AchievementManager::GetInstance())
+                banners->Announce(kUnwrittenBanner);
+    }
     Scenario::AlreadyReadTextManager* marks = Scenario::AlreadyReadTextManager::GetInstance();
     const bool pageEnded = marks != nullptr && marks->HasNewMarks();
     if (!pageEnded && now - m_lastLook < kLookIntervalMs)
@@ -46,7 +55,12 @@ void SystemDataSync::Update(std::uint32_t now)
     m_lastLook = now;
     IO::SystemDataWriter::Batch batch;
     Collect(batch);
-    m_writer.Submit(std::move(batch));
+    // With nothing new, the rows kept from a failed try are tried again, so
+    // they reach the file as soon as it takes them.
+    if (batch.Empty())
+        m_writer.Retry();
+    else
+        m_writer.Submit(std::move(batch));
 }
 
 void SystemDataSync::Stop() { m_writer.Stop(); }

@@ -14,9 +14,15 @@ namespace Scenes {
 // music heard, the last name given), at a page end or a second after the
 // last look at the latest. The frame only collects what changed and hands
 // it to the writer's thread. The shutdown still writes every table whole.
+// Rows the file does not take (a full disk, a file made read-only) are kept
+// and tried again at each look; the player is told once, by a banner, and
+// again when they ask to quit while the rows are still unwritten.
 class SystemDataSync {
 public:
     static constexpr std::uint32_t kLookIntervalMs = 1000;
+    // The banner "Adv/<name>.png" that tells the player their progress is
+    // not being kept.
+    static constexpr const char* kUnwrittenBanner = "systemdata_unwritten";
 
     // Takes the system variables as they are now as what the database
     // holds, and starts the writer on the save database. False when the
@@ -29,6 +35,8 @@ public:
     // Waits for what was handed over and stops the writer.
     void Stop();
     bool IsRunning() const { return m_writer.IsRunning(); }
+    // True while rows handed over could not be written.
+    bool HasUnwritten() const { return m_writer.HasUnwritten(); }
     const IO::SystemDataWriter& GetWriter() const { return m_writer; }
 
 private:
@@ -39,6 +47,8 @@ private:
     std::map<std::string, int> m_values;
     std::map<std::string, std::string> m_strings;
     std::uint32_t m_lastLook = 0;
+    // The banner was queued for the failure that lasts now.
+    bool m_told = false;
 };
 
 } // namespace Scenes

@@ -10,6 +10,7 @@
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/Clock.h"
+#include "scenario/Element.h"
 #include "scenario/commands/PicturePrefetch.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"

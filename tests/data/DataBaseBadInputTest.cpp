@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "data/DataBaseManager.h"
 #include "data/InvertedStorage.h"
+#include "data/SaveDataBaseCheck.h"
 #include "platform/AtomicFile.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -26,6 +28,42 @@ std::string BigSave(const Testing::TempDir& dir)
         return {};
     connection.Close();
     return Testing::ReadFile(path);
+}
+
+// Slot 001's character as two rows of "objectdata", then one byte of the
+// page of the index on their slot damaged: the second key's serial type 8
+// (the constant 0) becomes 9 (the constant 1), so the index files row 2
+// under slot 002. SQLite's quick check finds nothing; a save into slot 002
+// would delete slot 001's row 2 through that index.
+std::string DamagedIndexSave(const Testing::TempDir& dir)
+{
+    const fs::path path = dir.Write("index.qved", Testing::ReadFile(Testing::GameDir() / "savedata.qved"));
+    long long pageSize = 0;
+    long long root = 0;
+    {
+        SQLite::Connection connection;
+        if (!connection.Open(path.string()) ||
+            !connection.Execute("INSERT INTO playdata (id) VALUES (0);"
+                                "INSERT INTO objectdata (id, playdata_id, name) VALUES (1, 0, 'a'), (2, 0, 'b');"))
+            return {};
+    }
+    pageSize = Testing::QueryFileInt(path, "PRAGMA page_size");
+    root = Testing::QueryFileInt(path, "SELECT rootpage FROM sqlite_master WHERE name = 'objectdata_playdata'");
+    std::string bytes = Testing::ReadFile(path);
+    // A leaf index page (type 10) whose second cell pointer leads to the
+    // cell: payload size, record header size, then the key's serial type.
+    const size_t page = static_cast<size_t>((root - 1) * pageSize);
+    if (root < 2 || bytes.size() < page + static_cast<size_t>(pageSize) || bytes[page] != 0x0A)
+        return {};
+    const size_t cell = page + (static_cast<unsigned char>(bytes[page + 10]) << 8 |
+                                static_cast<unsigned char>(bytes[page + 11]));
+    if (bytes[cell + 1] != 3 || bytes[cell + 2] != 8)
+        return {};
+    bytes[cell + 2] = 9;
+    dir.Write("index.qved", bytes);
+    if (Testing::DumpFile(path, "PRAGMA quick_check") != "ok|\n")
+        return {};
+    return bytes;
 }
 
 class DataBaseBadInputTest : public ::testing::Test {
@@ -59,6 +97,8 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
 {
     const std::string whole = BigSave(m_dir);
     ASSERT_GT(whole.size(), 40000u);
+    const std::string damagedIndex = DamagedIndexSave(m_dir);
+    ASSERT_FALSE(damagedIndex.empty()) << "the index page was not where it was expected";
     const std::string withoutTable = [&] {
         const fs::path path = Testing::MakeDataBaseFile(m_dir.Path() / "partial.qved",
                                                         "CREATE TABLE playdata (id INTEGER PRIMARY KEY);");
@@ -78,13 +118,22 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
         {"damaged page", whole.substr(0, 3 * 4096) + std::string(4096, '\x5a') + whole.substr(4 * 4096), false,
          "save db check error"},
         {"missing table", withoutTable, true, "save db table missing(alreadyreaddata)"},
+        {"damaged index", damagedIndex, false, "row 2 missing from index objectdata_playdata"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // The start checks the file ahead, on a thread beside the device; the
+    // open alone checks it the same way.
+    for (const auto& c : cases)
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (ahead ? ", checked ahead" : ""));
         const fs::path savePath = m_dir.Write("save/savedata.qved", c.bytes);
         Testing::LogCapture log;
         {
             IO::DataBaseManager manager(Config());
+            std::optional<IO::SaveDataBaseCheck> check;
+            if (ahead) {
+                check.emplace(savePath.string());
+                manager.SetAheadCheck(&*check);
+            }
             manager.OpenGameDataBase();
             manager.OpenSaveDataBase();
             manager.OpenHistoryDataBase();

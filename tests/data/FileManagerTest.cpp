@@ -159,6 +159,9 @@ TEST(FileManagerTest, UnusableSaveFolderNamesAreRefused)
         files.SetSaveFolderNames(names);
         EXPECT_EQ(files.GetPath(9), "") << names.companyName << "|" << names.productName << "|" << names.diskName;
         EXPECT_TRUE(log.Contains("save folder name refused"));
+        const IO::SaveFolderLookup lookup = files.FindSaveFolder();
+        EXPECT_TRUE(lookup.namesRefused);
+        EXPECT_EQ(lookup.error, "");
     }
     EXPECT_FALSE(fs::exists(dir.Path() / "a"));
 }
@@ -196,6 +199,11 @@ TEST(FileManagerTest, SaveFolderLevelsThatAreNotTheUsersOwnFoldersAreRefused)
         Testing::LogCapture log;
         EXPECT_EQ(files.GetPath(9), "");
         EXPECT_TRUE(log.Contains(c.message)) << log.All();
+        // The look-up answers why, with the level it stopped at.
+        const IO::SaveFolderLookup lookup = files.FindSaveFolder();
+        EXPECT_FALSE(lookup.namesRefused);
+        EXPECT_NE(lookup.error.find(std::string("not a folder (") + data + "/Studio"), std::string::npos)
+            << lookup.error;
         fs::remove_all(data + "/Studio");
         fs::remove_all(dir.Path() / "elsewhere");
     }

@@ -7,6 +7,7 @@
 #include "data/SQLiteTransaction.h"
 #include "data/SystemDataWriter.h"
 #include "tests/data/SQLiteTestSupport.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -95,6 +96,39 @@ TEST_F(SystemDataWriterTest, WhatFailedIsTriedAgainWithTheNextHandOver)
     writer.Flush();
     EXPECT_EQ(Dump("SELECT * FROM keyvalue"), "lastfirstname|a|\n");
     EXPECT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM alreadyreaddata WHERE scriptfile = 'demo_01'"), 1);
+}
+
+// A full disk: the rows are kept and the writer says so; tried again while
+// the disk is still full they stay kept, and the first try once there is
+// room writes them, with no new hand-over.
+TEST_F(SystemDataWriterTest, AFullDiskKeepsTheRowsUntilThereIsRoom)
+{
+    Testing::FullDisk disk;
+    IO::SystemDataWriter writer;
+    ASSERT_TRUE(writer.Start(save.string()));
+    Testing::LogCapture log;
+    disk.SetFull(true);
+    Batch batch;
+    batch.values = {{"ev01", 1}};
+    batch.marks = {{"demo_01", 3}};
+    writer.Submit(batch);
+    writer.Flush();
+    EXPECT_TRUE(writer.HasUnwritten());
+    EXPECT_TRUE(log.Contains("database or disk is full")) << log.All();
+    EXPECT_TRUE(log.Contains("rows kept unwritten")) << log.All();
+    writer.Retry();
+    writer.Flush();
+    EXPECT_TRUE(writer.HasUnwritten());
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'ev01'"), 0);
+
+    disk.SetFull(false);
+    writer.Retry();
+    writer.Flush();
+    EXPECT_FALSE(writer.HasUnwritten());
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'ev01'"), 1);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM alreadyreaddata WHERE scriptfile = 'demo_01'"), 1);
+    EXPECT_EQ(writer.GetWrittenRows(), 2u);
+    writer.Stop();
 }
 
 // The main thread's connection may hold the file in a save's transaction

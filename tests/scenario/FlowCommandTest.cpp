@@ -185,7 +185,8 @@ TEST_F(FlowCommandTest, JumpsToFilesAndLabels)
         {"<jump block=\"here\">", {"jump@0", "after@3", "scenarioend@4"}, "jumper"},
         // A label that does not exist lands at the end of the file.
         {"<jump file=\"other\" block=\"nowhere\">", {"jump@0", "scenarioend@3"}, "other"},
-        {"<jump file=\"empty\">", {"jump@0", "scenarioend@0"}, "empty"},
+        // A file of no bytes is a broken one, stopped at as a missing one is.
+        {"<jump file=\"empty\">", {"jump@0"}, "jumper"},
         {"<jump file=\"../Scenario/other\">", {"jump@0"}, "jumper"}, // refused: the conductor stops
         {"<jump file=\"missing\">", {"jump@0"}, "jumper"},
     };

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -94,7 +95,8 @@ TEST_F(ScenarioParserTest, ChunksEndWithTheLineOfEachPageBreakOrWait)
          {"あ0 <pb>0 い0 /0", "う1 <wait>1 /1", "え2 /2 <scenarioend>3"}},
         {"no page break: the whole script at once", {"あ", "", "// comment", "い"}, -1,
          {"あ0 /0 い3 /3 <scenarioend>4"}},
-        {"an empty script", {}, -1, {"<scenarioend>0"}},
+        // (A script of no bytes at all does not open: ScriptsThatDoNotOpen.)
+        {"one empty line", {""}, -1, {"<scenarioend>1"}},
         {"comments only", {"// one", "  // two"}, -1, {"<scenarioend>2"}},
         {"jump to line 0 is the start", {"あ<pb>", "い<pb>"}, 0, {"あ0 <pb>0 /0", "い1 <pb>1 /1", "<scenarioend>2"}},
         {"jump to a middle line", {"あ<pb>", "い<pb>", "う"}, 1, {"い1 <pb>1 /1", "う2 /2 <scenarioend>3"}},
@@ -181,7 +183,11 @@ TEST_F(ScenarioParserTest, ScriptsThatDoNotOpen)
         const char* name;
         const char* logged;
     };
+    rig.WriteRawScript("empty", "");
+    std::filesystem::create_directories(rig.ScenarioFolder() / "folder.qv");
     for (const Case c : {Case{"missing", "scenario file open error(missing)"},
+                         Case{"empty", "scenario file open error(empty): the file is empty: "},
+                         Case{"folder", "scenario file open error(folder): the file cannot be read: "},
                          Case{"../Scenario/there", "scenario file name refused(../Scenario/there)"},
                          Case{"/etc/passwd", "scenario file name refused(/etc/passwd)"}}) {
         SCOPED_TRACE(c.name);

@@ -224,6 +224,47 @@ TEST(NameEntryScene, APressBesideTheFieldEndsEditingAndTheCirclesKeepItOff)
     EXPECT_FALSE(Platform::TextInput::IsActive());
 }
 
+// A start script that is not there, or is there with no bytes, does not
+// take the player to a scenario that ends at once: the name stays, the
+// entry answers again, and the log names the file and what is wrong.
+TEST(NameEntryScene, AStartScriptThatDoesNotOpenKeepsTheEntry)
+{
+    const struct {
+        const char* name;
+        const char* script;  // written with no bytes; nullptr: not written
+        const char* logged;
+    } cases[] = {
+        {"missing", nullptr, "scenario file open error(no_such_story)"},
+        {"empty", "empty_story", "scenario file open error(empty_story): the file is empty: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenRig rig;
+        ASSERT_TRUE(rig.Ok());
+        const std::string script = c.script != nullptr ? c.script : "no_such_story";
+        if (c.script != nullptr)
+            rig.WriteRawScript(script, "");
+        Setting::SettingManager::GetInstance()->System.StartScriptFile = script;
+        NameEntryScene* entry = OpenReadyEntry(rig);
+        ASSERT_NE(entry, nullptr);
+        entry->GetTextEdit().SetEnteredText("澪");
+        entry->GetTextEdit().SetActive(false);
+        rig.log.Clear();
+        ASSERT_TRUE(rig.ClickChild("nameentry_ok"));
+        rig.Frame(Controls::Button::ZoomUpdates + kCircleUpdates + 5);
+        EXPECT_EQ(rig.CurrentName(), "name entry");
+        EXPECT_EQ(entry->GetPhase(), NameEntryScene::Entry);
+        EXPECT_TRUE(entry->GetTextEdit().IsActive());
+        EXPECT_EQ(entry->GetTextEdit().GetEnteredText(), "澪");
+        EXPECT_TRUE(rig.log.Contains(c.logged)) << rig.log.All();
+        EXPECT_TRUE(rig.log.Contains("new game not started: its script \"" + script + "\" does not open"))
+            << rig.log.All();
+        if (c.script != nullptr) {
+            EXPECT_TRUE(rig.log.Contains("Resource/Scenario/" + script + ".qv")) << rig.log.All();
+        }
+    }
+}
+
 TEST(NameEntryScene, BackLeavesForANewTitle)
 {
     ScreenRig rig;

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace Testing {
+
+// A full disk under SQLite, for the tests of what the engine does when the
+// save database stops taking rows. While one lives, every connection opened
+// afterwards goes through a file layer of its own that forwards to the
+// system's; while it is set full, every write to a database or journal file
+// fails as a full disk does (SQLite's "database or disk is full"). The files
+// stay real and readable throughout. Close the connections opened through
+// it before it goes.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    // Safe from any thread.
+    void SetFull(bool full);
+};
+
+} // namespace Testing
