@@ -380,8 +380,11 @@ void Text::PlaceAtPen(TextLetter& letter, const std::string& shown, int advance)
         while (m_wordStart > lineStart && NeverEndsLine(letters[m_wordStart - 1]->shown))
             --m_wordStart;
     }
-    // The letter before sets closer to this one where the face kerns the pair.
+    // The letter before sets closer to this one where the face kerns the
+    // pair; letters of two styles are two runs, which nothing kerns.
     TextLetter* before = LetterBeforePen();
+    if (before != nullptr && (before->face != letter.face || before->size != letter.size))
+        before = nullptr;
     const int kern = before != nullptr ? KernChange(*before, std::string(), shown) : 0;
     // A blank where the line is full ends it: it stays past the edge, where
     // it shows nothing, rather than starting the next line.
@@ -504,17 +507,18 @@ void Text::RemoveLastLetter()
 {
     if (letters.empty())
         return;
-    const std::string removed = letters.back()->shown;
-    (vertical != 0 ? penY : penX) -= letters.back()->advance;
-    m_penFraction = letters.back()->penFraction;
+    const std::unique_ptr<TextLetter> removed = std::move(letters.back());
+    (vertical != 0 ? penY : penX) -= removed->advance;
+    m_penFraction = removed->penFraction;
     letters.pop_back();
     if (m_wordStart != kNoRun && m_wordStart >= letters.size())
         m_wordStart = kNoRun;
     if (m_lineLetters > 0)
         --m_lineLetters;
     // The letter before sets as a line's last letter again.
-    if (TextLetter* before = LetterBeforePen())
-        MovePenPast(*before, KernChange(*before, removed, std::string()));
+    if (TextLetter* before = LetterBeforePen(); before != nullptr && before->face == removed->face
+        && before->size == removed->size)
+        MovePenPast(*before, KernChange(*before, removed->shown, std::string()));
     // The text loses its last character, whatever its length in bytes.
     if (!text.empty()) {
         size_t start = 0;
