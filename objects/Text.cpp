@@ -369,17 +369,12 @@ void Text::PlaceAtPen(TextLetter& letter, const std::string& shown, int advance)
     int& along = vertical != 0 ? penY : penX;
     const size_t count = letters.size();
     // One-byte letters other than the space make words (Latin words,
-    // numbers), which break only at their spaces; an opening bracket or quote
-    // just before a word goes down with it.
+    // numbers), which break only at their spaces.
     const bool wordLetter = TextLetter::IsOneByte(shown) && shown != " ";
-    if (!wordLetter) {
+    if (!wordLetter)
         m_wordStart = kNoRun;
-    } else if (m_wordStart == kNoRun) {
+    else if (m_wordStart == kNoRun)
         m_wordStart = count;
-        const size_t lineStart = count - std::min(count, static_cast<size_t>(m_lineLetters));
-        while (m_wordStart > lineStart && NeverEndsLine(letters[m_wordStart - 1]->shown))
-            --m_wordStart;
-    }
     // The letter before sets closer to this one where the face kerns the
     // pair; letters of two styles are two runs, which nothing kerns.
     TextLetter* before = LetterBeforePen();
@@ -393,14 +388,19 @@ void Text::PlaceAtPen(TextLetter& letter, const std::string& shown, int advance)
         const long long needed = NeverEndsLine(shown) ? 2LL * advance : advance;
         if (ExactPen() + kern + needed > static_cast<long long>(wrapExtent) * 64) {
             // What goes down with the letter: the unbroken run it belongs to,
-            // else the word it ends; neither when it began the line (a word
-            // longer than the line is cut where the line is full).
-            size_t from = kNoRun;
-            if (m_runStart < count && !m_runMoved)
+            // else the word it ends, and the opening brackets and quotes
+            // before them; nothing when that began the line (a word longer
+            // than the line is cut where the line is full).
+            const bool runGoes = m_runStart < count && !m_runMoved;
+            size_t from = count;
+            if (runGoes)
                 from = m_runStart;
             else if (wordLetter && m_wordStart < count)
                 from = m_wordStart;
-            const bool takeRun = from != kNoRun && static_cast<size_t>(m_lineLetters) > count - from;
+            const size_t lineStart = count - std::min(count, static_cast<size_t>(m_lineLetters));
+            while (from > lineStart && NeverEndsLine(letters[from - 1]->shown))
+                --from;
+            const bool takeRun = from < count && static_cast<size_t>(m_lineLetters) > count - from;
             const int runFrom = takeRun ? (vertical != 0 ? letters[from]->y : letters[from]->x) : along;
             const int carried = along - runFrom;
             const int fraction = m_penFraction;
@@ -416,7 +416,7 @@ void Text::PlaceAtPen(TextLetter& letter, const std::string& shown, int advance)
                     else
                         moved.y = penY;
                 }
-                if (from == m_runStart)
+                if (runGoes)
                     m_runMoved = true;
                 m_lineLetters = static_cast<int>(count - from);
                 m_penFraction = fraction;

@@ -143,8 +143,7 @@ private:
     static constexpr size_t kNoRun = static_cast<size_t>(-1);
     size_t m_runStart = kNoRun;
     bool m_runMoved = false;
-    // The first letter of the word of one-byte letters the pen is in, with
-    // the opening brackets before it.
+    // The first letter of the word of one-byte letters the pen is in.
     size_t m_wordStart = kNoRun;
     // How far, in 64ths of a pixel, the exact pen stands past the whole pixel
     // the pen is at (-32 up to 32).

@@ -607,6 +607,20 @@ TEST_F(TextTest, AnUnbrokenRunWrapsWhole)
     EXPECT_EQ(t.GetLetter(5)->x, 26);
     EXPECT_EQ(t.GetLetter(6)->x, 52);
 
+    // An opening bracket before the run goes down with it.
+    Text bracketed;
+    bracketed.Initialize();
+    bracketed.wrapExtent = 5 * 26;
+    for (const char* letter : {"あ", "あ", "あ", "「"})
+        Append(bracketed, letter);
+    bracketed.BeginUnbroken();
+    Append(bracketed, "漢");
+    Append(bracketed, "字");
+    bracketed.EndUnbroken();
+    EXPECT_EQ(Lines(bracketed), (std::vector<int>{3, 3}));
+    EXPECT_EQ(bracketed.GetLetter(3)->x, 0);
+    EXPECT_EQ(bracketed.GetLetter(5)->x, 52);
+
     Text whole;
     whole.Initialize();
     whole.wrapExtent = 2 * 26;

@@ -28,10 +28,9 @@ ShapedLine ShapeLine(const std::string& face, int emPixels, const std::u32string
         hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(run.data()), static_cast<int>(run.size()), 0,
                             static_cast<int>(run.size()));
         hb_buffer_guess_segment_properties(buffer);
-        const hb_feature_t separate[] = {
-            {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-            {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-        };
+        hb_feature_t separate[2];
+        hb_feature_from_string("-liga", -1, &separate[0]);
+        hb_feature_from_string("-clig", -1, &separate[1]);
         hb_shape(shaper, buffer, separate, 2);
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
