@@ -7,6 +7,7 @@
 #include "graphics/DirectXGraphics.h"
 #include "platform/Events.h"
 #include "platform/InputDevice.h"
+#include "platform/TextInput.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "screens/ConfigScene.h"
@@ -216,6 +217,11 @@ void CMainFrame::AfterEvents()
     // A commit is whole once a batch of events has been handled.
     if (!m_composition.commit.empty())
         EndComposition();
+    // With text input off nothing is composed: a composition still open when
+    // its field let go was dropped by the input method without a word
+    // reaching us, and the next text typed is typed, not its commit.
+    if (!Platform::TextInput::IsActive())
+        m_composition = {};
     const bool active = !m_focusedWindows.empty();
     if (active == m_active)
         return;

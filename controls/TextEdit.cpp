@@ -110,13 +110,43 @@ void TextEdit::Initialize()
     caretClock = Platform::TimeGetTime();
     const Setting::SettingFont& font = setting.Font;
     ime.SetTextColor(static_cast<uint32_t>(font.WithLine != 0 ? font.LineColor : font.ForeColor));
-    ime.Open();
     if (Input::IMainWindow* frame = Input::IMainWindow::GetMain()) {
         for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition,
                            Input::MessageKeyDown})
             frame->AddMessageListener(m, this);
         m_listening = true;
     }
+    FollowTextInput();
+}
+
+void TextEdit::SetActive(bool active)
+{
+    m_active = active;
+    FollowTextInput();
+}
+
+bool TextEdit::TakesLetters() const
+{
+    if (!m_active || backgroundBoard == nullptr)
+        return false;
+    size_t count = 0;
+    for (size_t pos = 0; pos < text.text.size(); ++count)
+        Utility::NextCodepoint(text.text, pos);
+    return count < kMaxCharacters;
+}
+
+void TextEdit::FollowTextInput()
+{
+    if (TakesLetters()) {
+        ime.Open();
+        return;
+    }
+    // Stopping text input makes the input method drop what it was composing;
+    // the field drops its picture of it too, so that nothing half-typed
+    // shows when editing starts again.
+    ime.Close();
+    composing = 0;
+    ime.ClearLastComposition();
 }
 
 void TextEdit::ReleaseBoards()
@@ -138,8 +168,7 @@ void TextEdit::Finalize()
                 frame->RemoveMessageListener(m, this);
         m_listening = false;
     }
-    ime.Close();
-    composing = 0;
+    FollowTextInput(); // without its boards the field takes no letters
 }
 
 void TextEdit::Update()
@@ -152,7 +181,7 @@ void TextEdit::Update()
         letter->SetAlpha(alpha);
     text.Update();
 
-    if (active == 1) {
+    if (m_active) {
         const Input::InputManager* input = Input::InputManager::GetInstance();
         Input::MouseDecorater* decorater = Input::MouseDecorater::GetInstance();
         if (input != nullptr && decorater != nullptr) {
@@ -176,17 +205,23 @@ void TextEdit::Draw()
 {
     if (backgroundBoard == nullptr)
         return;
-    if (active != 0) {
+    if (m_active) {
         backgroundBoard->x = static_cast<int32_t>(x);
         backgroundBoard->y = static_cast<int32_t>(y);
         backgroundBoard->Draw(nullptr);
+        // The caret stands 4 pixels after the last letter, and while the
+        // input method composes, 4 pixels after the composition's last
+        // letter, where the committed text will end: never over a letter.
+        const int32_t compositionX = static_cast<int32_t>(x) + text.penX + 4;
+        const bool showComposition = composing != 0 && compositionBoard != nullptr;
         if (caretBoard != nullptr) {
-            caretBoard->x = static_cast<int32_t>(x) + text.penX + 6;
+            caretBoard->x = showComposition ? compositionX + ime.GetDrawnWidth() + 4
+                                            : static_cast<int32_t>(x) + text.penX + 6;
             caretBoard->y = static_cast<int32_t>(y) + 2;
             caretBoard->Draw(nullptr);
         }
-        if (composing != 0 && compositionBoard != nullptr) {
-            compositionBoard->x = static_cast<int32_t>(x) + text.penX + 4;
+        if (showComposition) {
+            compositionBoard->x = compositionX;
             compositionBoard->y = static_cast<int32_t>(y) + text.penY;
             compositionBoard->Draw(nullptr);
         }
@@ -202,7 +237,9 @@ void TextEdit::OnLeftButtonDown(const Utility::Point* cursor)
     const int top = static_cast<int>(y);
     if (left <= cursor->x && cursor->x < left + width && top <= cursor->y && cursor->y < top + height) {
         RaiseEvent(Click);
-        active = 1;
+        SetActive(true);
+    } else {
+        SetActive(false);
     }
 }
 
@@ -236,12 +273,19 @@ void TextEdit::SetEnteredText(const std::string& value)
     const std::string entered = CutToLimit(ReplaceForbidden(WithoutControls(value)));
     text.Clear();
     text.SetText(entered, Settings().Font);
+    FollowTextInput();
+}
+
+void TextEdit::ClearText()
+{
+    text.Clear();
+    FollowTextInput();
 }
 
 void TextEdit::OnMessage(Input::IMainWindow* /*frame*/, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     (void)lParam;
-    if (active != 1)
+    if (!m_active)
         return;
     switch (message) {
     case Input::MessageChar: {
@@ -253,12 +297,16 @@ void TextEdit::OnMessage(Input::IMainWindow* /*frame*/, uint32_t message, uintpt
     }
     case Input::MessageKeyDown:
         // Backspace while composing belongs to the input method.
-        if (composing == 0 && wParam == Input::DIK_BACK)
+        if (composing == 0 && wParam == Input::DIK_BACK) {
             text.RemoveLastLetter();
+            FollowTextInput(); // a full field has room again
+        }
         break;
     case Input::MessageImeComposition: {
+        // A full field has text input off; a composition already queued
+        // before it filled is not shown, as nothing of it would be entered.
         const auto* composition = reinterpret_cast<const Input::Composition*>(wParam);
-        if (composition == nullptr)
+        if (composition == nullptr || !ime.IsOpen())
             return;
         ime.UpdateComposition(composition->text, composition->clauseStart, composition->clauseLength);
         composing = 1;

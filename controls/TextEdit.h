@@ -29,6 +29,12 @@ inline constexpr const char* TextEditForbiddenTable[4] = {"＠", "/", "<", ">"};
 // method's composition and its end (the committed text), and key-downs for
 // backspace, repeats included. The text holds at most five characters.
 //
+// Text input (and with it the input method) is on exactly while the field
+// takes letters: while it is active and has room for one more. Whatever the
+// player types after the field lets go then reaches no input method that
+// would compose it out of sight, and a full field refuses a composition
+// instead of swallowing what it commits.
+//
 // GetWidth and GetHeight stay 0 so that the object manager's hit test never
 // picks the field: the owning screen passes the mouse to it directly.
 class TextEdit : public Control, public Input::IMessageListener {
@@ -38,16 +44,17 @@ public:
     TextEdit();
     ~TextEdit() override;
 
-    // Makes the boards from the TextEdit settings, opens the IME and
-    // registers for the messages. Without the background picture nothing
-    // else is made.
+    // Makes the boards from the TextEdit settings, registers for the
+    // messages and, while active, opens the IME. Without the background
+    // picture nothing else is made.
     void Initialize() override;
     // Releases the boards, unregisters and closes the IME.
     void Finalize() override;
     void Update() override;
     void Draw() override;
 
-    // A left press inside the field raises Click and makes it active.
+    // A left press inside the field raises Click and makes it active; a
+    // press anywhere else lets it go.
     void OnLeftButtonDown(const Utility::Point* cursor) override;
 
     void OnMessage(Input::IMainWindow* frame, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -56,10 +63,16 @@ public:
     const std::string& GetEnteredText() const { return text.text; }
     // Replaces the entered text (forbidden strings replaced, cut to five characters).
     void SetEnteredText(const std::string& value);
-    void ClearText() { text.Clear(); }
+    void ClearText();
 
-    // 1: takes messages, draws its background and caret, asks for the I-beam.
-    int active = 1;
+    // Active: takes messages, draws its background and caret, asks for the
+    // I-beam. Editing starts and ends here, and text input with it; letting
+    // go drops a composition in progress.
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active);
+    // True while the field takes letters: built, active and not full.
+    bool TakesLetters() const;
+
     Objects::Text text;
     uint32_t caretClock = 0;
     Drawing::OwnedBoard backgroundBoard;
@@ -79,6 +92,9 @@ public:
 private:
     void Append(const std::string& piece);
     void ReleaseBoards();
+    // Opens the IME while the field takes letters and closes it otherwise.
+    void FollowTextInput();
+    bool m_active = true;
     bool m_listening = false;
 };
 

@@ -9,6 +9,7 @@
 #include "controls/Accessory.h"
 #include "controls/Button.h"
 #include "controls/ControlEvent.h"
+#include "data/PlayData.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
@@ -61,7 +62,7 @@ void TextBox::CreateParts(const std::string& layoutName, const std::string& over
     pageVoice.clear();
     endedVoice.clear();
     pageScriptLine = 0;
-    pageLineRecorded = 0;
+    m_pageKeyed = false;
     tipsAreas.clear();
     windowLayout.Load(layoutName);
     windowLayout.RestartAccessoryAnimations();
@@ -518,6 +519,16 @@ void TextBox::OnPageEnd()
     endedVoice.clear();
 }
 
+void TextBox::KeyPage(PageLineKind kind, int line)
+{
+    if (kind == PageLineKind::Text && m_pageKeyed)
+        return;
+    m_pageKeyed = true;
+    pageScriptLine = line;
+    if (Variable::PlayData* play = Variable::PlayData::GetInstance())
+        play->scriptLine = line;
+}
+
 void TextBox::Reset()
 {
     body.Clear();
@@ -528,7 +539,7 @@ void TextBox::Reset()
     endedVoice.clear();
     tipsAreas.clear();
     voiceEnded = 0;
-    pageLineRecorded = 0;
+    m_pageKeyed = false;
     if (auto* sounds = Audio::SoundManager::GetInstance())
         sounds->RemoveGainListener(this);
     overlayLayout.visible = 0;

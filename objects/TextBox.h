@@ -33,6 +33,10 @@ enum TextBoxState : int {
     TextBoxHidden = 3,
 };
 
+// What a line of the script is to the page on display: a speaker line, a
+// monologue or a window change opens the page; a letter is its text.
+enum class PageLineKind { Opener, Text };
+
 // A glossary link over body letters, in the box's coordinates.
 struct TipsArea {
     std::string key;
@@ -109,16 +113,19 @@ public:
 
     const Setting::TextBoxItem* GetSetting() const { return m_setting ? &*m_setting : nullptr; }
 
+    // The one rule that gives the page on display its key, the line its read
+    // mark and its backlog record are keyed on and a save of it resumes at,
+    // so that a page played, skipped, loaded or replayed is the same page. A
+    // speaker line, a monologue or a window change opens the page and is its
+    // key (a later one of them the new key); a page that none of them opened
+    // is keyed on its first text. The key is also the play data's resume
+    // line. A page starts without one (Reset).
+    void KeyPage(PageLineKind kind, int line);
+
     std::string tipsKey;
     std::string pageScriptFile;
+    // The page's key (KeyPage).
     int pageScriptLine = 0;
-    // What the page on display has recorded of its line, as PageLine bits: the
-    // play data's resume line (a speaker line, a monologue or the page's
-    // first letter), and `pageScriptLine`, the line its backlog record and
-    // read mark are keyed on (a speaker line, a monologue, a window change or
-    // else the first letter). A fresh page clears both.
-    enum PageLine { PageLineResume = 1, PageLineKey = 2 };
-    int pageLineRecorded = 0;
     std::string pageVoice;
     // The page's voice that a wait inside the page already ended: no longer
     // playing for the page's waits, still the one its backlog record plays.
@@ -175,6 +182,8 @@ protected:
     void ReleaseToggle(std::string_view buttonName);
 
     std::optional<Setting::TextBoxItem> m_setting;
+    // The page on display has its key.
+    bool m_pageKeyed = false;
 };
 
 } // namespace Objects

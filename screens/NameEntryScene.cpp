@@ -121,13 +121,15 @@ void NameEntryScene::SetupTextEdit()
     const Objects::Object* place = GetLayout().FindChild("textbox");
     if (place == nullptr)
         Debug::DebugManager::Log("NameEntryScene: layout has no textbox; the field is at (0, 0)\n");
+    // Not editing while the screen comes in: text input stays off until the
+    // entry phase.
+    m_entry.SetActive(false);
     m_entry.Initialize();
     m_entry.x = place != nullptr ? place->x : 0.0f;
     m_entry.y = place != nullptr ? place->y : 0.0f;
     m_entry.name = "textEdit";
     m_entry.SetEnteredText(DefaultGivenName);
     m_entry.SetEventHandler(Controls::Click, new IgnoreHandler());
-    m_entry.active = 0;
     m_entry.visible = 1;
     m_entry.alpha = 255;
 }
@@ -168,7 +170,7 @@ void NameEntryScene::SlideInStep()
     if (m_counter > 80) {
         m_phase = Entry;
         SetButtonsEnabled(1);
-        m_entry.active = 1;
+        m_entry.SetActive(true);
     }
 }
 
@@ -195,7 +197,7 @@ void NameEntryScene::StartScenario()
     m_circles.clear();
     m_circleCounters.clear();
     SetButtonsEnabled(1);
-    m_entry.active = 1;
+    m_entry.SetActive(true);
 }
 
 void NameEntryScene::PlaceTextInput()
@@ -229,7 +231,7 @@ void NameEntryScene::Update()
     default:
         break;
     }
-    if (m_entry.active == 1)
+    if (m_entry.IsActive())
         PlaceTextInput();
     m_entry.Update();
     if (!m_entry.GetEnteredText().empty())
@@ -250,7 +252,7 @@ void NameEntryScene::OnOkClicked(Controls::Control*)
         return;
     const std::string typed = m_entry.GetEnteredText();
     if (typed.empty()) {
-        m_entry.active = 1;
+        m_entry.SetActive(true);
         ShowEmptyNameHint(true);
         return;
     }
@@ -267,7 +269,7 @@ void NameEntryScene::OnOkClicked(Controls::Control*)
         system->SetString(name, "lastfirstname");
     m_phase = Closing;
     SetButtonsEnabled(0);
-    m_entry.active = 0;
+    m_entry.SetActive(false);
 
     const Objects::Object* anime = GetLayout().FindChild(CirclePosition);
     if (anime == nullptr) {
@@ -295,21 +297,25 @@ void NameEntryScene::OnResetClicked(Controls::Control*)
 {
     m_entry.ClearText();
     m_entry.SetEnteredText(DefaultGivenName);
-    m_entry.active = 1;
+    m_entry.SetActive(true);
 }
 
-void NameEntryScene::OnTextClicked(Controls::Control*) { m_entry.active = 1; }
+void NameEntryScene::OnTextClicked(Controls::Control*) { m_entry.SetActive(true); }
 
 void NameEntryScene::OnKeyUp(int key)
 {
-    if (IsEnterKey(key) && m_entry.active == 1 && !m_entry.GetEnteredText().empty())
-        m_entry.active = 0;
+    if (IsEnterKey(key) && m_entry.IsActive() && !m_entry.GetEnteredText().empty())
+        m_entry.SetActive(false);
 }
 
 void NameEntryScene::OnLeftButtonDown(const Utility::Point* cursor)
 {
     Scene::OnLeftButtonDown(cursor);
-    m_entry.OnLeftButtonDown(cursor);
+    // The field takes a press only once the screen has come in and until a
+    // name is accepted: while the pictures slide in or the circles play,
+    // editing stays off and text input with it.
+    if (m_phase == Entry)
+        m_entry.OnLeftButtonDown(cursor);
 }
 
 void NameEntryScene::Back(Controls::Control*)

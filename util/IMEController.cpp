@@ -42,6 +42,7 @@ void IMEController::Close()
         return;
     m_open = false;
     Platform::TextInput::Close();
+    m_drawnWidth = 0;
     m_pixels.clear();
     m_pixels.shrink_to_fit();
 }
@@ -52,6 +53,7 @@ void IMEController::UpdateComposition(const std::string& composition, int clause
     if (!m_open)
         return;
     std::fill(m_pixels.begin(), m_pixels.end(), 0u);
+    m_drawnWidth = 0;
     if (composition.empty()) {
         DrawText(Decode(result), 0, 0);
         return;
@@ -66,6 +68,8 @@ void IMEController::DrawText(const std::u32string& text, int clauseStart, int cl
         return;
     const Platform::TextLineImage line =
         Platform::GlyphRasterizer::Get().RenderLine(kFaceName, kPixelSize, text, kWidth, kHeight);
+    if (!line.pens.empty())
+        m_drawnWidth = std::clamp(line.pens.back(), 0, kWidth);
     if (line.coverage.size() == m_pixels.size()) {
         for (size_t i = 0; i < m_pixels.size(); ++i)
             if (line.coverage[i] != 0)

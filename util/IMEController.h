@@ -57,6 +57,11 @@ public:
     // texture that cannot be locked there (too small, busy) is left as it was.
     void CopyToTexture(const Platform::TexturePtr& texture) const;
 
+    // How far the text last drawn reaches: the pen after its last letter,
+    // in pixels from the picture's left edge (at most its width; 0 when
+    // nothing is drawn). The text entry stands its caret after it.
+    int GetDrawnWidth() const { return m_drawnWidth; }
+
     const std::string& GetLastComposition() const { return m_lastComposition; }
     void ClearLastComposition() { m_lastComposition.clear(); }
     // The picture, 0xAARRGGBB row by row (empty while closed).
@@ -68,6 +73,7 @@ private:
     bool m_open = false;
     std::vector<uint32_t> m_pixels;
     uint32_t m_textColor = 0;
+    int m_drawnWidth = 0;
     std::string m_lastComposition;
 };
 

@@ -1,6 +1,5 @@
 #include "scenario/commands/LetterCommand.h"
 
-#include "data/PlayData.h"
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "objects/TextBox.h"
@@ -64,18 +63,7 @@ ScenarioStateId LetterCommand::Execute(Scenes::Scene& scene, const Element& elem
     Objects::TextBox* box = owner->GetCurrentTextBox();
     if (value.empty() || value == "\r" || box == nullptr)
         return 1;
-    // A page that no speaker line or monologue opened resumes at its first
-    // text: the tags before it are in the save already, and a page of
-    // narration must not come back as the page before it. A page no tag
-    // opened at all is keyed on that text too, or its backlog record and
-    // read mark would be the page's before it.
-    if ((box->pageLineRecorded & Objects::TextBox::PageLineResume) == 0) {
-        if (Variable::PlayData* playData = Variable::PlayData::GetInstance())
-            playData->scriptLine = element.GetLine();
-    }
-    if ((box->pageLineRecorded & Objects::TextBox::PageLineKey) == 0)
-        box->pageScriptLine = element.GetLine();
-    box->pageLineRecorded = Objects::TextBox::PageLineResume | Objects::TextBox::PageLineKey;
+    box->KeyPage(Objects::PageLineKind::Text, element.GetLine());
     Objects::DecorativeText& body = box->body;
     if (body.rubyOpen != 0) {
         // A line feed inside the ruby is held too, so that the page keeps

@@ -1,4 +1,3 @@
-#include "data/PlayData.h"
 #include "debug/DebugManager.h"
 #include "objects/TextBox.h"
 #include "scenario/Element.h"
@@ -30,11 +29,8 @@ public:
         }
         owner->currentTextBoxName = kMonologue;
         box->visible = 1;
-        box->pageScriptLine = element.GetLine();
-        box->pageLineRecorded = Objects::TextBox::PageLineResume | Objects::TextBox::PageLineKey;
+        box->KeyPage(Objects::PageLineKind::Opener, element.GetLine());
         box->SetState(Objects::TextBoxOpening);
-        if (Variable::PlayData* playData = Variable::PlayData::GetInstance())
-            playData->scriptLine = element.GetLine();
         const int withBase = element.GetAttribute("background") == "off" ? 0 : 1;
         box->SetMonologueBaseVisible(withBase);
         owner->scriptTextBoxFlag = withBase;

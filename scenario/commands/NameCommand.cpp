@@ -39,10 +39,7 @@ public:
             speaker.replace(at, kPlayerMark.size(), given);
         box->SetName(speaker);
         box->heroineSpeaker = player ? 1 : 0;
-        box->pageScriptLine = element.GetLine();
-        box->pageLineRecorded = Objects::TextBox::PageLineResume | Objects::TextBox::PageLineKey;
-        if (playData != nullptr)
-            playData->scriptLine = element.GetLine();
+        box->KeyPage(Objects::PageLineKind::Opener, element.GetLine());
         return 1;
     }
 };

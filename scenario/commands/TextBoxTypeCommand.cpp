@@ -29,8 +29,9 @@ public:
             return 1;
         }
         owner->currentTextBoxName = type;
-        box->pageScriptLine = element.GetLine();
-        box->pageLineRecorded |= Objects::TextBox::PageLineKey;
+        // While a jump runs no page is read: a window it passes keys none.
+        if (SceneOutsideJump(scene) != nullptr)
+            box->KeyPage(Objects::PageLineKind::Opener, element.GetLine());
         box->SetState(Objects::TextBoxOpening);
         return 6;
     }

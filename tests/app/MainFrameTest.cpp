@@ -12,6 +12,7 @@
 #include "graphics/DirectXGraphics.h"
 #include "input/IMainWindow.h"
 #include "platform/Events.h"
+#include "platform/TextInput.h"
 #include "platform/XErrorHandler.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
@@ -216,6 +217,8 @@ TEST_F(CreatedFrame, TypedTextCompositionsAndKeysReachTheListeners)
     for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition,
                        Input::MessageKeyDown})
         frame.AddMessageListener(m, &r);
+    // A text field is open: SDL sends text and compositions only then.
+    Platform::TextInput::Open();
     for (const Case& c : cases) {
         calls.clear();
         for (const Step& step : c.steps) {
@@ -244,6 +247,20 @@ TEST_F(CreatedFrame, TypedTextCompositionsAndKeysReachTheListeners)
     }
     frame.AfterEvents();
     EXPECT_TRUE(calls.empty());
+
+    // A composition open when the field let go ends with text input, without
+    // a word from the input method: what is typed once it is on again is
+    // typed text (a space is no letter of a name), not that composition's commit.
+    calls.clear();
+    frame.HandleEvent(Make(T::TextEditing, "か"));
+    frame.AfterEvents();
+    Platform::TextInput::Close();
+    frame.AfterEvents();
+    Platform::TextInput::Open();
+    frame.HandleEvent(Make(T::TextInput, " "));
+    frame.AfterEvents();
+    EXPECT_EQ(Trace(calls), (std::vector<std::string>{"comp:か", "c:32"}));
+    Platform::TextInput::Close();
     for (uint32_t m : {Input::MessageChar, Input::MessageImeComposition, Input::MessageImeEndComposition,
                        Input::MessageKeyDown})
         frame.RemoveMessageListener(m, &r);

@@ -140,3 +140,46 @@ TEST_F(NameEntryTest, NamesAreTypedAndComposedThroughTheWindow)
     field.Finalize();
     EXPECT_FALSE(Platform::TextInput::IsActive());
 }
+
+// SDL's text input follows the field: off once it lets go, so that nothing
+// is composed out of sight, on again at a click in it, off while it is
+// full, where the input method's composition is refused.
+TEST_F(NameEntryTest, TextInputFollowsTheField)
+{
+    Controls::TextEdit field;
+    field.x = 600;
+    field.y = 20;
+    field.Initialize();
+    ASSERT_NE(field.backgroundBoard, nullptr);
+    const Utility::Point inside{700, 40};
+    const Utility::Point outside{100, 40};
+    // After each step: SDL's own text-input state, no composition shown, the text.
+    const auto expect = [&](const char* step, bool on, const std::string& text) {
+        Pump();
+        EXPECT_EQ(SDL_IsTextInputActive() == SDL_TRUE, on) << step;
+        EXPECT_EQ(field.composing, 0) << step;
+        EXPECT_EQ(field.GetEnteredText(), text) << step;
+    };
+    expect("open", true, "");
+    Editing("さくら", 0, 3);
+    Input("桜");
+    Editing("", 0, 0);
+    expect("a commit", true, "桜");
+    Editing("か", 0, 1);
+    Pump();
+    ASSERT_EQ(field.composing, 1);
+    field.SetActive(false);
+    expect("editing ends mid-composition", false, "桜");
+    field.OnLeftButtonDown(&inside);
+    expect("a click in the field", true, "桜");
+    Key(SDL_SCANCODE_A);
+    Input("abcd");
+    expect("typed to the brim", false, "桜abcd");
+    Editing("か", 0, 1);
+    expect("a composition is refused", false, "桜abcd");
+    Key(SDL_SCANCODE_BACKSPACE);
+    expect("backspace makes room", true, "桜abc");
+    field.OnLeftButtonDown(&outside);
+    expect("a click elsewhere", false, "桜abc");
+    field.Finalize();
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -309,6 +310,7 @@ TEST_F(TextEditTest, CompositionIsShownAndItsCommitEntered)
         std::string before;
         std::string committed;
         std::string text;
+        bool shown = true; // the composition is taken up and drawn
     };
     const std::vector<Case> cases = {
         {"a commit is entered", "", "日本", "日本"},
@@ -318,12 +320,12 @@ TEST_F(TextEditTest, CompositionIsShownAndItsCommitEntered)
         {"control characters are dropped", "", "な\nま\x01え", "なまえ"},
         {"broken UTF-8 becomes replacement characters", "", "a\xE3\x81", "a\uFFFD\uFFFD"},
         {"a cancelled composition enters nothing", "ab", "", "ab"},
-        {"a full field takes nothing more", "abcde", "ん", "abcde"},
+        {"a full field refuses the composition and takes nothing more", "abcde", "ん", "abcde", false},
     };
     for (const Case& c : cases) {
         field->SetEnteredText(c.before);
         frame->Compose("x", 0, 0);
-        EXPECT_EQ(field->composing, 1);
+        EXPECT_EQ(field->composing, c.shown ? 1 : 0) << c.name;
         frame->Commit(c.committed);
         EXPECT_EQ(field->composing, 0) << c.name;
         EXPECT_EQ(field->GetEnteredText(), c.text) << c.name;
@@ -337,7 +339,7 @@ TEST_F(TextEditTest, InactiveFieldTakesNothingAndShowsOnlyItsText)
     auto field = MakeField();
     frame->Type("Ab");
     field->Update();
-    field->active = 0;
+    field->SetActive(false);
     frame->Type("c");
     frame->Key(Input::DIK_BACK);
     frame->Compose("か", 0, 1);
@@ -358,12 +360,51 @@ TEST_F(TextEditTest, InactiveFieldTakesNothingAndShowsOnlyItsText)
     const Utility::Point outside{48, 8}; // the right edge is outside
     field->OnLeftButtonDown(&outside);
     EXPECT_TRUE(events.Take().empty());
-    EXPECT_EQ(field->active, 0);
+    EXPECT_FALSE(field->IsActive());
     const Utility::Point inside{47, 19};
     field->OnLeftButtonDown(&inside);
     EXPECT_EQ(events.Take(), std::vector<std::string>{"name:click"});
-    EXPECT_EQ(field->active, 1);
+    EXPECT_TRUE(field->IsActive());
     field->Finalize();
+}
+
+// Text input, and with it the input method, is on exactly while the field
+// takes letters: active and not full. Letting go drops a composition.
+TEST_F(TextEditTest, TextInputIsOnExactlyWhileTheFieldTakesLetters)
+{
+    auto field = MakeField();
+    const Utility::Point inside{20, 12};
+    const Utility::Point outside{100, 12};
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool on;
+        std::string text;
+    };
+    const std::vector<Step> steps = {
+        {"an active empty field", [] {}, true, ""},
+        {"letting go mid-composition", [&] { frame->Type("ab"); frame->Compose("か", 0, 1); field->SetActive(false); },
+         false, "ab"},
+        {"a press inside", [&] { field->OnLeftButtonDown(&inside); }, true, "ab"},
+        {"a press elsewhere", [&] { field->OnLeftButtonDown(&outside); }, false, "ab"},
+        {"a press inside again", [&] { field->OnLeftButtonDown(&inside); }, true, "ab"},
+        {"a commit that fills it", [&] { frame->Compose("かなの", 0, 3); frame->Commit("仮名の"); }, false, "ab仮名の"},
+        {"a composition refused while full", [&] { frame->Compose("か", 0, 1); frame->Type("z"); }, false, "ab仮名の"},
+        {"backspace makes room", [&] { frame->Key(Input::DIK_BACK); }, true, "ab仮名"},
+        {"typed to the brim", [&] { frame->Type("c"); }, false, "ab仮名c"},
+        {"cleared", [&] { field->ClearText(); }, true, ""},
+        {"set full", [&] { field->SetEnteredText("abcdefg"); }, false, "abcde"},
+        {"set short", [&] { field->SetEnteredText("ab"); }, true, "ab"},
+        {"finalized", [&] { field->Finalize(); }, false, "ab"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(Platform::TextInput::OpenCount(), openBefore + (step.on ? 1 : 0)) << step.name;
+        EXPECT_EQ(field->ime.IsOpen(), step.on) << step.name;
+        EXPECT_EQ(field->composing, 0) << step.name;
+        EXPECT_EQ(field->ime.GetLastComposition(), "") << step.name;
+        EXPECT_EQ(field->GetEnteredText(), step.text) << step.name;
+    }
 }
 
 TEST_F(TextEditTest, DrawsBackgroundCaretAndCompositionWhereTheyBelong)
@@ -374,10 +415,25 @@ TEST_F(TextEditTest, DrawsBackgroundCaretAndCompositionWhereTheyBelong)
     FillRect(expected, 8 + 6, 8 + 2, 2, 10, kCaret);
     EXPECT_EQ(Differences(Render(*field), expected), 0);
 
-    // The composition sits 4 pixels right of the pen, at the pen's row.
-    frame->Compose("か", 0, 1);
-    Over(expected, field->ime.GetPixels(), 256, 64, 8 + 4, 8);
+    // The composition sits 4 pixels right of the pen, at the pen's row, and
+    // the caret 4 pixels after its last letter, clear of every letter of it.
+    frame->Compose("かな", 0, 2);
+    const std::vector<uint32_t>& composition = field->ime.GetPixels();
+    const int drawn = field->ime.GetDrawnWidth();
+    int inkRight = -1;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x)
+            if ((composition[static_cast<size_t>(y) * 256 + x] >> 24) != 0)
+                inkRight = std::max(inkRight, x);
+    ASSERT_GT(inkRight, 20) << "two letters drawn";
+    EXPECT_GT(drawn, inkRight);
+    expected.assign(expected.size(), 0xFF000000u);
+    FillRect(expected, 8, 8, 40, 12, kField);
+    const int caretX = 8 + 4 + drawn + 4;
+    FillRect(expected, caretX, 8 + 2, 2, 10, kCaret);
+    Over(expected, composition, 256, 64, 8 + 4, 8);
     EXPECT_EQ(Differences(Render(*field), expected), 0);
+    EXPECT_GT(caretX, 8 + 4 + inkRight);
     frame->Commit("");
     field->Finalize();
 }
@@ -410,7 +466,7 @@ TEST_F(TextEditTest, CaretBlinksAboutOnceASecondAndThePointerBecomesAnIBeam)
     };
     for (const Case& c : cases) {
         Platform::InputDevice::Get().OnPointer(c.x, c.y);
-        field->active = c.active;
+        field->SetActive(c.active != 0);
         decorater->Update();
         field->Update();
         EXPECT_EQ(decorater->GetRequestedKind(), c.kind) << c.x << "," << c.y;

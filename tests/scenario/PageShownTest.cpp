@@ -125,6 +125,27 @@ const std::vector<std::string> kFresh = {
     "<test>",
 };
 
+// The demo's story opens so: music and a fade from black, then narration in
+// the window the tag switches to, as the page's first text line.
+const std::vector<std::string> kStoryOpening = {
+    "<bgm name=\"bgm_daily\"><effect name=\"フェードアウト開始\" argument=\"000000\">",
+    "<set position=\"背景下\" object=\"bg_demo.png\" section=\"center,middle\">",
+    "<effect name=\"フェードアウト終了\">",
+    "<wait time=\"400\">",
+    "",
+    "<textboxtype type=\"monologue\">",
+    "朝の光が、カーテンのすき間から差している。",
+    "目覚まし時計の針は、もう十時を指していた。",
+    "<pb>",
+    "",
+    "<textboxtype type=\"dialogue\">",
+    "<set position=\"背景下\" object=\"bg_room.png\" section=\"center,middle\">",
+    "＠少女",
+    "「次の頁」",
+    "<pb>",
+    "<test>",
+};
+
 std::vector<std::string> FinishedRun()
 {
     std::vector<std::string> lines(30, "// the story so far");
@@ -145,6 +166,9 @@ struct SaveCase {
     int line;
     // The line its backlog record and read mark are keyed on.
     int keyLine;
+    // The key is a text line, so the page, once read, is found read: SKIP
+    // passes it. A page keyed on a bare text line carries no mark.
+    bool marked;
 };
 
 void PrintTo(const SaveCase& row, std::ostream* out) { *out << row.name; }
@@ -180,6 +204,8 @@ TEST_P(SaveOnPage, TheLoadShowsTheSavedPage)
     EXPECT_EQ(rig.Box()->pageScriptLine, row.keyLine);
     ASSERT_GT(TextPixels(rig, *rig.Box()), 50) << "the saved page shows no text";
     const Picture saved = Shot(rig);
+    ASSERT_FALSE(Testing::BacklogPages().empty());
+    const std::string record = Testing::BacklogPages().back();
     IO::SaveManager& saves = *IO::SaveManager::GetInstance();
     const int slot = IO::SaveManager::GetQuickSaveId();
     ASSERT_TRUE(saves.SaveToSlot(slot));
@@ -194,15 +220,32 @@ TEST_P(SaveOnPage, TheLoadShowsTheSavedPage)
     EXPECT_EQ(FirstDifference(Shot(rig), saved), -1);
     for (const std::string& message : rig.log.Messages())
         EXPECT_EQ(message.find("scenario resume"), std::string::npos) << message;
+
+    // The loaded page is the page that was played: the same key, the same
+    // backlog record, and, read before the load, it is read after it.
+    EXPECT_EQ(Testing::Play().scriptLine, row.line);
+    EXPECT_EQ(rig.Box()->pageScriptLine, row.keyLine);
+    ASSERT_FALSE(Testing::BacklogPages().empty());
+    EXPECT_EQ(Testing::BacklogPages().back(), record);
+    const int records = Scenario::HistoryManager::GetInstance()->GetCount();
+    rig.Scene().ToggleSkip();
+    EXPECT_EQ(rig.Conductor().playMode, row.marked ? Scenario::PlaySkipRead : Scenario::PlayNormal);
+    // Skipping, the page goes without a click, up to the next one, not read.
+    if (row.marked) {
+        EXPECT_TRUE(rig.FrameUntil(
+            [&] { return Scenario::HistoryManager::GetInstance()->GetCount() > records && PageStands(&rig.Scene()); },
+            300));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PageKinds, SaveOnPage,
-    testing::Values(SaveCase{"Speaker", false, &kPages, 0, 2, 2},
-                    SaveCase{"NarrationOpenedByItsWindow", false, &kPages, 1, 7, 6},
-                    SaveCase{"BareNarration", false, &kPages, 2, 10, 10},
-                    SaveCase{"AfterAKeyWait", false, &kPages, 3, 13, 13},
-                    SaveCase{"FirstPageOfANewGameAfterAFinishedRun", true, &kFresh, 0, 2, 0}),
+    testing::Values(SaveCase{"Speaker", false, &kPages, 0, 2, 2, true},
+                    SaveCase{"NarrationOpenedByItsWindow", false, &kPages, 1, 6, 6, true},
+                    SaveCase{"BareNarration", false, &kPages, 2, 10, 10, false},
+                    SaveCase{"AfterAKeyWait", false, &kPages, 3, 13, 13, false},
+                    SaveCase{"FirstPageOfANewGameAfterAFinishedRun", true, &kFresh, 0, 0, 0, true},
+                    SaveCase{"TheStorysFirstNarration", false, &kStoryOpening, 0, 5, 5, true}),
     [](const testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 // The demo's chapter title, reached in Normal from a new game through the

@@ -114,6 +114,7 @@ TEST_F(WindowCommandsTest, SwitchingWindowsByName)
     EXPECT_EQ(Scene().currentTextBoxName, "monologue");
     EXPECT_EQ(monologue->state, Objects::TextBoxOpening);
     EXPECT_EQ(monologue->pageScriptLine, 7);
+    EXPECT_EQ(Variable::PlayData::GetInstance()->scriptLine, 7); // a save of the page resumes there
     // The window shown before stays as it was.
     EXPECT_EQ(Scene().FindTextBox("dialogue")->state, Objects::TextBoxShown);
 
@@ -122,6 +123,27 @@ TEST_F(WindowCommandsTest, SwitchingWindowsByName)
     EXPECT_EQ(Dispatch("textbox"), 6);
     EXPECT_EQ(Scene().currentTextBoxName, "dialogue");
     EXPECT_EQ(rig.Box()->state, Objects::TextBoxOpening);
+}
+
+// A jump passes a window change on its way to a choice: the window changes,
+// but the page the choice leads to, with no opener of its own, is keyed on
+// its own first text, not on the line the jump passed.
+TEST_F(WindowCommandsTest, AWindowChangeAJumpPassesKeysNoPage)
+{
+    Objects::TextBox* monologue = Scene().FindTextBox("monologue");
+    ASSERT_NE(monologue, nullptr);
+    monologue->Reset();
+    Variable::PlayData& play = *Variable::PlayData::GetInstance();
+    play.scriptLine = 3;
+    rig.Conductor().playMode = PlayJump;
+    EXPECT_EQ(Dispatch("textboxtype", {{"type", "monologue"}}, 7), 6);
+    EXPECT_EQ(Scene().currentTextBoxName, "monologue");
+    EXPECT_EQ(play.scriptLine, 3);
+
+    rig.Conductor().playMode = PlayNormal;
+    EXPECT_EQ(Dispatch("letter", {{"value", "あ"}}, 12), 1);
+    EXPECT_EQ(monologue->pageScriptLine, 12);
+    EXPECT_EQ(play.scriptLine, 12);
 }
 
 TEST_F(WindowCommandsTest, TheMonologueWindowWithAndWithoutItsBase)

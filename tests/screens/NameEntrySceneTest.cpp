@@ -48,19 +48,25 @@ TEST(NameEntryScene, ThePhasesTake51And81Frames)
     ASSERT_TRUE(rig.Ok());
     NameEntryScene* entry = OpenEntry(rig);
     ASSERT_NE(entry, nullptr);
+    // Text input stays off while the screen comes in and is on for editing.
+    int textInputFrames = 0;
     int frames = 1;
     while (entry->GetPhase() == NameEntryScene::FadeIn && frames < 500) {
+        textInputFrames += Platform::TextInput::IsActive() ? 1 : 0;
         rig.Frame();
         ++frames;
     }
     EXPECT_EQ(frames, kFadeFrames);
     frames = 0;
     while (entry->GetPhase() == NameEntryScene::SlideIn && frames < 500) {
+        textInputFrames += Platform::TextInput::IsActive() ? 1 : 0;
         rig.Frame();
         ++frames;
     }
     EXPECT_EQ(frames, kSlideFrames);
-    EXPECT_EQ(entry->GetTextEdit().active, 1);
+    EXPECT_EQ(textInputFrames, 0);
+    EXPECT_TRUE(entry->GetTextEdit().IsActive());
+    EXPECT_TRUE(Platform::TextInput::IsActive());
     EXPECT_EQ(entry->GetTextEdit().GetEnteredText(), Scenes::DefaultGivenName);
     // The pictures arrived at their places in the layout.
     const Objects::Object* heroine = entry->GetLayout().FindChild("nameentry_heroine");
@@ -68,9 +74,9 @@ TEST(NameEntryScene, ThePhasesTake51And81Frames)
     EXPECT_FLOAT_EQ(heroine->x, 720.0f);
 }
 
-// Buttons do nothing while the screen comes in, but a press in the field
-// turns editing on in any phase.
-TEST(NameEntryScene, ButtonsWaitButTheFieldAnswersAtOnce)
+// Buttons and the field do nothing while the screen comes in: editing, and
+// text input with it, waits for the pictures to arrive.
+TEST(NameEntryScene, ButtonsAndTheFieldWaitForTheScreenToComeIn)
 {
     ScreenRig rig;
     ASSERT_TRUE(rig.Ok());
@@ -81,10 +87,11 @@ TEST(NameEntryScene, ButtonsWaitButTheFieldAnswersAtOnce)
     ASSERT_TRUE(rig.ClickChild("nameentry_reset"));
     EXPECT_EQ(entry->GetTextEdit().GetEnteredText(), "") << "reset answered during the fade-in";
     EXPECT_EQ(entry->GetPhase(), NameEntryScene::FadeIn);
-    EXPECT_EQ(entry->GetTextEdit().active, 0);
+    EXPECT_FALSE(entry->GetTextEdit().IsActive());
     ASSERT_TRUE(rig.ClickChild("nameentry_text"));
     EXPECT_EQ(entry->GetPhase(), NameEntryScene::FadeIn);
-    EXPECT_EQ(entry->GetTextEdit().active, 1) << "the press reached the field";
+    EXPECT_FALSE(entry->GetTextEdit().IsActive()) << "a press in the field during the fade-in";
+    EXPECT_FALSE(Platform::TextInput::IsActive());
 }
 
 TEST(NameEntryScene, EnterEndsEditingOnlyWithText)
@@ -98,7 +105,8 @@ TEST(NameEntryScene, EnterEndsEditingOnlyWithText)
             entry->GetTextEdit().SetEnteredText("");
         rig.Press(SDL_SCANCODE_KP_ENTER);
         rig.Frame(2);
-        EXPECT_EQ(entry->GetTextEdit().active, withText ? 0 : 1);
+        EXPECT_EQ(entry->GetTextEdit().IsActive(), !withText);
+        EXPECT_EQ(Platform::TextInput::IsActive(), !withText) << "text input follows editing";
         EXPECT_EQ(entry->GetPhase(), NameEntryScene::Entry) << "Enter never accepts the name";
     }
 }
@@ -110,11 +118,11 @@ TEST(NameEntryScene, ResetRestoresTheDefaultName)
     NameEntryScene* entry = OpenReadyEntry(rig);
     ASSERT_NE(entry, nullptr);
     entry->GetTextEdit().SetEnteredText("abc");
-    entry->GetTextEdit().active = 0;
+    entry->GetTextEdit().SetActive(false);
     ASSERT_TRUE(rig.ClickChild("nameentry_reset"));
     rig.Frame(Controls::Button::ZoomUpdates + 1);
     EXPECT_EQ(entry->GetTextEdit().GetEnteredText(), Scenes::DefaultGivenName);
-    EXPECT_EQ(entry->GetTextEdit().active, 1);
+    EXPECT_TRUE(entry->GetTextEdit().IsActive());
 }
 
 // OK with an empty field turns editing on and says why it was refused: the
@@ -129,11 +137,11 @@ TEST(NameEntryScene, OkWithoutANameKeepsEditing)
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->visible, 0);
     entry->GetTextEdit().SetEnteredText("");
-    entry->GetTextEdit().active = 0;
+    entry->GetTextEdit().SetActive(false);
     ASSERT_TRUE(rig.ClickChild("nameentry_ok"));
     rig.Frame(Controls::Button::ZoomUpdates + 1);
     EXPECT_EQ(entry->GetPhase(), NameEntryScene::Entry);
-    EXPECT_EQ(entry->GetTextEdit().active, 1);
+    EXPECT_TRUE(entry->GetTextEdit().IsActive());
     EXPECT_EQ(hint->visible, 1);
     EXPECT_EQ(hint->alpha, 255);
     entry->GetTextEdit().SetEnteredText("あ");
@@ -185,6 +193,35 @@ TEST(NameEntryScene, TheAcceptedNameIsFilteredStoredAndTheScenarioStarts)
         EXPECT_EQ(Variable::PlayData::GetInstance()->scriptFile, script);
         EXPECT_EQ(scenario->GetParent(), nullptr);
     }
+}
+
+// Editing ends at a press beside the field and once the name is accepted;
+// a press in the field starts it again, but not while the circles play.
+TEST(NameEntryScene, APressBesideTheFieldEndsEditingAndTheCirclesKeepItOff)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    NameEntryScene* entry = OpenReadyEntry(rig);
+    ASSERT_NE(entry, nullptr);
+    int fieldX = 0, fieldY = 0;
+    ASSERT_TRUE(rig.ChildCentre("nameentry_text", fieldX, fieldY));
+    rig.Click(200, 150);
+    rig.Frame(2);
+    EXPECT_FALSE(entry->GetTextEdit().IsActive());
+    EXPECT_FALSE(Platform::TextInput::IsActive());
+    rig.Click(fieldX, fieldY);
+    rig.Frame(2);
+    EXPECT_TRUE(entry->GetTextEdit().IsActive());
+    EXPECT_TRUE(Platform::TextInput::IsActive());
+
+    ASSERT_TRUE(rig.ClickChild("nameentry_ok"));
+    ASSERT_TRUE(rig.FrameUntil([&] { return entry->GetPhase() == NameEntryScene::Closing; }, 60));
+    EXPECT_FALSE(Platform::TextInput::IsActive());
+    rig.Click(fieldX, fieldY);
+    rig.Frame(2);
+    ASSERT_EQ(entry->GetPhase(), NameEntryScene::Closing);
+    EXPECT_FALSE(entry->GetTextEdit().IsActive()) << "a press in the field while the circles play";
+    EXPECT_FALSE(Platform::TextInput::IsActive());
 }
 
 TEST(NameEntryScene, BackLeavesForANewTitle)
