@@ -14,6 +14,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemFolders.h"
+#include "util/Cp932.h"
+#include "util/StringUtility.h"
 
 namespace Setting {
 
@@ -119,6 +121,17 @@ std::string Position(const std::string& bytes, size_t offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// An XML document begins with its first tag, after an optional byte-order
+// mark and white space; anything else (plain text, a file of another kind,
+// an inverted file that was not inverted) is no settings file at all.
+bool BeginsLikeXml(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '<';
+}
+
 // What the player reads of a failed read: the reader's own text without the
 // system's error text it appends to a stream error (it names no system error
 // here: "Success"), and where in the file the reader stopped.
@@ -134,9 +147,18 @@ std::string DescribeFailure(const std::string& what, int code, const std::string
         return text + ": the file cannot be read (" + readError + ")";
     if (bytes.empty())
         return text + ": the file is empty";
+    if (!BeginsLikeXml(bytes))
+        return text + ": the file is not XML (it begins \"" + Utility::Excerpt(Utility::Cp932ToUtf8(bytes.substr(0, 256))) +
+               "\")";
     if (code == boost::archive::archive_exception::input_stream_error && consumed >= bytes.size())
         return text + ": the file ends before the settings do, at " + Position(bytes, bytes.size());
     return text + " (near " + Position(bytes, consumed) + ")";
+}
+
+// A value refused by name, and where the reader was when it refused it.
+std::string DescribeRefusal(const std::string& what, const std::string& bytes, size_t consumed)
+{
+    return what + " (near " + Position(bytes, consumed) + ")";
 }
 
 } // namespace
@@ -195,21 +217,26 @@ bool SettingManager::Load(const std::filesystem::path& folder)
     try {
         std::istream stream(&buffer);
         boost::archive::xml_iarchive archive(stream, 0);
-        using boost::serialization::make_nvp;
-        archive >> make_nvp("System", System);
-        archive >> make_nvp("Position", Position);
-        archive >> make_nvp("Select", Select);
-        archive >> make_nvp("Tips", Tips);
-        archive >> make_nvp("Dialog", Dialog);
-        archive >> make_nvp("Voice", Voice);
-        archive >> make_nvp("Bgm", Bgm);
-        archive >> make_nvp("TextBox", TextBox);
-        archive >> make_nvp("Place", Place);
-        archive >> make_nvp("History", History);
-        archive >> make_nvp("Skinship", Skinship);
-        archive >> make_nvp("Special", Special);
-        archive >> make_nvp("Config", Config);
-        archive >> make_nvp("TextEdit", TextEdit);
+        const auto read = [&archive](const char* name, auto& block) {
+            const ElementScope scope(name);
+            archive >> boost::serialization::make_nvp(name, block);
+        };
+        read("System", System);
+        read("Position", Position);
+        read("Select", Select);
+        read("Tips", Tips);
+        read("Dialog", Dialog);
+        read("Voice", Voice);
+        read("Bgm", Bgm);
+        read("TextBox", TextBox);
+        read("Place", Place);
+        read("History", History);
+        read("Skinship", Skinship);
+        read("Special", Special);
+        read("Config", Config);
+        read("TextEdit", TextEdit);
+    } catch (const RefusedValue& e) {
+        m_loadError = SettingLoadError{false, DescribeRefusal(e.what(), bytes, buffer.Consumed()), 0, path.string(), true};
     } catch (const boost::archive::archive_exception& e) {
         m_loadError = SettingLoadError{true,
                                        DescribeFailure(e.what(), static_cast<int>(e.code), bytes,
@@ -283,6 +310,8 @@ std::string SettingManager::GetLoadErrorMessage() const
     if (!m_loadError)
         return {};
     const std::string file = "\nFile:" + m_loadError->file;
+    if (m_loadError->refused)
+        return std::string(kErrorText) + "\nError Message:" + m_loadError->text + file;
     if (!m_loadError->fromArchive)
         return kErrorText + file;
     std::string text = kErrorText;

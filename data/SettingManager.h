@@ -21,6 +21,9 @@ struct SettingLoadError {
     int code = 0;
     // The settings file that was read.
     std::string file;
+    // A value the engine refuses (a text longer than any name or path),
+    // named in the text; shown with it but without a code.
+    bool refused = false;
 };
 
 // The game's fixed configuration, read once during start-up from the settings

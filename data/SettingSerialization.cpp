@@ -5,9 +5,11 @@
 #include "data/SettingSerialization.h"
 
 #include <cctype>
+#include <vector>
 
 #include "debug/DebugManager.h"
 #include "util/Cp932.h"
+#include "util/StringUtility.h"
 
 namespace Setting::Reading {
 
@@ -34,6 +36,7 @@ struct ListReader {
         }
         for (size_t i = 0; i < count; ++i) {
             T item;
+            const ElementScope scope("item[" + std::to_string(i) + "]");
             ar >> make_nvp("item", item);
             items.push_back(std::move(item));
         }
@@ -62,6 +65,26 @@ struct tracking_level<Setting::Reading::ListReader<T>> {
 namespace Setting {
 
 using boost::serialization::make_nvp;
+
+namespace {
+
+// The settings are read on one thread at a time; each reading thread keeps
+// its own path.
+thread_local std::vector<std::string> t_elementPath;
+
+} // namespace
+
+ElementScope::ElementScope(std::string name) { t_elementPath.push_back(std::move(name)); }
+
+ElementScope::~ElementScope() { t_elementPath.pop_back(); }
+
+std::string ElementScope::Path()
+{
+    std::string path;
+    for (const std::string& name : t_elementPath)
+        path += (path.empty() ? "" : "/") + name;
+    return path;
+}
 
 bool ParseHexColor(std::string_view text, int32_t& value)
 {
@@ -94,8 +117,8 @@ bool ParseHexColor(std::string_view text, int32_t& value)
     if (!any)
         return false;
     if (overflow)
-        Debug::DebugManager::LogF("Setting: colour \"%.*s\" has more than 32 bits; read as ffffffff.\n",
-                                  static_cast<int>(text.size()), text.data());
+        Debug::DebugManager::LogF("Setting: colour \"%s\" has more than 32 bits; read as ffffffff.\n",
+                                  Utility::Excerpt(text).c_str());
     uint32_t bits = static_cast<uint32_t>(digits);
     if (negative)
         bits = 0u - bits;
@@ -108,39 +131,65 @@ namespace {
 template <class Archive, class T>
 void Field(Archive& ar, const char* name, T& field)
 {
+    const ElementScope scope(name);
     ar >> make_nvp(name, field);
 }
 
+void RefuseLength(size_t bytes, size_t limit)
+{
+    throw RefusedValue(ElementScope::Path() + " is " + std::to_string(bytes) + " bytes long (at most " +
+                       std::to_string(limit) + ")");
+}
+
 // Text is stored in code page 932 and held as UTF-8; like the C string it
-// once was, it ends at the first zero byte.
-std::string TextFromFile(std::string raw)
+// once was, it ends at the first zero byte. A value longer than `limit` is
+// refused; UTF-8 is never shorter than the code page's bytes, so a runaway
+// value is refused before it is converted.
+std::string TextFromFile(std::string raw, size_t limit)
 {
     const size_t zero = raw.find('\0');
     if (zero != std::string::npos)
         raw.resize(zero);
-    return Utility::Cp932ToUtf8(raw);
+    if (raw.size() > limit)
+        RefuseLength(raw.size(), limit);
+    std::string text = Utility::Cp932ToUtf8(raw);
+    if (text.size() > limit)
+        RefuseLength(text.size(), limit);
+    return text;
 }
 
 template <class Archive>
-void Text(Archive& ar, const char* name, std::string& field)
+void Text(Archive& ar, const char* name, std::string& field, size_t limit = kMaxTextBytes)
 {
+    const ElementScope scope(name);
     std::string raw;
     ar >> make_nvp(name, raw);
-    field = TextFromFile(std::move(raw));
+    field = TextFromFile(std::move(raw), limit);
+}
+
+// A level of the save folder's path.
+template <class Archive>
+void FolderName(Archive& ar, const char* name, std::string& field)
+{
+    Text(ar, name, field, kMaxFolderNameBytes);
 }
 
 // A colour is hexadecimal text; text without a digit leaves the colour as it was.
 template <class Archive>
 void Color(Archive& ar, const char* name, int32_t& field)
 {
+    const ElementScope scope(name);
     std::string raw;
     ar >> make_nvp(name, raw);
+    if (raw.size() > kMaxTextBytes)
+        RefuseLength(raw.size(), kMaxTextBytes);
     ParseHexColor(raw, field);
 }
 
 template <class Archive, class T>
 void List(Archive& ar, const char* name, std::vector<T>& items)
 {
+    const ElementScope scope(name);
     Reading::ListReader<T> reader{items};
     ar >> make_nvp(name, reader);
 }
@@ -191,10 +240,10 @@ template <class Archive>
 void SystemSetting::serialize(Archive& ar, unsigned int)
 {
     Field(ar, "Window", Window);
-    Text(ar, "CompanyName", CompanyName);
-    Text(ar, "ProductName", ProductName);
+    FolderName(ar, "CompanyName", CompanyName);
+    FolderName(ar, "ProductName", ProductName);
     Field(ar, "Version", Version);
-    Text(ar, "DiskName", DiskName);
+    FolderName(ar, "DiskName", DiskName);
     Color(ar, "BackgroundColor", BackgroundColor);
     Text(ar, "AutoMode", AutoMode);
     Text(ar, "SkipMode", SkipMode);
@@ -300,8 +349,10 @@ void VoiceSetting::serialize(Archive& ar, unsigned int)
     // Read whole before anything is kept, so a broken list leaves the field empty.
     std::vector<std::string> names;
     List(ar, "CharacterVoiceName", names);
-    for (std::string& name : names)
-        CharacterVoiceName.push_back(TextFromFile(std::move(name)));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const ElementScope scope("CharacterVoiceName/item[" + std::to_string(i) + "]");
+        CharacterVoiceName.push_back(TextFromFile(std::move(names[i]), kMaxTextBytes));
+    }
 }
 
 template <class Archive>

@@ -12,6 +12,7 @@
 #include <boost/serialization/item_version_type.hpp>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,32 @@ namespace Setting {
 // other character. Returns false when no digit was found, in which case the
 // colour keeps its previous value. More than 32 bits of digits saturate.
 bool ParseHexColor(std::string_view text, int32_t& value);
+
+// The longest text a setting may hold, in bytes of UTF-8: a level of the
+// save folder's path what a file system allows a name, any other text (file
+// names, paths, captions, colours) what it allows a whole path. A longer
+// value is a broken file, not a name: it is refused before anything uses it.
+constexpr size_t kMaxFolderNameBytes = 255;
+constexpr size_t kMaxTextBytes = 4096;
+
+// A value the reader refuses, named by its element's path in the file
+// ("System/DiskName").
+class RefusedValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The path of the element being read, for the messages that name one: each
+// scope adds its element's name while it is read.
+class ElementScope {
+public:
+    explicit ElementScope(std::string name);
+    ~ElementScope();
+    ElementScope(const ElementScope&) = delete;
+    ElementScope& operator=(const ElementScope&) = delete;
+    // The names of the open scopes joined with "/".
+    static std::string Path();
+};
 
 } // namespace Setting
 

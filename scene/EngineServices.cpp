@@ -38,6 +38,7 @@
 #include "platform/Clock.h"
 #include "util/FactoryRegistrar.h"
 #include "util/Random.h"
+#include "util/StringUtility.h"
 
 namespace Scenes {
 namespace {
@@ -421,7 +422,7 @@ bool EngineServices::CreateFirstScene(SceneManager& manager)
             if (!manager.HasScene(fallback))
                 continue;
             Debug::DebugManager::LogF("Setting: System/StartSceneName \"%s\" names no scene; starting %s.\n",
-                                      name.c_str(), fallback);
+                                      Utility::Excerpt(name).c_str(), fallback);
             name = fallback;
             break;
         }

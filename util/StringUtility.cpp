@@ -204,6 +204,23 @@ std::string FormatNumbered(std::string_view pattern, int number)
     return text;
 }
 
+std::string Excerpt(std::string_view text, size_t maxBytes)
+{
+    const size_t lineEnd = std::min(text.find_first_of("\r\n"), text.size());
+    size_t end = 0;
+    for (size_t pos = 0; pos < lineEnd;) {
+        size_t next = pos;
+        NextCodepoint(text, next);
+        if (next > lineEnd || next > maxBytes)
+            break;
+        pos = end = next;
+    }
+    std::string out(text.substr(0, end));
+    if (end < text.size())
+        out += "…";
+    return out;
+}
+
 std::string WithOneSlash(std::string folder)
 {
     while (!folder.empty() && folder.back() == '/')

@@ -48,6 +48,10 @@ std::string LowerAscii(std::string_view text);
 // A name pattern with its first "%d" replaced by the number ("adv_select%d",
 // 3 -> "adv_select3"); a pattern without one is returned as it is.
 std::string FormatNumbered(std::string_view pattern, int number);
+// What a message quotes of a value it names: the first line, cut at a
+// character boundary after at most `maxBytes` bytes, with "…" where anything
+// was left out. A runaway value (megabytes, many lines) fills no log or box.
+std::string Excerpt(std::string_view text, size_t maxBytes = 80);
 // A folder with exactly one "/" at its end ("a//" -> "a/"; "" and "/" -> "/").
 std::string WithOneSlash(std::string folder);
 // `name` inside `folder`; an empty folder is the current one ("" -> name).

@@ -50,8 +50,10 @@ void DemoScene::AddCharacterShowcase()
     }
     const int layer = Objects::ObjectManager::LayerIndex(kLayer);
     const Objects::LayerPosition origin = Objects::ObjectManager::GetLayerPosition(layer);
-    // The anchor puts the sheet's centre on x.
-    character->x = static_cast<float>(origin.x) + 512.0f;
+    // The layer's point is the middle of the stage, where the anchor puts the
+    // body's centre line; the showcase stands her at the right edge instead,
+    // clear of the panels on the left.
+    character->x = static_cast<float>(origin.x) + 312.0f;
     character->y = static_cast<float>(origin.y) + 40.0f;
     character->state = Objects::Character::FadingIn;
     character->fadeStep = 8;

@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/QuorvaneApp.h"
+#include "platform/MessageBoxView.h"
+#include "platform/SingleInstance.h"
 #include "tests/app/XServer.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -65,9 +70,19 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, m_stderr.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        m_ok = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+        // A process group of its own, so that a test can tell whether
+        // anything the program started outlives it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        m_ok = posix_spawn(&m_pid, path.c_str(), &actions, &attributes, argv, envp.data()) == 0;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
+    // True while any process of the program's group lives (after Wait: any
+    // process it started that outlived it).
+    bool GroupAlive() const { return m_pid > 0 && kill(-m_pid, 0) == 0; }
     std::string ErrorOutput() const { return Testing::ReadFile(m_stderr); }
     // True once the program holds the file open (start-up has reached it).
     bool HasOpen(const std::filesystem::path& file) const
@@ -84,6 +99,10 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
+        // What it left behind goes too (its group is in use, so the number
+        // still names it).
+        if (GroupAlive())
+            kill(-m_pid, SIGKILL);
     }
     bool Started() const { return m_ok; }
     void Signal(int signal) { kill(m_pid, signal); }
@@ -341,6 +360,11 @@ TEST(EndToEnd, BadSettingsAreNamedAndNeverCrashTheGame)
         {"truncated file", demo.substr(0, demo.size() / 2), 1,
          {"設定ファイルが不正です。", "ends before the settings do, at line ", "File:"}},
         {"empty file", "", 1, {"設定ファイルが不正です。", "the file is empty", "File:"}},
+        {"plain text", "Window 1024 x 576\nTitle: a game\n", 1, {"the file is not XML (it begins \"Window 1024 x 576…\")"}},
+        // Refused by name at once, before a folder is made, a log line
+        // written or a box drawn with it.
+        {"10 MB disk name", edited("<DiskName></DiskName>", "<DiskName>" + std::string(10 << 20, 'd') + "</DiskName>"), 1,
+         {"Error Message:System/DiskName is 10485760 bytes long (at most 255) (near line "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,7 +378,9 @@ TEST(EndToEnd, BadSettingsAreNamedAndNeverCrashTheGame)
         EXPECT_EQ(program.Wait(60s), c.status);
         const std::string told = program.ErrorOutput();
         for (const std::string& line : c.told)
-            EXPECT_NE(told.find(line), std::string::npos) << line << "\n" << told;
+            EXPECT_NE(told.find(line), std::string::npos) << line << "\n" << told.substr(0, 4000);
+        // Bad values are quoted, not copied: the log stays the size of a run's.
+        EXPECT_LT(told.size(), 1u << 20);
         if (c.status == 1) {
             EXPECT_NE(told.find((folder / "Preference.xml").string()), std::string::npos) << told;
         } else {
@@ -362,6 +388,67 @@ TEST(EndToEnd, BadSettingsAreNamedAndNeverCrashTheGame)
             EXPECT_EQ(told.find("create start scene failed"), std::string::npos) << told;
         }
     }
+}
+
+// A start-up error box reads on any desktop, and goes with the game. It
+// shows the picture the engine's box view draws of the text the program
+// told (the engine's own letters, checked against the glyph rasterizer in
+// the platform's tests), not a box drawn with the X server's fonts; ended
+// while the box is open, the program leaves no process behind, and the next
+// start can take the single-instance lock.
+TEST(EndToEnd, TheStartUpErrorBoxIsReadableAndGoesWithTheGame)
+{
+    Testing::XServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no Xvfb or no Xlib on this machine";
+    Testing::TempDir home;
+    Testing::TempDir game;
+    const std::filesystem::path folder = Testing::GameStartingAt(game.Path(), "LogoScene");
+    game.Write("game/Preference.xml", "This is not a settings file.\n");
+    Program program(home, "", folder / "quorvane", server.Display());
+    ASSERT_TRUE(program.Started());
+
+    const std::string told = "Quorvane: 設定ファイルが不正です。";
+    std::optional<Platform::MessageBoxView> expected;
+    std::vector<uint32_t> shown;
+    int width = 0, height = 0;
+    bool same = false;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!same && program.Running() && std::chrono::steady_clock::now() < end) {
+        if (!expected) {
+            // The text runs from the caption to the end of the line naming the file.
+            const std::string output = program.ErrorOutput();
+            const size_t at = output.find(told);
+            const size_t file = output.find("\nFile:", at);
+            const size_t lineEnd = output.find('\n', file + 1);
+            if (at != std::string::npos && file != std::string::npos && lineEnd != std::string::npos) {
+                const size_t from = at + told.size() - std::string("設定ファイルが不正です。").size();
+                expected.emplace(output.substr(from, lineEnd - from), Platform::MessageBoxIcon::Error);
+            }
+        }
+        if (expected && server.CaptureShownWindow(shown, width, height) && width == expected->Width()
+            && height == expected->Height()) {
+            same = std::equal(shown.begin(), shown.end(), expected->Pixels().begin(),
+                              [](uint32_t a, uint32_t b) { return a == (b & 0xFFFFFFu); });
+        }
+        if (!same)
+            std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(expected.has_value()) << program.ErrorOutput();
+    EXPECT_TRUE(same) << "shown " << width << " x " << height << ", drawn " << expected->Width() << " x "
+                      << expected->Height();
+    EXPECT_NE(expected->Lines().at(1).text.find(U"the file is not XML"), std::u32string::npos);
+
+    // The game is ended from outside while the box is open.
+    ASSERT_TRUE(program.Running());
+    program.Signal(SIGTERM);
+    EXPECT_NE(program.Wait(60s), -1);
+    EXPECT_FALSE(program.GroupAlive());
+    setenv("XDG_RUNTIME_DIR", home.Str().c_str(), 1);
+    Platform::SingleInstance next(std::string(CQuorvaneApp::MutexName) + CQuorvaneApp::ApplicationTitle);
+    EXPECT_TRUE(next.Acquire());
+    next.Release();
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(EndToEnd, ASecondInstanceKnocksAndQuits)

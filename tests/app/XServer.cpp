@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -60,45 +61,126 @@ XServer::~XServer()
         dlclose(m_xlib);
 }
 
+namespace {
+
+// A window listed a moment ago may be gone when it is asked about (the
+// program makes and destroys windows as it starts): that is no failure of
+// the test, whose Xlib would otherwise end the process.
+int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
+
+// The few Xlib calls the tests make, looked up in the loaded library.
+struct XlibCalls {
+    decltype(&XOpenDisplay) open = nullptr;
+    decltype(&XDefaultRootWindow) root = nullptr;
+    decltype(&XQueryTree) tree = nullptr;
+    decltype(&XGetWindowAttributes) attributes = nullptr;
+    decltype(&XDestroyWindow) destroy = nullptr;
+    decltype(&XGetImage) image = nullptr;
+    decltype(&XSync) sync = nullptr;
+    decltype(&XFree) release = nullptr;
+    decltype(&XCloseDisplay) close = nullptr;
+    decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+
+    explicit XlibCalls(void* xlib)
+    {
+        if (xlib == nullptr)
+            return;
+        open = reinterpret_cast<decltype(open)>(dlsym(xlib, "XOpenDisplay"));
+        root = reinterpret_cast<decltype(root)>(dlsym(xlib, "XDefaultRootWindow"));
+        tree = reinterpret_cast<decltype(tree)>(dlsym(xlib, "XQueryTree"));
+        attributes = reinterpret_cast<decltype(attributes)>(dlsym(xlib, "XGetWindowAttributes"));
+        destroy = reinterpret_cast<decltype(destroy)>(dlsym(xlib, "XDestroyWindow"));
+        image = reinterpret_cast<decltype(image)>(dlsym(xlib, "XGetImage"));
+        sync = reinterpret_cast<decltype(sync)>(dlsym(xlib, "XSync"));
+        release = reinterpret_cast<decltype(release)>(dlsym(xlib, "XFree"));
+        close = reinterpret_cast<decltype(close)>(dlsym(xlib, "XCloseDisplay"));
+        setErrorHandler = reinterpret_cast<decltype(setErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+    }
+    bool Ok() const
+    {
+        return open && root && tree && attributes && destroy && image && sync && release && close && setErrorHandler;
+    }
+
+    // The shown top-level windows with their attributes.
+    std::vector<std::pair<Window, XWindowAttributes>> ShownWindows(::Display* display) const
+    {
+        std::vector<std::pair<Window, XWindowAttributes>> shown;
+        Window top = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (tree(display, root(display), &top, &parent, &children, &count) == 0)
+            return shown;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes state{};
+            if (attributes(display, children[i], &state) != 0 && state.map_state == IsViewable)
+                shown.emplace_back(children[i], state);
+        }
+        if (children != nullptr)
+            release(children);
+        return shown;
+    }
+};
+
+} // namespace
+
 int XServer::DestroyShownWindows()
 {
-    if (m_display.empty())
+    const XlibCalls x(m_xlib);
+    if (m_display.empty() || !x.Ok())
         return 0;
-    auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(m_xlib, "XOpenDisplay"));
-    auto root = reinterpret_cast<decltype(&XDefaultRootWindow)>(dlsym(m_xlib, "XDefaultRootWindow"));
-    auto tree = reinterpret_cast<decltype(&XQueryTree)>(dlsym(m_xlib, "XQueryTree"));
-    auto attributes = reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(m_xlib, "XGetWindowAttributes"));
-    auto destroy = reinterpret_cast<decltype(&XDestroyWindow)>(dlsym(m_xlib, "XDestroyWindow"));
-    auto sync = reinterpret_cast<decltype(&XSync)>(dlsym(m_xlib, "XSync"));
-    auto release = reinterpret_cast<decltype(&XFree)>(dlsym(m_xlib, "XFree"));
-    auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(m_xlib, "XCloseDisplay"));
-    if (!open || !root || !tree || !attributes || !destroy || !sync || !release || !close)
-        return 0;
-    ::Display* display = open(m_display.c_str());
+    ::Display* display = x.open(m_display.c_str());
     if (display == nullptr)
         return 0;
+    const auto previous = x.setErrorHandler(IgnoreXError);
     int destroyed = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (destroyed == 0 && std::chrono::steady_clock::now() < end) {
-        Window top = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (tree(display, root(display), &top, &parent, &children, &count) != 0) {
-            for (unsigned int i = 0; i < count; ++i) {
-                XWindowAttributes shown{};
-                if (attributes(display, children[i], &shown) != 0 && shown.map_state == IsViewable) {
-                    destroy(display, children[i]);
-                    ++destroyed;
-                }
-            }
-            if (children != nullptr)
-                release(children);
+        for (const auto& [window, state] : x.ShownWindows(display)) {
+            x.destroy(display, window);
+            ++destroyed;
         }
-        sync(display, False);
+        x.sync(display, False);
         if (destroyed == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    close(display);
+    x.close(display);
+    x.setErrorHandler(previous);
     return destroyed;
+}
+
+bool XServer::CaptureShownWindow(std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    const XlibCalls x(m_xlib);
+    if (m_display.empty() || !x.Ok())
+        return false;
+    ::Display* display = x.open(m_display.c_str());
+    if (display == nullptr)
+        return false;
+    const auto previous = x.setErrorHandler(IgnoreXError);
+    bool captured = false;
+    for (const auto& [window, state] : x.ShownWindows(display)) {
+        XImage* picture = x.image(display, window, 0, 0, static_cast<unsigned>(state.width),
+                                  static_cast<unsigned>(state.height), AllPlanes, ZPixmap);
+        if (picture == nullptr)
+            continue;
+        // The test server's screen is 24-bit TrueColor: 32 bits a pixel.
+        if (picture->bits_per_pixel == 32) {
+            width = state.width;
+            height = state.height;
+            pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            for (int y = 0; y < height; ++y)
+                for (int px = 0; px < width; ++px)
+                    pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(px)] =
+                        *reinterpret_cast<const uint32_t*>(picture->data + y * picture->bytes_per_line + px * 4) &
+                        0xFFFFFFu;
+            captured = true;
+        }
+        picture->f.destroy_image(picture);
+        if (captured)
+            break;
+    }
+    x.close(display);
+    x.setErrorHandler(previous);
+    return captured;
 }
 
 } // namespace Testing

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Testing {
 
@@ -21,6 +23,9 @@ public:
     // destroys every shown one, as a window manager's kill does; the number
     // destroyed.
     int DestroyShownWindows();
+    // What the first shown top-level window shows: its size and its pixels
+    // (0xRRGGBB, row by row). False while no window is shown.
+    bool CaptureShownWindow(std::vector<uint32_t>& pixels, int& width, int& height);
 
 private:
     void* m_xlib = nullptr;

@@ -31,6 +31,14 @@ std::string Stored(const std::string& utf8, bool inverted = false)
     return bytes;
 }
 
+std::string Repeated(const std::string& text, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);
@@ -112,8 +120,8 @@ TEST_F(SettingFile, DemoGameReadsAllFourteenBlocks)
         {"System/BgmFadeWhenPlayVoice", "1"},
         {"System/DefaultFont/Name", "メイリオ"},
         {"System/DefaultFont/Size", "20"},
-        {"Position/CharacterLeftOut/X", "-400"},
-        {"Position/CharacterCenter/X", "312"},
+        {"Position/CharacterLeftOut/X", "-200"},
+        {"Position/CharacterCenter/X", "512"},
         {"Position/FaceUpper/Y", "424"},
         {"Position/Mostfront/X", "0"},
         {"Select/Font/Size", "22"},
@@ -404,6 +412,11 @@ TEST_F(SettingFile, AnUnreadableFileIsNamedWithWhatIsWrongAndWhere)
     } cases[] = {
         {"empty", "", "input stream error: the file is empty"},
         {"truncated", cut, "input stream error: the file ends before the settings do, at " + cutAt},
+        // Not XML at all: said so, quoting no more than the first line.
+        {"plain text", "This is not a settings file.\n" + std::string(10000, 'x') + "\n",
+         "input stream error: the file is not XML (it begins \"This is not a settings file.…\")"},
+        {"plain text in one long line", std::string(100000, 'y'),
+         "input stream error: the file is not XML (it begins \"" + std::string(80, 'y') + "…\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,6 +427,57 @@ TEST_F(SettingFile, AnUnreadableFileIsNamedWithWhatIsWrongAndWhere)
         EXPECT_EQ(message.find("Success"), std::string::npos) << message;
         EXPECT_NE(message.find("\nError Code:8\nFile:" + (dir.Path() / "Preference.xml").string()), std::string::npos)
             << message;
+    }
+}
+
+// A text longer than a folder name (for the save folder's levels) or a path
+// (for any other text) is refused by its element's path, with where it was
+// met; the message quotes none of it, and the reader never converts it.
+TEST_F(SettingFile, RunawayTextsAreRefusedByName)
+{
+    const std::string tenMegabytes(10 << 20, 'a');
+    const struct {
+        const char* name;
+        std::string from, to;
+        std::string refused; // empty: the value is taken
+    } cases[] = {
+        {"a 10 MB disk name", "<DiskName></DiskName>", "<DiskName>" + tenMegabytes + "</DiskName>",
+         "System/DiskName is 10485760 bytes long (at most 255)"},
+        {"a company name one byte too long", "<CompanyName>QuorvaneProject<",
+         "<CompanyName>" + std::string(256, 'c') + "<", "System/CompanyName is 256 bytes long (at most 255)"},
+        {"a company name as long as a name may be", "<CompanyName>QuorvaneProject<",
+         "<CompanyName>" + std::string(255, 'c') + "<", ""},
+        // Counted in UTF-8: 86 letters of three bytes each.
+        {"a Japanese product name", "<ProductName>QuorvaneDemo<", "<ProductName>" + Repeated("葵", 86) + "<",
+         "System/ProductName is 258 bytes long (at most 255)"},
+        {"a title longer than a path", "<Title>Quorvane デモ<", "<Title>" + std::string(4097, 't') + "<",
+         "System/Window/Title is 4097 bytes long (at most 4096)"},
+        {"a 10 MB font name in a list item", "<Name>メイリオ</Name>\n\t\t\t\t<Size>24<",
+         "<Name>" + tenMegabytes + "</Name>\n\t\t\t\t<Size>24<",
+         "TextBox/TextBox/item[0]/Font/Name is 10485760 bytes long (at most 4096)"},
+        {"a 10 MB colour", "<BackgroundColor>ff000000<", "<BackgroundColor>" + tenMegabytes + "<",
+         "System/BackgroundColor is 10485760 bytes long (at most 4096)"},
+        {"a 10 MB voice name", "<item>澪</item>", "<item>" + tenMegabytes + "</item>",
+         "Voice/CharacterVoiceName/item[1] is 10485760 bytes long (at most 4096)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        const bool loaded = LoadText(Replaced(DemoSource(), c.from, c.to));
+        EXPECT_EQ(loaded, c.refused.empty()) << settings.GetLoadErrorMessage();
+        if (loaded)
+            continue;
+        const std::string message = settings.GetLoadErrorMessage();
+        EXPECT_EQ(message.rfind("設定ファイルが不正です。修正してから再度起動してください。\nError Message:" + c.refused +
+                                    " (near line ",
+                                0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find("\nFile:" + (dir.Path() / "Preference.xml").string()), std::string::npos) << message;
+        // Neither the box nor the log carries the value itself.
+        EXPECT_LT(message.size(), 400u) << message;
+        EXPECT_LT(log.All().size(), 1000u);
+        EXPECT_TRUE(log.Contains(c.refused)) << log.All();
     }
 }
 

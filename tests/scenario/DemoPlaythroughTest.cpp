@@ -23,6 +23,8 @@
 #include "screens/EventGraphicItem.h"
 #include "screens/MovieScene.h"
 #include "screens/SpecialGraphicScene.h"
+#include "screens/TitleScene.h"
+#include "platform/MoviePlayer.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/TextWaitState.h"
 #include "tests/support/ScriptTags.h"
@@ -503,11 +505,26 @@ int NameAreaDrawn(DemoRun& run, Objects::TextBox& box)
     return drawn;
 }
 
-// Each route played in Normal: a name shows over the window only where
-// someone speaks. Narration pages stand in the narration window and a
-// choice in the bare dialogue window, neither with a plate; and no effect
-// plays under an empty window: the scenes change with the window put away.
-TEST(DemoPlaythrough, ANameShowsOnlyWhereSomeoneSpeaks)
+// Faces showing on the face layers, however faintly.
+int FacesShown(Scenes::ScenarioScene& scene)
+{
+    int shown = 0;
+    std::vector<Objects::Object*> faces;
+    for (const char* layer : {"フェイス下", "フェイス上", "上フェイス下", "上フェイス上"}) {
+        faces.clear();
+        scene.GetObjectManager().GetLayerObjects(Objects::ObjectManager::LayerIndex(layer), faces);
+        for (const Objects::Object* face : faces)
+            shown += face->visible == 1 && face->alpha > 0 ? 1 : 0;
+    }
+    return shown;
+}
+
+// Each route played in Normal: a name and a face show over the window only
+// where someone speaks. Narration pages stand in the narration window and a
+// choice in the bare dialogue window, with neither a plate nor a face; and
+// no effect plays under an empty window: the scenes change with the window
+// put away.
+TEST(DemoPlaythrough, ANameAndAFaceShowOnlyWhereSomeoneSpeaks)
 {
     for (const int item : {0, 1}) {
         SCOPED_TRACE(item == 0 ? "walk" : "stay");
@@ -542,13 +559,15 @@ TEST(DemoPlaythrough, ANameShowsOnlyWhereSomeoneSpeaks)
                 ++choices;
                 EXPECT_EQ(scene->currentTextBoxName, "dialogue");
                 EXPECT_EQ(NameAreaDrawn(run, *box), 0) << "choice after " << at;
+                EXPECT_EQ(FacesShown(*scene), 0) << "choice after " << at;
             } else if (conductor.stateId == 5) {
                 checked = at;
                 const bool narration = scene->currentTextBoxName == "monologue";
                 (narration ? narrated : spoken) += 1;
-                if (narration)
+                if (narration) {
                     EXPECT_EQ(NameAreaDrawn(run, *box), 0) << "narration at " << at;
-                else
+                    EXPECT_EQ(FacesShown(*scene), 0) << "narration at " << at;
+                } else
                     EXPECT_GT(NameAreaDrawn(run, *box), 40) << box->speakerName << " at " << at;
             }
             return false;
@@ -576,6 +595,44 @@ std::string EndingPicture(DemoRun& run, bool whole)
             return event + "|" + picture->name;
     }
     return std::string();
+}
+
+// The title's background movie a little past its first second, as the
+// screen shows it, against the title's own picture: the pixels of the
+// screen's left part, away from the sun whose light rises over the sky,
+// whose colour is far from the picture's; -1 when the title shows no movie.
+// The movie is started again and held there, as each return to the title
+// starts it.
+int TitleMovieUnlikeTheTitle(DemoRun& run)
+{
+    auto* title = dynamic_cast<Scenes::TitleScene*>(run.Current());
+    if (title == nullptr)
+        return -1;
+    title->StartBackgroundMovie();
+    if (!title->Movie().IsOpen())
+        return -1;
+    Platform::MoviePlayer& player = title->Movie().Renderer().Player();
+    player.Stop();
+    player.PutCurrentPosition(1.25);
+    if (!player.StepFrame())
+        return -1;
+    const Testing::Picture frame = run.Screenshot();
+    const Testing::Picture sky =
+        Testing::ReadPictureFile(Testing::GameDir() / "Resource" / "Texture" / "UI" / "Title" / "title_bg.png");
+    if (sky.width != frame.width || sky.height != frame.height)
+        return -1;
+    int unlike = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width * 2 / 5; ++x)
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = static_cast<int>((frame.At(x, y) >> shift) & 0xFF);
+                const int b = static_cast<int>((sky.At(x, y) >> shift) & 0xFF);
+                if (std::abs(a - b) > 32) {
+                    ++unlike;
+                    break;
+                }
+            }
+    return unlike;
 }
 
 int DifferentPixels(const Testing::Picture& a, const Testing::Picture& b)
@@ -609,10 +666,11 @@ TEST(DemoPlaythrough, AJumpPastTheShadowPlayLeavesNothingOfItsStage)
 // pictures (backgrounds and full-screen pictures, drawn alone) cover the
 // whole screen where the script set a background, and they are the ones
 // the script set last: a street slid off its edge leaves a black band, a
-// picture nobody took away stands in front of the next place. Every ending
-// picture stays, unchanged, until a click, and goes with it. Afterwards
-// the picture gallery holds an unlocked entry for every picture and film
-// the routes showed.
+// picture nobody took away stands in front of the next place. Every
+// character stands whole on the screen. Every ending picture stays,
+// unchanged, until a click, and goes with it; the title that follows plays
+// its own sky as its movie. Afterwards the picture gallery holds an
+// unlocked entry for every picture and film the routes showed.
 TEST(DemoPlaythrough, BothRoutesShowWhatTheScriptSetAndUnlockItInTheGallery)
 {
     DemoRun run;
@@ -661,6 +719,11 @@ TEST(DemoPlaythrough, BothRoutesShowWhatTheScriptSetAndUnlockItInTheGallery)
         // The title takes its first frames before the next game begins.
         run.Settle();
         EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
+        // Its movie is the title's own sky; a few stray pixels of the
+        // movie's compression around the lettering at most.
+        const int unlike = TitleMovieUnlikeTheTitle(run);
+        EXPECT_GE(unlike, 0) << "the title shows no movie";
+        EXPECT_LT(unlike, 1024 * 2 / 5 * 576 / 100) << "the title's movie is not its sky";
         // ev01's two pages on the walk, ev02 on the stay.
         EXPECT_EQ(pictures, std::string(route) == "walk" ? 2 : 1);
 
@@ -677,6 +740,8 @@ TEST(DemoPlaythrough, BothRoutesShowWhatTheScriptSetAndUnlockItInTheGallery)
                 EXPECT_EQ(page.bareRows, 0) << page.page << " leaves rows uncovered by " << set;
             }
             EXPECT_EQ(page.foreignPixels, 0) << page.page << " shows more than " << set;
+            for (const std::string& character : page.charactersOutside)
+                ADD_FAILURE() << page.page << " cuts off " << character;
         }
     }
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{{"ev01", false}, {"opening", true}, {"ev02", false}}));

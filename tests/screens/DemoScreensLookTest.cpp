@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +16,10 @@
 #include "graphics/TextureBoard.h"
 #include "objects/BoardObject.h"
 #include "objects/Dialog.h"
+#include "objects/HistoryTextBox.h"
 #include "objects/TextBox.h"
+#include "scenario/HistoryManager.h"
+#include "screens/HistoryScene.h"
 #include "platform/MoviePlayer.h"
 #include "screens/ConfigScene.h"
 #include "screens/LogoScene.h"
@@ -29,6 +31,7 @@
 #include "scenario/ScenarioScene.h"
 #include "screens/SaveLoadScene.h"
 #include "screens/SpecialBookScene.h"
+#include "screens/EventGraphicItem.h"
 #include "screens/SpecialGraphicScene.h"
 #include "screens/SpecialSoundScene.h"
 #include "screens/SpecialSubScenarioScene.h"
@@ -53,26 +56,10 @@ struct Rect {
     int x, y, w, h;
 };
 
-// A picture of the built demo below its texture folder, as 0xAARRGGBB.
+// A picture of the built demo below its texture folder's "UI".
 Picture LoadPicture(const std::string& relative)
 {
-    Picture out;
-    const std::string path = (Testing::GameDir() / "Resource" / "Texture" / "UI" / relative).string();
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr)
-        return out;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (argb == nullptr)
-        return out;
-    out.width = argb->w;
-    out.height = argb->h;
-    out.argb.resize(static_cast<size_t>(out.width) * out.height);
-    for (int y = 0; y < out.height; ++y)
-        std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch),
-                    out.width, out.argb.begin() + static_cast<ptrdiff_t>(y) * out.width);
-    SDL_FreeSurface(argb);
-    return out;
+    return Testing::ReadPictureFile(Testing::GameDir() / "Resource" / "Texture" / "UI" / relative);
 }
 
 int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
@@ -93,6 +80,13 @@ bool Near(uint32_t a, uint32_t b)
         if (std::abs(Channel(a, s) - Channel(b, s)) > 4)
             return false;
     return true;
+}
+
+int Luminance(uint32_t c) { return (Channel(c, 16) * 3 + Channel(c, 8) * 6 + Channel(c, 0)) / 10; }
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 Picture Frame(ExtrasRig& rig)
@@ -154,14 +148,63 @@ protected:
     ExtrasRig rig;
 };
 
+// The bounding box of the pixels of `inside` for which `keep` holds; w 0
+// when none does.
+Rect BoxOf(const Picture& frame, Rect inside, const std::function<bool(int, int)>& keep)
+{
+    int left = inside.x + inside.w, top = inside.y + inside.h, right = inside.x, bottom = inside.y;
+    for (int y = inside.y; y < inside.y + inside.h; ++y)
+        for (int x = inside.x; x < inside.x + inside.w; ++x)
+            if (keep(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    return right > left ? Rect{left, top, right - left, bottom - top} : Rect{0, 0, 0, 0};
+}
+
 TEST_F(DemoScreensLook, PictureGallery)
 {
-    ASSERT_NE(rig.OpenGallery<Scenes::SpecialGraphicScene>("SpecialGraphicScene"), nullptr);
+    Testing::SetSystem("opening", 2);
+    auto* gallery = rig.OpenGallery<Scenes::SpecialGraphicScene>("SpecialGraphicScene");
+    ASSERT_NE(gallery, nullptr);
     // The first page's plate names its heroine; the rest of the plate sheet
     // stays out of the frame.
     ExpectChildCell(rig, "sp_gallery_name", "Special/sp_nameplate.png", 528, 0);
     // A fresh save has every picture locked: each slot shows as locked.
     ExpectChildCell(rig, "sp_gallery_item02", "Special/sp_item_locked.png", 0, 0);
+    // The caption bar under the slots, above everything, carries its words.
+    const Objects::Object* caption = gallery->GetObjectManager().FindInLayer(24, "sp_gallery_txt");
+    ASSERT_NE(caption, nullptr);
+    const Picture frame = Frame(rig);
+    int letters = 0;
+    for (int y = static_cast<int>(caption->y); y < static_cast<int>(caption->y) + caption->GetHeight(); ++y)
+        for (int x = static_cast<int>(caption->x); x < static_cast<int>(caption->x) + caption->GetWidth(); ++x)
+            letters += Luminance(frame.At(x, y)) > 200 ? 1 : 0;
+    EXPECT_GT(letters, 300) << "an empty caption bar";
+
+    // The films' page: the play mark stands beside the film's title, on its
+    // rows, and covers none of its letters.
+    gallery->ShowCharacter(1);
+    rig.Frame();
+    ASSERT_FALSE(gallery->GetItems().empty());
+    Scenes::EventGraphicItem& film = *gallery->GetItems().front();
+    ASSERT_TRUE(film.IsMovie() && film.IsUnlocked());
+    Objects::Object* mark = film.GetLayout().FindChild("movie_mark");
+    ASSERT_NE(mark, nullptr);
+    const Rect slot{static_cast<int>(film.x), static_cast<int>(film.y), film.GetWidth(), film.GetHeight()};
+    const Picture marked = Frame(rig);
+    mark->visible = 0;
+    const Picture bare = Frame(rig);
+    mark->visible = 1;
+    const Rect drawn = BoxOf(marked, slot, [&](int x, int y) { return !Near(marked.At(x, y), bare.At(x, y)); });
+    // The title's letters: the thumbnail's lettering colour, unlike its sun's.
+    const Rect title = BoxOf(bare, slot, [&](int x, int y) { return Near(bare.At(x, y), 0xfff8e8); });
+    ASSERT_GT(drawn.w, 0) << "no play mark";
+    ASSERT_GT(title.w, 0) << "no title on the film's thumbnail";
+    EXPECT_FALSE(Overlap(drawn, title)) << "the play mark covers the film's title";
+    EXPECT_TRUE(drawn.y < title.y + title.h && title.y < drawn.y + drawn.h) << "the play mark is not beside the title";
 }
 
 TEST_F(DemoScreensLook, MusicRoomNamesEachTrack)
@@ -297,8 +340,6 @@ TEST_F(DemoScreensLook, StatusScreenShowsItsFigures)
     }
 }
 
-int Luminance(uint32_t c) { return (Channel(c, 16) * 3 + Channel(c, 8) * 6 + Channel(c, 0)) / 10; }
-
 // Pixels of the frame unlike the picture at the same place.
 int Unlike(const Picture& frame, const Picture& picture, Rect at)
 {
@@ -355,15 +396,13 @@ std::vector<std::pair<std::string, Rect>> ControlRects(const Objects::LayoutObje
     return out;
 }
 
-bool Overlap(const Rect& a, const Rect& b)
-{
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 // The save, quick-load and backlog screens, opened over a scenario: no two
 // of their controls overlap, and none stands over a control of the message
 // window in the picture of the paused game: under each, the frame is the
 // same whether or not the window's buttons were on screen when it opened.
+// The backlog's records would lie over the window's letters: it hides the
+// paused page whole, and its frame is the same whether or not the window
+// (letters and all) stood on the page.
 TEST_F(DemoScreensLook, MenuScreensOverAScenarioDrawNoControlOverAnother)
 {
     rig.WritePages("page", 3);
@@ -379,9 +418,11 @@ TEST_F(DemoScreensLook, MenuScreensOverAScenarioDrawNoControlOverAnother)
         if (dynamic_cast<Controls::Control*>(child) != nullptr && child->visible == 1)
             windowControls.push_back(child);
     ASSERT_GE(windowControls.size(), 8u);
-    const auto open = [&](const char* button, bool windowButtons) {
+    // `shown`: the window's buttons, or the whole window when `whole`.
+    const auto open = [&](const char* button, bool shown, bool whole) {
         for (Objects::Object* control : windowControls)
-            control->visible = windowButtons ? 1 : 0;
+            control->visible = shown || whole ? 1 : 0;
+        box->visible = shown || !whole ? 1 : 0;
         Frame(rig);
         rig.Scene().pendingButton = button;
         rig.Frame();
@@ -393,25 +434,96 @@ TEST_F(DemoScreensLook, MenuScreensOverAScenarioDrawNoControlOverAnother)
         rig.Settle();
         for (Objects::Object* control : windowControls)
             control->visible = 1;
+        box->visible = 1;
         return std::pair{frame, controls};
     };
-    for (const char* button : {"tbD_SAVE", "tbU_QLOAD", "tbD_HISTORY"}) {
-        SCOPED_TRACE(button);
-        const auto [with, controls] = open(button, true);
-        const auto [without, unused] = open(button, false);
+    const struct {
+        const char* button;
+        bool hidesThePage;
+    } screens[] = {{"tbD_SAVE", false}, {"tbU_QLOAD", false}, {"tbD_HISTORY", true}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.button);
+        const auto [with, controls] = open(screen.button, true, screen.hidesThePage);
+        const auto [without, unused] = open(screen.button, false, screen.hidesThePage);
         ASSERT_GE(controls.size(), 2u);
         for (size_t a = 0; a < controls.size(); ++a)
             for (size_t b = a + 1; b < controls.size(); ++b)
                 EXPECT_FALSE(Overlap(controls[a].second, controls[b].second))
                     << controls[a].first << " overlaps " << controls[b].first;
-        for (const auto& [name, at] : controls) {
+        std::vector<std::pair<std::string, Rect>> looked = controls;
+        if (screen.hidesThePage)
+            looked = {{"the screen", {0, 0, with.width, with.height}}};
+        for (const auto& [name, at] : looked) {
             int shown = 0;
             for (int y = std::max(0, at.y); y < std::min(with.height, at.y + at.h); ++y)
                 for (int x = std::max(0, at.x); x < std::min(with.width, at.x + at.w); ++x)
                     shown += Near(with.At(x, y), without.At(x, y)) ? 0 : 1;
-            EXPECT_EQ(shown, 0) << "pixels of the window's buttons under " << name;
+            EXPECT_EQ(shown, 0) << "pixels of the message window under " << name;
         }
     }
+}
+
+// The backlog's narration view opens over the records on its own opaque
+// ground, clear of the scroll buttons, and keeps its text inside itself:
+// the records under it change none of its pixels, and its letters change
+// none outside it.
+TEST_F(DemoScreensLook, TheBacklogsNarrationViewStandsClearOfTheScrollButtons)
+{
+    rig.WriteScript("narration", {"＠少女", "「せりふのページ」", "<pb>", "<monologue>",
+                                  "地の文のページ。長めに書いて、二行目まで届くように文字を並べておく。さらに続けて三行目に入る。",
+                                  "<pb>", "</monologue>", "＠少女", "「三ページ目」", "<pb>", "<test>"});
+    rig.Start("narration");
+    for (int frame = 0; frame < 4000 && Scenario::HistoryManager::GetInstance()->GetCount() < 2; ++frame) {
+        if (rig.Conductor().stateId == 5)
+            rig.Click();
+        rig.Frame();
+    }
+    rig.Scene().pendingButton = "tbD_HISTORY";
+    rig.Frame();
+    auto* backlog = rig.CurrentAs<Scenes::HistoryScene>();
+    ASSERT_NE(backlog, nullptr);
+    rig.Settle();
+    Controls::Control* read = nullptr;
+    for (int e = 0; e < Scenes::HistoryScene::EntryCount && read == nullptr; ++e)
+        if (auto* button = dynamic_cast<Controls::Control*>(
+                backlog->Entry(e).GetEntryLayout().FindChildContaining("history_monologue"));
+            button != nullptr && button->visible == 1)
+            read = button;
+    ASSERT_NE(read, nullptr);
+    backlog->OnMonologue(read);
+    rig.Frame(2);
+    Objects::HistoryTextBox& view = backlog->GetTextBox();
+    ASSERT_EQ(view.state, Objects::TextBoxShown);
+    const Objects::LayoutObject::Span across = view.windowLayout.ChildrenSpan(false);
+    const Objects::LayoutObject::Span down = view.windowLayout.ChildrenSpan(true);
+    ASSERT_TRUE(across.any);
+    const Rect ground{across.low, down.low, across.high - across.low, down.high - down.low};
+
+    for (const char* scroll : {"history_upup", "history_up", "history_down", "history_downdown", "history_scroll"}) {
+        const Objects::Object* control = backlog->GetLayout().FindChild(scroll);
+        ASSERT_NE(control, nullptr) << scroll;
+        EXPECT_FALSE(Overlap(ground, {static_cast<int>(control->x), static_cast<int>(control->y), control->GetWidth(),
+                                      control->GetHeight()}))
+            << "the narration view covers " << scroll;
+    }
+    const Picture open = Frame(rig);
+    for (int e = 0; e < Scenes::HistoryScene::EntryCount; ++e)
+        backlog->Entry(e).visible = 0;
+    const Picture bare = Frame(rig);
+    view.body.Clear();
+    const Picture blank = Frame(rig);
+    int through = 0, outside = 0, letters = 0;
+    for (int y = 0; y < open.height; ++y)
+        for (int x = 0; x < open.width; ++x) {
+            const bool in = x >= ground.x && x < ground.x + ground.w && y >= ground.y && y < ground.y + ground.h;
+            const bool letter = !Near(bare.At(x, y), blank.At(x, y));
+            through += in && !Near(open.At(x, y), bare.At(x, y)) ? 1 : 0;
+            outside += !in && letter ? 1 : 0;
+            letters += letter ? 1 : 0;
+        }
+    EXPECT_EQ(through, 0) << "pixels of the records show through the narration view";
+    EXPECT_EQ(outside, 0) << "letters of the narration outside its view";
+    EXPECT_GT(letters, 2000) << "the narration view shows no text";
 }
 
 // A quick-load row's date and time read "2026/12/14 00:26": slashes between

@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -169,6 +172,26 @@ Picture ReadPicture(const Platform::TexturePtr& texture)
         std::copy(row, row + out.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
     }
     texture->UnlockRect();
+    return out;
+}
+
+Picture ReadPictureFile(const std::filesystem::path& path)
+{
+    Picture out;
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    if (loaded == nullptr)
+        return out;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (argb == nullptr)
+        return out;
+    out.width = argb->w;
+    out.height = argb->h;
+    out.argb.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch),
+                    out.width, out.argb.begin() + static_cast<ptrdiff_t>(y) * out.width);
+    SDL_FreeSurface(argb);
     return out;
 }
 

@@ -126,5 +126,8 @@ struct Picture {
     uint32_t Rgb(int x, int y) const { return At(x, y) & 0x00FFFFFFu; }
 };
 Picture ReadPicture(const Platform::TexturePtr& texture);
+// A picture file (a demo picture the build drew), as 0xAARRGGBB; empty when
+// it cannot be read.
+Picture ReadPictureFile(const std::filesystem::path& path);
 
 } // namespace Testing

@@ -1,6 +1,6 @@
 // The overlay effects' pictures for qvpicgen: hazes of smoke and steam,
 // standing silhouettes, a pillar of light, a peephole, flames, bursts, streaks, rings, speed lines to
-// the centre and a plain white. Included by
+// the centre, a plain white and the light of a sky's sun. Included by
 // qvpicgen.cpp after its canvas and colour helpers.
 //
 // List lines: <path> <generator> <w> <h> <colour> [<variant>]; the variant
@@ -177,6 +177,30 @@ void Solid(Canvas& k, const std::vector<uint32_t>& c)
             k.Blend(x, y, rgb, 1.0);
 }
 
+// The light of a sky's sun, alone on a clear picture, to lay over that sky
+// (the title's morning): a warm halo around the sun that fades to nothing
+// well inside the picture's edges, faint beams from it, and a warm wash
+// along the hills. Colours: the halo's, the beams'.
+void SkyGlow(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const uint32_t halo = Col(c, 0, 0xffe0a0), beam = Col(c, 1, 0xfff4d8);
+    const double cx = k.w * kSunX, cy = k.h * kSunY, reach = k.w * 0.24;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::hypot(dx, dy) / reach;
+            if (d < 2.2) {
+                const double near = std::exp(-d * d);
+                k.Blend(x, y, Mix(halo, beam, near * near), 0.85 * near);
+                // Seven beams turn about the sun; they thin out with the halo.
+                const double turn = std::pow(std::max(0.0, std::cos(3.5 * std::atan2(dy, dx))), 12);
+                k.Blend(x, y, beam, 0.3 * turn * std::exp(-d * 0.9) * std::clamp(d * 2, 0.0, 1.0) * (1 - d / 2.2));
+            }
+            const double hills = (y - k.h * 0.6) / (k.h * 0.08);
+            k.Blend(x, y, halo, 0.25 * std::exp(-hills * hills) * std::exp(-std::abs(dx) / k.w * 2.5));
+        }
+}
+
 bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32_t>& c)
 {
     if (kind == "haze") Haze(k, c);
@@ -189,6 +213,7 @@ bool OverlayPicture(const std::string& kind, Canvas& k, const std::vector<uint32
     else if (kind == "solid") Solid(k, c);
     else if (kind == "ring") Ring(k, c);
     else if (kind == "radial") Radial(k, c);
+    else if (kind == "skyglow") SkyGlow(k, c);
     else return false;
     return true;
 }

@@ -104,6 +104,10 @@ void Label(Canvas& k, const std::string& text, double cx, double cy, int dot, ui
 size_t LabelCells(const std::string& utf8);
 void Lettering(Canvas& k, const std::vector<std::string>& lines, double cx, double top, int dot, uint32_t rgb);
 
+// Where a sky's sun stands, in parts of the picture's width and height, and
+// its radius in pixels: the glow over the title's sky rises from the same spot.
+constexpr double kSunX = 0.78, kSunY = 0.42, kSunRadius = 46;
+
 // A landscape: sky, sun and three hills. Given lines, the first is written
 // large near the top (a screen's title) and the others below it, each on a
 // shadow, so that a title or notice reads over the picture. A menu's ground
@@ -115,7 +119,7 @@ void Sky(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::strin
         for (int x = 0; x < k.w; ++x)
             k.At(x, y) = 0xFF000000u | Mix(top, horizon, std::pow(static_cast<double>(y) / k.h, 1.6));
     if (sun)
-        k.Ellipse(k.w * 0.78, k.h * 0.42, 46, 46, 0xfff4d8);
+        k.Ellipse(k.w * kSunX, k.h * kSunY, kSunRadius, kSunRadius, 0xfff4d8);
     for (int layer = 0; layer < 3; ++layer) {
         const uint32_t g = Mix(ground, horizon, 0.45 - layer * 0.2);
         for (int x = 0; x < k.w; ++x) {
@@ -170,10 +174,14 @@ void Eyes(Canvas& k, const std::vector<uint32_t>& c)
 }
 
 // A translucent frame; given lines, they are written inside it in the
-// third colour (a page of text, a locked slot's word).
-void Window(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines)
+// third colour (a page of text, a locked slot's word). An opaque one
+// (`opaque`) is square, so that nothing shows through at its corners.
+void Window(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines, bool opaque = false)
 {
-    k.RoundRect(0, 0, k.w - 1, k.h - 1, std::min(18, k.h / 3), Col(c, 0, 0x182038), 0.78);
+    if (opaque)
+        std::fill(k.px.begin(), k.px.end(), 0xFF000000u | Col(c, 0, 0x182038));
+    else
+        k.RoundRect(0, 0, k.w - 1, k.h - 1, std::min(18, k.h / 3), Col(c, 0, 0x182038), 0.78);
     k.RoundRect(6, 6, k.w - 7, 10, 2, Col(c, 1, 0xa0b0e0), 0.6);
     k.RoundRect(6, k.h - 11, k.w - 7, k.h - 7, 2, Col(c, 1, 0xa0b0e0), 0.6);
     if (lines.empty())
@@ -340,13 +348,15 @@ void QuickLoadBox(Canvas& k, const std::vector<uint32_t>& c)
 // A menu screen's ground over the paused game: a veil that dims the game
 // and, given a bar colour, across the foot an opaque bar that the screen's
 // own buttons stand on, so that none of the message window's buttons shows
-// under them. Colours: veil, bar, the bar's rule.
-void Veil(Canvas& k, const std::vector<uint32_t>& c)
+// under them. Colours: veil, bar, the bar's rule. `cover` is how much of
+// the game the veil hides: all of it for a screen whose rows of text would
+// otherwise lie over the window's own letters.
+void Veil(Canvas& k, const std::vector<uint32_t>& c, double cover = 0.72)
 {
     constexpr int kBar = 60;
     for (int y = 0; y < k.h; ++y)
         for (int x = 0; x < k.w; ++x)
-            k.Blend(x, y, Col(c, 0, 0x080c18), 0.72);
+            k.Blend(x, y, Col(c, 0, 0x080c18), cover);
     if (c.size() < 2)
         return;
     for (int y = k.h - kBar; y < k.h; ++y)
@@ -943,6 +953,7 @@ int main(int argc, char** argv)
         else if (kind == "charsheet") CharacterSheet(k, colours);
         else if (kind == "eyes") Eyes(k, colours);
         else if (kind == "window") Window(k, colours, labels);
+        else if (kind == "panel") Window(k, colours, labels, true);
         else if (kind == "plate") Plate(k, colours, labels);
         else if (kind == "namecells") NameCells(k, colours, labels, h);
         else if (kind == "memoryparts") MemoryParts(k, colours, labels);
@@ -950,6 +961,7 @@ int main(int argc, char** argv)
         else if (kind == "savebox") SaveBox(k, colours);
         else if (kind == "qloadbox") QuickLoadBox(k, colours);
         else if (kind == "veil") Veil(k, colours);
+        else if (kind == "ground") Veil(k, colours, 1.0);
         else if (kind == "makermark") MakerMark(k, colours);
         else if (kind == "captions") CaptionLayer(k, colours, labels);
         else if (kind == "heroine") Heroine(k, colours, labels);

@@ -7,9 +7,12 @@
 
 #include "audio/SoundManager.h"
 #include "data/PlayData.h"
+#include "effects/Effect.h"
+#include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/Screen.h"
 #include "objects/Background.h"
+#include "objects/Character.h"
 #include "objects/ChoiceState.h"
 #include "objects/EventImage.h"
 #include "objects/ObjectManager.h"
@@ -142,6 +145,33 @@ bool ScenePicture(const Objects::Object* object)
 {
     return dynamic_cast<const Objects::Background*>(object) != nullptr ||
            dynamic_cast<const Objects::EventImage*>(object) != nullptr;
+}
+
+// See PageBackdrop::charactersOutside.
+std::vector<std::string> CharactersOutside(Objects::ObjectManager& objects, int width, int height)
+{
+    std::vector<std::string> outside;
+    std::vector<Objects::Object*> standing;
+    const int first = Objects::ObjectManager::LayerIndex("立ち絵左");
+    const int last = Objects::ObjectManager::LayerIndex("立ち絵４");
+    for (int layer = first; layer <= last; ++layer) {
+        standing.clear();
+        objects.GetLayerObjects(layer, standing);
+        for (const Objects::Object* object : standing) {
+            const auto* character = dynamic_cast<const Objects::Character*>(object);
+            if (character == nullptr || character->state == Objects::Character::Leaving ||
+                character->state == Objects::Character::FadedOut || character->stepsLeft >= 0)
+                continue;
+            const Effects::PictureRest rest = Effects::EffectManager::PictureAtRest(*character);
+            const float left = rest.x + rest.offsetX, top = rest.y + rest.offsetY;
+            if (left < 0 || top < 0 || left + static_cast<float>(character->GetWidth()) > static_cast<float>(width) ||
+                top + static_cast<float>(character->GetHeight()) > static_cast<float>(height))
+                outside.push_back(character->name + " on " + std::to_string(layer) + " at (" +
+                                  std::to_string(static_cast<int>(left)) + ", " + std::to_string(static_cast<int>(top)) +
+                                  ")");
+        }
+    }
+    return outside;
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -364,6 +394,7 @@ DemoRun::PageBackdrop DemoRun::CheckBackdrop(const std::string& page)
     }
     for (size_t i = 0; i < scene.argb.size() && i < set.argb.size(); ++i)
         backdrop.foreignPixels += (scene.argb[i] & 0x00FFFFFFu) != (set.argb[i] & 0x00FFFFFFu) ? 1 : 0;
+    backdrop.charactersOutside = CharactersOutside(objects, scene.width, scene.height);
     return backdrop;
 }
 

@@ -106,6 +106,11 @@ public:
         // Pixels where the scene's pictures differ from the backgrounds and
         // pictures the script set (a picture left from before shows here).
         int foreignPixels = 0;
+        // The standing characters whose body, where it rests once the page's
+        // effects are over, reaches past an edge of the screen, as "name on
+        // layer". Those the script stands off the screen (the two "out"
+        // layers), sends away or is gliding elsewhere are not looked at.
+        std::vector<std::string> charactersOutside;
     };
     // Checks every page so from now on: three draws a page, so only the
     // tests that look at the pages ask for it.
