@@ -257,8 +257,42 @@ bool IsOneOf(std::string_view letter, std::initializer_list<std::string_view> se
     return std::find(set.begin(), set.end(), letter) != set.end();
 }
 
-// A blank at the start of a line indents it.
-bool IsIndentBlank(std::string_view letter) { return letter == " " || letter == "\u3000"; }
+// A blank of either width: at the start of a line it indents it; where a
+// line is full it ends it, hanging past the edge where it shows nothing,
+// rather than starting the next line.
+bool IsBlank(std::string_view letter) { return letter == " " || letter == "\u3000"; }
+
+// The whole pixel nearest to an exact pen in 64ths of a pixel (halves up).
+long long NearestPixel(long long exact)
+{
+    const long long q = exact + 32;
+    return q >= 0 ? q / 64 : -((-q + 63) / 64);
+}
+
+// The part of a markup text that makes its first `count` letters, read as
+// SetText reads it: line ends are skipped and every tag but the line break
+// shows as a letter.
+std::string MarkupOfLetters(const std::string& markup, size_t count)
+{
+    MarkupTagScanner tags(markup);
+    size_t pos = 0;
+    for (size_t made = 0; pos < markup.size() && made < count;) {
+        if (markup[pos] == '\r' || markup[pos] == '\n') {
+            ++pos;
+            continue;
+        }
+        if (const size_t end = tags.MatchAt(pos); end != std::string_view::npos) {
+            made += markup.compare(pos, end + 1 - pos, "<br>") != 0 ? 1 : 0;
+            pos = end + 1;
+            continue;
+        }
+        const size_t from = pos;
+        Utility::NextCodepoint(markup, pos);
+        pos = std::max(pos, from + 1);
+        ++made;
+    }
+    return markup.substr(0, pos);
+}
 
 } // namespace
 
@@ -288,17 +322,50 @@ int Text::ExtentInside(int frameStart, int frameLength, int textStart, int farMa
     return extent > 0 && extent <= std::numeric_limits<int>::max() ? static_cast<int>(extent) : 0;
 }
 
-int Text::AdvanceOf(const TextLetter& letter, const std::string& shown) const
+int Text::AdvanceOf(const TextLetter& letter, const std::string& shown, const std::string& following) const
 {
     if (vertical != 0)
-        return letter.GetHeight() + letterSpacing;
-    return TextLetter::AdvanceAcross(letter.size, shown, letter.face, letterSpacing);
+        return (letter.GetHeight() + letterSpacing) * 64;
+    return TextLetter::AdvanceAcross(letter.size, shown, following, letter.face, letterSpacing);
+}
+
+long long Text::ExactPen() const
+{
+    return static_cast<long long>(vertical != 0 ? penY : penX) * 64 + m_penFraction;
+}
+
+void Text::SetExactPen(long long exact)
+{
+    const long long whole = NearestPixel(exact);
+    (vertical != 0 ? penY : penX) = static_cast<int>(whole);
+    m_penFraction = static_cast<int>(exact - whole * 64);
+}
+
+TextLetter* Text::LetterBeforePen() const
+{
+    return m_lineLetters > 0 && !letters.empty() ? letters.back().get() : nullptr;
+}
+
+int Text::KernChange(const TextLetter& letter, const std::string& from, const std::string& to) const
+{
+    return AdvanceOf(letter, letter.shown, to) - AdvanceOf(letter, letter.shown, from);
+}
+
+void Text::MovePenPast(TextLetter& letter, int change)
+{
+    if (change == 0)
+        return;
+    SetExactPen(ExactPen() + change);
+    letter.advance = vertical != 0 ? penY - letter.y : penX - letter.x;
 }
 
 void Text::PlaceAtPen(TextLetter& letter, const std::string& shown)
 {
-    const int advance = AdvanceOf(letter, shown);
-    letter.advance = advance;
+    PlaceAtPen(letter, shown, AdvanceOf(letter, shown, std::string()));
+}
+
+void Text::PlaceAtPen(TextLetter& letter, const std::string& shown, int advance)
+{
     int& along = vertical != 0 ? penY : penX;
     const size_t count = letters.size();
     // One-byte letters other than the space make words (Latin words,
@@ -308,23 +375,35 @@ void Text::PlaceAtPen(TextLetter& letter, const std::string& shown)
         m_wordStart = kNoRun;
     else if (m_wordStart == kNoRun)
         m_wordStart = count;
-    // A space where the line is full ends it: it stays past the edge, where
+    // The letter before sets closer to this one where the face kerns the
+    // pair; letters of two styles are two runs, which nothing kerns.
+    TextLetter* before = LetterBeforePen();
+    if (before != nullptr && (before->face != letter.face || before->size != letter.size))
+        before = nullptr;
+    const int kern = before != nullptr ? KernChange(*before, std::string(), shown) : 0;
+    // A blank where the line is full ends it: it stays past the edge, where
     // it shows nothing, rather than starting the next line.
-    if (wrapExtent > 0 && m_lineLetters > 0 && !NeverBeginsLine(shown) && shown != " ") {
+    if (wrapExtent > 0 && m_lineLetters > 0 && !NeverBeginsLine(shown) && !IsBlank(shown)) {
         // An opening bracket needs room for the letter it opens as well.
-        const int needed = NeverEndsLine(shown) ? 2 * advance : advance;
-        if (along + needed > wrapExtent) {
+        const long long needed = NeverEndsLine(shown) ? 2LL * advance : advance;
+        if (ExactPen() + kern + needed > static_cast<long long>(wrapExtent) * 64) {
             // What goes down with the letter: the unbroken run it belongs to,
-            // else the word it ends; neither when it began the line (a word
-            // longer than the line is cut where the line is full).
-            size_t from = kNoRun;
-            if (m_runStart < count && !m_runMoved)
+            // else the word it ends, and the opening brackets and quotes
+            // before them; nothing when that began the line (a word longer
+            // than the line is cut where the line is full).
+            const bool runGoes = m_runStart < count && !m_runMoved;
+            size_t from = count;
+            if (runGoes)
                 from = m_runStart;
             else if (wordLetter && m_wordStart < count)
                 from = m_wordStart;
-            const bool takeRun = from != kNoRun && static_cast<size_t>(m_lineLetters) > count - from;
+            const size_t lineStart = count - std::min(count, static_cast<size_t>(m_lineLetters));
+            while (from > lineStart && NeverEndsLine(letters[from - 1]->shown))
+                --from;
+            const bool takeRun = from < count && static_cast<size_t>(m_lineLetters) > count - from;
             const int runFrom = takeRun ? (vertical != 0 ? letters[from]->y : letters[from]->x) : along;
             const int carried = along - runFrom;
+            const int fraction = m_penFraction;
             WrapLine();
             if (takeRun) {
                 // The run goes down as it stood, from the new line's indent.
@@ -337,20 +416,28 @@ void Text::PlaceAtPen(TextLetter& letter, const std::string& shown)
                     else
                         moved.y = penY;
                 }
-                if (from == m_runStart)
+                if (runGoes)
                     m_runMoved = true;
                 m_lineLetters = static_cast<int>(count - from);
+                m_penFraction = fraction;
+            } else {
+                // The letter before stays at the end of the line above.
+                before = nullptr;
             }
             along += carried;
         }
     }
+    if (before != nullptr)
+        MovePenPast(*before, kern);
     if (m_countingIndent) {
-        if (!IsIndentBlank(shown) && !NeverEndsLine(shown))
+        if (!IsBlank(shown) && !NeverEndsLine(shown))
             m_countingIndent = false;
     }
     letter.x = penX;
     letter.y = penY;
-    along += advance;
+    letter.penFraction = m_penFraction;
+    SetExactPen(ExactPen() + advance);
+    letter.advance = along - (vertical != 0 ? letter.y : letter.x);
     ++m_lineLetters;
     if (m_countingIndent)
         m_lineIndent = along;
@@ -367,6 +454,7 @@ void Text::WrapLine()
         penX = indent;
         penY += linePitch;
     }
+    m_penFraction = 0;
     m_lineLetters = 0;
     m_countingIndent = false;
 }
@@ -380,6 +468,7 @@ void Text::NewLine()
         penX = 0;
         penY += linePitch;
     }
+    m_penFraction = 0;
     m_lineLetters = 0;
     m_lineIndent = 0;
     m_countingIndent = true;
@@ -403,6 +492,7 @@ void Text::Clear()
     letters.clear();
     penX = 0;
     penY = 0;
+    m_penFraction = 0;
     m_lineLetters = 0;
     m_lineIndent = 0;
     m_countingIndent = true;
@@ -417,13 +507,18 @@ void Text::RemoveLastLetter()
 {
     if (letters.empty())
         return;
-    const TextLetter& last = *letters.back();
-    (vertical != 0 ? penY : penX) -= last.advance;
+    const std::unique_ptr<TextLetter> removed = std::move(letters.back());
+    (vertical != 0 ? penY : penX) -= removed->advance;
+    m_penFraction = removed->penFraction;
     letters.pop_back();
     if (m_wordStart != kNoRun && m_wordStart >= letters.size())
         m_wordStart = kNoRun;
     if (m_lineLetters > 0)
         --m_lineLetters;
+    // The letter before sets as a line's last letter again.
+    if (TextLetter* before = LetterBeforePen(); before != nullptr && before->face == removed->face
+        && before->size == removed->size)
+        MovePenPast(*before, KernChange(*before, removed->shown, std::string()));
     // The text loses its last character, whatever its length in bytes.
     if (!text.empty()) {
         size_t start = 0;
@@ -447,22 +542,40 @@ bool Text::ClipToRoom(int room, const std::string& mark, const std::string& font
         ++kept;
     const bool dropped = kept < letters.size();
     if (dropped) {
-        // The mark takes the place of as many letters at the end of the last
-        // line kept as it needs (blanks hanging past the edge first).
         letters.resize(kept);
+        // The text now ends on the last line kept: no run or word goes on.
+        EndUnbroken();
+        m_wordStart = kNoRun;
         const int lineY = letters.back()->y;
-        const TextLetter& style = *letters.back();
-        const int markAdvance = TextLetter::AdvanceAcross(style.size, mark, style.face, letterSpacing);
-        auto lineEnd = [&] { return letters.back()->x + letters.back()->advance; };
-        while (wrapExtent > 0 && letters.size() > 1 && letters[letters.size() - 2]->y == lineY &&
-               lineEnd() + markAdvance > wrapExtent)
+        m_lineLetters = 0;
+        for (auto it = letters.rbegin(); it != letters.rend() && (*it)->y == lineY; ++it)
+            ++m_lineLetters;
+        // The mark, measured once in the style it is drawn in, takes the
+        // place of as many letters at the end of the last line kept as it
+        // needs (blanks hanging past the edge first).
+        auto shownMark = std::make_unique<TextLetter>();
+        shownMark->vertical = vertical;
+        shownMark->Create(fontSpec, mark, tint, shadowOn, lineOn, fore, shadow, line);
+        shownMark->SetAlpha(255);
+        const int markAdvance = AdvanceOf(*shownMark, mark, std::string());
+        auto penPast = [&](const std::string& following) {
+            const TextLetter& last = *letters.back();
+            return static_cast<long long>(last.x) * 64 + last.penFraction + AdvanceOf(last, last.shown, following);
+        };
+        while (wrapExtent > 0 && m_lineLetters > 1
+               && penPast(mark) + markAdvance > static_cast<long long>(wrapExtent) * 64) {
             letters.pop_back();
-        penX = lineEnd();
+            --m_lineLetters;
+        }
         penY = lineY;
+        SetExactPen(penPast(std::string()));
+        letters.back()->advance = penX - letters.back()->x;
+        text = MarkupOfLetters(text, letters.size()) + EscapeMarkupLetter(mark);
         const int extent = wrapExtent;
         wrapExtent = 0;
-        AddShownLetter(mark, fontSpec, tint, shadowOn, lineOn, fore, shadow, line);
+        PlaceAtPen(*shownMark, mark, markAdvance);
         wrapExtent = extent;
+        letters.push_back(std::move(shownMark));
         revealedCount = std::min(revealedCount, static_cast<int>(letters.size()));
     }
     for (const auto& letter : letters) {

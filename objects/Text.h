@@ -123,9 +123,10 @@ protected:
     // Puts a new letter at the pen, first starting the next line when it
     // would cross the wrap edge, and moves the pen on by its advance.
     void PlaceAtPen(TextLetter& letter, const std::string& shown);
-    // How far the pen moves past a letter showing `shown`: the only place
-    // the advance is decided.
-    int AdvanceOf(const TextLetter& letter, const std::string& shown) const;
+    // How far the pen moves past a letter showing `shown`, in 64ths of a
+    // pixel, when `following` comes next on its line (empty while nothing
+    // does): the only place the advance is decided.
+    int AdvanceOf(const TextLetter& letter, const std::string& shown, const std::string& following) const;
     // The pen to the next line at the indent, for a line the layout broke.
     void WrapLine();
     void FadeStep();
@@ -144,6 +145,23 @@ private:
     bool m_runMoved = false;
     // The first letter of the word of one-byte letters the pen is in.
     size_t m_wordStart = kNoRun;
+    // How far, in 64ths of a pixel, the exact pen stands past the whole pixel
+    // the pen is at (-32 up to 32).
+    int m_penFraction = 0;
+
+    // The pen to an exact place along the line, in 64ths of a pixel.
+    void SetExactPen(long long exact);
+    long long ExactPen() const;
+    // The letter before the pen on its line, or null.
+    TextLetter* LetterBeforePen() const;
+    // How much further the pen moves past a letter when `to` follows it in
+    // place of `from` (the face's kerning of the pair).
+    int KernChange(const TextLetter& letter, const std::string& from, const std::string& to) const;
+    // Moves the pen on by that much past the letter before it, which takes
+    // its new advance.
+    void MovePenPast(TextLetter& letter, int change);
+    // PlaceAtPen with the letter's advance already measured.
+    void PlaceAtPen(TextLetter& letter, const std::string& shown, int advance);
 };
 
 } // namespace Objects

@@ -12,6 +12,7 @@
 #include "graphics/TextureBoard.h"
 #include "objects/LetterCache.h"
 #include "objects/TextMarkup.h"
+#include "platform/FontCatalog.h"
 #include "platform/GlyphRasterizer.h"
 #include "util/Cp932.h"
 #include "util/FontExists.h"
@@ -118,6 +119,25 @@ Platform::TextExtent ExtentOf(std::string_view face, int size, char32_t c)
     return e;
 }
 
+// A one-byte letter's advance before its follower, as the glyph rasterizer
+// shapes the pair at an em of the size, asked once per face, size and pair.
+int ShapedAdvanceOf(std::string_view face, int size, char32_t c, char32_t following)
+{
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, int, char32_t, char32_t>, int> advances;
+    auto key = std::make_tuple(std::string(face), size, c, following);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = advances.find(key); it != advances.end())
+            return it->second;
+    }
+    const int advance = Platform::GlyphRasterizer::Get().ShapedAdvance(std::get<0>(key), size, c, following);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (advances.size() < 65536)
+        advances.emplace(std::move(key), advance);
+    return advance;
+}
+
 } // namespace
 
 LetterSize TextLetter::Measure(int size, std::string_view letter, std::string_view face)
@@ -132,15 +152,17 @@ bool TextLetter::IsOneByte(std::string_view letter)
     return OneByteLetter(letter) != U'\0';
 }
 
-int TextLetter::AdvanceAcross(int size, std::string_view letter, std::string_view face, int spacing)
+int TextLetter::AdvanceAcross(int size, std::string_view letter, std::string_view following, std::string_view face,
+                              int spacing)
 {
     const Platform::TextExtent full = ExtentOf(face, size, U'あ');
-    const int fullAdvance = CellOf(full.width, full.height, false).width + spacing;
+    const int step = CellOf(full.width, full.height, false).width + spacing;
     const char32_t oneByte = OneByteLetter(letter);
-    if (oneByte == U'\0' || full.width <= 0)
-        return fullAdvance;
-    const double own = ExtentOf(face, size, oneByte).width;
-    return static_cast<int>(std::lround(own * fullAdvance / full.width));
+    if (oneByte == U'\0')
+        return step * 64;
+    if (Platform::FontCatalog::MetricsOf(face).halfWidth > 0.0)
+        return step * 32;
+    return ShapedAdvanceOf(face, size, oneByte, OneByteLetter(following));
 }
 
 LetterSize TextLetter::CellOf(int extentWidth, int extentHeight, bool oneByte)
@@ -155,6 +177,7 @@ void TextLetter::Create(std::string_view fontSpec, std::string_view letter, uint
                         int withLine, uint32_t fore, uint32_t shadow, uint32_t line)
 {
     board.reset();
+    shown = std::string(letter);
     if (letter.empty())
         return;
     ResolveFont(fontSpec, face, size);

@@ -42,15 +42,17 @@ public:
     // The cell arithmetic on a measured extent (each division truncating).
     static LetterSize CellOf(int extentWidth, int extentHeight, bool oneByte);
 
-    // How far the pen moves past a letter across a line, given the letter
-    // spacing the text asks for. A double-byte letter moves by its cell and
-    // the spacing. A one-byte letter moves by the face's own advance for it,
-    // scaled as the spacing scales a double-byte letter's advance (the cell
-    // of "あ" and the spacing over the extent of "あ"), so that Latin text
-    // keeps the rhythm its face gives it: in a fixed-width face exactly half
-    // a double-byte letter. Its cell, a good deal wider than its advance,
-    // cannot give that: a narrow letter would move by almost nothing.
-    static int AdvanceAcross(int size, std::string_view letter, std::string_view face, int spacing);
+    // How far the pen moves past a letter across a line, in 64ths of a
+    // pixel, given the letter spacing the text asks for and the letter that
+    // follows it on the line (empty while none does). A double-byte letter
+    // moves by its cell and the spacing, in whole pixels, as Japanese always
+    // has. A one-byte letter of a proportional face moves by its own advance
+    // at the size and in the weight it is drawn, as the shaper sets it before
+    // its follower (kerning included), so that Latin text keeps the rhythm
+    // its face gives it; in a face aliased to a fixed-width original it
+    // moves by exactly half a double-byte letter's step.
+    static int AdvanceAcross(int size, std::string_view letter, std::string_view following, std::string_view face,
+                             int spacing);
     // One byte in code page 932: one character of width 1 (ASCII and
     // half-width katakana).
     static bool IsOneByte(std::string_view letter);
@@ -79,8 +81,14 @@ public:
     // The face and size the letter was drawn in, after ResolveFont.
     std::string face;
     int size = 0;
-    // How far the text moved its pen past this letter.
+    // What the letter shows.
+    std::string shown;
+    // How far the text moved its pen past this letter, in whole pixels, and
+    // how far, in 64ths of a pixel, its exact pen stood past x (y in vertical
+    // writing) when it was placed: a line of Latin letters is set at the
+    // face's fractional advances and each letter stands at the nearest pixel.
     int advance = 0;
+    int penFraction = 0;
 
 private:
     // Mirrors the board's alpha, so that a letter without a board (an empty

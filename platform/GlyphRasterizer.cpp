@@ -7,6 +7,9 @@
 #include FT_STROKER_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <hb-ft.h>
+#include <hb.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,11 +23,24 @@ struct GlyphRasterizer::Face {
     FT_Face face = nullptr;
     // Made when the face first draws a vertical letter.
     std::unique_ptr<VerticalAlternates> vertical;
+    // Made when the face first sets a line; HarfBuzz's own OpenType
+    // functions read the tables without touching the FreeType face's size.
+    hb_font_t* shaper = nullptr;
     ~Face()
     {
         vertical.reset();
+        hb_font_destroy(shaper);
         if (face != nullptr)
             FT_Done_Face(face);
+    }
+    hb_font_t* Shaper()
+    {
+        if (shaper == nullptr) {
+            hb_face_t* tables = hb_ft_face_create_referenced(face);
+            shaper = hb_font_create(tables);
+            hb_face_destroy(tables);
+        }
+        return shaper;
     }
     // Ascent and descent over the em as the Windows text calls see them.
     double winAscent = 0.88;
@@ -99,6 +115,13 @@ Advance AdvanceOf(const FaceMetrics& named, long em, char32_t c, FT_Pos own)
         return {(cell - own) / 2, cell, true};
     }
     return {0, own, false};
+}
+
+// How much synthetic bold thickens a letter and widens its advance: as
+// strong as FreeType's own, a 24th of the em.
+FT_Pos EmboldenStrength(long em)
+{
+    return static_cast<FT_Pos>(std::lround(em * 64.0 / 24.0));
 }
 
 // Rounds a value that is never negative to the nearest byte.
@@ -264,6 +287,57 @@ TextExtent GlyphRasterizer::MeasureExtent(const std::string& faceName, int point
     return extent;
 }
 
+int GlyphRasterizer::ShapedAdvance(const std::string& faceName, int emPixels, char32_t c, char32_t following)
+{
+    // Render draws nothing for control characters and moves on by nothing.
+    if (emPixels <= 0 || c < 0x20 || c == 0x7F)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const FaceMetrics named = FontCatalog::MetricsOf(faceName);
+    if (named.halfWidth > 0.0 && IsHalfWidth(c))
+        return static_cast<int>(AdvanceOf(named, emPixels, c, 0).width);
+    unsigned index = 0;
+    bool embolden = false;
+    Face* face = FaceFor(faceName, true, c, index, embolden);
+    if (face == nullptr)
+        return 0;
+    // Kerning is between letters of one font: a follower another font draws
+    // sets nothing closer.
+    unsigned followingIndex = 0;
+    bool followingEmbolden = false;
+    const bool pair = following >= 0x20 && following != 0x7F
+        && FaceFor(faceName, true, following, followingIndex, followingEmbolden) == face && followingIndex != 0;
+    hb_font_t* font = face->Shaper();
+    hb_font_set_scale(font, emPixels * 64, emPixels * 64);
+    hb_buffer_t* buffer = hb_buffer_create();
+    const uint32_t run[2] = {static_cast<uint32_t>(c), static_cast<uint32_t>(following)};
+    const int length = pair ? 2 : 1;
+    hb_buffer_add_utf32(buffer, run, length, 0, length);
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    static const hb_feature_t kSeparateLetters[] = {
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    hb_shape(font, buffer, kSeparateLetters, 2);
+    unsigned glyphs = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyphs);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &glyphs);
+    FT_Pos advance = 0;
+    // One glyph a letter is what a line of separate cells can show; a font
+    // that still merges the pair keeps the letter's own advance.
+    if (glyphs == static_cast<unsigned>(length) && infos[0].cluster == 0) {
+        advance = positions[0].x_advance;
+    } else if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(emPixels)) == 0
+               && FT_Load_Glyph(face->face, index, kLoadFlags) == 0) {
+        advance = face->face->glyph->advance.x;
+    }
+    hb_buffer_destroy(buffer);
+    if (embolden)
+        advance += EmboldenStrength(emPixels);
+    return static_cast<int>(advance);
+}
+
 GlyphRasterizer::Face* GlyphRasterizer::VerticalFaceFor(const std::string& name, bool bold, char32_t c,
                                                         unsigned& glyphIndex, bool& embolden)
 {
@@ -396,8 +470,7 @@ GlyphImage GlyphRasterizer::Render(const GlyphRequest& request)
             continue;
         FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
         if (embolden) {
-            // As strong as FreeType's own synthetic bold: a 24th of the em.
-            const FT_Pos strength = static_cast<FT_Pos>(std::lround(em * 64.0 / 24.0));
+            const FT_Pos strength = EmboldenStrength(em);
             FT_Outline_EmboldenXY(outline, strength, strength);
             if (!advance.halfCell)
                 advanceX += strength;

@@ -85,6 +85,15 @@ public:
     // Vertical letters are the font's vertical alternates, one em apart.
     GlyphImage Render(const GlyphRequest& request);
 
+    // How far the pen moves past a horizontal letter that Render draws at an
+    // em of emPixels, in 64ths of a pixel, when `following` comes next on
+    // its line (U'\0' when nothing does yet): the advance HarfBuzz sets the
+    // pair with in the bold weight, kerning included, and synthetic bold's
+    // thickening where the face has no bold design. Letters are drawn one by
+    // one, so ligatures are left out. A one-byte letter of a face aliased to a
+    // monospaced original takes exactly its half cell, as in Render.
+    int ShapedAdvance(const std::string& face, int emPixels, char32_t c, char32_t following);
+
     // Draws one line in the regular weight of the face, without shadow or
     // outline, its pen starting at the left edge and its baseline at the
     // face's ascent, clipped to width x height; letters advance as in Render.

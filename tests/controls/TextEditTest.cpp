@@ -473,3 +473,28 @@ TEST_F(TextEditTest, CaretBlinksAboutOnceASecondAndThePointerBecomesAnIBeam)
     }
     field->Finalize();
 }
+
+// A name typed into the field stands as the shaper sets it at the field's
+// size, and a letter taken back and typed again stands where it stood.
+TEST_F(TextEditTest, ATypedNameStandsAsTheShaperSetsIt)
+{
+    settings->TextEdit.Font.Size = 24;
+    auto field = MakeField();
+    frame->Type("Avery");
+    ASSERT_EQ(field->GetEnteredText(), "Avery");
+    const TextTesting::FaceLayout face(24);
+    TextTesting::ExpectSetAsShaped(field->text, "Avery", {"Avery"}, face);
+    std::vector<int> placed;
+    for (const auto& letter : field->text.letters)
+        placed.push_back(letter->x);
+    const int pen = field->text.penX;
+    frame->Key(Input::DIK_BACK);
+    frame->Key(Input::DIK_BACK, true);
+    frame->Type("ry");
+    std::vector<int> again;
+    for (const auto& letter : field->text.letters)
+        again.push_back(letter->x);
+    EXPECT_EQ(again, placed);
+    EXPECT_EQ(field->text.penX, pen);
+    field->Finalize();
+}

@@ -20,6 +20,7 @@
 #include "objects/TextMarkup.h"
 #include "platform/Clock.h"
 #include "platform/GlyphRasterizer.h"
+#include "tests/support/ShapedLine.h"
 #include "util/Cp932.h"
 
 namespace TextTesting {
@@ -32,32 +33,42 @@ inline uint32_t FakeClock() { return g_now; }
 inline int FakeSpeed() { return g_speed; }
 inline int FakeFontFlag() { return g_fontFlag; }
 
-// Where Meiryo's stand-in puts the letters of a line at a size: a double-byte
-// letter takes its cell less the window's 8 pixels, as Japanese always has;
-// a one-byte letter takes FreeType's own advance for it (regular weight,
-// whole pixels, as the Windows extent call counts it), scaled as those 8
-// pixels scale "あ".
+// Where a line's letters stand in Meiryo's stand-in at a size: a
+// double-byte letter takes its cell less the window's 8 pixels, as Japanese
+// always has; a run of one-byte letters stands as HarfBuzz sets it in the
+// bold weight the letters are drawn in, at an em of the size.
 struct FaceLayout {
-    explicit FaceLayout(int points) : em(static_cast<int>(std::lround(points * 96.0 / 72.0)))
+    explicit FaceLayout(int size) : size(size), step(Objects::TextLetter::Measure(size, "あ", "メイリオ").width - 8) {}
+    // The pen before each letter of a line and after the last, in pixels.
+    std::vector<double> Pens(const std::string& line) const
     {
-        full = Objects::TextLetter::Measure(points, "あ", "メイリオ").width - 8;
-        fullOwn = Own("あ");
+        std::vector<double> pens{0.0};
+        std::u32string run;
+        auto setRun = [&] {
+            if (run.empty())
+                return;
+            const Testing::ShapedLine shaped = Testing::ShapeLine("メイリオ", size, run);
+            EXPECT_EQ(shaped.pens.size(), run.size() + 1);
+            const double from = pens.back();
+            for (size_t i = 1; i < shaped.pens.size(); ++i)
+                pens.push_back(from + shaped.pens[i]);
+            run.clear();
+        };
+        for (const std::string& letter : Objects::SplitCharacters(line)) {
+            size_t pos = 0;
+            const char32_t c = Utility::NextCodepoint(letter, pos);
+            if (Utility::Utf8ToCp932(letter).size() == 1) {
+                run.push_back(c);
+                continue;
+            }
+            setRun();
+            pens.push_back(pens.back() + step);
+        }
+        setRun();
+        return pens;
     }
-    int Own(const std::string& letter) const
-    {
-        size_t pos = 0;
-        const char32_t c = Utility::NextCodepoint(letter, pos);
-        return Platform::GlyphRasterizer::Get().RenderLine("メイリオ", em, std::u32string(1, c), 0, 0).pens[1];
-    }
-    int Advance(const std::string& letter) const
-    {
-        if (Utility::Utf8ToCp932(letter).size() != 1)
-            return full;
-        return static_cast<int>(std::lround(static_cast<double>(Own(letter)) * full / fullOwn));
-    }
-    int em;
-    int full = 0;
-    int fullOwn = 0;
+    int size;
+    int step;
 };
 
 // The lines a text broke `whole` into, one string a line (a text of one
@@ -72,6 +83,55 @@ inline std::vector<std::string> LinesOf(const Objects::Text& text, const std::st
         lines.back() += characters[i];
     }
     return lines;
+}
+
+// Holds a text's lines against the reference: the text broke into `lines`,
+// each letter stands on its row, every gap between neighbours is within a
+// pixel of the reference's and every line as wide as the reference's within
+// 2%. A line ends where it must: what it shows up to its hanging blanks and
+// closing punctuation fits the wrap extent, and the next line's first word
+// (its first letter when that is double-byte) would have crossed it.
+inline void ExpectSetAsShaped(const Objects::Text& text, const std::string& whole,
+                              const std::vector<std::string>& lines, const FaceLayout& face)
+{
+    ASSERT_EQ(LinesOf(text, whole), lines);
+    size_t first = 0;
+    for (size_t row = 0; row < lines.size(); ++row) {
+        SCOPED_TRACE(lines[row]);
+        const std::vector<std::string> letters = Objects::SplitCharacters(lines[row]);
+        const std::vector<double> pens = face.Pens(lines[row]);
+        ASSERT_EQ(pens.size(), letters.size() + 1);
+        const int origin = text.GetLetter(first)->x;
+        for (size_t i = 0; i < letters.size(); ++i) {
+            const Objects::TextLetter& letter = *text.GetLetter(first + i);
+            EXPECT_EQ(letter.y, text.GetLetter(0)->y + static_cast<int>(row) * text.linePitch);
+            const int end = letter.x + letter.advance;
+            if (i + 1 < letters.size())
+                EXPECT_NEAR(text.GetLetter(first + i + 1)->x - letter.x, pens[i + 1] - pens[i], 1.0)
+                    << "after letter " << i << " " << letters[i];
+            else
+                EXPECT_NEAR(end - origin, pens.back(), pens.back() * 0.02);
+        }
+        if (text.wrapExtent > 0) {
+            size_t shown = letters.size();
+            while (shown > 0 && (letters[shown - 1] == " " || letters[shown - 1] == "\u3000"
+                                 || Objects::Text::NeverBeginsLine(letters[shown - 1])))
+                --shown;
+            EXPECT_LE(origin + pens[shown], text.wrapExtent + 1.0);
+            if (row + 1 < lines.size()) {
+                std::string word;
+                for (const std::string& c : Objects::SplitCharacters(lines[row + 1])) {
+                    if (c == " " || (!word.empty() && Utility::Utf8ToCp932(c).size() != 1))
+                        break;
+                    word += c;
+                    if (Utility::Utf8ToCp932(c).size() != 1 && !Objects::Text::NeverEndsLine(c))
+                        break;
+                }
+                EXPECT_GT(origin + face.Pens(lines[row] + word).back(), text.wrapExtent) << "next: " << word;
+            }
+        }
+        first += letters.size();
+    }
 }
 
 // A headless device and board manager, a hand-driven clock and preferences.

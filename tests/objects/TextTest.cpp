@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "objects/TextLetter.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/VorbisEncoder.h"
+#include "tests/support/ShapedLine.h"
 #include "tests/support/TestSupport.h"
 #include "tests/objects/TextFixture.h"
 
@@ -76,10 +78,13 @@ TEST_F(TextTest, CellsAreTheWindowsExtentWidenedAndHeightened)
 }
 
 // A double-byte letter advances by its cell less eight; a one-byte letter by
-// the face's own advance for it, scaled as the eight scale "あ" (its 29
-// pixels to 26): "A" is 18 pixels in Meiryo's stand-in, so 16.
+// its own advance in the bold weight at the size it is drawn, as HarfBuzz
+// sets it.
 TEST_F(TextTest, HorizontalLettersAdvanceByTheirCellLessEightOrTheFacesAdvance)
 {
+    const int a = static_cast<int>(std::lround(Testing::ShapeLine("メイリオ", 22, U"A").pens.at(1)));
+    ASSERT_GT(a, 10);
+    ASSERT_LT(a, 18);
     Text t;
     t.Initialize();
     Append(t, "あ");
@@ -87,9 +92,9 @@ TEST_F(TextTest, HorizontalLettersAdvanceByTheirCellLessEightOrTheFacesAdvance)
     Append(t, "い");
     ASSERT_EQ(t.GetLetterCount(), 3u);
     EXPECT_EQ(t.GetLetter(0)->x, 0);
-    EXPECT_EQ(t.GetLetter(1)->x, 26);  // 34 - 8: the 26 pixels a letter
-    EXPECT_EQ(t.GetLetter(2)->x, 42);  // + 18 x 26 / 29
-    EXPECT_EQ(t.penX, 68);
+    EXPECT_EQ(t.GetLetter(1)->x, 26); // 34 - 8: the 26 pixels a letter
+    EXPECT_EQ(t.GetLetter(2)->x, 26 + a);
+    EXPECT_EQ(t.penX, 52 + a);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(t.GetLetter(i)->y, 0);
         EXPECT_EQ(t.GetLetter(i)->GetAlpha(), 0); // added hidden
@@ -97,8 +102,8 @@ TEST_F(TextTest, HorizontalLettersAdvanceByTheirCellLessEightOrTheFacesAdvance)
     EXPECT_EQ(t.text, "あAい");
     Append(t, ""); // an empty letter is refused: nothing shown, nothing advanced
     EXPECT_EQ(t.GetLetterCount(), 3u);
-    EXPECT_EQ(t.penX, 68);
-    EXPECT_EQ(t.GetWidth(), 42 + 34);
+    EXPECT_EQ(t.penX, 52 + a);
+    EXPECT_EQ(t.GetWidth(), 26 + a + 34);
     EXPECT_EQ(t.GetHeight(), 48);
 
     // In a fixed-width face every one-byte letter, space and narrow letter
@@ -270,10 +275,28 @@ TEST_F(TextTest, RemovingTheLastLetterStepsThePenBackAndTakesOneCharacter)
     t.Initialize();
     Append(t, "A");
     Append(t, "あ");
+    const int started = t.GetLetter(1)->x;
     t.RemoveLastLetter();
     EXPECT_EQ(t.text, "A");
     EXPECT_EQ(t.GetLetterCount(), 1u);
-    EXPECT_EQ(t.penX, 16); // where "あ" started: the advance of "A"
+    EXPECT_EQ(t.penX, started); // where "あ" started: the advance of "A"
+
+    // A letter the one before was kerned to goes, and so does the kerning:
+    // "o" typed again after "T" stands where it stood.
+    const int tAlone = static_cast<int>(std::lround(Testing::ShapeLine("メイリオ", 22, U"T").pens.at(1)));
+    Text kerned;
+    kerned.Initialize();
+    Append(kerned, "T");
+    Append(kerned, "o");
+    const int oAt = kerned.GetLetter(1)->x;
+    const int end = kerned.penX;
+    EXPECT_LT(oAt, tAlone);
+    kerned.RemoveLastLetter();
+    EXPECT_EQ(kerned.penX, tAlone);
+    EXPECT_EQ(kerned.GetLetter(0)->advance, tAlone);
+    Append(kerned, "o");
+    EXPECT_EQ(kerned.GetLetter(1)->x, oAt);
+    EXPECT_EQ(kerned.penX, end);
 
     // The letter before the last one ends in a byte that is a lead byte in
     // code page 932 (亜 is 0x88 0x9F): only the last character goes.
@@ -584,6 +607,20 @@ TEST_F(TextTest, AnUnbrokenRunWrapsWhole)
     EXPECT_EQ(t.GetLetter(5)->x, 26);
     EXPECT_EQ(t.GetLetter(6)->x, 52);
 
+    // An opening bracket before the run goes down with it.
+    Text bracketed;
+    bracketed.Initialize();
+    bracketed.wrapExtent = 5 * 26;
+    for (const char* letter : {"あ", "あ", "あ", "「"})
+        Append(bracketed, letter);
+    bracketed.BeginUnbroken();
+    Append(bracketed, "漢");
+    Append(bracketed, "字");
+    bracketed.EndUnbroken();
+    EXPECT_EQ(Lines(bracketed), (std::vector<int>{3, 3}));
+    EXPECT_EQ(bracketed.GetLetter(3)->x, 0);
+    EXPECT_EQ(bracketed.GetLetter(5)->x, 52);
+
     Text whole;
     whole.Initialize();
     whole.wrapExtent = 2 * 26;
@@ -604,6 +641,43 @@ TEST_F(TextTest, TheExtentMirrorsTheTextsMarginInItsFrame)
     EXPECT_EQ(Text::ExtentInside(0, 0, 0), 0);
     EXPECT_EQ(Text::ExtentInside(-2000000000, 2000000000, -1000000000), 0);
     EXPECT_EQ(Text::ExtentInside(-2000000000, 2000000000, 2000000000), 0);
+}
+
+// A text cut to its room keeps what it shows: the lines that fit, the mark
+// at the end of the last, measured in the style it is drawn in and kept
+// inside the extent, and a markup text of just those letters.
+TEST_F(TextTest, ClippingToTheRoomLeavesTheTextAsItIsShown)
+{
+    struct Case {
+        const char* what;
+        std::string markSpec;
+        std::string text;
+        size_t letters;
+    } cases[] = {
+        {"a mark of the text's own size takes one letter's place", kSpec, "あいう<br>えおか<lt>…", 8},
+        {"a larger mark takes three", "メイリオ40", "あいう<br>えお…", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text t;
+        t.Initialize();
+        t.wrapExtent = 5 * 26;
+        Set(t, "あいう<br>えおか<lt>くけこさ<br>し");
+        ASSERT_EQ(t.GetLetterCount(), 12u);
+        EXPECT_TRUE(t.ClipToRoom(60, "…", c.markSpec, 0xFFFFFFFF, 1, 1, 0xFFFFFF, 0x000000, 0x202020));
+        ASSERT_EQ(t.GetLetterCount(), c.letters);
+        EXPECT_EQ(t.text, c.text);
+        const TextLetter& mark = *t.GetLastLetter();
+        EXPECT_EQ(mark.shown, "…");
+        EXPECT_EQ(mark.y, 30);
+        EXPECT_LE(mark.x + mark.advance, t.wrapExtent);
+        EXPECT_EQ(t.penX, mark.x + mark.advance);
+        EXPECT_EQ(mark.advance, TextLetter::Measure(mark.size, "…", mark.face).width - 8);
+        // The text goes on from its mark as from any letter on that line.
+        Append(t, "す");
+        EXPECT_EQ(t.GetLastLetter()->y, 60);
+        EXPECT_EQ(t.GetLastLetter()->x, 0);
+    }
 }
 
 // A page's "<" is written into its markup as a tag of its own and shown

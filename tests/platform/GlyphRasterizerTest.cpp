@@ -16,6 +16,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/VerticalAlternates.h"
+#include "tests/support/ShapedLine.h"
 #include "util/FontExists.h"
 
 using Platform::FontCatalog;
@@ -438,4 +439,40 @@ TEST(GlyphRasterizer, OneByteLettersOfMonospacedOriginalsTakeHalfTheEm)
             EXPECT_NEAR(ink.CentreX(), from + half / 2.0, 1.5) << face << " letter " << i;
         }
     }
+}
+
+// A letter's shaped advance is HarfBuzz's for it in the bold font it is drawn
+// in, before the letter that follows it: kerned pairs set closer, no pair
+// merges into a ligature, synthetic bold widens the advance as it widens the
+// letter, and a monospaced original's one-byte letter keeps its half cell.
+TEST(GlyphRasterizer, ShapedAdvancesAreTheShapersInTheDrawnWeight)
+{
+    struct Case {
+        const char* face;
+        int em;
+        char32_t c;
+        char32_t following;
+        const char32_t* reference; // shaped as a run; the advance is its first letter's
+    } cases[] = {
+        {"メイリオ", 24, U'T', U'o', U"To"},
+        {"メイリオ", 24, U'T', U'\0', U"T"},
+        {"メイリオ", 24, U'A', U'V', U"AV"},
+        {"メイリオ", 24, U'f', U'i', U"fi"},
+        {"メイリオ", 13, U'W', U'a', U"Wa"},
+        {"ＭＳ Ｐゴシック", 24, U'A', U'\0', U"A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.em) + " " + std::to_string(c.c));
+        const Testing::ShapedLine run = Testing::ShapeLine(c.face, c.em, c.reference);
+        ASSERT_EQ(run.pens.size(), std::u32string(c.reference).size() + 1);
+        const double thickening = run.boldDesign ? 0.0 : std::lround(c.em * 64.0 / 24.0) / 64.0;
+        const double expected = run.pens[1] + thickening;
+        EXPECT_NEAR(GlyphRasterizer::Get().ShapedAdvance(c.face, c.em, c.c, c.following) / 64.0, expected, 1.0 / 64);
+    }
+    const int alone = GlyphRasterizer::Get().ShapedAdvance("メイリオ", 24, U'T', U'\0');
+    EXPECT_LT(GlyphRasterizer::Get().ShapedAdvance("メイリオ", 24, U'T', U'o'), alone - 32) << "T and o are kerned";
+    EXPECT_TRUE(FontCatalog::Get().Resolve("ＭＳ Ｐゴシック", true).needsEmbolden);
+    EXPECT_EQ(GlyphRasterizer::Get().ShapedAdvance("ＭＳ ゴシック", 22, U'i', U'W'), 11 * 64);
+    EXPECT_EQ(GlyphRasterizer::Get().ShapedAdvance("メイリオ", 24, U'\t', U'a'), 0);
+    EXPECT_EQ(GlyphRasterizer::Get().ShapedAdvance("メイリオ", 0, U'a', U'\0'), 0);
 }

@@ -336,25 +336,34 @@ TEST_F(PageLettersTest, AWrappedPageDrawsAsTheSameTextBrokenByHand)
 }
 
 // Lines with Latin letters, spaces and numbers, played through the demo's
-// message window: each letter stands where the face's advances put it, a
-// line breaks at a space (which stays at its end), a word longer than the
-// line is cut where the line is full, and Japanese breaks as it always has.
-// The frame is the letters' cells at exactly those places.
-TEST_F(PageLettersTest, LatinLettersStandWhereTheFacesAdvancesPutThem)
+// message window: Latin letters stand as HarfBuzz sets them in the weight
+// and at the size they are drawn, Japanese letters one window step apart as
+// they always have; a line breaks at a blank, which stays at its end, and an
+// opening bracket or quote goes down with the word after it. The frame is
+// the letters' cells where they stand.
+TEST_F(PageLettersTest, LatinLettersStandAsTheShaperSetsThem)
 {
-    const std::string alexa = "「Alexa、おはよう。今日はAlexaの誕生日だね」";
+    PlayBytes(Sjis("あ<pb>\r\n"));
+    const int perLine = Box().body.wrapExtent / Advance("あ");
+    // Kana enough that an opening bracket after them still fits its line
+    // with room for one more kana, but not for a Latin word.
+    const std::string kana = Repeat("あ", perLine - 2);
     struct Case {
         const char* what;
         std::vector<std::string> lines;
     } cases[] = {
         {"a Latin sentence with spaces",
-         {"set position = A B C. Hello world, this is a test. The ", "quick brown fox jumps over the lazy dog."}},
+         {"Good morning, Emily! Are you ready to go, Emily? We are late. ", "Tom and AVA wave: \"Hurry, you two!\""}},
         {"Japanese and Latin mixed",
-         {"今日はHello worldの日。Paradeを見にtown squareま", "で行こう、3 o'clockに待ってるね"}},
-        {"a Latin name inside Japanese", {alexa}},
-        {"digits", {"2026年12月14日、午前10時30分。入場者は", "1234567890人を数えた記録的な一日"}},
+         {"今日はHello worldの日。Paradeを見にtown squareまで行", "こう、3 o'clockに待ってるね"}},
+        {"a Latin name inside Japanese", {"「Alexa、おはよう。今日はAlexaの誕生日だね」"}},
+        {"digits and prices", {"2026年12月14日、午前10時30分。入場料は$12.50、", "1234567890人を数えた記録的な一日"}},
         {"a word longer than the line",
-         {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu", "vwxyzabcdefghijklmnopqrstuvwxyz end"}},
+         {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabc", "defghijklmnopqrstuvwxyz end"}},
+        {"a corner bracket before a Latin word at the edge", {kana, "「Alexa」と呼んだ。"}},
+        {"a quote before a Latin word at the edge", {kana, "“Hello”と言った。"}},
+        {"a full-width space at the edge", {Repeat("あ", perLine) + "　", "かきくけこ"}},
+        {"Japanese only", {"吾輩は猫である。名前はまだ無い。どこで生れたかとん", "と見当がつかぬ。"}},
     };
     const TextTesting::FaceLayout face(24);
     for (const Case& c : cases) {
@@ -368,30 +377,47 @@ TEST_F(PageLettersTest, LatinLettersStandWhereTheFacesAdvancesPutThem)
         // The window's text area runs to its far margin: the frame's right
         // edge less the margin the text keeps below the frame's top.
         EXPECT_EQ(body.wrapExtent, 1012 - (kBodyY - 400) - kBodyX);
-
         ASSERT_EQ(body.GetLetterCount(), Objects::SplitCharacters(whole).size());
-        EXPECT_EQ(TextTesting::LinesOf(body, whole), c.lines);
-
-        std::vector<std::pair<int, int>> expected;
-        for (size_t row = 0; row < c.lines.size(); ++row) {
-            int x = 0;
-            for (const std::string& letter : Objects::SplitCharacters(c.lines[row])) {
-                expected.emplace_back(x, static_cast<int>(row) * body.linePitch);
-                x += face.Advance(letter);
-            }
-        }
-        std::vector<std::pair<int, int>> placed;
-        for (const auto& letter : body.letters)
-            placed.emplace_back(letter->x, letter->y);
-        ASSERT_EQ(placed, expected);
+        TextTesting::ExpectSetAsShaped(body, whole, c.lines, face);
 
         const std::vector<uint32_t> frame = Render([&] { body.Draw(); });
         std::vector<uint32_t> drawn = Frames::Blank(0x203040);
-        for (size_t i = 0; i < body.GetLetterCount(); ++i)
-            Frames::Composite(drawn, *body.GetLetter(i), kBodyX + expected[i].first, kBodyY + expected[i].second);
+        for (size_t i = 0; i < body.GetLetterCount(); ++i) {
+            const Objects::TextLetter& letter = *body.GetLetter(i);
+            Frames::Composite(drawn, letter, kBodyX + letter.x, kBodyY + letter.y);
+        }
         EXPECT_EQ(Frames::Differences(frame, drawn), 0);
         EXPECT_FALSE(frame == Frames::Blank(0x203040));
     }
+}
+
+// Japanese letters keep the window's step: a page of them stands exactly one
+// step apart and draws those cells there, pixel for pixel.
+TEST_F(PageLettersTest, JapaneseLettersKeepTheWindowsStep)
+{
+    const std::string line = "「吾輩は猫である。名前はまだ無い」　どこで生れたか、とんと見当がつかぬ。";
+    PlayBytes(Sjis(line + "<pb>\r\n"));
+    Objects::DecorativeText& body = Box().body;
+    body.RevealAll();
+    const int step = Advance("あ");
+    ASSERT_EQ(step, TextTesting::FaceLayout(24).step);
+    std::vector<uint32_t> drawn = Frames::Blank(0x203040);
+    int x = 0;
+    int y = 0;
+    for (size_t i = 0; i < body.GetLetterCount(); ++i) {
+        const Objects::TextLetter& letter = *body.GetLetter(i);
+        if (x + step > body.wrapExtent && !Objects::Text::NeverBeginsLine(letter.shown)) {
+            // A wrapped line keeps the indent of the bracket that opened it.
+            x = step;
+            y += body.linePitch;
+        }
+        EXPECT_EQ(letter.x, x) << i;
+        EXPECT_EQ(letter.y, y) << i;
+        Frames::Composite(drawn, letter, kBodyX + x, kBodyY + y);
+        x += step;
+    }
+    EXPECT_GT(y, 0);
+    EXPECT_EQ(Frames::Differences(Render([&] { body.Draw(); }), drawn), 0);
 }
 
 } // namespace

@@ -111,14 +111,15 @@ TEST_F(HistorySceneTest, TenRecordsPageUpAndDown)
     EXPECT_GT(screen->Entry(0).GetBody().GetLetterCount(), 0u);
 }
 
-// A page of two lines with a "<" that starts no tag comes back whole, its
-// lines wrapped inside the entry's frame.
-TEST_F(HistorySceneTest, ALongPageWithAStrayLessThanShowsEveryLetterWrapped)
+// A page of three lines with a "<" that starts no tag is recorded whole; its
+// entry wraps it inside the frame, keeps the two lines its box holds and
+// ends the second with the mark, and its text is what it shows.
+TEST_F(HistorySceneTest, ALongPageWithAStrayLessThanIsWrappedAndCutAtItsBox)
 {
     rig = std::make_unique<ScreenRig>();
     ASSERT_TRUE(rig->Ok());
     std::string line = "1<2";
-    for (int k = 0; k < 40; ++k)
+    for (int k = 0; k < 60; ++k)
         line += "あ";
     rig->WriteScript("long", {"＠少女", line, "<pb>", "次<pb>"});
     rig->Start("long");
@@ -129,21 +130,33 @@ TEST_F(HistorySceneTest, ALongPageWithAStrayLessThanShowsEveryLetterWrapped)
         rig->Frame();
     }
     ASSERT_EQ(history.GetCount(), 1);
-    const size_t pageLetters = rig->Box()->body.GetLetterCount();
-    ASSERT_EQ(pageLetters, 43u);
+    ASSERT_EQ(rig->Box()->body.GetLetterCount(), 63u);
     HistoryScene* screen = Open();
     ASSERT_NE(screen, nullptr);
     const Objects::Text& body = screen->Entry(0).GetBody();
-    EXPECT_EQ(body.GetLetterCount(), pageLetters);
     ASSERT_GT(body.wrapExtent, 0);
+    // Laid out whole, the page takes three lines of the entry.
+    Objects::Text whole;
+    whole.Initialize();
+    whole.wrapExtent = body.wrapExtent;
+    whole.linePitch = body.linePitch;
+    whole.SetText(Objects::EscapeMarkupLetter("1") + Objects::EscapeMarkupLetter("<") + line.substr(2),
+                  Objects::MakeFontSpec(body.GetLetter(0)->face, body.GetLetter(0)->size), 0xFFFFFFFFu, 0, 0, 0, 0, 0);
+    ASSERT_EQ(whole.GetLetterCount(), 63u);
+    EXPECT_EQ(whole.GetLastLetter()->y, 2 * body.linePitch);
+
+    std::string shown;
     int rows = 0;
     int lastY = -1;
     for (const auto& letter : body.letters) {
         EXPECT_LE(letter->x + letter->advance, body.wrapExtent);
         rows += letter->y != lastY ? 1 : 0;
         lastY = letter->y;
+        shown += Objects::EscapeMarkupLetter(letter->shown);
     }
-    EXPECT_GT(rows, 1);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(body.GetLastLetter()->shown, "…");
+    EXPECT_EQ(body.text, shown);
 }
 
 TEST_F(HistorySceneTest, TwoRecordsFillTwoEntries)
@@ -313,15 +326,15 @@ TEST_F(HistorySceneTest, EveryRecordIsDrawnInsideItsOwnBox)
     }
 }
 
-// The backlog lays Latin letters out as the page does, in its own size: each
-// where the face's advances put it, lines breaking at spaces.
-TEST_F(HistorySceneTest, LatinLettersStandWhereTheFacesAdvancesPutThem)
+// The backlog lays Latin letters out as the page does, in its own size: as
+// the shaper sets them, lines breaking at spaces.
+TEST_F(HistorySceneTest, LatinLettersStandAsTheShaperSetsThem)
 {
     const std::vector<std::vector<std::string>> records = {
-        {"set position = A B C. Hello world, this is a test. The ", "quick brown fox jumps over the lazy dog."},
-        {"今日はHello worldの日。Paradeを見にtown squareま", "で行こう、3 o'clockに待ってるね"},
+        {"set position = A B C. Hello world, this is a test. The quick ", "brown fox jumps over the lazy dog."},
+        {"今日はHello worldの日。Paradeを見にtown squareまで行", "こう、3 o'clockに待ってるね"},
         {"「Alexa、おはよう。今日はAlexaの誕生日だね」"},
-        {"2026年12月14日、午前10時30分。入場者は1234567890", "人"},
+        {"2026年12月14日、午前10時30分。入場者は1234567890人"},
     };
     rig = std::make_unique<ScreenRig>();
     ASSERT_TRUE(rig->Ok());
@@ -346,21 +359,9 @@ TEST_F(HistorySceneTest, LatinLettersStandWhereTheFacesAdvancesPutThem)
     const TextTesting::FaceLayout face(22);
     for (int e = 0; e < 4; ++e) {
         SCOPED_TRACE(e);
-        Objects::Text& body = screen->Entry(e).GetBody();
         const auto& lines = records[static_cast<size_t>(e)];
-        EXPECT_EQ(TextTesting::LinesOf(body, lines.size() > 1 ? lines[0] + lines[1] : lines[0]), lines);
-        std::vector<std::pair<int, int>> expected;
-        for (size_t row = 0; row < records[static_cast<size_t>(e)].size(); ++row) {
-            int x = 0;
-            for (const std::string& letter : Objects::SplitCharacters(records[static_cast<size_t>(e)][row])) {
-                expected.emplace_back(x, static_cast<int>(row) * body.linePitch);
-                x += face.Advance(letter);
-            }
-        }
-        std::vector<std::pair<int, int>> placed;
-        for (const auto& letter : body.letters)
-            placed.emplace_back(letter->x, letter->y);
-        EXPECT_EQ(placed, expected);
+        TextTesting::ExpectSetAsShaped(screen->Entry(e).GetBody(), lines.size() > 1 ? lines[0] + lines[1] : lines[0],
+                                       lines, face);
     }
 }
 
