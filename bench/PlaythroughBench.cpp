@@ -10,12 +10,17 @@
 //   both branches. Goals: 8 ms and 16.7 ms (one frame at 60 fps).
 // - effect.first_frame.worst.ms: the slowest frame on which an "effect" tag
 //   ran, its pictures named a chunk ahead by the script. Goal: 16.7 ms.
-// The five slowest frames are printed to stderr with what they were doing.
+// The five slowest frames, and the five slowest that started an effect, are
+// printed to stderr with what they were doing: the update's ms and the main
+// thread's processor ms of the whole frame, and each tag as "name@wall/cpu",
+// the ms into the frame at which it started.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -48,16 +53,34 @@ struct TimedFrame {
     std::string doing;
 };
 
-// The tags the frame ran, in order, each effect with its name: what a slow
-// frame was doing.
-std::vector<std::string> g_frameTags;
+// The tags the frame ran, in order, each effect with its name and each with
+// the ms (wall and processor) into the frame at which it started.
+struct FrameTag {
+    std::string name;
+    double at = 0;
+    double cpuAt = 0;
+};
+std::vector<FrameTag> g_frameTags;
+std::chrono::steady_clock::time_point g_frameBegin;
+double g_frameCpuBegin = 0;
+
+// The main thread's processor time, in ms: beside the wall time of a frame,
+// what a busy machine's waits for a core do not count in.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 void RecordTag(const Scenario::Element& element)
 {
     std::string tag = element.GetName();
     if (tag == "effect")
         tag += "(" + element.GetAttribute("name") + ")";
-    g_frameTags.push_back(std::move(tag));
+    const auto now = std::chrono::steady_clock::now();
+    const double at = std::chrono::duration<double, std::milli>(now - g_frameBegin).count();
+    g_frameTags.push_back({std::move(tag), at, ThreadCpuMs() - g_frameCpuBegin});
 }
 
 // At a choice, the wanted item by the keys, one key every few frames; the
@@ -120,18 +143,41 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
         }
         g_frameTags.clear();
         const auto frameBegin = std::chrono::steady_clock::now();
-        const double ms = game.Frame().whole;
+        g_frameBegin = frameBegin;
+        const double cpuBegin = ThreadCpuMs();
+        g_frameCpuBegin = cpuBegin;
+        const Bench::DemoGame::FrameTimes times = game.Frame();
+        const double cpu = ThreadCpuMs() - cpuBegin;
+        char head[96];
+        std::snprintf(head, sizeof head, " [update %.2f, cpu %.2f]", times.update, cpu);
         std::string tags;
         bool effectStarted = false;
-        for (const std::string& tag : g_frameTags) {
-            tags += (tags.empty() ? "" : " ") + tag;
-            effectStarted = effectStarted || tag.rfind("effect(", 0) == 0;
+        for (const FrameTag& tag : g_frameTags) {
+            char at[48];
+            std::snprintf(at, sizeof at, "@%.1f/%.1f", tag.at, tag.cpuAt);
+            tags += (tags.empty() ? "" : " ") + tag.name + at;
+            effectStarted = effectStarted || tag.name.rfind("effect(", 0) == 0;
         }
-        frames.push_back({ms, effectStarted, where + (tags.empty() ? "" : ": " + tags)});
+        frames.push_back({times.whole, effectStarted, where + head + (tags.empty() ? "" : ": " + tags)});
         std::this_thread::sleep_until(frameBegin + std::chrono::milliseconds(Bench::DemoGame::kFrameMs));
     }
     std::fprintf(stderr, "playthrough stopped at: %s\n", frames.empty() ? "nothing" : frames.back().doing.c_str());
     return false;
+}
+
+// The five slowest frames (of those that started an effect, `effectsOnly`)
+// with what they were doing.
+void PrintSlowest(const char* title, const std::vector<TimedFrame>& frames, bool effectsOnly)
+{
+    std::vector<const TimedFrame*> slowest;
+    for (const TimedFrame& frame : frames)
+        if (!effectsOnly || frame.effectStarted)
+            slowest.push_back(&frame);
+    const size_t shown = std::min<size_t>(5, slowest.size());
+    std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(shown), slowest.end(),
+                      [](const TimedFrame* a, const TimedFrame* b) { return a->ms > b->ms; });
+    for (size_t k = 0; k < shown; ++k)
+        std::fprintf(stderr, "%s %zu: %.2f ms (%s)\n", title, k + 1, slowest[k]->ms, slowest[k]->doing.c_str());
 }
 
 void Playthrough(benchmark::State& state)
@@ -162,14 +208,8 @@ void Playthrough(benchmark::State& state)
     Bench::Figure("playthrough.frame.max.ms", times.back(), "ms");
     Bench::Figure("playthrough.frames", static_cast<double>(times.size()), "frames");
     Bench::Figure("effect.first_frame.worst.ms", firstEffectFrame, "ms");
-    std::vector<const TimedFrame*> slowest;
-    for (const TimedFrame& frame : frames)
-        slowest.push_back(&frame);
-    std::partial_sort(slowest.begin(), slowest.begin() + std::min<size_t>(5, slowest.size()), slowest.end(),
-                      [](const TimedFrame* a, const TimedFrame* b) { return a->ms > b->ms; });
-    for (size_t k = 0; k < std::min<size_t>(5, slowest.size()); ++k)
-        std::fprintf(stderr, "playthrough slowest %zu: %.2f ms (%s)\n", k + 1, slowest[k]->ms,
-                     slowest[k]->doing.c_str());
+    PrintSlowest("playthrough slowest", frames, false);
+    PrintSlowest("effect first frame slowest", frames, true);
 }
 BENCHMARK(Playthrough)->Name("playthrough.s")->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -49,6 +49,10 @@ public:
     // Only at full alpha; the polygon region, when there is one, replaces
     // the rectangle.
     int HitTest(const Utility::Point* cursor) const override;
+    // Whether a left release there is this button's: shown, not passive and
+    // hit. A greyed button takes it too and does nothing with it, so what
+    // lies under a greyed button never gets the click meant for it.
+    bool TakesClick(const Utility::Point* cursor) const { return visible == 1 && passive == 0 && HitTest(cursor) != 0; }
 
     void OnLeftButtonDown(const Utility::Point* cursor) override;
     void OnLeftButtonUp(const Utility::Point* cursor) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/Button.h"
 #include "data/FileManager.h"
 #include "debug/DebugManager.h"
 #include "objects/IAnimationOwner.h"
@@ -66,6 +67,16 @@ LayoutObject::Span LayoutObject::ChildrenSpan(bool downColumn, std::string_view 
         span.any = true;
     }
     return span;
+}
+
+bool LayoutObject::ButtonTakesClick(const Utility::Point& cursor) const
+{
+    for (const Object* child : m_children) {
+        const auto* button = dynamic_cast<const Controls::Button*>(child);
+        if (button != nullptr && button->TakesClick(&cursor))
+            return true;
+    }
+    return false;
 }
 
 void LayoutObject::RestartAccessoryAnimations()

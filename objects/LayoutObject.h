@@ -40,6 +40,9 @@ public:
         int top = 0;
     };
     Span ChildrenSpan(bool downColumn, std::string_view except = {}) const;
+    // Whether a button of the layout, a greyed one included, takes a left
+    // release at the cursor (Controls::Button::TakesClick).
+    bool ButtonTakesClick(const Utility::Point& cursor) const;
     // Every accessory's animations start over, visible and looping.
     void RestartAccessoryAnimations();
     const std::vector<Object*>& GetChildren() const { return m_children; }

@@ -94,6 +94,9 @@ public:
     void OnLeftButtonDown(const Utility::Point* cursor) override;
     void OnLeftButtonUp(const Utility::Point* cursor) override;
     void OnMouseMove(const Utility::Point* cursor) override;
+    // Whether the toolbar takes a left release there: a button is under it,
+    // greyed or not. Such a click is the button's, never the page's.
+    bool ToolbarTakesClick(const Utility::Point& cursor) const { return windowLayout.ButtonTakesClick(cursor); }
 
     void SetName(const std::string& speaker);
     Controls::Button* FindButton(std::string_view buttonName) const;

@@ -122,6 +122,11 @@ public:
     void EnableEventGraphicButton(std::int32_t page);
     // The event-picture button withdrawn (the script's event ended).
     void DisableEventGraphicButton() { m_eventGraphicButtons.visible = 0; }
+    // Whether the shown event-picture buttons take a left release there.
+    bool EventGraphicButtonTakesClick(const Utility::Point& cursor) const
+    {
+        return m_eventGraphicButtons.visible == 1 && m_eventGraphicButtons.ButtonTakesClick(cursor);
+    }
     void LoadEventGraphicButtons();
 
     void OnKeyDown(int key) override;

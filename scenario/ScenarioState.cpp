@@ -47,8 +47,14 @@ void BoxForwardingState::OnMouseMove(Scenes::ScenarioScene& scene, const Utility
 
 void ClickWaitState::OnLeftButtonUp(Scenes::ScenarioScene& scene, const Utility::Point& point)
 {
+    // A release on the toolbar is the button's, a greyed button's too (the
+    // quick load greyed during a wait inside a page): only a click the
+    // toolbar does not take moves the page on. Asked before the button acts.
+    const Objects::TextBox* box = ForwardingBox(scene);
+    const bool taken = (box != nullptr && box->ToolbarTakesClick(point)) || scene.EventGraphicButtonTakesClick(point);
     BoxForwardingState::OnLeftButtonUp(scene, point);
-    click = 1;
+    if (!taken)
+        click = 1;
 }
 
 void ClickWaitState::OnWheel(Scenes::ScenarioScene&, int delta)

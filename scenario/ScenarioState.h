@@ -67,8 +67,9 @@ protected:
     static void StopVoice(Objects::TextBox& box);
 };
 
-// A state that waits for the player: a left release, the wheel or an Enter
-// key records a click, which only the Normal update reads.
+// A state that waits for the player: a left release the toolbar does not
+// take, the wheel or an Enter key records a click, which only the Normal
+// update reads.
 class ClickWaitState : public BoxForwardingState {
 public:
     void Enter(Scenes::ScenarioScene&) override { click = 0; }

@@ -96,17 +96,23 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
     m_initialAlphaMap.assign(area, 0);
     m_mapWidth = m_width;
     m_mapHeight = m_height;
-    const bool targetOpaqueFormat = target->Format() == Platform::PixelFormat::X8R8G8B8;
+    // Whole pixels a row at a time, so the loop runs on vector registers: it
+    // is the set-up of the frame the wipe starts on. Pixels are ARGB words
+    // (alpha in the top byte, red below it).
+    const uint32_t forcedAlpha = target->Format() == Platform::PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
     for (int y = 0; y < m_height; ++y) {
-        uint8_t* trow = RowOf(t, y);
-        const uint8_t* rrow = RowOf(r, y);
+        auto* trow = reinterpret_cast<uint32_t*>(RowOf(t, y));
+        const auto* rrow = reinterpret_cast<const uint32_t*>(RowOf(r, y));
+        uint8_t* ruleOut = &m_ruleMap[static_cast<size_t>(y) * m_width];
+        uint8_t* initialOut = &m_initialAlphaMap[static_cast<size_t>(y) * m_width];
         for (int x = 0; x < m_width; ++x) {
-            const uint32_t a = targetOpaqueFormat ? 255u : trow[x * 4 + 3];
-            const uint32_t red = rrow[x * 4 + 2];
-            const uint32_t v = std::min<uint32_t>(red * a / 255u, 255u);
-            trow[x * 4 + 3] = static_cast<uint8_t>(v);
-            m_ruleMap[static_cast<size_t>(y) * m_width + x] = static_cast<uint8_t>(v);
-            m_initialAlphaMap[static_cast<size_t>(y) * m_width + x] = static_cast<uint8_t>(a);
+            const uint32_t pixel = trow[x] | forcedAlpha;
+            const uint32_t a = pixel >> 24;
+            const uint32_t red = (rrow[x] >> 16) & 0xFFu;
+            const uint32_t v = red * a / 255u; // at most 255
+            trow[x] = (pixel & 0x00FFFFFFu) | (v << 24);
+            ruleOut[x] = static_cast<uint8_t>(v);
+            initialOut[x] = static_cast<uint8_t>(a);
         }
     }
     rule->UnlockRect();

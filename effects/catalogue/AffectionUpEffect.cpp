@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "effects/CharacterNames.h"
+#include "effects/EffectPictures.h"
 #include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
 #include "util/FactoryRegistrar.h"
@@ -18,6 +21,20 @@ const Utility::FactoryRegistrar<Effect> s_large(LoveUpEffect::RegisteredName,
                                                 &Utility::CreateInstance<Effect, LoveUpEffect>);
 const Utility::FactoryRegistrar<Effect> s_small(LoveLittleBitUpEffect::RegisteredName,
                                                 &Utility::CreateInstance<Effect, LoveLittleBitUpEffect>);
+
+// The character's picture and the petal, as Initialize opens them: listed so
+// that they are decoded before the tag runs. An argument that names no
+// character shows nothing.
+std::vector<std::string> AffectionPictures(const std::string& argument)
+{
+    const int row = AffectionUpEffect::FindRow(argument.empty() ? std::string(AffectionCharacter(0)) : argument);
+    if (row < 0)
+        return {};
+    const std::string folder = AffectionUpEffect::Folder;
+    return {folder + AffectionUpEffect::RowPicture(row), folder + AffectionUpEffect::PetalPicture};
+}
+const EffectPictures::Registrar s_largePictures(LoveUpEffect::RegisteredName, &AffectionPictures);
+const EffectPictures::Registrar s_smallPictures(LoveLittleBitUpEffect::RegisteredName, &AffectionPictures);
 
 constexpr float kDegree = 0.017453292f;
 

@@ -1,5 +1,6 @@
 #include "effects/catalogue/LayerCopyEffect.h"
 
+#include <algorithm>
 #include <string>
 
 #include "graphics/TextureBoard.h"
@@ -33,6 +34,30 @@ bool LayerCopyEffect::IsSwitchOff() const
     return false;
 }
 
+namespace {
+
+// The copy shows the picture shifted by (dx, dy): the board-sized window of
+// the texture at (dx, dy), cut where it would leave the texture and stood in
+// by as much. The sampler wraps, so an uncut window would lay the opposite
+// edge's pixels along this one (a dark floor over the top of a bright wall);
+// cut, each edge keeps its own colours and a flat side stays flat.
+void ShowShiftedWindow(Drawing::TextureBoard& copy, int dx, int dy)
+{
+    if (copy.quad == nullptr || copy.texture == nullptr)
+        return;
+    const int left = std::max(dx, 0);
+    const int top = std::max(dy, 0);
+    const int right = std::min(dx + copy.quad->width, copy.texture->GetWidth());
+    const int bottom = std::min(dy + copy.quad->height, copy.texture->GetHeight());
+    copy.quad->width = std::max(right - left, 0);
+    copy.quad->height = std::max(bottom - top, 0);
+    copy.x = left - dx;
+    copy.y = top - dy;
+    copy.SetSourcePosition(left, top);
+}
+
+} // namespace
+
 Objects::BoardObject* LayerCopyEffect::CopyLayer(const Offsets& offsets, int32_t blendMode, bool shiftWindow)
 {
     ReleaseCopies();
@@ -57,7 +82,7 @@ Objects::BoardObject* LayerCopyEffect::CopyLayer(const Offsets& offsets, int32_t
             copy->blendMode = blendMode;
             copy.SetAlpha(0);
             if (shiftWindow) {
-                copy.SetSourcePosition(2 * offset.x, 2 * offset.y);
+                ShowShiftedWindow(*copy.Get(), 2 * offset.x, 2 * offset.y);
             } else {
                 copy->x = offset.x;
                 copy->y = offset.y;

@@ -74,9 +74,9 @@ protected:
     bool IsSwitchOff() const;
     // Copies every board picture of the layer, for each offset in order: a
     // copy of the picture's board with the blend mode and alpha 0, showing
-    // the texture window at twice the offset (`shiftWindow`) or standing at
-    // the offset. Returns the last picture of the layer, or null. Pictures
-    // without a board give no copies.
+    // the texture window at twice the offset, cut at the texture's edges
+    // (`shiftWindow`), or standing at the offset. Returns the last picture of
+    // the layer, or null. Pictures without a board give no copies.
     Objects::BoardObject* CopyLayer(const Offsets& offsets, int32_t blendMode, bool shiftWindow);
     void SetCopyAlpha(int32_t alpha) const;
     // One update of a rise by `step` a update: at `top` the counter starts

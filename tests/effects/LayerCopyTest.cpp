@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,13 +66,23 @@ TEST_F(LayerCopyTest, TheBlurRisesHoldsAndFallsAfterItsOff)
         ASSERT_NE(blur, nullptr);
         EXPECT_EQ(blur->layer, kLower);
         ASSERT_EQ(blur->GetCopies().size(), 8u);
-        // Each copy shows the window two pixels away in its direction.
+        // Each copy shows the picture two pixels away in its direction, as
+        // far as the picture goes: a window reaching past an edge is cut
+        // there and the copy stands in by as much.
         for (size_t i = 0; i < 8; ++i) {
-            const auto* v = blur->GetCopies()[i]->quad->GetVertices();
-            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].u, 2.0f * LayerCopyEffect::BlurOffsets[i].x / 64.0f);
-            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].v, 2.0f * LayerCopyEffect::BlurOffsets[i].y / 32.0f);
-            EXPECT_EQ(blur->GetCopies()[i]->x, 0);
-            EXPECT_EQ(blur->GetCopies()[i]->blendMode, 0);
+            SCOPED_TRACE(i);
+            const int dx = 2 * LayerCopyEffect::BlurOffsets[i].x, dy = 2 * LayerCopyEffect::BlurOffsets[i].y;
+            const Drawing::TextureBoard& copy = *blur->GetCopies()[i].Get();
+            const auto* v = copy.quad->GetVertices();
+            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].u, std::max(dx, 0) / 64.0f);
+            EXPECT_FLOAT_EQ(v[Drawing::Vertex::TopLeft].v, std::max(dy, 0) / 32.0f);
+            EXPECT_FLOAT_EQ(v[Drawing::Vertex::BottomRight].u, std::min(64 + dx, 64) / 64.0f);
+            EXPECT_FLOAT_EQ(v[Drawing::Vertex::BottomRight].v, std::min(32 + dy, 32) / 32.0f);
+            EXPECT_EQ(copy.x, std::max(-dx, 0));
+            EXPECT_EQ(copy.y, std::max(-dy, 0));
+            EXPECT_EQ(copy.GetWidth(), 64 - std::abs(dx));
+            EXPECT_EQ(copy.GetHeight(), 32 - std::abs(dy));
+            EXPECT_EQ(copy.blendMode, 0);
         }
         const std::vector<Row> rise = {{1, 1, 1}, {39, 39, 1}, {40, 40, 2}, {59, 40, 2}};
         for (int update = 1; update < offAt; ++update) {
@@ -271,41 +283,79 @@ TEST_F(LayerCopyTest, TwoExplosionsComposeAndAGoneTargetIsNeverTouched)
 
 TEST_F(LayerCopyTest, TheCopiesBlendOverTheirPicturesAsTheRasterizerBlends)
 {
-    AddPicture(kLower, "Background/edge.png", kGameWidth, kGameHeight);
-    auto colourAt = [](int x) { return ((x % kGameWidth) + kGameWidth) % kGameWidth < 512 ? kLeft : kRight; };
+    // A background flat along each of its sides but of another colour across
+    // the screen: a copy whose window wrapped round to the far edge would
+    // bring that colour in.
+    constexpr uint32_t kLowLeft = 0xFFF0E0C8u;
+    constexpr uint32_t kLowRight = 0xFF604020u;
+    auto colourAt = [&](int x, int y) {
+        const bool right = x >= kGameWidth / 2;
+        return y < kGameHeight / 2 ? (right ? kRight : kLeft) : (right ? kLowRight : kLowLeft);
+    };
+    auto* quarters = new Objects::BoardObject();
+    quarters->AttachPicture(WritePicture("Background/quarters.png", kGameWidth, kGameHeight, colourAt));
+    quarters->alpha = 255;
+    scene->GetObjectManager().Add(quarters, kLower);
     Place(BlurEffect::RegisteredName, "", "背景下");
     Steps(40);
     Testing::Picture frame = DrawnFrame(0xFF000000u);
-    // Eight copies at alpha 40 in order; a copy whose window leaves the
-    // texture wraps round to its other edge.
-    for (int x : {1, 100, 510, 511, 512, 513, 1022}) {
-        SCOPED_TRACE(x);
-        int r = Red(colourAt(x));
-        int gr = Green(colourAt(x));
+    // Eight copies at alpha 40 in order, each showing the picture two pixels
+    // away; a copy whose window would leave the picture stops at its edge.
+    struct Point {
+        int x, y;
+    };
+    const Point points[] = {{0, 0},   {1, 1},    {1023, 575}, {0, 575},   {1023, 0}, {511, 0}, {512, 1},
+                            {0, 287}, {1, 288},  {300, 1},    {300, 574}, {1, 100},  {1022, 400},
+                            {511, 300}, {512, 287}, {100, 100}, {700, 500}};
+    for (const Point& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        int channel[3] = {Red(colourAt(p.x, p.y)), Green(colourAt(p.x, p.y)), Blue(colourAt(p.x, p.y))};
         for (const auto& offset : LayerCopyEffect::BlurOffsets) {
-            const uint32_t s = colourAt(x + 2 * offset.x);
-            r = Over(Red(s), r, 40);
-            gr = Over(Green(s), gr, 40);
+            const int sx = p.x + 2 * offset.x, sy = p.y + 2 * offset.y;
+            if (sx < 0 || sx >= kGameWidth || sy < 0 || sy >= kGameHeight)
+                continue;
+            const uint32_t s = colourAt(sx, sy);
+            channel[0] = Over(Red(s), channel[0], 40);
+            channel[1] = Over(Green(s), channel[1], 40);
+            channel[2] = Over(Blue(s), channel[2], 40);
         }
-        const uint32_t c = frame.At(x, 300);
-        EXPECT_EQ(Red(c), r);
-        EXPECT_EQ(Green(c), gr);
+        const uint32_t c = frame.At(p.x, p.y);
+        EXPECT_EQ(Red(c), channel[0]);
+        EXPECT_EQ(Green(c), channel[1]);
+        EXPECT_EQ(Blue(c), channel[2]);
+    }
+    // So a flat side comes out flat: the two outer rows and columns of every
+    // side in the colour of the picture eight pixels in.
+    auto rgb = [&](int x, int y) { return frame.At(x, y) & 0x00FFFFFFu; };
+    for (int along : {100, 200}) {
+        SCOPED_TRACE(along);
+        for (int d : {0, 1}) {
+            EXPECT_EQ(rgb(along, d), rgb(along, 8)) << "top";
+            EXPECT_EQ(rgb(along, kGameHeight - 1 - d), rgb(along, kGameHeight - 9)) << "bottom";
+            EXPECT_EQ(rgb(d, along), rgb(8, along)) << "left";
+            EXPECT_EQ(rgb(kGameWidth - 1 - d, along), rgb(kGameWidth - 9, along)) << "right";
+        }
     }
     effects.ClearAll();
+    scene->GetObjectManager().Remove(quarters, kLower);
+    quarters->Finalize();
+    delete quarters;
 
+    AddPicture(kLower, "Background/edge.png", kGameWidth, kGameHeight);
+    auto colourOf = [](int x) { return x < 512 ? kLeft : kRight; };
     Place(ExplosionEffect::RegisteredName, "", "背景下");
     Steps(19);
     frame = DrawnFrame(0xFF000000u);
     // Additive copies at alpha 100, the k-th standing k pixels right.
     for (int x : {0, 4, 512, 515, 520, 1023}) {
         SCOPED_TRACE(x);
-        int r = Red(colourAt(x));
-        int gr = Green(colourAt(x));
+        int r = Red(colourOf(x));
+        int gr = Green(colourOf(x));
         for (int k = 1; k <= 8; ++k) {
             if (x - k < 0)
                 continue;
-            r = Add(Red(colourAt(x - k)), r, 100);
-            gr = Add(Green(colourAt(x - k)), gr, 100);
+            r = Add(Red(colourOf(x - k)), r, 100);
+            gr = Add(Green(colourOf(x - k)), gr, 100);
         }
         const uint32_t c = frame.At(x, 300);
         EXPECT_EQ(Red(c), r);

@@ -111,6 +111,10 @@ TEST_F(ScenarioSceneTest, InputRouting)
         int modeAfter;
         int boxAfter;  // the window's state
         bool popupAfter;
+        // The toolbar button the event falls on, and whether it is enabled;
+        // none: the middle of the page.
+        const char* button = nullptr;
+        int enabled = 1;
     };
     using namespace Scenario;
     const int shown = Objects::TextBoxShown, closing = Objects::TextBoxClosing;
@@ -141,14 +145,24 @@ TEST_F(ScenarioSceneTest, InputRouting)
         {"Enter ends SkipAll and nothing else", KeyDown, PlaySkipAll, 5, false, false, 0, PlayNormal, shown, false},
         {"Enter in a choice keeps Auto", KeyDown, PlayAuto, 4, false, false, 0, PlayAuto, shown, false},
         {"Enter closes the popup only", KeyDown, PlayNormal, 5, true, false, 0, PlayNormal, shown, false},
+        {"left release on a toolbar button is the button's", LeftUp, PlayNormal, 5, false, false, 0, PlayNormal, shown,
+         false, "tbU_QLOAD", 1},
+        {"left release on a greyed toolbar button is lost", LeftUp, PlayNormal, 5, false, false, 0, PlayNormal, shown,
+         false, "tbU_QLOAD", 0},
     };
     WaitOnPage();
     auto* wait = static_cast<Scenario::ClickWaitState*>(Conductor().FindState(5));
-    const Utility::Point point{512, 200};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         Objects::TextBox* box = rig.Box();
         box->ShowImmediately();
+        Utility::Point point{512, 200};
+        Controls::Button* button = c.button != nullptr ? box->FindButton(c.button) : nullptr;
+        if (c.button != nullptr) {
+            ASSERT_NE(button, nullptr);
+            button->enabled = c.enabled;
+            point = {static_cast<int>(button->x) + button->width / 2, static_cast<int>(button->y) + button->height / 2};
+        }
         box->locked = 0;
         wait->click = 0;
         Conductor().playMode = c.mode;
@@ -167,6 +181,13 @@ TEST_F(ScenarioSceneTest, InputRouting)
         EXPECT_EQ(Conductor().playMode, c.modeAfter);
         EXPECT_EQ(box->state, c.boxAfter);
         EXPECT_EQ(Scene().GetTipsBox().state == Objects::TipsBox::Shown, c.popupAfter);
+        if (button != nullptr) {
+            // An enabled button starts its click; a greyed one does nothing.
+            EXPECT_EQ(Scene().pendingButton, c.enabled != 0 ? Scenes::ScenarioScene::kDeciding : "");
+            Scene().pendingButton.clear();
+            button->state = Controls::Normal;
+            button->enabled = 1;
+        }
         if (c.popup && !c.popupAfter) {
             EXPECT_EQ(Input().inputAvailable, 0); // the popup's close consumed it
     }

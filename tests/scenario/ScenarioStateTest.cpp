@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "controls/Button.h"
 #include "data/PlayData.h"
 #include "data/Preference.h"
 #include "data/SettingManager.h"
@@ -145,6 +146,25 @@ TEST_F(ScenarioStateTest, APendingToolbarCommandDropsThePageClickAndKeepsTheKeyW
     rig.Scene().pendingButton.clear();
     rig.Frame();
     EXPECT_EQ(State(), 1); // kept
+
+    // The quick load is greyed inside a page: a click on it is lost, and the
+    // page waits on as it was.
+    rig.Start("keywait");
+    rig.Frame(10);
+    ASSERT_EQ(State(), 2);
+    const Controls::Button* quickLoad = rig.Box()->FindButton("tbU_QLOAD");
+    ASSERT_NE(quickLoad, nullptr);
+    ASSERT_EQ(quickLoad->enabled, 0);
+    rig.Box()->body.RevealAll();
+    rig.Click(static_cast<int>(quickLoad->x) + quickLoad->width / 2,
+              static_cast<int>(quickLoad->y) + quickLoad->height / 2);
+    rig.Frame(30);
+    EXPECT_EQ(State(), 2);
+    EXPECT_EQ(rig.Box()->body.GetLetterCount(), 1u);
+    EXPECT_TRUE(rig.Scene().pendingButton.empty());
+    rig.Click();
+    rig.Frame(3);
+    EXPECT_EQ(rig.Box()->body.GetLetterCount(), 2u); // a click on the page goes on
 }
 
 struct TimingCase {
