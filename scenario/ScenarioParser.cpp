@@ -134,6 +134,15 @@ int ScenarioParser::Open(const std::string& scriptName)
     return 1;
 }
 
+int ScenarioParser::OpenToReadAhead(const std::string& scriptName)
+{
+    Close();
+    if (!OpenScriptFile(scriptName, m_source))
+        return 0;
+    m_open = true;
+    return 1;
+}
+
 void ScenarioParser::Close()
 {
     m_source.Close();

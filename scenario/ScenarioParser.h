@@ -62,6 +62,10 @@ public:
     // Whether a script opens, asked before the player is taken to it (a load,
     // a replay, a new game); a script that does not is logged.
     static bool CanOpen(const std::string& scriptName);
+    // Opens a script to read its first tags ahead of a jump into it, on any
+    // thread: its read marks are left alone (the jump scans them when it
+    // runs) and nothing is logged. 1 opened, 0 not.
+    int OpenToReadAhead(const std::string& scriptName);
     bool IsOpen() const { return m_source.GetMode() != IO::StdioFileMediator::None && m_open; }
     void Close();
 

@@ -1,6 +1,8 @@
 #include "scenario/commands/PicturePrefetch.h"
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "data/FileManager.h"
@@ -12,7 +14,10 @@
 #include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
 #include "platform/MoviePrefetch.h"
+#include "scenario/BlockSearcher.h"
 #include "scenario/Element.h"
+#include "scenario/ElementCollector.h"
+#include "scenario/ScenarioParser.h"
 #include "scenario/commands/EventGraphicCommand.h"
 #include "scenario/commands/SetCommand.h"
 
@@ -77,12 +82,47 @@ const std::string* PicturePrefetch::EventPageFile(const std::string& eventName, 
 
 void PicturePrefetch::operator()(const Element& element) const
 {
+    if (element.GetName() == "jump") {
+        ReadAheadJump(element);
+        return;
+    }
     if (m_cache != nullptr)
         for (const std::string& path : PicturesOf(element))
             m_cache->Prefetch(path);
     if (m_movies != nullptr)
         for (const std::string& path : MoviesOf(element))
             m_movies->Prepare(path);
+}
+
+void PicturePrefetch::ReadAheadJump(const Element& jump) const
+{
+    // A chapter's first background is behind a jump into another script;
+    // that script is opened only when the jump runs, on the frame that then
+    // sets the background. Its first chunk is read here instead, on its own,
+    // so its pictures are decoded while the page before the jump plays. A
+    // jump inside the playing script lands where its reader goes on anyway.
+    const std::string& file = jump.GetAttribute("file");
+    if (file.empty() || (m_cache == nullptr && m_movies == nullptr))
+        return;
+    std::uint32_t line = 0;
+    if (const std::string& block = jump.GetAttribute("block"); !block.empty()) {
+        std::uint64_t position = 0;
+        if (BlockSearcher().Find(file, block, position, line, "block") == 0)
+            return;
+    }
+    // What goes wrong here is said when the jump runs and reads it for real.
+    ScenarioParser head;
+    if (head.OpenToReadAhead(file) == 0)
+        return;
+    head.SkipToLine(line);
+    ScenarioParser::ChunkContext context;
+    ElementCollector elements;
+    head.ParseChunk(context, elements);
+    // A jump at the head of that script is not followed: one script ahead
+    // is enough, and a loop of jumps would never end.
+    while (std::unique_ptr<Element> element = elements.PopFront())
+        if (element->GetName() != "jump")
+            (*this)(*element);
 }
 
 std::vector<std::string> PicturePrefetch::MoviesOf(const Element& element) const

@@ -23,8 +23,9 @@ class Element;
 // Names the pictures a parsed tag will show to the picture cache's worker,
 // so that they are decoded while the page before them still plays: a "set"
 // (the background, the event picture, the character's or the face's sheet),
-// an "effect" (the pictures its effect lists) and a tag whose screen
-// registered what it shows (the staff roll's, an event page's). Made on the
+// an "effect" (the pictures its effect lists), a tag whose screen
+// registered what it shows (the staff roll's, an event page's), and a "jump"
+// into another script (what that script's first page shows). Made on the
 // main thread with what it needs of the game copied, the game database's
 // event pages included, so the worker never touches a database; called on
 // the parse worker for every element of the chunk it reads ahead.
@@ -73,6 +74,8 @@ public:
     const std::string* EventPageFile(const std::string& eventName, int page) const;
 
 private:
+    // Reads the first chunk a jump lands on and names what its tags show.
+    void ReadAheadJump(const Element& jump) const;
     std::string CharacterSheet(const std::string& name, bool face) const;
 
     Drawing::PictureCache* m_cache;

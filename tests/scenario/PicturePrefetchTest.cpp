@@ -240,4 +240,63 @@ TEST(PicturePrefetchTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
     EXPECT_EQ(cache->GetDecodeCount(), decoded);
 }
 
+// A jump into another script is followed a page ahead: the pictures of the
+// first page it lands on (from the block it names, not the script's top) are
+// decoded while the page before the jump plays, so the frame that opens the
+// other script decodes nothing on the main thread.
+TEST(PicturePrefetchTest, PicturesBehindAJumpIntoAnotherScriptAreDecodedAhead)
+{
+    const std::string landing = "<set position=\"背景下\" object=\"bg_night.jpg\">"
+                                "<set position=\"立ち絵中\" object=\"girl\" type=\"表情１\">着いたページ<pb>";
+    struct Case {
+        const char* jump;
+        std::vector<std::string> target;
+        const char* landed; // the first set of the landing page, as dispatched
+    } cases[] = {
+        {"<jump file=\"landing\">", {landing}, "set@0"},
+        // What stands above the block is not the landing page's.
+        {"<jump file=\"landing\" block=\"there\">",
+         {"<set position=\"背景下\" object=\"bg_room.png\">来ないページ<pb>", "<block name=\"there\">", landing},
+         "set@2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jump);
+        Testing::ScenarioRig rig;
+        ASSERT_TRUE(rig.Ok());
+        rig.WriteScript("jumper", {"最初のページ<pb>", c.jump});
+        rig.WriteScript("landing", c.target);
+        Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+        ASSERT_NE(cache, nullptr);
+        const std::string texture = Objects::TextureFolder();
+        const std::string background = texture + "Background/bg_night.jpg";
+        const std::string sheet = texture + "Character/girl_sheet.png";
+        cache->Clear();
+        rig.Start("jumper");
+        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(cache->Contains(background) && cache->Contains(sheet)) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(cache->Contains(background));
+        ASSERT_TRUE(cache->Contains(sheet));
+        cache->WaitIdle();
+        EXPECT_FALSE(cache->Contains(texture + "Background/bg_room.png"));
+        const std::uint64_t decoded = cache->GetDecodeCount();
+
+        const auto landed = [&] {
+            const std::vector<std::string>& tags = rig.Dispatched();
+            return std::find(tags.begin(), tags.end(), c.landed) != tags.end();
+        };
+        for (int frame = 0; frame < 600 && !landed(); ++frame) {
+            if (frame % 10 == 0)
+                rig.Click();
+            rig.Frame();
+        }
+        ASSERT_TRUE(landed());
+        rig.Frame(2);
+        EXPECT_EQ(rig.Conductor().scriptFile, "landing");
+        EXPECT_EQ(cache->GetDecodeCount(), decoded);
+    }
+}
+
 } // namespace
