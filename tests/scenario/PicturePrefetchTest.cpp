@@ -31,6 +31,30 @@ Scenario::Element Tag(const std::string& name, std::initializer_list<std::pair<c
     return element;
 }
 
+// Waits (without sleeping) for the worker threads to keep every picture,
+// bounded by the wall clock, since they run on their own time.
+bool KeptSoon(const Drawing::PictureCache& cache, const std::vector<std::string>& paths)
+{
+    const auto allKept = [&] {
+        return std::all_of(paths.begin(), paths.end(), [&](const std::string& p) { return cache.Contains(p); });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!allKept() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return allKept();
+}
+
+// A click a few frames apart until `done`.
+bool ClickUntil(Testing::ScenarioRig& rig, const std::function<bool()>& done)
+{
+    for (int frame = 0; frame < 600 && !done(); ++frame) {
+        if (frame % 10 == 0)
+            rig.Click();
+        rig.Frame();
+    }
+    return done();
+}
+
 // Each tag names the files its loader will open, spelt as the loader spells
 // them, and every named file of the demo is there.
 TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
@@ -173,21 +197,10 @@ TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
         cache->Clear();
         rig.Start("screen");
         ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-        const auto allKept = [&] {
-            return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& p) { return cache->Contains(p); });
-        };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!allKept() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ASSERT_TRUE(allKept());
+        ASSERT_TRUE(KeptSoon(*cache, pictures));
         cache->WaitIdle();
         const std::uint64_t decoded = cache->GetDecodeCount();
-        for (int frame = 0; frame < 600 && !c.opened(rig); ++frame) {
-            if (frame % 10 == 0)
-                rig.Click();
-            rig.Frame();
-        }
-        ASSERT_TRUE(c.opened(rig));
+        ASSERT_TRUE(ClickUntil(rig, [&] { return c.opened(rig); }));
         EXPECT_EQ(cache->GetDecodeCount(), decoded);
     }
 }
@@ -214,13 +227,7 @@ TEST(PicturePrefetchTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
     cache->Clear();
     rig.Start("prefetch");
     ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-    // The worker threads run on their own time: wait (without sleeping) for
-    // both pictures, bounded by the wall clock.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(cache->Contains(background) && cache->Contains(sheet)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    ASSERT_TRUE(cache->Contains(background));
-    ASSERT_TRUE(cache->Contains(sheet));
+    ASSERT_TRUE(KeptSoon(*cache, {background, sheet}));
     const std::uint64_t decoded = cache->GetDecodeCount();
 
     auto setsRan = [&] {
@@ -229,13 +236,8 @@ TEST(PicturePrefetchTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
                 return true;
         return false;
     };
-    // A click a few frames apart until the next page has set its pictures.
-    for (int frame = 0; frame < 600 && !setsRan(); ++frame) {
-        if (frame % 10 == 0)
-            rig.Click();
-        rig.Frame();
-    }
-    ASSERT_TRUE(setsRan());
+    // Clicks until the next page has set its pictures.
+    ASSERT_TRUE(ClickUntil(rig, setsRan));
     rig.Frame(2);
     EXPECT_EQ(cache->GetDecodeCount(), decoded);
 }
@@ -273,12 +275,7 @@ TEST(PicturePrefetchTest, PicturesBehindAJumpIntoAnotherScriptAreDecodedAhead)
         cache->Clear();
         rig.Start("jumper");
         ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!(cache->Contains(background) && cache->Contains(sheet)) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ASSERT_TRUE(cache->Contains(background));
-        ASSERT_TRUE(cache->Contains(sheet));
+        ASSERT_TRUE(KeptSoon(*cache, {background, sheet}));
         cache->WaitIdle();
         EXPECT_FALSE(cache->Contains(texture + "Background/bg_room.png"));
         const std::uint64_t decoded = cache->GetDecodeCount();
@@ -287,12 +284,7 @@ TEST(PicturePrefetchTest, PicturesBehindAJumpIntoAnotherScriptAreDecodedAhead)
             const std::vector<std::string>& tags = rig.Dispatched();
             return std::find(tags.begin(), tags.end(), c.landed) != tags.end();
         };
-        for (int frame = 0; frame < 600 && !landed(); ++frame) {
-            if (frame % 10 == 0)
-                rig.Click();
-            rig.Frame();
-        }
-        ASSERT_TRUE(landed());
+        ASSERT_TRUE(ClickUntil(rig, landed));
         rig.Frame(2);
         EXPECT_EQ(rig.Conductor().scriptFile, "landing");
         EXPECT_EQ(cache->GetDecodeCount(), decoded);
