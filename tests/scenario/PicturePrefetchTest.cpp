@@ -207,75 +207,49 @@ TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
 
 // The parse worker reads the next chunk while the page plays and hands its
 // pictures to the decode worker: when the page after it sets them, nothing
-// is decoded on the main thread.
+// is decoded on the main thread. A jump into another script is followed: the
+// first page it lands on (from the block it names, not the script's top) is
+// read ahead the same way, so the frame that opens the other script decodes
+// nothing either.
 TEST(PicturePrefetchTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
 {
-    Testing::ScenarioRig rig;
-    ASSERT_TRUE(rig.Ok());
-    rig.WriteScript("prefetch", {
-                                    "最初のページ<pb>",
-                                    "<set position=\"背景下\" object=\"bg_night.jpg\">"
-                                    "<set position=\"立ち絵中\" object=\"girl\" type=\"表情１\">次のページ<pb>",
-                                    // Not reached: the script's end, read ahead, would name the title.
-                                    "最後のページ<pb>",
-                                });
-    Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
-    ASSERT_NE(cache, nullptr);
-    const std::string texture = Objects::TextureFolder();
-    const std::string background = texture + "Background/bg_night.jpg";
-    const std::string sheet = texture + "Character/girl_sheet.png";
-    cache->Clear();
-    rig.Start("prefetch");
-    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-    ASSERT_TRUE(KeptSoon(*cache, {background, sheet}));
-    const std::uint64_t decoded = cache->GetDecodeCount();
-
-    auto setsRan = [&] {
-        for (const std::string& tag : rig.Dispatched())
-            if (tag.rfind("set@1", 0) == 0)
-                return true;
-        return false;
-    };
-    // Clicks until the next page has set its pictures.
-    ASSERT_TRUE(ClickUntil(rig, setsRan));
-    rig.Frame(2);
-    EXPECT_EQ(cache->GetDecodeCount(), decoded);
-}
-
-// A jump into another script is followed a page ahead: the pictures of the
-// first page it lands on (from the block it names, not the script's top) are
-// decoded while the page before the jump plays, so the frame that opens the
-// other script decodes nothing on the main thread.
-TEST(PicturePrefetchTest, PicturesBehindAJumpIntoAnotherScriptAreDecodedAhead)
-{
-    const std::string landing = "<set position=\"背景下\" object=\"bg_night.jpg\">"
-                                "<set position=\"立ち絵中\" object=\"girl\" type=\"表情１\">着いたページ<pb>";
+    const std::string sets = "<set position=\"背景下\" object=\"bg_night.jpg\">"
+                             "<set position=\"立ち絵中\" object=\"girl\" type=\"表情１\">";
     struct Case {
-        const char* jump;
-        std::vector<std::string> target;
-        const char* landed; // the first set of the landing page, as dispatched
+        const char* name;
+        std::vector<std::string> start;
+        std::vector<std::string> landing;
+        const char* landed; // the first set of the page read ahead, as dispatched
     } cases[] = {
-        {"<jump file=\"landing\">", {landing}, "set@0"},
+        {"next page",
+         {"最初のページ<pb>", sets + "次のページ<pb>",
+          // Not reached: the script's end, read ahead, would name the title.
+          "最後のページ<pb>"},
+         {},
+         "set@1"},
+        {"jump into another script", {"最初のページ<pb>", "<jump file=\"landing\">"}, {sets + "着いたページ<pb>"},
+         "set@0"},
         // What stands above the block is not the landing page's.
-        {"<jump file=\"landing\" block=\"there\">",
-         {"<set position=\"背景下\" object=\"bg_room.png\">来ないページ<pb>", "<block name=\"there\">", landing},
+        {"jump to a block of another script",
+         {"最初のページ<pb>", "<jump file=\"landing\" block=\"there\">"},
+         {"<set position=\"背景下\" object=\"bg_room.png\">来ないページ<pb>", "<block name=\"there\">",
+          sets + "着いたページ<pb>"},
          "set@2"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.jump);
+        SCOPED_TRACE(c.name);
         Testing::ScenarioRig rig;
         ASSERT_TRUE(rig.Ok());
-        rig.WriteScript("jumper", {"最初のページ<pb>", c.jump});
-        rig.WriteScript("landing", c.target);
+        rig.WriteScript("prefetch", c.start);
+        if (!c.landing.empty())
+            rig.WriteScript("landing", c.landing);
         Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
         ASSERT_NE(cache, nullptr);
         const std::string texture = Objects::TextureFolder();
-        const std::string background = texture + "Background/bg_night.jpg";
-        const std::string sheet = texture + "Character/girl_sheet.png";
         cache->Clear();
-        rig.Start("jumper");
+        rig.Start("prefetch");
         ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-        ASSERT_TRUE(KeptSoon(*cache, {background, sheet}));
+        ASSERT_TRUE(KeptSoon(*cache, {texture + "Background/bg_night.jpg", texture + "Character/girl_sheet.png"}));
         cache->WaitIdle();
         EXPECT_FALSE(cache->Contains(texture + "Background/bg_room.png"));
         const std::uint64_t decoded = cache->GetDecodeCount();
@@ -284,9 +258,10 @@ TEST(PicturePrefetchTest, PicturesBehindAJumpIntoAnotherScriptAreDecodedAhead)
             const std::vector<std::string>& tags = rig.Dispatched();
             return std::find(tags.begin(), tags.end(), c.landed) != tags.end();
         };
+        // Clicks until the page read ahead has set its pictures.
         ASSERT_TRUE(ClickUntil(rig, landed));
         rig.Frame(2);
-        EXPECT_EQ(rig.Conductor().scriptFile, "landing");
+        EXPECT_EQ(rig.Conductor().scriptFile, c.landing.empty() ? "prefetch" : "landing");
         EXPECT_EQ(cache->GetDecodeCount(), decoded);
     }
 }
