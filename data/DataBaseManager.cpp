@@ -44,12 +44,11 @@ bool LooksLikeDataBase(const std::string& bytes)
     return bytes.size() >= 100 && bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) == 0;
 }
 
-// Runs the check and logs the first problem found, so that a truncated or
-// damaged file is named at start-up. Returns SQLite's reason, empty when the
+// Logs the first problem the check found, so that a truncated or damaged
+// file is named at start-up. Returns it: SQLite's reason, empty when the
 // file passed.
-std::string CheckIntegrity(const SQLite::Connection& connection, const char* role, SaveDataBaseCheck::Depth depth)
+std::string ReportCheck(std::string problem, const char* role)
 {
-    std::string problem = SaveDataBaseCheck::Run(connection, depth);
     if (!problem.empty())
         Debug::DebugManager::LogF("%s db check error: %s", role, problem.c_str());
     return problem;
@@ -113,7 +112,7 @@ void DataBaseManager::OpenGameDataBase()
         return;
     }
     // Never written: the quick check finds what could make it unreadable.
-    CheckIntegrity(m_game, "game", SaveDataBaseCheck::Depth::Quick);
+    ReportCheck(SaveDataBaseCheck::Run(m_game, SaveDataBaseCheck::Depth::Quick), "game");
     CheckTables(m_game, "game", kGameTables, std::size(kGameTables));
 }
 
@@ -151,14 +150,9 @@ void DataBaseManager::OpenSaveDataBase()
     // an index that disagrees with its table deletes rows of other saves.
     // It is closed at once, so nothing writes to it, and named to the
     // player. The check started ahead answers for the file it found.
-    std::string problem;
-    if (ahead != nullptr && ahead->GetPath() == path && !m_saveCreated && ahead->FoundFile()) {
-        problem = ahead->Wait();
-        if (!problem.empty())
-            Debug::DebugManager::LogF("save db check error: %s", problem.c_str());
-    } else {
-        problem = CheckIntegrity(m_save, "save", SaveDataBaseCheck::Depth::Full);
-    }
+    const bool checkedAhead = ahead != nullptr && ahead->GetPath() == path && !m_saveCreated && ahead->FoundFile();
+    const std::string problem = ReportCheck(
+        checkedAhead ? ahead->Wait() : SaveDataBaseCheck::Run(m_save, SaveDataBaseCheck::Depth::Full), "save");
     if (!problem.empty()) {
         m_save.Close();
         Debug::DebugManager::LogF("open save db error(%s): %s", path.c_str(), problem.c_str());

@@ -98,44 +98,46 @@ char32_t OneByteLetter(std::string_view letter)
     return !letter.empty() && pos == letter.size() && Utility::Cp932Width(first) == 1 ? first : U'\0';
 }
 
-// The text extent of one character, as the glyph rasterizer measures it. A
-// page measures the same few letters over and over; FreeType is asked once
-// per face, size and letter.
+// A page measures the same few letters over and over: the glyph rasterizer
+// is asked once per key, and the answer kept (up to a bound, so that a
+// runaway text cannot grow the table without end).
+template <typename Key, typename Value, typename Ask>
+Value Remembered(std::mutex& mutex, std::map<Key, Value>& answers, Key key, Ask ask)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = answers.find(key); it != answers.end())
+            return it->second;
+    }
+    const Value answer = ask(key);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (answers.size() < 65536)
+        answers.emplace(std::move(key), answer);
+    return answer;
+}
+
+// The text extent of one character, as the glyph rasterizer measures it,
+// once per face, size and letter.
 Platform::TextExtent ExtentOf(std::string_view face, int size, char32_t c)
 {
     static std::mutex mutex;
     static std::map<std::tuple<std::string, int, char32_t>, Platform::TextExtent> extents;
-    auto key = std::make_tuple(std::string(face), size, c);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (auto it = extents.find(key); it != extents.end())
-            return it->second;
-    }
-    const Platform::TextExtent e =
-        Platform::GlyphRasterizer::Get().MeasureExtent(std::get<0>(key), size, std::u32string(1, c));
-    std::lock_guard<std::mutex> lock(mutex);
-    if (extents.size() < 65536)
-        extents.emplace(std::move(key), e);
-    return e;
+    return Remembered(mutex, extents, std::make_tuple(std::string(face), size, c), [](const auto& key) {
+        return Platform::GlyphRasterizer::Get().MeasureExtent(std::get<0>(key), std::get<1>(key),
+                                                              std::u32string(1, std::get<2>(key)));
+    });
 }
 
 // A one-byte letter's advance before its follower, as the glyph rasterizer
-// shapes the pair at an em of the size, asked once per face, size and pair.
+// shapes the pair at an em of the size, once per face, size and pair.
 int ShapedAdvanceOf(std::string_view face, int size, char32_t c, char32_t following)
 {
     static std::mutex mutex;
     static std::map<std::tuple<std::string, int, char32_t, char32_t>, int> advances;
-    auto key = std::make_tuple(std::string(face), size, c, following);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (auto it = advances.find(key); it != advances.end())
-            return it->second;
-    }
-    const int advance = Platform::GlyphRasterizer::Get().ShapedAdvance(std::get<0>(key), size, c, following);
-    std::lock_guard<std::mutex> lock(mutex);
-    if (advances.size() < 65536)
-        advances.emplace(std::move(key), advance);
-    return advance;
+    return Remembered(mutex, advances, std::make_tuple(std::string(face), size, c, following), [](const auto& key) {
+        return Platform::GlyphRasterizer::Get().ShapedAdvance(std::get<0>(key), std::get<1>(key), std::get<2>(key),
+                                                              std::get<3>(key));
+    });
 }
 
 } // namespace
