@@ -320,6 +320,24 @@ public:
     static constexpr int kClearRun = 32;
 
     explicit BlendStretches(std::vector<std::pair<int, int>>& out) : m_out(out) { m_out.clear(); }
+    // The m source pixels from offset on, a piece at a time: a piece all
+    // clear, or with nothing clear, is one Add, since each Add after the
+    // first of a kind changes nothing.
+    void AddPixels(int offset, const uint32_t* pixels, int m)
+    {
+        for (int at = 0; at < m; at += kPiece) {
+            const int n = std::min(kPiece, m - at);
+            int clear = 0;
+            for (int i = 0; i < n; ++i)
+                clear += (pixels[at + i] >> 24) == 0 ? 1 : 0;
+            if (clear == 0 || clear == n) {
+                Add(offset + at, clear != 0);
+                continue;
+            }
+            for (int i = 0; i < n; ++i)
+                Add(offset + at + i, (pixels[at + i] >> 24) == 0);
+        }
+    }
     void Add(int offset, bool clear)
     {
         if (clear) {
@@ -467,8 +485,7 @@ void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& a
                     if (src != out)
                         std::memcpy(out, src, static_cast<size_t>(m) * 4);
                     if (split != nullptr)
-                        for (int i = 0; i < m; ++i)
-                            split->Add(x - x0 + i, (out[i] >> 24) == 0);
+                        split->AddPixels(x - x0, out, m);
                 }
             };
             exact = coverage != nullptr && UprightStretches(c, *coverage, x0, x1, y, runs, stretches);
@@ -483,11 +500,15 @@ void DrawRepeatedRows(const DrawCommand& c, RasterTexture& target, const Rect& a
                         sample(a, b, nullptr);
                 }
             } else {
+                // Only the blends that pass over clear pixels need to know
+                // where they are.
                 BlendStretches split(stretches);
+                BlendStretches* const splitting = skipsClear ? &split : nullptr;
                 if (spread)
-                    SpreadTexels(c, columns, 0, columns.column.size(), static_cast<int>(row), source.data(), &split, k);
+                    SpreadTexels(c, columns, 0, columns.column.size(), static_cast<int>(row), source.data(), splitting,
+                                 k);
                 else
-                    sample(0, n, &split);
+                    sample(0, n, splitting);
                 if (skipsClear)
                     split.Finish(n);
                 else
@@ -575,10 +596,10 @@ bool IsPlainCopy(const DrawCommand& c)
 
 bool RasterExecutor::CopiesAlike(const DrawCommand& first, const DrawCommand& next)
 {
+    // Shifted copies whose windows are cut at the picture's edges differ in
+    // bounds; they share the pass where they overlap.
     return IsPlainCopy(first) && IsPlainCopy(next) && first.texture == next.texture && first.color == next.color &&
-           first.bounds.left == next.bounds.left &&
-           first.bounds.top == next.bounds.top && first.bounds.right == next.bounds.right &&
-           first.bounds.bottom == next.bounds.bottom && first.filter == next.filter &&
+           !Rect::Overlap(first.bounds, next.bounds).Empty() && first.filter == next.filter &&
            first.textureOpaqueFormat == next.textureOpaqueFormat;
 }
 
@@ -588,18 +609,24 @@ void RasterExecutor::ExecuteCopies(const DrawCommand* commands, int count, Raste
     if (count <= 0)
         return;
     const DrawCommand& c = commands[0];
-    if (count == 1 || count > kMaxCopies || k.overCopies == nullptr) {
+    // The pixels every copy covers take them in one pass; each copy then
+    // draws the rest of its own, in turn, so every pixel still takes the
+    // copies that cover it in their order.
+    Rect shared = Rect::Overlap(clip, Rect{0, 0, target.Width(), target.Height()});
+    for (int i = 0; i < count; ++i)
+        shared = Rect::Overlap(shared, commands[i].bounds);
+    if (count == 1 || count > kMaxCopies || k.overCopies == nullptr || shared.Empty()) {
         for (int i = 0; i < count; ++i)
             Execute(commands[i], target, clip, k);
         return;
     }
-    const int top = std::max({c.bounds.top, clip.top, 0});
-    const int bottom = std::min({c.bounds.bottom, clip.bottom, target.Height()});
-    const int left = std::max({c.bounds.left, clip.left, 0});
-    const int right = std::min({c.bounds.right, clip.right, target.Width()});
-    if (top >= bottom || left >= right || target.Pixels() == nullptr || LeavesTargetAsItIs(c) ||
-        c.texture->Width() <= 0 || c.texture->Height() <= 0)
+    if (target.Pixels() == nullptr || LeavesTargetAsItIs(c) || c.texture->Width() <= 0 || c.texture->Height() <= 0)
         return;
+    const Rect rest[4] = {Rect{clip.left, clip.top, clip.right, shared.top},
+                          Rect{clip.left, shared.bottom, clip.right, clip.bottom},
+                          Rect{clip.left, shared.top, shared.left, shared.bottom},
+                          Rect{shared.right, shared.top, clip.right, shared.bottom}};
+    const int top = shared.top, bottom = shared.bottom, left = shared.left, right = shared.right;
     alignas(64) uint32_t buf[kMaxCopies][kChunk];
     const uint32_t* src[kMaxCopies];
     for (int y = top; y < bottom; ++y) {
@@ -611,6 +638,10 @@ void RasterExecutor::ExecuteCopies(const DrawCommand* commands, int count, Raste
             k.overCopies(dstRow + x, src, count, c.color, n);
         }
     }
+    for (int i = 0; i < count; ++i)
+        for (const Rect& part : rest)
+            if (!part.Empty() && !Rect::Overlap(part, commands[i].bounds).Empty())
+                Execute(commands[i], target, part, k);
 }
 
 bool RasterExecutor::RowSpan(const DrawCommand& c, int y, int& outX0, int& outX1)

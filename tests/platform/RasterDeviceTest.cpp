@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -590,6 +591,89 @@ TEST_F(RasterDeviceTest, UprightPicturesWithClearStretchesDrawAsIfEveryPixelWere
             device->SetThreadCount(threads);
             EXPECT_EQ(frame(picture, c), reference) << c.what << ", " << kernels->name << ", threads " << threads;
         }
+    }
+    OverrideKernels(nullptr);
+    device->SetThreadCount(threadsBefore);
+}
+
+// The shifted copies of a blurred layer, each window cut at the picture's
+// edges so that their bounds differ, at the blur's faint alpha: drawn
+// together they pass over their shared part once (the kernels' copies pass
+// is used), and every frame equals the copies drawn one at a time with the
+// scalar kernels, whatever the kernels and threads.
+TEST_F(RasterDeviceTest, ShiftedCopiesDrawTogetherAsOneAtATime)
+{
+    constexpr int kW = 128, kH = 64;
+    TexturePtr picture, twin, big;
+    MakePictureAndTwin(kW, kH, [](int x, int y) -> uint32_t { return static_cast<uint32_t>((x * 5 + y * 3) % 256); },
+                       picture, twin);
+    ASSERT_EQ(device->CreateTexture(kW, kH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, big), GfxResult::Ok);
+    device->SetRenderTarget(big);
+    device->SetTransform(TransformKind::Projection, PixelOrtho(kW, kH));
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    device->SetSamplerFilter(TextureFilter::Point, TextureFilter::Point);
+    device->SetTexture(picture);
+
+    struct Offset {
+        int dx, dy;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Offset> offsets;
+        uint32_t color;
+        bool shared; // whether the copies have pixels in common
+    } cases[] = {
+        {"the blur's eight directions", {{-2, -2}, {0, -2}, {2, -2}, {-2, 0}, {2, 0}, {-2, 2}, {0, 2}, {2, 2}}, 0x28FFFFFFu, true},
+        {"two far apart, opaque tint", {{-3, 5}, {7, -1}}, 0xFFC0E0FFu, true},
+        {"no pixel in common", {{-100, 0}, {100, 0}}, 0x80FFFFFFu, false},
+    };
+    // The copy at (dx, dy) shows the picture's window from (dx, dy), cut
+    // where it would leave the picture, at its own place.
+    auto copy = [&](const Offset& o, uint32_t color) {
+        const int l = std::max(o.dx, 0), t = std::max(o.dy, 0);
+        const int r = std::min(o.dx + kW, kW), b = std::min(o.dy + kH, kH);
+        if (l >= r || t >= b)
+            return;
+        Quad(static_cast<float>(l - o.dx), static_cast<float>(t - o.dy), static_cast<float>(r - o.dx),
+             static_cast<float>(b - o.dy), color, static_cast<float>(l) / kW, static_cast<float>(t) / kH,
+             static_cast<float>(r) / kW, static_cast<float>(b) / kH);
+    };
+    static int s_copiesPasses = 0;
+    static const KernelTable* s_under = nullptr;
+    KernelTable counting = ScalarKernels();
+    counting.overCopies = [](uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count) {
+        ++s_copiesPasses;
+        s_under->overCopies(dst, src, copies, color, count);
+    };
+    std::vector<const KernelTable*> tables = {&ScalarKernels()};
+    for (const KernelTable* t : {Sse2Kernels(), Avx2Kernels(), Avx512Kernels()})
+        if (t != nullptr)
+            tables.push_back(t);
+    const int threadsBefore = device->GetThreadCount();
+    for (const Case& c : cases) {
+        OverrideKernels(&ScalarKernels());
+        device->SetThreadCount(1);
+        PaintPattern(big, kW, kH);
+        for (const Offset& o : c.offsets) {
+            copy(o, c.color);
+            Read(big, kW, kH); // drawn before the next is given
+        }
+        const std::vector<uint32_t> oneAtATime = Read(big, kW, kH);
+        EXPECT_GT(Changed(oneAtATime, kW, kH), kW * kH / 4) << c.what;
+        for (const KernelTable* t : tables)
+            for (int threads : {1, 3}) {
+                s_under = t;
+                counting.name = t->name;
+                OverrideKernels(&counting);
+                device->SetThreadCount(threads);
+                s_copiesPasses = 0;
+                PaintPattern(big, kW, kH);
+                for (const Offset& o : c.offsets)
+                    copy(o, c.color);
+                EXPECT_EQ(Read(big, kW, kH), oneAtATime) << c.what << ", " << t->name << ", threads " << threads;
+                EXPECT_EQ(s_copiesPasses > 0, c.shared) << c.what << ", " << t->name << ", threads " << threads;
+            }
     }
     OverrideKernels(nullptr);
     device->SetThreadCount(threadsBefore);
