@@ -22,8 +22,9 @@ std::atomic<uint64_t> g_nextSerial{1};
 constexpr size_t kHugePage = size_t{2} << 20;
 
 // Fresh zeroed pages, starting on a huge-page boundary when the picture is
-// large enough to hold one, so that a whole write can be backed by huge pages
-// (the address space trimmed away costs nothing).
+// large enough to hold one, so that a system that backs memory with huge
+// pages unasked can back these (the address space trimmed away costs
+// nothing).
 void* MapPixels(size_t bytes)
 {
     if (bytes < kHugePage) {
@@ -166,11 +167,10 @@ void RasterTexture::PrepareWholeWrite()
 {
     if (m_mappedBytes == 0)
         return;
-    // Huge pages where the system lends them on request, then every page
-    // at once; a kernel that refuses either advice leaves the pages to come
-    // as they are written.
-    if (m_mappedBytes >= kHugePage)
-        madvise(m_pixels, m_mappedBytes, MADV_HUGEPAGE);
+    // Every page at once; a kernel that refuses the advice leaves the pages
+    // to come as they are written. No huge-page advice: a region so advised
+    // is compacted for on the spot where the system defragments on request,
+    // which held a wipe's first frame up to 3 ms.
 #ifdef MADV_POPULATE_WRITE
     madvise(m_pixels, m_mappedBytes, MADV_POPULATE_WRITE);
 #endif

@@ -99,12 +99,14 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
     // Whole pixels a row at a time, so the loop runs on vector registers: it
     // is the set-up of the frame the wipe starts on. Pixels are ARGB words
     // (alpha in the top byte, red below it).
+    // The rows never overlap one another; saying so lets the byte stores
+    // into the maps share vector registers with the pixel words.
     const uint32_t forcedAlpha = target->Format() == Platform::PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
     for (int y = 0; y < m_height; ++y) {
-        auto* trow = reinterpret_cast<uint32_t*>(RowOf(t, y));
-        const auto* rrow = reinterpret_cast<const uint32_t*>(RowOf(r, y));
-        uint8_t* ruleOut = &m_ruleMap[static_cast<size_t>(y) * m_width];
-        uint8_t* initialOut = &m_initialAlphaMap[static_cast<size_t>(y) * m_width];
+        uint32_t* __restrict trow = reinterpret_cast<uint32_t*>(RowOf(t, y));
+        const uint32_t* __restrict rrow = reinterpret_cast<const uint32_t*>(RowOf(r, y));
+        uint8_t* __restrict ruleOut = &m_ruleMap[static_cast<size_t>(y) * m_width];
+        uint8_t* __restrict initialOut = &m_initialAlphaMap[static_cast<size_t>(y) * m_width];
         for (int x = 0; x < m_width; ++x) {
             const uint32_t pixel = trow[x] | forcedAlpha;
             const uint32_t a = pixel >> 24;
@@ -133,59 +135,66 @@ bool TransitionCalculator::Step()
     }
     const int w = std::min({m_width, m_mapWidth, m_target->Width()});
     const int h = std::min({m_height, m_mapHeight, m_target->Height()});
+    // Pixels are ARGB words, alpha in the top byte; the loops read and
+    // write whole words through pointers that share nothing, so they run on
+    // vector registers: they are a part of every frame the wipe runs.
     bool result = false;
+    auto pixels = [&](int y) { return reinterpret_cast<uint32_t*>(RowOf(t, y)); };
+    const size_t stride = static_cast<size_t>(m_mapWidth);
     if (m_show == 0) {
         int low = 255;
         for (int y = 0; y < h; ++y) {
-            const uint8_t* row = RowOf(t, y);
-            const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * m_mapWidth];
+            const uint32_t* __restrict row = pixels(y);
+            const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
             for (int x = 0; x < w; ++x)
-                if (row[x * 4 + 3] > 0 && rule[x] < low)
-                    low = rule[x];
+                low = std::min(low, (row[x] >> 24) > 0 ? static_cast<int>(rule[x]) : 255);
         }
         const int high = std::min(low + m_threshold, 255);
         if (low == high) {
             m_target->UnlockRect();
             return false;
         }
+        int moved = 0;
         for (int y = 0; y < h; ++y) {
-            uint8_t* row = RowOf(t, y);
-            const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * m_mapWidth];
+            uint32_t* __restrict row = pixels(y);
+            const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
             for (int x = 0; x < w; ++x) {
-                if (rule[x] >= low && rule[x] <= high) {
-                    const int a = row[x * 4 + 3] - m_speed;
-                    row[x * 4 + 3] = static_cast<uint8_t>(std::clamp(a, 0, 255));
-                    result = true;
-                }
+                const bool inWindow = rule[x] >= low && rule[x] <= high;
+                const int a = static_cast<int>(row[x] >> 24);
+                const int faded = std::max(a - m_speed, 0);
+                row[x] = (row[x] & 0x00FFFFFFu) | static_cast<uint32_t>(inWindow ? faded : a) << 24;
+                moved |= inWindow ? 1 : 0;
             }
         }
+        result = moved != 0;
     } else {
         int high = 0;
         for (int y = 0; y < h; ++y) {
-            const uint8_t* row = RowOf(t, y);
-            const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * m_mapWidth];
-            const uint8_t* initial = &m_initialAlphaMap[static_cast<size_t>(y) * m_mapWidth];
+            const uint32_t* __restrict row = pixels(y);
+            const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
+            const uint8_t* __restrict initial = &m_initialAlphaMap[static_cast<size_t>(y) * stride];
             for (int x = 0; x < w; ++x)
-                if (row[x * 4 + 3] < initial[x] && rule[x] > high)
-                    high = rule[x];
+                high = std::max(high, (row[x] >> 24) < initial[x] ? static_cast<int>(rule[x]) : 0);
         }
         const int low = std::max(high - m_threshold, 0);
         if (low == high) {
             m_target->UnlockRect();
             return false;
         }
+        int moved = 0;
         for (int y = 0; y < h; ++y) {
-            uint8_t* row = RowOf(t, y);
-            const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * m_mapWidth];
-            const uint8_t* initial = &m_initialAlphaMap[static_cast<size_t>(y) * m_mapWidth];
+            uint32_t* __restrict row = pixels(y);
+            const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
+            const uint8_t* __restrict initial = &m_initialAlphaMap[static_cast<size_t>(y) * stride];
             for (int x = 0; x < w; ++x) {
-                if (rule[x] >= low && rule[x] <= high) {
-                    const int a = std::min({row[x * 4 + 3] + m_speed, 255, static_cast<int>(initial[x])});
-                    row[x * 4 + 3] = static_cast<uint8_t>(std::max(a, 0));
-                    result = true;
-                }
+                const bool inWindow = rule[x] >= low && rule[x] <= high;
+                const int a = static_cast<int>(row[x] >> 24);
+                const int raised = std::min(a + m_speed, static_cast<int>(initial[x]));
+                row[x] = (row[x] & 0x00FFFFFFu) | static_cast<uint32_t>(inWindow ? raised : a) << 24;
+                moved |= inWindow ? 1 : 0;
             }
         }
+        result = moved != 0;
     }
     m_target->UnlockRect();
     return result;
