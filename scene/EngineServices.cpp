@@ -359,6 +359,14 @@ void EngineServices::PersistSystemData()
         m_systemDataSync->Update(Platform::TimeGetTime());
 }
 
+bool EngineServices::PersistSystemDataNow()
+{
+    if (m_systemDataSync == nullptr || !m_systemDataSync->IsRunning())
+        return false;
+    m_systemDataSync->LookNow(Platform::TimeGetTime());
+    return true;
+}
+
 bool EngineServices::FlushSystemData()
 {
     if (m_systemDataSync == nullptr)

@@ -58,6 +58,9 @@ public:
     // Once a frame: the player's system data changed since the last look
     // goes to the save database's writer thread.
     void PersistSystemData();
+    // The same at once, whenever the last look was; false when no writer
+    // runs (the caller then writes the tables itself).
+    bool PersistSystemDataNow();
     // Waits until what was handed over is written; false when no writer
     // runs (the save database cannot be written).
     bool FlushSystemData();

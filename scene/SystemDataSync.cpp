@@ -52,6 +52,17 @@ void SystemDataSync::Update(std::uint32_t now)
     const bool pageEnded = marks != nullptr && marks->HasNewMarks();
     if (!pageEnded && now - m_lastLook < kLookIntervalMs)
         return;
+    Look(now);
+}
+
+void SystemDataSync::LookNow(std::uint32_t now)
+{
+    if (m_writer.IsRunning())
+        Look(now);
+}
+
+void SystemDataSync::Look(std::uint32_t now)
+{
     m_lastLook = now;
     IO::SystemDataWriter::Batch batch;
     Collect(batch);

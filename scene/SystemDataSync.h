@@ -30,6 +30,9 @@ public:
     bool Start(const std::string& savePath, std::uint32_t now);
     // Once a frame with the engine's clock.
     void Update(std::uint32_t now);
+    // Hands what changed to the writer now, whatever the time since the
+    // last look ("save" in a script): the frame never waits for the disk.
+    void LookNow(std::uint32_t now);
     // Waits until what was handed over is written (the tests, the bench).
     void Flush() { m_writer.Flush(); }
     // Waits for what was handed over and stops the writer.
@@ -40,6 +43,7 @@ public:
     const IO::SystemDataWriter& GetWriter() const { return m_writer; }
 
 private:
+    void Look(std::uint32_t now);
     void Collect(IO::SystemDataWriter::Batch& batch);
 
     IO::SystemDataWriter m_writer;

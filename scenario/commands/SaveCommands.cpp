@@ -1,5 +1,6 @@
-// The save tags: "save" writes the game-wide variables at once; "asksave"
-// marks the point a save made from here resumes after.
+// The save tags: "save" writes the game-wide variables at once (through the
+// save database's writer thread while one runs); "asksave" marks the point a
+// save made from here resumes after.
 #include <cstdint>
 
 #include "audio/SoundManager.h"
@@ -13,17 +14,24 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScriptCommand.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
+#include "scene/EngineServices.h"
+#include "scene/SceneManager.h"
 
 namespace Scenario {
 
 namespace {
 
-// Each of the two tables is written in a transaction of its own: a failure
-// is logged and leaves that table's rows as they were.
+// Without a writer, each of the two tables is written here in a transaction
+// of its own: a failure is logged and leaves that table's rows as they were.
 class SaveCommand : public ScriptCommand {
 public:
     ScenarioStateId Execute(Scenes::Scene&, const Element&) override
     {
+        // The writer's thread takes what changed: a commit waits for the
+        // disk, which would hold the frame for as long as the disk likes.
+        Scenes::SceneManager* scenes = Scenes::SceneManager::GetInstance();
+        if (scenes != nullptr && scenes->GetServices().PersistSystemDataNow())
+            return 1;
         Variable::SystemVariableManager* system = Variable::SystemVariableManager::GetInstance();
         IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
         if (system == nullptr || databases == nullptr)

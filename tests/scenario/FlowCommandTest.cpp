@@ -565,7 +565,9 @@ TEST_F(FlowCommandTest, ASaveThatCannotWriteIsLoggedAndKeepsTheRows)
     System().SetValue("クリア", 2);
     rig.log.Clear();
     EXPECT_EQ(Play("save", {"<save><after>"}, 1), (std::vector<std::string>{"save@0", "after@0", "scenarioend@1"}));
-    EXPECT_TRUE(rig.log.Contains("<save>：システム変数を保存できませんでした。")) << rig.log.All();
+    // The writer's thread tried the rows and keeps them for a later try.
+    ASSERT_TRUE(Scenes::SceneManager::GetInstance()->GetServices().FlushSystemData());
+    EXPECT_TRUE(rig.log.Contains("rows kept unwritten until the save database takes them")) << rig.log.All();
     fs::remove(path + "-journal");
     SQLite::Connection file;
     ASSERT_TRUE(file.Open(path, SQLite::Connection::OpenMode::ReadOnly));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "objects/Dialog.h"
 #include "scene/SceneManager.h"
 #include "scene/SystemDataSync.h"
+#include "scenario/Element.h"
+#include "scenario/ScenarioExecutor.h"
 #include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/rigs/DemoRun.h"
@@ -118,6 +121,36 @@ TEST(SystemDataFullDisk, RowsAreKeptTheTellingIsOnceAndTheyAreWrittenWhenThereIs
                                               std::string(kFullDiskUnlock) + "'"),
               1);
     EXPECT_EQ(Testing::DumpFile(save, "PRAGMA integrity_check"), "ok|\n");
+}
+
+// The chapter's "save" while the frame's own thread cannot write: what it
+// saves still reaches the file, written by the writer's thread, and the tag
+// reports no failure of its own. (Written on the frame, it failed and was
+// logged, and the commit would hold the frame for as long as the disk took.)
+TEST(SystemDataFullDisk, TheSaveTagLeavesTheWritingToTheWritersThread)
+{
+    Testing::TempDir home;
+    Testing::FullDisk disk;
+    Testing::DemoRun run(fs::path(), home.Path());
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame());
+    const std::string save = IO::DataBaseManager::GetInstance()->GetSaveDataBasePath();
+    static bool s_saved = false;
+    s_saved = false;
+    Scenario::ScenarioExecutor::SetDispatchHook(
+        [](const Scenario::Element& element) { s_saved = s_saved || element.GetName() == "save"; });
+    struct Unhook {
+        ~Unhook() { Scenario::ScenarioExecutor::SetDispatchHook(nullptr); }
+    } unhook;
+    disk.SetFullFor(std::this_thread::get_id());
+    ASSERT_TRUE(run.PlayUntil(Mode::Normal, [] { return s_saved; }));
+    ASSERT_TRUE(s_saved);
+    disk.SetFullFor(std::thread::id());
+    run.Manager().GetServices().FlushSystemData();
+    EXPECT_FALSE(run.log.Contains("<save>：システム変数を保存できませんでした。")) << run.log.All();
+    EXPECT_FALSE(run.Manager().GetServices().HasUnwrittenSystemData());
+    // The flag the chapter sets just before its "save".
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'シーン回想01'"), 1);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace Testing {
 namespace {
 
 std::atomic<bool> g_full{false};
+std::atomic<std::thread::id> g_fullThread{std::thread::id()};
 sqlite3_vfs g_vfs;
 sqlite3_vfs* g_system = nullptr;
 
@@ -33,7 +35,7 @@ int Read(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
 }
 int Write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
 {
-    if (g_full.load())
+    if (g_full.load() || g_fullThread.load() == std::this_thread::get_id())
         return SQLITE_FULL;
     return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
 }
@@ -102,6 +104,7 @@ int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return g_system->xCurre
 FullDisk::FullDisk()
 {
     g_full = false;
+    g_fullThread = std::thread::id();
     g_system = sqlite3_vfs_find(nullptr);
     g_vfs = sqlite3_vfs{};
     g_vfs.iVersion = 2;
@@ -127,9 +130,11 @@ FullDisk::FullDisk()
 FullDisk::~FullDisk()
 {
     g_full = false;
+    g_fullThread = std::thread::id();
     sqlite3_vfs_unregister(&g_vfs);
 }
 
 void FullDisk::SetFull(bool full) { g_full = full; }
+void FullDisk::SetFullFor(std::thread::id thread) { g_fullThread = thread; }
 
 } // namespace Testing

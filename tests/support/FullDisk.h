@@ -1,5 +1,7 @@
 #pragma once
 
+#include <thread>
+
 namespace Testing {
 
 // A full disk under SQLite, for the tests of what the engine does when the
@@ -18,6 +20,9 @@ public:
 
     // Safe from any thread.
     void SetFull(bool full);
+    // Full for the writes of that thread only (none for a default id): what
+    // a thread must leave to another shows up as a failed write of its own.
+    void SetFullFor(std::thread::id thread);
 };
 
 } // namespace Testing
