@@ -64,6 +64,7 @@ SoundManager::~SoundManager()
 {
     // The tick touches the sounds: stop it before they go.
     m_timer.Stop();
+    ClosePrepared();
     ReleaseAll();
     if (m_device)
         m_device->Close();
@@ -175,9 +176,15 @@ bool SoundManager::Load(const std::string& name, int type, bool ignoreLoopPoints
 
     // Opening decodes a short sound whole and a longer one's head: done
     // outside the lock, as the sound is not shared yet and the
-    // timer must not wait for it.
-    auto sound = std::make_unique<Sound>(type);
-    if (!sound->Open(*m_mixer, MakeSoundPath(type, name), ignoreLoopPoints)) {
+    // timer must not wait for it; the read-ahead may have done it already.
+    std::unique_ptr<Sound> sound;
+    const bool prepared = !ignoreLoopPoints && TakePrepared(name, type, sound);
+    if (!prepared) {
+        sound = std::make_unique<Sound>(type);
+        if (!sound->Open(*m_mixer, MakeSoundPath(type, name), ignoreLoopPoints))
+            sound.reset();
+    }
+    if (sound == nullptr) {
         Debug::DebugManager::LogF("サウンドファイルの読み込みに失敗しました。(%s)", name.c_str());
         return false;
     }
@@ -194,6 +201,76 @@ bool SoundManager::Load(const std::string& name, int type, bool ignoreLoopPoints
     if (replaced)
         replaced->Close();
     return true;
+}
+
+void SoundManager::Prefetch(const std::string& name, int type)
+{
+    std::string normalized;
+    if (name.empty() || !m_mixer || !IsValidSoundType(type) || !IO::FileManager::NormalizeResourceName(name, normalized))
+        return;
+    {
+        std::lock_guard lock(m_preparedLock);
+        if (m_preparedClosed)
+            return;
+        for (const Prepared& entry : m_prepared)
+            if (entry.type == type && entry.name == name)
+                return;
+    }
+    auto sound = std::make_unique<Sound>(type);
+    if (!sound->Open(*m_mixer, MakeSoundPath(type, name), false))
+        sound.reset();
+    std::vector<std::unique_ptr<Sound>> dropped;
+    {
+        std::lock_guard lock(m_preparedLock);
+        if (m_preparedClosed) {
+            if (sound)
+                dropped.push_back(std::move(sound));
+        } else {
+            m_prepared.push_back({name, type, std::move(sound)});
+            while (m_prepared.size() > kMaxPrepared) {
+                if (m_prepared.front().sound)
+                    dropped.push_back(std::move(m_prepared.front().sound));
+                m_prepared.pop_front();
+            }
+        }
+    }
+    CloseAll(dropped);
+}
+
+bool SoundManager::IsPrepared(const std::string& name, int type)
+{
+    std::lock_guard lock(m_preparedLock);
+    for (const Prepared& entry : m_prepared)
+        if (entry.type == type && entry.name == name)
+            return entry.sound != nullptr;
+    return false;
+}
+
+bool SoundManager::TakePrepared(const std::string& name, int type, std::unique_ptr<Sound>& sound)
+{
+    std::lock_guard lock(m_preparedLock);
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        if (it->type != type || it->name != name)
+            continue;
+        sound = std::move(it->sound);
+        m_prepared.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void SoundManager::ClosePrepared()
+{
+    std::vector<std::unique_ptr<Sound>> dropped;
+    {
+        std::lock_guard lock(m_preparedLock);
+        m_preparedClosed = true;
+        for (Prepared& entry : m_prepared)
+            if (entry.sound)
+                dropped.push_back(std::move(entry.sound));
+        m_prepared.clear();
+    }
+    CloseAll(dropped);
 }
 
 int SoundManager::VolumeForLocked(const std::string& name, const Sound& sound)

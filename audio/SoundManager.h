@@ -80,8 +80,19 @@ public:
     static void SetDefaultOptions(const Options& options);
     static void ResetDefaultOptions();
 
-    // Loading and releasing.
+    // Loading and releasing. A Load of a sound prefetched under that name
+    // and type takes the opened sound instead of opening the file.
     bool Load(const std::string& name, int type, bool ignoreLoopPoints, bool autoDelete);
+    // Read-ahead of a sound a coming tag loads: opened here, on the calling
+    // thread (the script's parse worker), its head or all of it decoded, and
+    // kept for that Load, so the frame of the tag opens nothing. The newest
+    // kMaxPrepared are kept; a file that does not open is remembered as
+    // such, so the Load reports it without a second try. Nothing for a name
+    // already kept, a bad name or type, or after the manager began to close.
+    static constexpr size_t kMaxPrepared = 6;
+    void Prefetch(const std::string& name, int type);
+    // Whether a prefetched sound of that name and type waits for its Load.
+    bool IsPrepared(const std::string& name, int type);
     void Release(const std::string& name);
     void ReleaseType(int type);
     void ReleaseAll();
@@ -171,6 +182,16 @@ private:
         int target;  // -5000 marks a fade-out, which stops the sound at the end
     };
 
+    // A prefetched sound, or null for a file that did not open.
+    struct Prepared {
+        std::string name;
+        int type;
+        std::unique_ptr<Sound> sound;
+    };
+    // Takes the prefetched entry of the name and type; false when none.
+    bool TakePrepared(const std::string& name, int type, std::unique_ptr<Sound>& sound);
+    void ClosePrepared();
+
     Sound* FindLocked(const std::string& name) const;
     // Takes a sound out of the manager (its slides and listeners go); the
     // caller closes it once the lock is released.
@@ -200,6 +221,11 @@ private:
     std::unique_ptr<Platform::AudioDevice> m_device;
     double m_channelGains[kSoundTypeCount] = {1.0, 1.0, 1.0};
     std::map<std::string, std::unique_ptr<Sound>> m_sounds;
+    // Prefetched sounds, oldest first; their own lock, never held with
+    // m_lock, so the parse worker never waits for the timer or the frame.
+    std::mutex m_preparedLock;
+    std::deque<Prepared> m_prepared;
+    bool m_preparedClosed = false;
     std::multimap<Sound*, IGainListener*> m_gainListeners;
     std::list<Slide> m_slides;
     std::deque<IGainListener*> m_endNotices;

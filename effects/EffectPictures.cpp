@@ -13,7 +13,24 @@ std::map<std::string, EffectPictures::Lister>& Listers()
     return listers;
 }
 
+std::map<std::string, std::vector<std::string>>& Sounds()
+{
+    static std::map<std::string, std::vector<std::string>> sounds;
+    return sounds;
+}
+
 } // namespace
+
+EffectSounds::Registrar::Registrar(const char* effectName, const char* soundName)
+{
+    Sounds()[effectName].push_back(soundName);
+}
+
+std::vector<std::string> EffectSounds::Of(const std::string& effectName)
+{
+    const auto it = Sounds().find(effectName);
+    return it == Sounds().end() ? std::vector<std::string>() : it->second;
+}
 
 EffectPictures::Registrar::Registrar(const char* effectName, Lister lister) { Listers()[effectName] = lister; }
 

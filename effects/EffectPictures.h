@@ -25,4 +25,17 @@ public:
     static std::vector<std::string> Numbered(const std::string& prefix, int count);
 };
 
+// The sound effects an effect plays of its own ("SE/" names, as the effect
+// loads them), so that they are opened ahead of its tag as its pictures are
+// decoded ahead. Registered and read as the pictures' listers are.
+class EffectSounds {
+public:
+    struct Registrar {
+        Registrar(const char* effectName, const char* soundName);
+    };
+
+    // Empty for an effect that plays no sound of its own.
+    static std::vector<std::string> Of(const std::string& effectName);
+};
+
 } // namespace Effects

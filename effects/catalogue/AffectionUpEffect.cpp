@@ -35,6 +35,8 @@ std::vector<std::string> AffectionPictures(const std::string& argument)
 }
 const EffectPictures::Registrar s_largePictures(LoveUpEffect::RegisteredName, &AffectionPictures);
 const EffectPictures::Registrar s_smallPictures(LoveLittleBitUpEffect::RegisteredName, &AffectionPictures);
+const EffectSounds::Registrar s_largeChime(LoveUpEffect::RegisteredName, AffectionUpEffect::SoundName);
+const EffectSounds::Registrar s_smallChime(LoveLittleBitUpEffect::RegisteredName, AffectionUpEffect::SoundName);
 
 constexpr float kDegree = 0.017453292f;
 

@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
+#include "effects/EffectPictures.h"
 #include "effects/LayerPoint.h"
 #include "effects/ParticleStep.h"
 #include "graphics/TextureBoard.h"
@@ -13,6 +14,7 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerCharaUp(CharaUpEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CharaUpEffect>);
+const EffectSounds::Registrar s_charaUpChime(CharaUpEffect::RegisteredName, CharaUpEffect::SoundName);
 
 } // namespace
 

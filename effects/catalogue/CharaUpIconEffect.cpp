@@ -2,6 +2,7 @@
 
 #include "effects/CharacterNames.h"
 #include "effects/EffectBoards.h"
+#include "effects/EffectPictures.h"
 #include "effects/catalogue/CharaUpEffect.h"
 #include "effects/ParticleStep.h"
 #include "util/FactoryRegistrar.h"
@@ -12,6 +13,7 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerCharaUpIcon(CharaUpIconEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, CharaUpIconEffect>);
+const EffectSounds::Registrar s_charaUpIconChime(CharaUpIconEffect::RegisteredName, CharaUpEffect::SoundName);
 
 } // namespace
 

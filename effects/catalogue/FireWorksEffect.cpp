@@ -22,6 +22,7 @@ std::vector<std::string> BloomPictures(const std::string&)
     return {FireWorksEffect::BloomAPath, FireWorksEffect::BloomBPath};
 }
 const EffectPictures::Registrar s_bloomPictures(FireWorksEffect::RegisteredName, &BloomPictures);
+const EffectSounds::Registrar s_bloomSound(FireWorksEffect::RegisteredName, FireWorksEffect::SoundName);
 
 void Tint(const FireWorksEffect::Bloom& bloom, uint32_t rgb)
 {

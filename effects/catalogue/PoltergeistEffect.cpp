@@ -1,6 +1,7 @@
 #include "effects/catalogue/PoltergeistEffect.h"
 
 #include "audio/SoundManager.h"
+#include "effects/EffectPictures.h"
 #include "effects/ParticleStep.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/TextureBoard.h"
@@ -14,6 +15,7 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerPoltergeist(PoltergeistEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, PoltergeistEffect>);
+const EffectSounds::Registrar s_poltergeistSound(PoltergeistEffect::RegisteredName, PoltergeistEffect::SoundName);
 
 constexpr uint32_t kFlashColour = 0xFFFF0000u;
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "audio/SoundManager.h"
+#include "audio/SoundType.h"
 #include "data/FileManager.h"
 #include "effects/EffectPictures.h"
 #include "graphics/DirectXGraphics.h"
@@ -53,6 +55,9 @@ PicturePrefetch PicturePrefetch::Capture()
                              cache != nullptr ? EventGraphicCommand::ReadPages() : nullptr);
     if (graphics != nullptr && files != nullptr)
         prefetch.SetMovies(graphics->GetMoviePrefetch(), files, files->GetPath(IO::FolderKind::Movie));
+    // The sound manager outlives every scene, and so every parse worker.
+    if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance(); sounds != nullptr && sounds->IsInitialized())
+        prefetch.SetSounds(sounds);
     return prefetch;
 }
 
@@ -92,6 +97,26 @@ void PicturePrefetch::operator()(const Element& element) const
     if (m_movies != nullptr)
         for (const std::string& path : MoviesOf(element))
             m_movies->Prepare(path);
+    if (m_sounds != nullptr)
+        for (const auto& [name, type] : SoundsOf(element))
+            m_sounds->Prefetch(name, type);
+}
+
+std::vector<std::pair<std::string, int>> PicturePrefetch::SoundsOf(const Element& element)
+{
+    const std::string& tag = element.GetName();
+    std::vector<std::pair<std::string, int>> sounds;
+    if (tag == "effect") {
+        for (std::string& name : Effects::EffectSounds::Of(element.GetAttribute("name")))
+            sounds.emplace_back(std::move(name), static_cast<int>(Audio::Se));
+        return sounds;
+    }
+    static const std::pair<const char*, Audio::SoundType> kLoaders[] = {
+        {"bgm", Audio::Bgm}, {"se", Audio::Se}, {"voice", Audio::Voice}};
+    for (const auto& [loader, type] : kLoaders)
+        if (tag == loader && !element.GetAttribute("name").empty())
+            sounds.emplace_back(element.GetAttribute("name"), static_cast<int>(type));
+    return sounds;
 }
 
 void PicturePrefetch::ReadAheadJump(const Element& jump) const
@@ -102,7 +127,7 @@ void PicturePrefetch::ReadAheadJump(const Element& jump) const
     // so its pictures are decoded while the page before the jump plays. A
     // jump inside the playing script lands where its reader goes on anyway.
     const std::string& file = jump.GetAttribute("file");
-    if (file.empty() || (m_cache == nullptr && m_movies == nullptr))
+    if (file.empty() || (m_cache == nullptr && m_movies == nullptr && m_sounds == nullptr))
         return;
     std::uint32_t line = 0;
     if (const std::string& block = jump.GetAttribute("block"); !block.empty()) {

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+namespace Audio {
+class SoundManager;
+}
 namespace Drawing {
 class PictureCache;
 }
@@ -25,7 +28,9 @@ class Element;
 // (the background, the event picture, the character's or the face's sheet),
 // an "effect" (the pictures its effect lists), a tag whose screen
 // registered what it shows (the staff roll's, an event page's), and a "jump"
-// into another script (what that script's first page shows). Made on the
+// into another script (what that script's first page shows). The sounds
+// such tags load (a "bgm", an "se", a "voice", the chime of an effect) are
+// opened ahead the same way, to the sound manager's read-ahead. Made on the
 // main thread with what it needs of the game copied, the game database's
 // event pages included, so the worker never touches a database; called on
 // the parse worker for every element of the chunk it reads ahead.
@@ -63,7 +68,12 @@ public:
     // their names) and the movie folder.
     void SetMovies(Platform::MoviePrefetch* movies, const IO::FileManager* files, std::string movieFolder);
 
+    // Where the sounds tags load are opened ahead; none by default.
+    void SetSounds(Audio::SoundManager* sounds) { m_sounds = sounds; }
+
     void operator()(const Element& element) const;
+    // The sounds the tag will load, as (name, sound type).
+    static std::vector<std::pair<std::string, int>> SoundsOf(const Element& element);
     // The picture files the tag will load, as the loaders spell them.
     std::vector<std::string> PicturesOf(const Element& element) const;
     // The movie files the tag will open, as their players spell them.
@@ -85,6 +95,7 @@ private:
     bool m_characterPatched;
     std::shared_ptr<const EventPages> m_eventPages;
     Platform::MoviePrefetch* m_movies = nullptr;
+    Audio::SoundManager* m_sounds = nullptr;
     const IO::FileManager* m_files = nullptr;
     std::string m_movieFolder;
 };

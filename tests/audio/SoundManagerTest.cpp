@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "audio/IVoiceSwitchSource.h"
 #include "tests/audio/SoundManagerFixture.h"
@@ -100,6 +106,84 @@ TEST_F(SoundManagerTest, FailedLoadsAreLoggedAndTheGameGoesOn)
     EXPECT_TRUE(log.Contains("bad sound name"));
     // Names are found without regard to case, as the game's files expect.
     EXPECT_TRUE(Sounds().Load("SE01", Audio::Se, false, true));
+}
+
+// Read-ahead: the sound a tag's Load takes is the one opened ahead of it
+// (its file gone by then, it still loads and sounds), and only once.
+TEST_F(SoundManagerTest, APrefetchedSoundIsTheOneItsLoadTakes)
+{
+    const std::string folder = m_files->GetPath(IO::FolderKind::Sound) + "SE/";
+    std::filesystem::copy_file(folder + "se01.ogg", folder + "se_ahead.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    Sounds().Prefetch("se_ahead", Audio::Se);
+    EXPECT_TRUE(Sounds().IsPrepared("se_ahead", Audio::Se));
+    EXPECT_FALSE(Sounds().IsPrepared("se_ahead", Audio::Bgm));
+    std::filesystem::remove(folder + "se_ahead.ogg");
+    ASSERT_TRUE(Sounds().Load("se_ahead", Audio::Se, false, true));
+    EXPECT_FALSE(Sounds().IsPrepared("se_ahead", Audio::Se));
+    Sounds().Play("se_ahead", false);
+    m_output.clear();
+    Tick(2);
+    EXPECT_TRUE(std::any_of(m_output.begin(), m_output.end(), [](int16_t sample) { return sample != 0; }));
+    Testing::LogCapture log;
+    EXPECT_FALSE(Sounds().Load("se_ahead", Audio::Se, false, true));
+    EXPECT_TRUE(log.Contains("サウンドファイルの読み込みに失敗しました。(se_ahead)")) << log.All();
+}
+
+// A prefetch that cannot open its file leaves the telling to the Load, once;
+// bad names and types leave nothing; the newest few are kept.
+TEST_F(SoundManagerTest, PrefetchesThatDoNotOpenAreToldOnceAndTheNewestAreKept)
+{
+    Testing::LogCapture log;
+    Sounds().Prefetch("nothing", Audio::Se);
+    Sounds().Prefetch("../BGM/bgm01", Audio::Se);
+    Sounds().Prefetch("se01", 3);
+    EXPECT_FALSE(Sounds().IsPrepared("nothing", Audio::Se));
+    EXPECT_FALSE(Sounds().IsPrepared("../BGM/bgm01", Audio::Se));
+    EXPECT_FALSE(Sounds().IsPrepared("se01", 3));
+    EXPECT_FALSE(Sounds().Load("nothing", Audio::Se, false, true));
+    const std::vector<std::string> said = log.Messages();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& line) { return line.find("(nothing)") != std::string::npos; }),
+              1)
+        << log.All();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& line) { return line.find("nothing.ogg") != std::string::npos; }),
+              1)
+        << log.All();
+
+    const std::pair<const char*, int> sounds[] = {{"se01", Audio::Se},      {"se02", Audio::Se},
+                                                  {"bgm01", Audio::Bgm},    {"bgm02", Audio::Bgm},
+                                                  {"bgm05", Audio::Bgm},    {"a0001", Audio::Voice},
+                                                  {"ab_0001", Audio::Voice}};
+    static_assert(std::size(sounds) == SoundManager::kMaxPrepared + 1);
+    for (const auto& [name, type] : sounds)
+        Sounds().Prefetch(name, type);
+    EXPECT_FALSE(Sounds().IsPrepared("se01", Audio::Se));
+    for (size_t i = 1; i < std::size(sounds); ++i)
+        EXPECT_TRUE(Sounds().IsPrepared(sounds[i].first, sounds[i].second)) << sounds[i].first;
+}
+
+// The parse worker opens ahead while the frame loads and plays others and the
+// timer ticks: run under ThreadSanitizer too.
+TEST_F(SoundManagerTest, PrefetchesOnAWorkerMeetTheFramesLoads)
+{
+    std::thread worker([this] {
+        for (const char* name : {"bgm01", "bgm02", "bgm05"})
+            Sounds().Prefetch(name, Audio::Bgm);
+    });
+    for (const char* name : {"se01", "se02", "se01"}) {
+        ASSERT_TRUE(Sounds().Load(name, Audio::Se, false, true));
+        Sounds().Play(name, false);
+        Tick();
+    }
+    worker.join();
+    for (const char* name : {"bgm01", "bgm02", "bgm05"}) {
+        ASSERT_TRUE(Sounds().Load(name, Audio::Bgm, false, true)) << name;
+        Sounds().Play(name, false);
+        Tick();
+        EXPECT_EQ(Sounds().GetPlayingMusic(), name);
+    }
 }
 
 TEST_F(SoundManagerTest, PlayResumesAPausedEffectAndRestartsAStoppedOne)

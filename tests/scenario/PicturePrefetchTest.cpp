@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "audio/SoundManager.h"
+#include "audio/SoundType.h"
 #include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
@@ -112,6 +116,59 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
     }
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "電撃"}})).size(), 21u);
     EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "光の柱"}})).size(), 13u);
+}
+
+// The sounds a tag will load, as its loader names them: music, effects,
+// voices and an effect's own chime, each a file of the demo.
+TEST(PicturePrefetchTest, TagsNameTheSoundsTheirLoadersOpen)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    using Sounds = std::vector<std::pair<std::string, int>>;
+    const struct Case {
+        Scenario::Element tag;
+        Sounds sounds;
+    } cases[] = {
+        {Tag("bgm", {{"name", "bgm_daily"}}), {{"bgm_daily", Audio::Bgm}}},
+        {Tag("se", {{"name", "se_rain"}, {"loop", "on"}}), {{"se_rain", Audio::Se}}},
+        {Tag("voice", {{"name", "A0001"}, {"object", "立ち絵中"}}), {{"A0001", Audio::Voice}}},
+        {Tag("effect", {{"name", "キャラ上昇"}, {"position", "立ち絵左"}}), {{"S_se_007b", Audio::Se}}},
+        {Tag("effect", {{"name", "好感度ちょっと上昇"}, {"argument", "澪"}}), {{"S_se_005", Audio::Se}}},
+        {Tag("effect", {{"name", "花火"}}), {{"se_04_033b", Audio::Se}}},
+        // A pause of the music, an effect without a sound of its own and
+        // other tags open nothing.
+        {Tag("bgm", {{"state", "pause"}}), {}},
+        {Tag("effect", {{"name", "ぼかし"}}), {}},
+        {Tag("set", {{"position", "背景下"}, {"object", "bg_night.jpg"}}), {}},
+    };
+    const Audio::SoundManager& manager = *Audio::SoundManager::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.GetName() + " " + c.tag.SerializeAttributes());
+        const Sounds named = Scenario::PicturePrefetch::SoundsOf(c.tag);
+        EXPECT_EQ(named, c.sounds);
+        for (const auto& [name, type] : named)
+            EXPECT_TRUE(std::filesystem::exists(manager.MakeSoundPath(type, name))) << name;
+    }
+}
+
+// A song whose tag is read ahead is opened while the page before it plays:
+// its tag takes it, opening nothing on its frame.
+TEST(PicturePrefetchTest, SongsOfTheNextChunkAreOpenedWhileThePagePlays)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    rig.WriteScript("prefetch", {"最初のページ<pb>", "<bgm name=\"bgm_night\">次のページ<pb>"});
+    Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
+    rig.Start("prefetch");
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!sounds.IsPrepared("bgm_night", Audio::Bgm) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(sounds.IsPrepared("bgm_night", Audio::Bgm));
+    ASSERT_TRUE(ClickUntil(rig, [&] { return sounds.Exists("bgm_night"); }));
+    EXPECT_FALSE(sounds.IsPrepared("bgm_night", Audio::Bgm));
+    rig.Frame(2);
+    EXPECT_EQ(sounds.GetPlayingMusic(), "bgm_night");
 }
 
 // An effect whose tag was read ahead finds every picture it opens decoded:
