@@ -24,7 +24,7 @@ void Place::Initialize()
     if (boards == nullptr || files == nullptr)
         return;
     // A missing picture is reported by the loader; the name still shows.
-    plate.Reset(boards->CreateBoardFromFile(328, 60, files->GetPath(IO::FolderKind::Texture) + "UI/adv_00.png"));
+    plate.Reset(boards->CreateBoardFromFile(328, 60, files->GetPath(IO::FolderKind::Texture) + PlatePicture));
     if (plate != nullptr) {
         plate->SetSourcePosition(244, 172);
         plate->x = 0;

@@ -19,6 +19,8 @@ namespace Objects {
 class Place : public Object {
 public:
     enum State { Hidden = 0, Holding = 1, FadingIn = 2, FadingOut = 3 };
+    // The sheet the plate is cut from, below the texture folder.
+    static constexpr const char* PlatePicture = "UI/adv_00.png";
 
     Place();
     ~Place() override;

@@ -1,9 +1,13 @@
+#include <string>
+#include <vector>
+
 #include "objects/ObjectManager.h"
 #include "objects/Place.h"
 #include "scenario/Element.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScriptCommand.h"
 #include "scenario/commands/CommandSupport.h"
+#include "scenario/commands/PicturePrefetch.h"
 #include "scene/SceneManager.h"
 
 namespace Scenario {
@@ -39,6 +43,10 @@ public:
 };
 
 const CommandRegistrar<PlaceCommand> s_registerPlaceCommand("place");
+
+// The plate's sheet is decoded ahead, as the pictures of other tags are.
+std::vector<std::string> PlatePictures(const Element&, const PicturePrefetch&) { return {Objects::Place::PlatePicture}; }
+const PicturePrefetch::Registrar s_placePictures("place", &PlatePictures);
 
 } // namespace
 

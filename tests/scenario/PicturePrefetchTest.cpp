@@ -74,6 +74,7 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
         {Tag("set", {{"position", "背景下"}, {"object", "bg_night.jpg"}}), {texture + "Background/bg_night.jpg"}},
         {Tag("set", {{"position", "イベント下"}, {"object", "ev01a.png"}}), {texture + "Event/ev01a.png"}},
         {Tag("picture", {{"name", "ev01a.png"}, {"position", "イベント上"}}), {texture + "Event/ev01a.png"}},
+        {Tag("place", {{"name", "表通り"}}), {texture + "UI/adv_00.png"}},
         // An event page's picture, as the game database lists it.
         {Tag("eventgraphic", {{"name", "ev01"}, {"display", "1"}}), {texture + "Event/ev01b.png"}},
         {Tag("eventgraphic", {{"name", "ev02"}}), {texture + "Event/ev02a.png"}},
