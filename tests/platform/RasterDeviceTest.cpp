@@ -101,6 +101,17 @@ protected:
         }
     }
 
+    // A render target of w x h made current, with pixel coordinates, where
+    // textures are modulated by the vertex colour.
+    void DrawIntoModulated(int w, int h, TexturePtr& big)
+    {
+        ASSERT_EQ(device->CreateTexture(w, h, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, big), GfxResult::Ok);
+        device->SetRenderTarget(big);
+        device->SetTransform(TransformKind::Projection, PixelOrtho(static_cast<float>(w), static_cast<float>(h)));
+        device->SetColorOp(StageOp::Modulate);
+        device->SetAlphaOp(StageOp::Modulate);
+    }
+
     // Pixels that differ from the pattern.
     static int Changed(const std::vector<uint32_t>& px, int w, int h)
     {
@@ -532,11 +543,7 @@ TEST_F(RasterDeviceTest, UprightPicturesWithClearStretchesDrawAsIfEveryPixelWere
             return x == kTexW - 1 ? 255 : 0;
         },
         picture, twin);
-    ASSERT_EQ(device->CreateTexture(kW, kH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, big), GfxResult::Ok);
-    device->SetRenderTarget(big);
-    device->SetTransform(TransformKind::Projection, PixelOrtho(kW, kH));
-    device->SetColorOp(StageOp::Modulate);
-    device->SetAlphaOp(StageOp::Modulate);
+    ASSERT_NO_FATAL_FAILURE(DrawIntoModulated(kW, kH, big));
     device->SetSrcBlend(BlendFactor::SrcAlpha);
 
     struct Case {
@@ -607,11 +614,7 @@ TEST_F(RasterDeviceTest, ShiftedCopiesDrawTogetherAsOneAtATime)
     TexturePtr picture, twin, big;
     MakePictureAndTwin(kW, kH, [](int x, int y) -> uint32_t { return static_cast<uint32_t>((x * 5 + y * 3) % 256); },
                        picture, twin);
-    ASSERT_EQ(device->CreateTexture(kW, kH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, big), GfxResult::Ok);
-    device->SetRenderTarget(big);
-    device->SetTransform(TransformKind::Projection, PixelOrtho(kW, kH));
-    device->SetColorOp(StageOp::Modulate);
-    device->SetAlphaOp(StageOp::Modulate);
+    ASSERT_NO_FATAL_FAILURE(DrawIntoModulated(kW, kH, big));
     device->SetSamplerFilter(TextureFilter::Point, TextureFilter::Point);
     device->SetTexture(picture);
 
