@@ -101,17 +101,21 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
     // (alpha in the top byte, red below it).
     // The rows never overlap one another; saying so lets the byte stores
     // into the maps share vector registers with the pixel words.
+    // The width is read once: a byte store may alias any member.
     const uint32_t forcedAlpha = target->Format() == Platform::PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
+    const int width = m_width;
     for (int y = 0; y < m_height; ++y) {
         uint32_t* __restrict trow = reinterpret_cast<uint32_t*>(RowOf(t, y));
         const uint32_t* __restrict rrow = reinterpret_cast<const uint32_t*>(RowOf(r, y));
-        uint8_t* __restrict ruleOut = &m_ruleMap[static_cast<size_t>(y) * m_width];
-        uint8_t* __restrict initialOut = &m_initialAlphaMap[static_cast<size_t>(y) * m_width];
-        for (int x = 0; x < m_width; ++x) {
+        uint8_t* __restrict ruleOut = &m_ruleMap[static_cast<size_t>(y) * width];
+        uint8_t* __restrict initialOut = &m_initialAlphaMap[static_cast<size_t>(y) * width];
+        for (int x = 0; x < width; ++x) {
             const uint32_t pixel = trow[x] | forcedAlpha;
             const uint32_t a = pixel >> 24;
             const uint32_t red = (rrow[x] >> 16) & 0xFFu;
-            const uint32_t v = red * a / 255u; // at most 255
+            // red * a / 255 (at most 255), exact for every product of two
+            // bytes, in a form the vector units have.
+            const uint32_t v = (red * a * 0x8081u) >> 23;
             trow[x] = (pixel & 0x00FFFFFFu) | (v << 24);
             ruleOut[x] = static_cast<uint8_t>(v);
             initialOut[x] = static_cast<uint8_t>(a);
@@ -142,13 +146,16 @@ bool TransitionCalculator::Step()
     auto pixels = [&](int y) { return reinterpret_cast<uint32_t*>(RowOf(t, y)); };
     const size_t stride = static_cast<size_t>(m_mapWidth);
     if (m_show == 0) {
-        int low = 255;
+        uint8_t lowest = 255;
         for (int y = 0; y < h; ++y) {
             const uint32_t* __restrict row = pixels(y);
             const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
-            for (int x = 0; x < w; ++x)
-                low = std::min(low, (row[x] >> 24) > 0 ? static_cast<int>(rule[x]) : 255);
+            for (int x = 0; x < w; ++x) {
+                const uint8_t value = (row[x] >> 24) != 0 ? rule[x] : uint8_t{255};
+                lowest = value < lowest ? value : lowest;
+            }
         }
+        const int low = lowest;
         const int high = std::min(low + m_threshold, 255);
         if (low == high) {
             m_target->UnlockRect();
@@ -168,14 +175,17 @@ bool TransitionCalculator::Step()
         }
         result = moved != 0;
     } else {
-        int high = 0;
+        uint8_t highest = 0;
         for (int y = 0; y < h; ++y) {
             const uint32_t* __restrict row = pixels(y);
             const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
             const uint8_t* __restrict initial = &m_initialAlphaMap[static_cast<size_t>(y) * stride];
-            for (int x = 0; x < w; ++x)
-                high = std::max(high, (row[x] >> 24) < initial[x] ? static_cast<int>(rule[x]) : 0);
+            for (int x = 0; x < w; ++x) {
+                const uint8_t value = (row[x] >> 24) < initial[x] ? rule[x] : uint8_t{0};
+                highest = value > highest ? value : highest;
+            }
         }
+        const int high = highest;
         const int low = std::max(high - m_threshold, 0);
         if (low == high) {
             m_target->UnlockRect();
