@@ -1,5 +1,7 @@
 #include "platform/MovieFramePath.h"
 
+#include <cstring>
+
 #include "platform/MediaLibraries.h"
 #include "platform/RasterDevice.h"
 
@@ -24,8 +26,9 @@ bool MovieFramePath::Create(RasterDevice& device, const AVFrame& first, bool alp
         Release();
         return false;
     }
-    if (m_alpha)
-        m_scratch.assign(static_cast<size_t>(m_width) * m_sourceHeight, 0);
+    // Frames are converted here, outside the locks, and only copied into
+    // the texture under them.
+    m_scratch.reset(new uint32_t[static_cast<size_t>(m_width) * m_sourceHeight]);
     // A new texture is transparent black until the first frame lands: it
     // comes zeroed, and clearing it again would fault in every page of a
     // full-screen movie on the frame that opens it.
@@ -38,7 +41,7 @@ void MovieFramePath::Release()
         Media().sws_freeContext(m_sws);
     m_sws = nullptr;
     m_texture.reset();
-    m_scratch.clear();
+    m_scratch.reset();
     m_width = m_height = m_sourceHeight = 0;
 }
 
@@ -58,12 +61,17 @@ bool MovieFramePath::Write(const AVFrame& frame)
     const AVPixFmtDescriptor* desc = Media().av_pix_fmt_desc_get(fmt);
     const bool sourceHasAlpha = desc != nullptr && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
 
-    if (m_alpha) {
-        // Scale outside the locks; only the combine touches the texture.
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(m_scratch.data()), nullptr, nullptr, nullptr};
+    // Scale outside the locks; only the copy (or the combine) touches the
+    // texture, so a frame drawn meanwhile waits for a copy at most, never
+    // for a conversion on a thread the system may have set aside.
+    {
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(m_scratch.get()), nullptr, nullptr, nullptr};
         int pitch[4] = {m_width * 4, 0, 0, 0};
         Media().sws_scale(m_sws, frame.data, frame.linesize, 0, srcH, dst, pitch);
     }
+    if (!m_alpha && sourceHasAlpha) // a plain movie is opaque whatever its codec carries
+        for (size_t i = 0, n = static_cast<size_t>(m_width) * m_height; i < n; ++i)
+            m_scratch[i] |= 0xFF000000u;
 
     std::unique_lock<std::mutex> owner;
     if (m_ownerLock != nullptr)
@@ -78,22 +86,16 @@ bool MovieFramePath::Write(const AVFrame& frame)
         const int colourTop = m_sourceHeight - 2 * m_height;
         const int alphaTop = m_sourceHeight - m_height;
         for (int y = 0; y < m_height; ++y) {
-            const uint32_t* colour = m_scratch.data() + static_cast<size_t>(colourTop + y) * m_width;
-            const uint32_t* mask = m_scratch.data() + static_cast<size_t>(alphaTop + y) * m_width;
+            const uint32_t* colour = m_scratch.get() + static_cast<size_t>(colourTop + y) * m_width;
+            const uint32_t* mask = m_scratch.get() + static_cast<size_t>(alphaTop + y) * m_width;
             uint32_t* out = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * r.pitch);
             for (int x = 0; x < m_width; ++x)
                 out[x] = (colour[x] & 0x00FFFFFFu) | ((mask[x] & 0x00FF0000u) << 8);
         }
     } else {
-        uint8_t* dst[4] = {bits, nullptr, nullptr, nullptr};
-        int pitch[4] = {r.pitch, 0, 0, 0};
-        Media().sws_scale(m_sws, frame.data, frame.linesize, 0, srcH, dst, pitch);
-        if (sourceHasAlpha) // a plain movie is opaque whatever its codec carries
-            for (int y = 0; y < m_height; ++y) {
-                uint32_t* out = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * r.pitch);
-                for (int x = 0; x < m_width; ++x)
-                    out[x] |= 0xFF000000u;
-            }
+        for (int y = 0; y < m_height; ++y)
+            std::memcpy(bits + static_cast<size_t>(y) * r.pitch, m_scratch.get() + static_cast<size_t>(y) * m_width,
+                        static_cast<size_t>(m_width) * 4);
     }
     m_texture->UnlockRect();
     return true;

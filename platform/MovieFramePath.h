@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -45,7 +46,9 @@ private:
     int m_height = 0;
     int m_sourceHeight = 0;  // full picture height of the first frame
     SwsContext* m_sws = nullptr;
-    std::vector<uint32_t> m_scratch;
+    // Written whole by each conversion before it is read: left uncleared,
+    // its pages come in on the decoding thread.
+    std::unique_ptr<uint32_t[]> m_scratch;
 };
 
 } // namespace Platform
