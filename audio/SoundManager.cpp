@@ -227,11 +227,16 @@ void SoundManager::Prefetch(const std::string& name, int type)
                 dropped.push_back(std::move(sound));
         } else {
             m_prepared.push_back({name, type, std::move(sound)});
-            while (m_prepared.size() > kMaxPrepared) {
-                if (m_prepared.front().sound)
-                    dropped.push_back(std::move(m_prepared.front().sound));
-                m_prepared.pop_front();
-            }
+            auto drop = [&](std::deque<Prepared>::iterator at) {
+                if (at->sound)
+                    dropped.push_back(std::move(at->sound));
+                m_prepared.erase(at);
+            };
+            const auto isMusic = [](const Prepared& entry) { return entry.type == Bgm; };
+            while (static_cast<size_t>(std::count_if(m_prepared.begin(), m_prepared.end(), isMusic)) > kMaxPreparedMusic)
+                drop(std::find_if(m_prepared.begin(), m_prepared.end(), isMusic));
+            while (m_prepared.size() > kMaxPrepared)
+                drop(m_prepared.begin());
         }
     }
     CloseAll(dropped);

@@ -86,10 +86,13 @@ public:
     // Read-ahead of a sound a coming tag loads: opened here, on the calling
     // thread (the script's parse worker), its head or all of it decoded, and
     // kept for that Load, so the frame of the tag opens nothing. The newest
-    // kMaxPrepared are kept; a file that does not open is remembered as
-    // such, so the Load reports it without a second try. Nothing for a name
-    // already kept, a bad name or type, or after the manager began to close.
+    // kMaxPrepared are kept, of them at most kMaxPreparedMusic songs (a song
+    // fills a buffer as long as itself); a file that does not open is
+    // remembered as such, so the Load reports it without a second try.
+    // Nothing for a name already kept, a bad name or type, or after the
+    // manager began to close.
     static constexpr size_t kMaxPrepared = 6;
+    static constexpr size_t kMaxPreparedMusic = 2;
     void Prefetch(const std::string& name, int type);
     // Whether a prefetched sound of that name and type waits for its Load.
     bool IsPrepared(const std::string& name, int type);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -131,7 +133,8 @@ TEST_F(SoundManagerTest, APrefetchedSoundIsTheOneItsLoadTakes)
 }
 
 // A prefetch that cannot open its file leaves the telling to the Load, once;
-// bad names and types leave nothing; the newest few are kept.
+// bad names and types leave nothing; the newest few are kept, of them only
+// the newest songs.
 TEST_F(SoundManagerTest, PrefetchesThatDoNotOpenAreToldOnceAndTheNewestAreKept)
 {
     Testing::LogCapture log;
@@ -155,13 +158,16 @@ TEST_F(SoundManagerTest, PrefetchesThatDoNotOpenAreToldOnceAndTheNewestAreKept)
     const std::pair<const char*, int> sounds[] = {{"se01", Audio::Se},      {"se02", Audio::Se},
                                                   {"bgm01", Audio::Bgm},    {"bgm02", Audio::Bgm},
                                                   {"bgm05", Audio::Bgm},    {"a0001", Audio::Voice},
-                                                  {"ab_0001", Audio::Voice}};
-    static_assert(std::size(sounds) == SoundManager::kMaxPrepared + 1);
+                                                  {"ab_0001", Audio::Voice}, {"cd_0001", Audio::Voice}};
+    // Eight, of them three songs: one song goes for the songs' bound, and
+    // then one more for the whole bound.
+    static_assert(std::size(sounds) == SoundManager::kMaxPrepared + 2 && SoundManager::kMaxPreparedMusic == 2);
     for (const auto& [name, type] : sounds)
         Sounds().Prefetch(name, type);
-    EXPECT_FALSE(Sounds().IsPrepared("se01", Audio::Se));
-    for (size_t i = 1; i < std::size(sounds); ++i)
-        EXPECT_TRUE(Sounds().IsPrepared(sounds[i].first, sounds[i].second)) << sounds[i].first;
+    // The oldest of all, and the oldest of three songs.
+    const std::set<std::string> dropped = {"se01", "bgm01"};
+    for (const auto& [name, type] : sounds)
+        EXPECT_EQ(Sounds().IsPrepared(name, type), dropped.count(name) == 0) << name;
 }
 
 // The parse worker opens ahead while the frame loads and plays others and the
