@@ -361,10 +361,7 @@ void EngineServices::PersistSystemData()
 
 bool EngineServices::PersistSystemDataNow()
 {
-    if (m_systemDataSync == nullptr || !m_systemDataSync->IsRunning())
-        return false;
-    m_systemDataSync->LookNow(Platform::TimeGetTime());
-    return true;
+    return m_systemDataSync != nullptr && m_systemDataSync->LookNow(Platform::TimeGetTime());
 }
 
 bool EngineServices::FlushSystemData()

@@ -55,10 +55,12 @@ void SystemDataSync::Update(std::uint32_t now)
     Look(now);
 }
 
-void SystemDataSync::LookNow(std::uint32_t now)
+bool SystemDataSync::LookNow(std::uint32_t now)
 {
-    if (m_writer.IsRunning())
-        Look(now);
+    if (!m_writer.IsRunning())
+        return false;
+    Look(now);
+    return true;
 }
 
 void SystemDataSync::Look(std::uint32_t now)

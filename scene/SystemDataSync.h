@@ -32,7 +32,8 @@ public:
     void Update(std::uint32_t now);
     // Hands what changed to the writer now, whatever the time since the
     // last look ("save" in a script): the frame never waits for the disk.
-    void LookNow(std::uint32_t now);
+    // False when no writer runs.
+    bool LookNow(std::uint32_t now);
     // Waits until what was handed over is written (the tests, the bench).
     void Flush() { m_writer.Flush(); }
     // Waits for what was handed over and stops the writer.

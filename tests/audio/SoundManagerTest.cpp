@@ -111,7 +111,8 @@ TEST_F(SoundManagerTest, FailedLoadsAreLoggedAndTheGameGoesOn)
 }
 
 // Read-ahead: the sound a tag's Load takes is the one opened ahead of it
-// (its file gone by then, it still loads and sounds), and only once.
+// (its file gone by then, it still loads), it sounds sample for sample as
+// the same file loaded on the spot, and it is taken only once.
 TEST_F(SoundManagerTest, APrefetchedSoundIsTheOneItsLoadTakes)
 {
     const std::string folder = m_files->GetPath(IO::FolderKind::Sound) + "SE/";
@@ -126,7 +127,14 @@ TEST_F(SoundManagerTest, APrefetchedSoundIsTheOneItsLoadTakes)
     Sounds().Play("se_ahead", false);
     m_output.clear();
     Tick(2);
-    EXPECT_TRUE(std::any_of(m_output.begin(), m_output.end(), [](int16_t sample) { return sample != 0; }));
+    const std::vector<int16_t> ahead = m_output;
+    EXPECT_TRUE(std::any_of(ahead.begin(), ahead.end(), [](int16_t sample) { return sample != 0; }));
+    Sounds().Release("se_ahead");
+    ASSERT_TRUE(Sounds().Load("se01", Audio::Se, false, true));
+    Sounds().Play("se01", false);
+    m_output.clear();
+    Tick(2);
+    EXPECT_EQ(ahead, m_output);
     Testing::LogCapture log;
     EXPECT_FALSE(Sounds().Load("se_ahead", Audio::Se, false, true));
     EXPECT_TRUE(log.Contains("サウンドファイルの読み込みに失敗しました。(se_ahead)")) << log.All();
