@@ -491,30 +491,82 @@ QV_AVX2 void ModulateEach(uint32_t* buf, const uint32_t* color, uint32_t force, 
 // Each pixel stays in registers, widened to 16-bit channels, while every
 // copy is modulated and blended over it: every result of Div255 is a byte
 // already, so nothing is packed or widened again between copies.
-QV_AVX2 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+// One copy's eight pixels over (dlo, dhi): the texels modulated by the tint,
+// then blended over at their own alphas.
+QV_AVX2 inline void TintedCopyOver(__m256i s, __m256i tint, __m256i& dlo, __m256i& dhi)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i slo = Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint));
+    const __m256i shi = Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint));
+    const __m256i alo = SpreadAlpha(slo), ahi = SpreadAlpha(shi);
+    dlo = Div255(_mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo))));
+    dhi = Div255(_mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi))));
+}
+
+// The same for opaque texels under a white tint: the tint leaves the colours
+// as they are (Div255(c x 255) is c) and gives every texel its own alpha, so
+// each pixel blends at that one alpha, with no multiply for the tint and no
+// spreading of alphas.
+QV_AVX2 inline void WhiteOpaqueCopyOver(__m256i s, __m256i alpha, __m256i keep, __m256i& dlo, __m256i& dhi)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i slo = _mm256_blend_epi16(_mm256_unpacklo_epi8(s, zero), alpha, 0x88);
+    const __m256i shi = _mm256_blend_epi16(_mm256_unpackhi_epi8(s, zero), alpha, 0x88);
+    dlo = Div255(_mm256_add_epi16(_mm256_mullo_epi16(slo, alpha), _mm256_mullo_epi16(dlo, keep)));
+    dhi = Div255(_mm256_add_epi16(_mm256_mullo_epi16(shi, alpha), _mm256_mullo_epi16(dhi, keep)));
+}
+
+QV_AVX2 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+{
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i tint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
+    const bool white = (color & 0x00FFFFFFu) == 0x00FFFFFFu;
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(color >> 24));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
+    // Sixteen pixels a step: each copy's blend waits for the one before, so
+    // two runs of eight that do not wait for each other keep the multipliers
+    // busy.
+    for (; i + 16 <= count; i += 16) {
+        const __m256i d0 = Load(dst + i), d1 = Load(dst + i + 8);
+        __m256i d0lo = _mm256_unpacklo_epi8(d0, zero), d0hi = _mm256_unpackhi_epi8(d0, zero);
+        __m256i d1lo = _mm256_unpacklo_epi8(d1, zero), d1hi = _mm256_unpackhi_epi8(d1, zero);
+        for (int k = 0; k < copies; ++k) {
+            const __m256i s0 = Load(src[k] + i), s1 = Load(src[k] + i + 8);
+            if (white && _mm256_testc_si256(_mm256_and_si256(s0, s1), alphaBits)) {
+                WhiteOpaqueCopyOver(s0, alpha, keep, d0lo, d0hi);
+                WhiteOpaqueCopyOver(s1, alpha, keep, d1lo, d1hi);
+            } else {
+                TintedCopyOver(s0, tint, d0lo, d0hi);
+                TintedCopyOver(s1, tint, d1lo, d1hi);
+            }
+        }
+        Store(dst + i, _mm256_packus_epi16(d0lo, d0hi));
+        Store(dst + i + 8, _mm256_packus_epi16(d1lo, d1hi));
+    }
     for (; i + 8 <= count; i += 8) {
         const __m256i d = Load(dst + i);
         __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
-        for (int k = 0; k < copies; ++k) {
-            const __m256i s = Load(src[k] + i);
-            const __m256i slo = Div255(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint));
-            const __m256i shi = Div255(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint));
-            const __m256i alo = SpreadAlpha(slo), ahi = SpreadAlpha(shi);
-            dlo = Div255(_mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo))));
-            dhi = Div255(_mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi))));
-        }
+        for (int k = 0; k < copies; ++k)
+            TintedCopyOver(Load(src[k] + i), tint, dlo, dhi);
         Store(dst + i, _mm256_packus_epi16(dlo, dhi));
     }
     if (i < count) {
-        const uint32_t* rest[kMaxCopies];
-        for (int k = 0; k < copies; ++k)
-            rest[k] = src[k] + i;
-        ScalarKernels().overCopies(dst + i, rest, copies, color, count - i);
+        // The last few pixels through one vector too, copied out and back:
+        // a pixel's blend reads nothing of its neighbours.
+        const int n = count - i;
+        alignas(32) uint32_t d[8] = {};
+        alignas(32) uint32_t s[kMaxCopies][8] = {};
+        std::memcpy(d, dst + i, static_cast<size_t>(n) * 4);
+        __m256i dlo = _mm256_unpacklo_epi8(Load(d), zero), dhi = _mm256_unpackhi_epi8(Load(d), zero);
+        for (int k = 0; k < copies; ++k) {
+            std::memcpy(s[k], src[k] + i, static_cast<size_t>(n) * 4);
+            TintedCopyOver(Load(s[k]), tint, dlo, dhi);
+        }
+        Store(d, _mm256_packus_epi16(dlo, dhi));
+        std::memcpy(dst + i, d, static_cast<size_t>(n) * 4);
     }
 }
 

@@ -388,31 +388,39 @@ TEST(RasterKernels, ModulatingByAColourAPixelMatchesTheReference)
 }
 
 // The copies in one pass against a copy at a time: the scalar modulate and
-// alpha-over blend of each copy over the whole run, in turn.
+// alpha-over blend of each copy over the whole run, in turn. Pictures of
+// mixed alphas, opaque ones (under a white tint every texel then blends at
+// the tint's alpha) and opaque ones with a translucent texel here and there.
 TEST(RasterKernels, CopiesInOnePassMatchModulateAndBlendACopyAtATime)
 {
     const KernelTable& ref = Platform::ScalarKernels();
     std::vector<const KernelTable*> tables = VectorTables();
     tables.push_back(&ref);
-    const std::vector<uint32_t> picture = MakePixels(300, 7);
+    std::vector<uint32_t> opaque = MakePixels(300, 9);
+    for (uint32_t& p : opaque)
+        p |= 0xFF000000u;
+    std::vector<uint32_t> spotted = opaque;
+    for (size_t i = 5; i < spotted.size(); i += 23)
+        spotted[i] &= 0x7FFFFFFFu;
     const std::vector<uint32_t> below = MakePixels(120, 8);
-    for (const KernelTable* t : tables)
-        for (uint32_t color : {0x28FFFFFFu, 0xFFFFFFFFu, 0x80FF7F01u, 0x00FFFFFFu})
-            for (int copies : {2, 3, 8})
-                for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 17, 33, 70, 100}) {
-                    const uint32_t* src[Platform::kMaxCopies];
-                    for (int k = 0; k < copies; ++k)
-                        src[k] = picture.data() + 1 + k * 13; // each shifted, none aligned alike
-                    std::vector<uint32_t> want = below, got = below;
-                    for (int k = 0; k < copies; ++k) {
-                        std::vector<uint32_t> tinted(src[k], src[k] + n);
-                        ref.modulate(tinted.data(), color, n);
-                        ref.blend[static_cast<int>(BlendKind::AlphaOver)](want.data() + 1, tinted.data(), n);
+    for (const std::vector<uint32_t>& picture : {MakePixels(300, 7), opaque, spotted})
+        for (const KernelTable* t : tables)
+            for (uint32_t color : {0x28FFFFFFu, 0xFFFFFFFFu, 0x80FF7F01u, 0x00FFFFFFu, 0x01FFFFFFu})
+                for (int copies : {2, 3, 8})
+                    for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 70, 100}) {
+                        const uint32_t* src[Platform::kMaxCopies];
+                        for (int k = 0; k < copies; ++k)
+                            src[k] = picture.data() + 1 + k * 13; // each shifted, none aligned alike
+                        std::vector<uint32_t> want = below, got = below;
+                        for (int k = 0; k < copies; ++k) {
+                            std::vector<uint32_t> tinted(src[k], src[k] + n);
+                            ref.modulate(tinted.data(), color, n);
+                            ref.blend[static_cast<int>(BlendKind::AlphaOver)](want.data() + 1, tinted.data(), n);
+                        }
+                        t->overCopies(got.data() + 1, src, copies, color, n);
+                        ASSERT_EQ(want, got) << t->name << std::hex << " colour " << color << " picture from "
+                                             << picture[0] << std::dec << " copies " << copies << " n " << n;
                     }
-                    t->overCopies(got.data() + 1, src, copies, color, n);
-                    ASSERT_EQ(want, got) << t->name << std::hex << " colour " << color << std::dec << " copies "
-                                         << copies << " n " << n;
-                }
 }
 
 // One source row blended onto several rows at once against the reference's
