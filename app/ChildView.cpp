@@ -16,6 +16,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/MediaLibraries.h"
+#include "platform/ThreadPriority.h"
 #include "scene/SceneManager.h"
 
 CChildView::CChildView() = default;
@@ -39,6 +40,11 @@ bool CChildView::StartUp(CMainFrame* frame)
 {
     if (m_started)
         return true;
+
+    // This thread updates and draws every frame: favoured before it starts
+    // any worker, which then begins at the usual priority.
+    if (std::string whyNot; !Platform::FavourFrameWork(&whyNot))
+        Debug::DebugManager::LogF("frame thread left at the usual priority (%s)\n", whyNot.c_str());
 
     // (The Windows build raised the multimedia timer's resolution here; the
     // clock of the window layer is always millisecond-exact.)

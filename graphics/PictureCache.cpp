@@ -11,6 +11,7 @@
 #include "graphics/ResourceReader.h"
 #include "platform/ImageCodec.h"
 #include "platform/RasterDevice.h"
+#include "platform/ThreadPriority.h"
 
 namespace Drawing {
 namespace {
@@ -239,6 +240,8 @@ void PictureCache::Prefetch(const std::string& path, Source source)
 
 void PictureCache::WorkerLoop()
 {
+    // A frame may wait for the picture this worker has in hand.
+    Platform::FavourFrameWork();
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ThreadPriority.h"
+
 namespace Platform {
 
 RasterThreadPool::~RasterThreadPool() { Stop(); }
@@ -51,6 +53,9 @@ bool RasterThreadPool::TakeTask(int& index)
 
 void RasterThreadPool::Worker()
 {
+    // A band of the frame: the frame waits for it, so it runs as favoured
+    // as the thread that draws (where that was allowed).
+    FavourFrameWork();
     unsigned seen = 0;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {

@@ -10,6 +10,7 @@
 #include "debug/DebugManager.h"
 #include "objects/SelectObject.h"
 #include "objects/TextBox.h"
+#include "platform/ThreadPriority.h"
 #include "scenario/EffectWaitState.h"
 #include "scenario/HistoryManager.h"
 #include "scenario/KeyWaitState.h"
@@ -176,6 +177,8 @@ void ScenarioConductor::StopWorkerThread()
 
 void ScenarioConductor::WorkerLoop()
 {
+    // A page may wait for the chunk this worker has in hand.
+    Platform::FavourFrameWork();
     std::unique_lock<std::mutex> lock(m_workerMutex);
     for (;;) {
         m_handOver.wait(lock, [this] { return m_chunkState == ChunkGiven || m_stopWorker; });

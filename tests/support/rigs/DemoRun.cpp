@@ -45,7 +45,9 @@ bool ExpectedHeadless(const std::string& message)
 {
     const bool moviePair = message.find("\"場面転換開始\"") != std::string::npos ||
                            message.find("\"場面転換終了\"") != std::string::npos;
+    // A run without the right to raise a priority (not as root) says so.
     return message.find("create start scene failed") != std::string::npos ||
+           message.find("frame thread left at the usual priority") != std::string::npos ||
            (moviePair && message.find("did not let the scenario go on") != std::string::npos);
 }
 
