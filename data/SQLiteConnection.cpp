@@ -23,6 +23,17 @@ std::string LogOpenError(sqlite3* db, int result)
     return reason;
 }
 
+// SQLite's memory count takes one lock for the whole process around every
+// allocation and free: the main thread's statements then wait for the
+// system data writer's, and for as long as a busy machine keeps that thread
+// from its core. Nothing here reads the count; it is turned off before the
+// library starts (the first open starts it).
+void TurnOffMemoryCount()
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
+}
+
 } // namespace
 
 Connection::Connection() = default;
@@ -57,6 +68,7 @@ bool Connection::Open(const char* path, OpenMode mode)
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     m_openError.clear();
+    TurnOffMemoryCount();
     const int result = sqlite3_open_v2(path, &db, flags, nullptr);
     if (result != SQLITE_OK) {
         m_openError = LogOpenError(db, result);
@@ -86,6 +98,7 @@ bool Connection::OpenImage(const std::string& image, OpenMode mode)
         return false;
     }
     sqlite3* db = nullptr;
+    TurnOffMemoryCount();
     const int result = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result != SQLITE_OK) {
         LogOpenError(db, result);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include "data/SQLiteConnection.h"
 #include "data/SQLitePreparedStatement.h"
 #include "tests/data/SQLiteTestSupport.h"
@@ -57,6 +59,19 @@ TEST_F(SQLiteConnectionTest, CloseIsHarmlessWhenClosedAndPrepareNeedsAnOpenConne
     connection.Close();
     connection.Close();
     EXPECT_FALSE(connection.IsOpen());
+}
+
+// SQLite's memory count is off: it would take one process-wide lock around
+// every allocation, which the main thread's statements would share with the
+// writer thread's. The count reads 0 while a connection holds memory.
+TEST_F(SQLiteConnectionTest, NoProcessWideMemoryCountIsKept)
+{
+    SQLite::Connection connection;
+    ASSERT_TRUE(connection.Open(m_path.string()));
+    ASSERT_TRUE(connection.Execute("INSERT INTO t (id, name) VALUES (1, 'x');"));
+    auto select = connection.Prepare("SELECT name FROM t;");
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
 TEST_F(SQLiteConnectionTest, TextRoundTripsAsUtf8AndEmptyIsNotNull)
