@@ -43,7 +43,7 @@ bool CChildView::StartUp(CMainFrame* frame)
 
     // This thread updates and draws every frame: favoured before it starts
     // any worker, which then begins at the usual priority.
-    if (std::string whyNot; !Platform::FavourFrameWork(&whyNot))
+    if (std::string whyNot; !Platform::FavourFrameWork(Platform::FrameWork::Drawing, &whyNot))
         Debug::DebugManager::LogF("frame thread left at the usual priority (%s)\n", whyNot.c_str());
 
     // (The Windows build raised the multimedia timer's resolution here; the

@@ -55,7 +55,7 @@ void RasterThreadPool::Worker()
 {
     // A band of the frame: the frame waits for it, so it runs as favoured
     // as the thread that draws (where that was allowed).
-    FavourFrameWork();
+    FavourFrameWork(FrameWork::Drawing);
     unsigned seen = 0;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {

@@ -30,7 +30,7 @@ struct SchedAttr {
 
 } // namespace
 
-bool FavourFrameWork(std::string* whyNot)
+bool FavourFrameWork(FrameWork work, std::string* whyNot)
 {
     // The nice value alone would be inherited by every thread started from
     // this one (workers, decoders), which would then take the core from it
@@ -48,7 +48,7 @@ bool FavourFrameWork(std::string* whyNot)
     attr.size = sizeof attr;
     attr.sched_policy = policy < 0 ? SCHED_NORMAL : static_cast<uint32_t>(policy);
     attr.sched_flags = SCHED_FLAG_RESET_ON_FORK;
-    attr.sched_nice = std::min(CurrentThreadNice(), kFrameWorkNice);
+    attr.sched_nice = std::min(CurrentThreadNice(), work == FrameWork::Drawing ? kFrameWorkNice : kReadAheadNice);
     if (syscall(SYS_sched_setattr, 0, &attr, 0) == 0)
         return true;
     if (whyNot != nullptr)

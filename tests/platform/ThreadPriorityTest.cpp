@@ -30,14 +30,14 @@ TEST(ThreadPriority, TheFrameThreadAndItsBandsAreFavouredAndOtherThreadsAreNot)
     OnOwnThread([] {
         const int before = Platform::CurrentThreadNice();
         std::string whyNot;
-        if (!Platform::FavourFrameWork(&whyNot)) {
+        if (!Platform::FavourFrameWork(Platform::FrameWork::Drawing, &whyNot)) {
             EXPECT_EQ(Platform::CurrentThreadNice(), before);
             EXPECT_FALSE(whyNot.empty());
             GTEST_SKIP() << "raising a priority is not allowed here: " << whyNot;
         }
         EXPECT_EQ(Platform::CurrentThreadNice(), std::min(before, Platform::kFrameWorkNice));
         // Asked again (a second view started on the same thread), it still is.
-        EXPECT_TRUE(Platform::FavourFrameWork(&whyNot)) << whyNot;
+        EXPECT_TRUE(Platform::FavourFrameWork(Platform::FrameWork::Drawing, &whyNot)) << whyNot;
         EXPECT_EQ(Platform::CurrentThreadNice(), std::min(before, Platform::kFrameWorkNice));
 
         int workerNice = 99;
@@ -59,6 +59,26 @@ TEST(ThreadPriority, TheFrameThreadAndItsBandsAreFavouredAndOtherThreadsAreNot)
             bands.push_back(Platform::CurrentThreadNice());
         });
         EXPECT_EQ(bands, std::vector<int>(3, Platform::CurrentThreadNice()));
+    });
+}
+
+// A thread reading ahead is favoured over other programs but less than the
+// drawing, and a thread it starts begins at the usual nice.
+TEST(ThreadPriority, AThreadReadingAheadIsFavouredLessThanTheDrawing)
+{
+    OnOwnThread([] {
+        const int before = Platform::CurrentThreadNice();
+        std::string whyNot;
+        if (!Platform::FavourFrameWork(Platform::FrameWork::ReadingAhead, &whyNot)) {
+            EXPECT_EQ(Platform::CurrentThreadNice(), before);
+            GTEST_SKIP() << "raising a priority is not allowed here: " << whyNot;
+        }
+        EXPECT_EQ(Platform::CurrentThreadNice(), std::min(before, Platform::kReadAheadNice));
+        EXPECT_LT(Platform::kFrameWorkNice, Platform::kReadAheadNice);
+        int startedNice = 99;
+        std::thread started([&] { startedNice = Platform::CurrentThreadNice(); });
+        started.join();
+        EXPECT_EQ(startedNice, 0);
     });
 }
 
