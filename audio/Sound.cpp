@@ -15,6 +15,7 @@
 #include "platform/AudioBuffer.h"
 #include "platform/AudioMixer.h"
 #include "platform/Resampler.h"
+#include "platform/ThreadPriority.h"
 
 namespace Audio {
 
@@ -362,6 +363,10 @@ void Sound::DecoderLoop()
     // three-minute song took six times as long to decode and its lead over
     // playback shrank to the head Open decodes, while the frame's calls,
     // which no longer share a lock with this thread, were no quicker for it.
+    // Above the default where that is allowed, below the drawing: a frame
+    // that closes this sound (a song replaced) joins this thread, which a
+    // busy machine would otherwise keep from its core for a time slice.
+    Platform::FavourFrameWork(Platform::FrameWork::Serving);
     std::vector<char> block(kChunkBytes);
     uint32_t writtenMs = 0;
     while (m_stopRequest.load() == 0) {

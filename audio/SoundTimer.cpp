@@ -1,5 +1,7 @@
 #include "audio/SoundTimer.h"
 
+#include "platform/ThreadPriority.h"
+
 namespace Audio {
 
 SoundTimer::~SoundTimer()
@@ -32,6 +34,8 @@ void SoundTimer::Stop()
 
 void SoundTimer::Run(std::chrono::milliseconds period)
 {
+    // Its tick holds the lock the frame's sound calls take.
+    Platform::FavourFrameWork(Platform::FrameWork::Serving);
     auto due = std::chrono::steady_clock::now() + period;
     std::unique_lock lock(m_lock);
     for (;;) {

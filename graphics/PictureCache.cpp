@@ -241,7 +241,7 @@ void PictureCache::Prefetch(const std::string& path, Source source)
 void PictureCache::WorkerLoop()
 {
     // A frame may wait for the picture this worker has in hand.
-    Platform::FavourFrameWork(Platform::FrameWork::ReadingAhead);
+    Platform::FavourFrameWork(Platform::FrameWork::Serving);
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });

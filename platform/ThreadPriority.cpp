@@ -48,7 +48,7 @@ bool FavourFrameWork(FrameWork work, std::string* whyNot)
     attr.size = sizeof attr;
     attr.sched_policy = policy < 0 ? SCHED_NORMAL : static_cast<uint32_t>(policy);
     attr.sched_flags = SCHED_FLAG_RESET_ON_FORK;
-    attr.sched_nice = std::min(CurrentThreadNice(), work == FrameWork::Drawing ? kFrameWorkNice : kReadAheadNice);
+    attr.sched_nice = std::min(CurrentThreadNice(), work == FrameWork::Drawing ? kFrameWorkNice : kServingNice);
     if (syscall(SYS_sched_setattr, 0, &attr, 0) == 0)
         return true;
     if (whyNot != nullptr)

@@ -6,19 +6,21 @@ namespace Platform {
 
 // The nice values the threads of a frame ask for. Drawing: about nine times
 // the share of a core that a thread at the usual 0 gets when both want it.
-// Reading ahead: three times that share, and a third of the drawing's, so a
+// Serving: three times that share, and a third of the drawing's, so a
 // worker the frame has woken takes the drawing thread's core only rarely.
 constexpr int kFrameWorkNice = -10;
-constexpr int kReadAheadNice = -5;
+constexpr int kServingNice = -5;
 
 // What a thread does for the frames.
 enum class FrameWork {
     // Updates and draws them, or draws a band of one.
     Drawing,
-    // Reads ahead of them: the script's parse worker, the picture decoder.
-    // A frame may wait for the chunk or the picture in its hands, so it is
-    // favoured over other programs too, but less than the drawing.
-    ReadingAhead,
+    // Does work a frame may wait for: the script's parse worker and the
+    // picture decoder (the chunk or picture in their hands), a sound's
+    // decoder (closing the sound joins it), the sound timer (its tick holds
+    // the lock the frame's sound calls take). Favoured over other programs
+    // too, but less than the drawing.
+    Serving,
 };
 
 // Asks the scheduler to favour the calling thread, whose work a frame is

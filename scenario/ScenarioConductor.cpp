@@ -178,7 +178,7 @@ void ScenarioConductor::StopWorkerThread()
 void ScenarioConductor::WorkerLoop()
 {
     // A page may wait for the chunk this worker has in hand.
-    Platform::FavourFrameWork(Platform::FrameWork::ReadingAhead);
+    Platform::FavourFrameWork(Platform::FrameWork::Serving);
     std::unique_lock<std::mutex> lock(m_workerMutex);
     for (;;) {
         m_handOver.wait(lock, [this] { return m_chunkState == ChunkGiven || m_stopWorker; });

@@ -23,18 +23,18 @@ void OnOwnThread(const std::function<void()>& body)
 
 // Where raising is allowed (as root, the way the tests run here and in CI),
 // a favoured thread runs at its kind's nice, the drawing's below the
-// reading ahead's, also after a second call (a second view started on the
+// serving one's, also after a second call (a second view started on the
 // same thread), and a thread it starts begins at the usual 0; the drawing
 // pool's band threads run as favoured as the thread that draws. Where it is
 // not allowed, the thread is left as it was and the reason is given.
 TEST(ThreadPriority, FavouredThreadsRunAtTheirKindsNiceAndThreadsTheyStartDoNot)
 {
-    EXPECT_LT(Platform::kFrameWorkNice, Platform::kReadAheadNice);
+    EXPECT_LT(Platform::kFrameWorkNice, Platform::kServingNice);
     const struct {
         Platform::FrameWork work;
         int nice;
     } kinds[] = {{Platform::FrameWork::Drawing, Platform::kFrameWorkNice},
-                 {Platform::FrameWork::ReadingAhead, Platform::kReadAheadNice}};
+                 {Platform::FrameWork::Serving, Platform::kServingNice}};
     std::string refused;
     for (const auto& kind : kinds)
         OnOwnThread([&] {
