@@ -11,10 +11,12 @@
 
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
+#include "audio/SoundTimer.h"
 #include "data/FileManager.h"
 #include "data/SettingManager.h"
 #include "platform/AudioMixer.h"
 #include "platform/Clock.h"
+#include "platform/ThreadPriority.h"
 #include "tests/audio/AudioFixtures.h"
 #include "tests/audio/SoundManagerFixture.h"
 #include "tests/support/TestSupport.h"
@@ -216,6 +218,54 @@ TEST_F(DecoderHandOver, PlaybackThatCatchesUpWaitsForTheDecoderAndGoesOnWithoutA
     }
     EXPECT_TRUE(sound.IsStopped());
     EXPECT_TRUE(log.Contains("Sound: playback waited")) << log.All();
+}
+
+// The threads a frame waits for run favoured, above other programs and below
+// the drawing, where raising priorities is allowed: a song's decoder (a Load
+// that replaces the song joins it) and the sound timer (its tick holds the
+// lock the frame's sound calls take).
+TEST_F(DecoderHandOver, TheDecoderAndTheTimerRunFavoured)
+{
+    std::string whyNot;
+    bool allowed = false;
+    std::thread probe([&] { allowed = Platform::FavourFrameWork(Platform::FrameWork::Serving, &whyNot); });
+    probe.join();
+    if (!allowed)
+        GTEST_SKIP() << "raising a priority is not allowed here: " << whyNot;
+
+    const std::thread::id opener = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<int> decoderNices;
+    const Sound::PublishHook hook = [&] {
+        if (std::this_thread::get_id() == opener)
+            return;
+        std::lock_guard lock(mutex);
+        decoderNices.push_back(Platform::CurrentThreadNice());
+    };
+    Sound::SetPublishHook(&hook);
+    {
+        Audio::SoundManager sounds;
+        Audio::SoundManager::Options options;
+        options.clock = Audio::SoundManager::ClockMode::Manual;
+        sounds.Initialize(options);
+        ASSERT_TRUE(sounds.Load("song", Audio::Bgm, false, true));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!sounds.IsDecoded("song") && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        EXPECT_TRUE(sounds.IsDecoded("song"));
+    }
+    Sound::SetPublishHook(nullptr);
+    ASSERT_FALSE(decoderNices.empty());
+    EXPECT_EQ(decoderNices, std::vector<int>(decoderNices.size(), Platform::kServingNice));
+
+    std::atomic<int> tickNice{99};
+    Audio::SoundTimer timer;
+    timer.Start(std::chrono::milliseconds(1), [&] { tickNice = Platform::CurrentThreadNice(); });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tickNice.load() == 99 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    timer.Stop();
+    EXPECT_EQ(tickNice.load(), Platform::kServingNice);
 }
 
 } // namespace
