@@ -17,8 +17,8 @@
 #include "objects/Character.h"
 #include "objects/ObjectManager.h"
 #include "scenario/Element.h"
-#include "scenario/commands/PicturePrefetch.h"
 #include "scenario/commands/PlayStateObjects.h"
+#include "scenario/commands/ReadAhead.h"
 #include "scenario/commands/SetCommand.h"
 
 namespace {
@@ -81,7 +81,7 @@ void RunSetCharacter(benchmark::State& state, Start start)
             cache->Clear();
         if (start == Start::Prefetched) {
             // The parse worker read the tag while the page before it played.
-            Scenario::PicturePrefetch::Capture()(tag);
+            Scenario::ReadAhead::Capture()(tag);
             cache->WaitIdle();
         }
         const auto begin = std::chrono::steady_clock::now();

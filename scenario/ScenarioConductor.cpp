@@ -23,7 +23,7 @@
 #include "scenario/TextBoxWaitState.h"
 #include "scenario/TextWaitState.h"
 #include "scenario/TimeWaitState.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "scene/SceneManager.h"
 
 namespace Scenario {
@@ -212,7 +212,7 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
         context.familyName = play->familyName;
     }
     context.scenarioScene = GetScenarioScene() != nullptr;
-    context.readAhead = PicturePrefetch::Capture();
+    context.readAhead = ReadAhead::Capture();
     return context;
 }
 

@@ -11,7 +11,7 @@
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/Clock.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
@@ -34,14 +34,14 @@ std::string TexturePath(const std::string& relative)
 
 // The script names the staff roll a page ahead: its pictures are decoded
 // while that page plays, the end picture, shown first, first.
-std::vector<std::string> EndingPictures(const Scenario::Element&, const Scenario::PicturePrefetch&)
+std::vector<std::string> EndingPictures(const Scenario::Element&, const Scenario::ReadAhead&)
 {
     std::vector<std::string> pictures{kEndPicture};
     for (int n = 0; n < EndingScene::StripCount; ++n)
         pictures.push_back(StripPicture(n));
     return pictures;
 }
-const Scenario::PicturePrefetch::Registrar s_endingPictures("ending", &EndingPictures);
+const Scenario::ReadAhead::Registrar s_endingPictures("ending", &EndingPictures);
 
 } // namespace
 

@@ -11,7 +11,7 @@
 #include "graphics/TextureBoardManager.h"
 #include "platform/Clock.h"
 #include "scenario/Element.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
 
@@ -25,12 +25,12 @@ const Utility::FactoryRegistrar<Scene> s_registerMessageBoardScene("MessageBoard
 std::string BoardPicture(const std::string& imageName) { return "UI/" + imageName + ".png"; }
 
 // The board's picture is decoded while the page before its tag plays.
-std::vector<std::string> MessageBoardPictures(const Scenario::Element& element, const Scenario::PicturePrefetch&)
+std::vector<std::string> MessageBoardPictures(const Scenario::Element& element, const Scenario::ReadAhead&)
 {
     const std::string& image = element.GetAttribute("image");
     return image.empty() ? std::vector<std::string>() : std::vector<std::string>{BoardPicture(image)};
 }
-const Scenario::PicturePrefetch::Registrar s_messageBoardPictures("messageboard", &MessageBoardPictures);
+const Scenario::ReadAhead::Registrar s_messageBoardPictures("messageboard", &MessageBoardPictures);
 
 } // namespace
 

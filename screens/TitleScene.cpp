@@ -16,7 +16,7 @@
 #include "objects/BoardObject.h"
 #include "platform/Clock.h"
 #include "scenario/ScenarioMenuScreens.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "screens/MovieScene.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
@@ -31,18 +31,18 @@ constexpr const char* TitleLayout = "Title";
 
 // A scenario that ends goes back to the title unless a screen of the extras
 // opened it: the title's pictures are decoded while its last page plays.
-std::vector<std::string> TitlePictures(const Scenario::Element&, const Scenario::PicturePrefetch& prefetch)
+std::vector<std::string> TitlePictures(const Scenario::Element&, const Scenario::ReadAhead& readAhead)
 {
-    return prefetch.LayoutPictures(TitleLayout);
+    return readAhead.LayoutPictures(TitleLayout);
 }
-const Scenario::PicturePrefetch::Registrar s_titlePictures("scenarioend", &TitlePictures);
+const Scenario::ReadAhead::Registrar s_titlePictures("scenarioend", &TitlePictures);
 
 // And its background movie is opened then.
 std::vector<std::string> TitleMovie(const Scenario::Element&)
 {
     return {std::string(TitleScene::MovieName) + ".dat"};
 }
-const Scenario::PicturePrefetch::MovieRegistrar s_titleMovie("scenarioend", &TitleMovie);
+const Scenario::ReadAhead::MovieRegistrar s_titleMovie("scenarioend", &TitleMovie);
 
 constexpr const char* GameEndButton = "title_GameEnd";
 constexpr const char* FadingPicture = "title_bg_03";

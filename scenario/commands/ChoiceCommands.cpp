@@ -17,7 +17,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/SelectState.h"
 #include "scenario/commands/CommandSupport.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
 
 namespace Scenario {
@@ -118,14 +118,14 @@ const CommandRegistrar<SelectItemEndCommand> s_registerSelectItemEndCommand("/se
 
 // The four-soul list is built from two layouts when its cases are collected:
 // their pictures are decoded while the page before it plays.
-std::vector<std::string> ShikonPictures(const Element&, const PicturePrefetch& prefetch)
+std::vector<std::string> ShikonPictures(const Element&, const ReadAhead& readAhead)
 {
-    std::vector<std::string> pictures = prefetch.LayoutPictures(Objects::ShikonSelectObject::LayoutName);
-    for (std::string& box : prefetch.LayoutPictures(Objects::ShikonSelectBoxParts::BoxLayoutName))
+    std::vector<std::string> pictures = readAhead.LayoutPictures(Objects::ShikonSelectObject::LayoutName);
+    for (std::string& box : readAhead.LayoutPictures(Objects::ShikonSelectBoxParts::BoxLayoutName))
         pictures.push_back(std::move(box));
     return pictures;
 }
-const PicturePrefetch::Registrar s_shikonPictures("shikon", &ShikonPictures);
+const ReadAhead::Registrar s_shikonPictures("shikon", &ShikonPictures);
 
 } // namespace
 

@@ -45,20 +45,20 @@ bool QueryPage(const char* sql, const std::string& eventName, int displayOrder, 
 }
 
 // The picture an "eventgraphic" tag will show, named from the event pages
-// the prefetch was given, as Execute reads the tag.
-std::vector<std::string> EventPagePictures(const Element& element, const PicturePrefetch& prefetch)
+// the read-ahead was given, as Execute reads the tag.
+std::vector<std::string> EventPagePictures(const Element& element, const ReadAhead& readAhead)
 {
     const std::string& name = element.GetAttribute("name");
     const int display = Utility::ReadInt(element.GetAttribute("display"));
     if (name.empty() || display < 0)
         return {};
-    const std::string* file = prefetch.EventPageFile(name, display);
+    const std::string* file = readAhead.EventPageFile(name, display);
     std::string relative;
     if (file == nullptr || !IO::FileManager::NormalizeResourceName(*file, relative))
         return {};
     return {EventGraphicCommand::PagePicture(relative)};
 }
-const PicturePrefetch::Registrar s_eventPagePictures("eventgraphic", &EventPagePictures);
+const ReadAhead::Registrar s_eventPagePictures("eventgraphic", &EventPagePictures);
 
 void SetButton(Scenes::Scene& scene, bool available, int page)
 {
@@ -81,9 +81,9 @@ std::string EventGraphicCommand::QueryImageFile(const std::string& eventName, in
     return file;
 }
 
-std::shared_ptr<const PicturePrefetch::EventPages> EventGraphicCommand::ReadPages()
+std::shared_ptr<const ReadAhead::EventPages> EventGraphicCommand::ReadPages()
 {
-    auto pages = std::make_shared<PicturePrefetch::EventPages>();
+    auto pages = std::make_shared<ReadAhead::EventPages>();
     IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
     if (databases == nullptr)
         return pages;

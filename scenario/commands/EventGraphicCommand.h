@@ -4,7 +4,7 @@
 #include <string>
 
 #include "scenario/ScriptCommand.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 
 namespace Scenario {
 
@@ -22,7 +22,7 @@ public:
     // main thread (the first row of a page, as the query above finds it),
     // for the parse worker to name a page's picture a chunk ahead; empty
     // when the database has no such table.
-    static std::shared_ptr<const PicturePrefetch::EventPages> ReadPages();
+    static std::shared_ptr<const ReadAhead::EventPages> ReadPages();
     // The picture a page shows, below the texture folder, of its file's
     // checked name: the one spelling the page and the read-ahead open.
     static std::string PagePicture(const std::string& relative);

@@ -18,7 +18,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/CommandSupport.h"
 #include "scenario/commands/LoaderSupport.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "scenario/commands/SetCommand.h"
 #include "util/StringUtility.h"
 
@@ -30,14 +30,14 @@ const CommandRegistrar<CameraCommand> s_camera("camera");
 const CommandRegistrar<PictureCommand> s_picture("picture");
 
 // The picture a "picture" tag shows is decoded while the page before it plays.
-std::vector<std::string> PicturePictures(const Element& element, const PicturePrefetch&)
+std::vector<std::string> PicturePictures(const Element& element, const ReadAhead&)
 {
     std::string relative;
     if (!IO::FileManager::NormalizeResourceName(element.GetAttribute("name"), relative))
         return {};
     return {"Event/" + relative};
 }
-const PicturePrefetch::Registrar s_picturePictures("picture", &PicturePictures);
+const ReadAhead::Registrar s_picturePictures("picture", &PicturePictures);
 
 constexpr int kDefaultSpeedMs = 1000;
 

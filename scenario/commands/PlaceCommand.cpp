@@ -7,7 +7,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScriptCommand.h"
 #include "scenario/commands/CommandSupport.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "scene/SceneManager.h"
 
 namespace Scenario {
@@ -45,8 +45,8 @@ public:
 const CommandRegistrar<PlaceCommand> s_registerPlaceCommand("place");
 
 // The plate's sheet is decoded ahead, as the pictures of other tags are.
-std::vector<std::string> PlatePictures(const Element&, const PicturePrefetch&) { return {Objects::Place::PlatePicture}; }
-const PicturePrefetch::Registrar s_placePictures("place", &PlatePictures);
+std::vector<std::string> PlatePictures(const Element&, const ReadAhead&) { return {Objects::Place::PlatePicture}; }
+const ReadAhead::Registrar s_placePictures("place", &PlatePictures);
 
 } // namespace
 

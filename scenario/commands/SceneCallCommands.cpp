@@ -12,7 +12,7 @@
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/CommandSupport.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "scenario/commands/ScenarioSceneCommand.h"
 #include "scene/SceneManager.h"
 
@@ -57,7 +57,7 @@ std::vector<std::string> MovieOfTag(const Element& element)
         return {};
     return {file + ".dat"};
 }
-const PicturePrefetch::MovieRegistrar s_movieOfTag("movie", &MovieOfTag);
+const ReadAhead::MovieRegistrar s_movieOfTag("movie", &MovieOfTag);
 
 // "movie": a movie over the whole screen, skippable, never in a jump.
 class MovieCommand : public ScenarioSceneCommand {

@@ -1,4 +1,4 @@
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 
 #include <cstdint>
 #include <map>
@@ -26,58 +26,57 @@
 namespace Scenario {
 namespace {
 
-std::map<std::string, PicturePrefetch::Lister>& TagListers()
+std::map<std::string, ReadAhead::Lister>& TagListers()
 {
-    static std::map<std::string, PicturePrefetch::Lister> listers;
+    static std::map<std::string, ReadAhead::Lister> listers;
     return listers;
 }
 
-std::map<std::string, PicturePrefetch::MovieLister>& MovieListers()
+std::map<std::string, ReadAhead::MovieLister>& MovieListers()
 {
-    static std::map<std::string, PicturePrefetch::MovieLister> listers;
+    static std::map<std::string, ReadAhead::MovieLister> listers;
     return listers;
 }
 
 } // namespace
 
-PicturePrefetch::Registrar::Registrar(const char* tag, Lister lister) { TagListers()[tag] = lister; }
+ReadAhead::Registrar::Registrar(const char* tag, Lister lister) { TagListers()[tag] = lister; }
 
-PicturePrefetch::MovieRegistrar::MovieRegistrar(const char* tag, MovieLister lister) { MovieListers()[tag] = lister; }
+ReadAhead::MovieRegistrar::MovieRegistrar(const char* tag, MovieLister lister) { MovieListers()[tag] = lister; }
 
-PicturePrefetch PicturePrefetch::Capture()
+ReadAhead ReadAhead::Capture()
 {
     const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
     Drawing::PictureCache* cache = graphics != nullptr ? graphics->GetPictureCache() : nullptr;
     const IO::FileManager* files = IO::FileManager::GetInstance();
-    PicturePrefetch prefetch(cache, Objects::TextureFolder(), Objects::ObjectFolder(),
-                             files != nullptr ? files->GetPath(IO::FolderKind::Layout) : "",
-                             Objects::ObjectLoader::CharacterPatched(),
-                             cache != nullptr ? EventGraphicCommand::ReadPages() : nullptr);
+    ReadAhead readAhead(cache, Objects::TextureFolder(), Objects::ObjectFolder(),
+                        files != nullptr ? files->GetPath(IO::FolderKind::Layout) : "",
+                        Objects::ObjectLoader::CharacterPatched(),
+                        cache != nullptr ? EventGraphicCommand::ReadPages() : nullptr);
     if (graphics != nullptr && files != nullptr)
-        prefetch.SetMovies(graphics->GetMoviePrefetch(), files, files->GetPath(IO::FolderKind::Movie));
+        readAhead.SetMovies(graphics->GetMoviePrefetch(), files, files->GetPath(IO::FolderKind::Movie));
     // The sound manager outlives every scene, and so every parse worker.
     if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance(); sounds != nullptr && sounds->IsInitialized())
-        prefetch.SetSounds(sounds);
-    return prefetch;
+        readAhead.SetSounds(sounds);
+    return readAhead;
 }
 
-void PicturePrefetch::SetMovies(Platform::MoviePrefetch* movies, const IO::FileManager* files, std::string movieFolder)
+void ReadAhead::SetMovies(Platform::MoviePrefetch* movies, const IO::FileManager* files, std::string movieFolder)
 {
     m_movies = movies;
     m_files = files;
     m_movieFolder = std::move(movieFolder);
 }
 
-PicturePrefetch::PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
-                                 std::string layoutFolder, bool characterPatched,
-                                 std::shared_ptr<const EventPages> eventPages)
+ReadAhead::ReadAhead(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
+                     std::string layoutFolder, bool characterPatched, std::shared_ptr<const EventPages> eventPages)
     : m_cache(cache), m_textureFolder(std::move(textureFolder)), m_objectFolder(std::move(objectFolder)),
       m_layoutFolder(std::move(layoutFolder)), m_characterPatched(characterPatched),
       m_eventPages(std::move(eventPages))
 {
 }
 
-const std::string* PicturePrefetch::EventPageFile(const std::string& eventName, int page) const
+const std::string* ReadAhead::EventPageFile(const std::string& eventName, int page) const
 {
     if (m_eventPages == nullptr)
         return nullptr;
@@ -85,10 +84,10 @@ const std::string* PicturePrefetch::EventPageFile(const std::string& eventName, 
     return found != m_eventPages->end() ? &found->second : nullptr;
 }
 
-void PicturePrefetch::operator()(const Element& element) const
+void ReadAhead::operator()(const Element& element) const
 {
     if (element.GetName() == "jump") {
-        ReadAheadJump(element);
+        FollowJump(element);
         return;
     }
     if (m_cache != nullptr)
@@ -102,7 +101,7 @@ void PicturePrefetch::operator()(const Element& element) const
             m_sounds->Prefetch(name, type);
 }
 
-std::vector<std::pair<std::string, int>> PicturePrefetch::SoundsOf(const Element& element)
+std::vector<std::pair<std::string, int>> ReadAhead::SoundsOf(const Element& element)
 {
     const std::string& tag = element.GetName();
     std::vector<std::pair<std::string, int>> sounds;
@@ -119,7 +118,7 @@ std::vector<std::pair<std::string, int>> PicturePrefetch::SoundsOf(const Element
     return sounds;
 }
 
-void PicturePrefetch::ReadAheadJump(const Element& jump) const
+void ReadAhead::FollowJump(const Element& jump) const
 {
     // A chapter's first background is behind a jump into another script;
     // that script is opened only when the jump runs, on the frame that then
@@ -150,7 +149,7 @@ void PicturePrefetch::ReadAheadJump(const Element& jump) const
             (*this)(*element);
 }
 
-std::vector<std::string> PicturePrefetch::MoviesOf(const Element& element) const
+std::vector<std::string> ReadAhead::MoviesOf(const Element& element) const
 {
     const auto lister = MovieListers().find(element.GetName());
     if (lister == MovieListers().end() || m_files == nullptr)
@@ -167,7 +166,7 @@ std::vector<std::string> PicturePrefetch::MoviesOf(const Element& element) const
     return paths;
 }
 
-std::string PicturePrefetch::CharacterSheet(const std::string& name, bool face) const
+std::string ReadAhead::CharacterSheet(const std::string& name, bool face) const
 {
     const std::string definition =
         Objects::ObjectLoader::PatchedPath(m_objectFolder + (face ? "Face/" : "Character/") + name + ".qvobj",
@@ -178,14 +177,14 @@ std::string PicturePrefetch::CharacterSheet(const std::string& name, bool face) 
     return m_textureFolder + "Character/" + sheet;
 }
 
-std::vector<std::string> PicturePrefetch::LayoutPictures(const std::string& layout) const
+std::vector<std::string> ReadAhead::LayoutPictures(const std::string& layout) const
 {
     if (m_layoutFolder.empty())
         return {};
     return Objects::LayoutLoader::Pictures(m_layoutFolder + layout + ".qvlay", m_objectFolder);
 }
 
-std::vector<std::string> PicturePrefetch::PicturesOf(const Element& element) const
+std::vector<std::string> ReadAhead::PicturesOf(const Element& element) const
 {
     const std::string& tag = element.GetName();
     std::vector<std::string> pictures;

@@ -23,26 +23,27 @@ namespace Scenario {
 
 class Element;
 
-// Names the pictures a parsed tag will show to the picture cache's worker,
-// so that they are decoded while the page before them still plays: a "set"
-// (the background, the event picture, the character's or the face's sheet),
-// an "effect" (the pictures its effect lists), a tag whose screen
-// registered what it shows (the staff roll's, an event page's), and a "jump"
-// into another script (what that script's first page shows). The sounds
-// such tags load (a "bgm", an "se", a "voice", the chime of an effect) are
-// opened ahead the same way, to the sound manager's read-ahead. Made on the
-// main thread with what it needs of the game copied, the game database's
-// event pages included, so the worker never touches a database; called on
-// the parse worker for every element of the chunk it reads ahead.
-class PicturePrefetch {
+// Reads a script's coming resources ahead. Names the pictures a parsed tag
+// will show to the picture cache's worker, so that they are decoded while
+// the page before them still plays: a "set" (the background, the event
+// picture, the character's or the face's sheet), an "effect" (the pictures
+// its effect lists), a tag whose screen registered what it shows (the staff
+// roll's, an event page's), and a "jump" into another script (what that
+// script's first page shows). The sounds such tags load (a "bgm", an "se",
+// a "voice", the chime of an effect) are opened ahead the same way, to the
+// sound manager's read-ahead. Made on the main thread with what it needs of
+// the game copied, the game database's event pages included, so the worker
+// never touches a database; called on the parse worker for every element of
+// the chunk it reads ahead.
+class ReadAhead {
 public:
     // The pictures a tag's screen shows, by what the tag says: paths below
     // the texture folder, spelt as the screen opens them, the first shown
-    // first; a screen built from a layout asks the prefetch for its pictures.
+    // first; a screen built from a layout asks the read-ahead for its pictures.
     // Screens register their lister beside their factory; the parse worker
     // reads the table, which is only written while the program's statics
     // are made.
-    using Lister = std::vector<std::string> (*)(const Element& element, const PicturePrefetch& prefetch);
+    using Lister = std::vector<std::string> (*)(const Element& element, const ReadAhead& readAhead);
     struct Registrar {
         Registrar(const char* tag, Lister lister);
     };
@@ -60,10 +61,9 @@ public:
 
     // Of the engine's picture cache, the game's folders and its event pages
     // as they are now. Does nothing when there is no cache.
-    static PicturePrefetch Capture();
-    PicturePrefetch(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
-                    std::string layoutFolder, bool characterPatched,
-                    std::shared_ptr<const EventPages> eventPages = nullptr);
+    static ReadAhead Capture();
+    ReadAhead(Drawing::PictureCache* cache, std::string textureFolder, std::string objectFolder,
+              std::string layoutFolder, bool characterPatched, std::shared_ptr<const EventPages> eventPages = nullptr);
     // Where the movies tags name are opened ahead: the files (which resolve
     // their names) and the movie folder.
     void SetMovies(Platform::MoviePrefetch* movies, const IO::FileManager* files, std::string movieFolder);
@@ -85,7 +85,7 @@ public:
 
 private:
     // Reads the first chunk a jump lands on and names what its tags show.
-    void ReadAheadJump(const Element& jump) const;
+    void FollowJump(const Element& jump) const;
     std::string CharacterSheet(const std::string& name, bool face) const;
 
     Drawing::PictureCache* m_cache;

@@ -19,7 +19,7 @@
 #include "scenario/Element.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
-#include "scenario/commands/PicturePrefetch.h"
+#include "scenario/commands/ReadAhead.h"
 #include "scene/SceneManager.h"
 #include "screens/EndingScene.h"
 #include "screens/MessageBoardScene.h"
@@ -61,12 +61,12 @@ bool ClickUntil(Testing::ScenarioRig& rig, const std::function<bool()>& done)
 
 // Each tag names the files its loader will open, spelt as the loader spells
 // them, and every named file of the demo is there.
-TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
+TEST(ReadAheadTest, TagsNameThePicturesTheirLoadersOpen)
 {
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
     const std::string texture = Objects::TextureFolder();
-    const Scenario::PicturePrefetch prefetch = Scenario::PicturePrefetch::Capture();
+    const Scenario::ReadAhead readAhead = Scenario::ReadAhead::Capture();
     struct Case {
         Scenario::Element tag;
         std::vector<std::string> pictures;
@@ -102,7 +102,7 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag.GetName() + " " + c.tag.SerializeAttributes());
-        const std::vector<std::string> named = prefetch.PicturesOf(c.tag);
+        const std::vector<std::string> named = readAhead.PicturesOf(c.tag);
         EXPECT_EQ(named, c.pictures);
         for (const std::string& path : named)
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
@@ -110,18 +110,18 @@ TEST(PicturePrefetchTest, TagsNameThePicturesTheirLoadersOpen)
     // Screens built from layouts name their boards' and buttons' pictures:
     // the title (where a scenario's end leads) and the four-soul list.
     for (const char* tag : {"scenarioend", "shikon"}) {
-        const std::vector<std::string> pictures = prefetch.PicturesOf(Tag(tag, {}));
+        const std::vector<std::string> pictures = readAhead.PicturesOf(Tag(tag, {}));
         EXPECT_FALSE(pictures.empty()) << tag;
         for (const std::string& path : pictures)
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
     }
-    EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "電撃"}})).size(), 21u);
-    EXPECT_EQ(prefetch.PicturesOf(Tag("effect", {{"name", "光の柱"}})).size(), 13u);
+    EXPECT_EQ(readAhead.PicturesOf(Tag("effect", {{"name", "電撃"}})).size(), 21u);
+    EXPECT_EQ(readAhead.PicturesOf(Tag("effect", {{"name", "光の柱"}})).size(), 13u);
 }
 
 // The sounds a tag will load, as its loader names them: music, effects,
 // voices and an effect's own chime, each a file of the demo.
-TEST(PicturePrefetchTest, TagsNameTheSoundsTheirLoadersOpen)
+TEST(ReadAheadTest, TagsNameTheSoundsTheirLoadersOpen)
 {
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
@@ -145,7 +145,7 @@ TEST(PicturePrefetchTest, TagsNameTheSoundsTheirLoadersOpen)
     const Audio::SoundManager& manager = *Audio::SoundManager::GetInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag.GetName() + " " + c.tag.SerializeAttributes());
-        const Sounds named = Scenario::PicturePrefetch::SoundsOf(c.tag);
+        const Sounds named = Scenario::ReadAhead::SoundsOf(c.tag);
         EXPECT_EQ(named, c.sounds);
         for (const auto& [name, type] : named)
             EXPECT_TRUE(std::filesystem::exists(manager.MakeSoundPath(type, name))) << name;
@@ -154,7 +154,7 @@ TEST(PicturePrefetchTest, TagsNameTheSoundsTheirLoadersOpen)
 
 // A song whose tag is read ahead is opened while the page before it plays:
 // its tag takes it, opening nothing on its frame.
-TEST(PicturePrefetchTest, SongsOfTheNextChunkAreOpenedWhileThePagePlays)
+TEST(ReadAheadTest, SongsOfTheNextChunkAreOpenedWhileThePagePlays)
 {
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
@@ -174,14 +174,14 @@ TEST(PicturePrefetchTest, SongsOfTheNextChunkAreOpenedWhileThePagePlays)
 
 // An effect whose tag was read ahead finds every picture it opens decoded:
 // starting it decodes nothing on the main thread.
-TEST(PicturePrefetchTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
+TEST(ReadAheadTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
 {
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
     Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
     ASSERT_NE(cache, nullptr);
     Effects::EffectManager& effects = *Effects::EffectManager::GetInstance();
-    const Scenario::PicturePrefetch prefetch = Scenario::PicturePrefetch::Capture();
+    const Scenario::ReadAhead readAhead = Scenario::ReadAhead::Capture();
     struct Case {
         const char* name;
         const char* argument;
@@ -195,8 +195,8 @@ TEST(PicturePrefetchTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
         SCOPED_TRACE(std::string(c.name) + " " + c.argument);
         cache->Clear();
         const Scenario::Element tag = Tag("effect", {{"name", c.name}, {"argument", c.argument}});
-        EXPECT_FALSE(prefetch.PicturesOf(tag).empty());
-        prefetch(tag);
+        EXPECT_FALSE(readAhead.PicturesOf(tag).empty());
+        readAhead(tag);
         cache->WaitIdle();
         const std::uint64_t decoded = cache->GetDecodeCount();
         Effects::Effect* effect = effects.CreateEffect(c.name, "立ち絵中", c.argument, &rig.Scene());
@@ -209,7 +209,7 @@ TEST(PicturePrefetchTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
 // The screens and event pages a tag opens are named a page ahead: the frame
 // that opens the staff roll, the message board, the four-soul list or an
 // event's page decodes none of the pictures they list.
-TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
+TEST(ReadAheadTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
 {
     const auto current = [] { return Scenes::SceneManager::GetInstance()->GetCurrentScene(); };
     struct Case {
@@ -250,7 +250,7 @@ TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
         rig.WriteScript("screen", script);
         Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
         ASSERT_NE(cache, nullptr);
-        const std::vector<std::string> pictures = Scenario::PicturePrefetch::Capture().PicturesOf(c.tag);
+        const std::vector<std::string> pictures = Scenario::ReadAhead::Capture().PicturesOf(c.tag);
         ASSERT_FALSE(pictures.empty());
         cache->Clear();
         rig.Start("screen");
@@ -269,7 +269,7 @@ TEST(PicturePrefetchTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
 // first page it lands on (from the block it names, not the script's top) is
 // read ahead the same way, so the frame that opens the other script decodes
 // nothing either.
-TEST(PicturePrefetchTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
+TEST(ReadAheadTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
 {
     const std::string sets = "<set position=\"背景下\" object=\"bg_night.jpg\">"
                              "<set position=\"立ち絵中\" object=\"girl\" type=\"表情１\">";
