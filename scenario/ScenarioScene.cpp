@@ -346,11 +346,22 @@ void ScenarioScene::ForwardToEventGraphicButtons(void (Input::IMouseListener::*h
             (button->*handler)(cursor);
 }
 
+bool ScenarioScene::SwallowReleaseOfModeEnd(int button)
+{
+    if (m_modeEndingButton != button)
+        return false;
+    m_modeEndingButton = -1;
+    ConsumeInput();
+    return true;
+}
+
 void ScenarioScene::OnLeftButtonDown(const Utility::Point* cursor)
 {
+    m_modeEndingButton = -1;
     if (IsPopupOpen() || m_conductor.playMode == Scenario::PlayJump)
         return;
-    StopAutoSkip();
+    if (StopAutoSkip())
+        m_modeEndingButton = kLeftButton;
     if (!InputAvailable())
         return;
     m_conductor.OnLeftButtonDown(*cursor);
@@ -359,7 +370,7 @@ void ScenarioScene::OnLeftButtonDown(const Utility::Point* cursor)
 
 void ScenarioScene::OnLeftButtonUp(const Utility::Point* cursor)
 {
-    if (m_conductor.playMode == Scenario::PlayJump)
+    if (SwallowReleaseOfModeEnd(kLeftButton) || m_conductor.playMode == Scenario::PlayJump)
         return;
     if (IsPopupOpen()) {
         m_tipsBox.Close();
@@ -377,14 +388,15 @@ void ScenarioScene::OnLeftButtonUp(const Utility::Point* cursor)
 
 void ScenarioScene::OnRightButtonDown(const Utility::Point* cursor)
 {
+    m_modeEndingButton = -1;
     if (IsPopupOpen()) {
         m_tipsBox.Close();
         ConsumeInput();
     }
     if (m_conductor.playMode == Scenario::PlayJump || !InputAvailable())
         return;
-    if (m_conductor.playMode != Scenario::PlayNormal)
-        StopAutoSkip();
+    if (m_conductor.playMode != Scenario::PlayNormal && StopAutoSkip())
+        m_modeEndingButton = kRightButton;
     if (!InputAvailable())
         return;
     ToggleTextBox();
@@ -393,7 +405,7 @@ void ScenarioScene::OnRightButtonDown(const Utility::Point* cursor)
 
 void ScenarioScene::OnRightButtonUp(const Utility::Point* cursor)
 {
-    if (IsPopupOpen())
+    if (SwallowReleaseOfModeEnd(kRightButton) || IsPopupOpen())
         return;
     if (scriptTextBoxFlag == 1 && currentTextBoxName != "monologue" && currentTextBoxName != "history") {
         HideTextBox();

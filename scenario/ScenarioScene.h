@@ -107,8 +107,9 @@ public:
     // question.
     void QuickSave();
 
-    // Play modes.
-    void StopAutoSkip();
+    // Play modes. True when auto or skip mode ended here (the input is then
+    // consumed).
+    bool StopAutoSkip();
     void ToggleAuto();
     void ToggleSkip();
     void StartSkip();
@@ -187,6 +188,9 @@ private:
     // The jump button enabled unless a choice is open.
     void SetUpJumpButton(Objects::TextBox& box) const;
     void SetModeChildren(const char* suffix, int flag);
+    // The release of the press that ended auto or skip mode: consumed and
+    // nothing else.
+    bool SwallowReleaseOfModeEnd(int button);
     void ForwardToEventGraphicButtons(void (Input::IMouseListener::*handler)(const Utility::Point*),
                                       const Utility::Point* cursor);
     void OnEventGraphicButtonPressed(Controls::Control* sender);
@@ -212,6 +216,12 @@ private:
     // The pictures of the objects a load cleared, until it rebuilt them.
     Scenario::PictureHold m_pictureHold;
     int m_decidingUpdates = 0;
+    static constexpr int kLeftButton = 0;
+    static constexpr int kRightButton = 1;
+    // The mouse button whose press ended auto or skip mode: its release
+    // belongs to that press and reaches neither the page nor a button, or
+    // the AUTO button would switch auto straight back on. -1 when none.
+    int m_modeEndingButton = -1;
 };
 
 } // namespace Scenes

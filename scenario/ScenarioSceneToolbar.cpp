@@ -242,16 +242,17 @@ void ScenarioScene::SetAutoSkipButtons(bool autoChecked, bool skipChecked)
     }
 }
 
-void ScenarioScene::StopAutoSkip()
+bool ScenarioScene::StopAutoSkip()
 {
     const std::int32_t mode = m_conductor.playMode;
     if (!OutsideChoiceAndScene() ||
         (mode != Scenario::PlayAuto && mode != Scenario::PlaySkipRead && mode != Scenario::PlaySkipAll))
-        return;
+        return false;
     m_conductor.playMode = Scenario::PlayNormal;
     if (Input::InputManager* input = Input::InputManager::GetInstance())
         input->inputAvailable = 0;
     ResetPlayModeIndicators();
+    return true;
 }
 
 void ScenarioScene::SetButtonsForMode()

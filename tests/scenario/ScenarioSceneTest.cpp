@@ -97,9 +97,11 @@ protected:
 
 // Each event in a play mode and state, with the popup open or not and the
 // input already consumed or not: what reaches the wait, the window and the mode.
+// A click is a press and its release through the window, read by the frames
+// until any toolbar click it started has been carried out.
 TEST_F(ScenarioSceneTest, InputRouting)
 {
-    enum Event { LeftDown, LeftUp, RightDown, RightUp, Wheel, KeyDown };
+    enum Event { LeftDown, LeftUp, RightDown, RightUp, Wheel, KeyDown, LeftClick, RightClick };
     struct Case {
         const char* title;
         Event event;
@@ -149,6 +151,19 @@ TEST_F(ScenarioSceneTest, InputRouting)
          false, "tbU_QLOAD", 1},
         {"left release on a greyed toolbar button is lost", LeftUp, PlayNormal, 5, false, false, 0, PlayNormal, shown,
          false, "tbU_QLOAD", 0},
+        {"AUTO clicked in Auto returns to Normal", LeftClick, PlayAuto, 5, false, false, 0, PlayNormal, shown, false,
+         "tbU_AUTO"},
+        {"SKIP clicked in SkipRead returns to Normal", LeftClick, PlaySkipRead, 5, false, false, 0, PlayNormal, shown,
+         false, "tbU_SKIP"},
+        {"SKIP clicked in SkipAll returns to Normal", LeftClick, PlaySkipAll, 5, false, false, 0, PlayNormal, shown,
+         false, "tbU_SKIP"},
+        {"a click on the page ends Auto and keeps the page", LeftClick, PlayAuto, 5, false, false, 0, PlayNormal, shown,
+         false},
+        {"a right click ends Auto and keeps the window", RightClick, PlayAuto, 5, false, false, 0, PlayNormal, shown,
+         false},
+        // Last: the page may move on in Auto.
+        {"AUTO clicked in Normal starts Auto", LeftClick, PlayNormal, 5, false, false, 0, PlayAuto, shown, false,
+         "tbU_AUTO"},
     };
     WaitOnPage();
     auto* wait = static_cast<Scenario::ClickWaitState*>(Conductor().FindState(5));
@@ -169,6 +184,8 @@ TEST_F(ScenarioSceneTest, InputRouting)
         Conductor().stateId = c.state;
         Scene().GetTipsBox().state = c.popup ? Objects::TipsBox::Shown : Objects::TipsBox::Hidden;
         Input().inputAvailable = c.consumed ? 0 : 1;
+        const int line = box->pageScriptLine;
+        const bool windowClick = c.event == LeftClick || c.event == RightClick;
         switch (c.event) {
         case LeftDown: Scene().OnLeftButtonDown(&point); break;
         case LeftUp: Scene().OnLeftButtonUp(&point); break;
@@ -176,6 +193,23 @@ TEST_F(ScenarioSceneTest, InputRouting)
         case RightUp: Scene().OnRightButtonUp(&point); break;
         case Wheel: Scene().OnWheel(-120); break;
         case KeyDown: Scene().OnKeyDown(Input::DIK_RETURN); break;
+        case LeftClick:
+        case RightClick:
+            rig.Click(point.x, point.y, c.event == LeftClick ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+            rig.Frame(2);
+            ASSERT_TRUE(rig.FrameUntil([&] { return Scene().pendingButton.empty(); },
+                                       Controls::Button::ZoomUpdates + 2));
+            break;
+        }
+        if (windowClick) {
+            const bool autoAfter = c.modeAfter == PlayAuto;
+            EXPECT_EQ(box->windowLayout.FindChild("mode_normal")->visible, autoAfter ? 0 : 1);
+            EXPECT_EQ(box->windowLayout.FindChild("mode_auto")->visible, autoAfter ? 1 : 0);
+            EXPECT_EQ(box->windowLayout.FindChild("mode_skip")->visible, 0);
+            if (!autoAfter) {
+                EXPECT_EQ(Conductor().stateId, 5);
+                EXPECT_EQ(box->pageScriptLine, line); // the page did not move on
+            }
         }
         EXPECT_EQ(wait->click, c.click);
         EXPECT_EQ(Conductor().playMode, c.modeAfter);
@@ -183,7 +217,9 @@ TEST_F(ScenarioSceneTest, InputRouting)
         EXPECT_EQ(Scene().GetTipsBox().state == Objects::TipsBox::Shown, c.popupAfter);
         if (button != nullptr) {
             // An enabled button starts its click; a greyed one does nothing.
-            EXPECT_EQ(Scene().pendingButton, c.enabled != 0 ? Scenes::ScenarioScene::kDeciding : "");
+            if (!windowClick) {
+                EXPECT_EQ(Scene().pendingButton, c.enabled != 0 ? Scenes::ScenarioScene::kDeciding : "");
+            }
             Scene().pendingButton.clear();
             button->state = Controls::Normal;
             button->enabled = 1;
