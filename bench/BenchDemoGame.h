@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,15 @@
 #include "scene/SceneManager.h"
 
 namespace Bench {
+
+// The calling thread's processor time, in ms: beside the wall time of a
+// frame, what a busy machine's waits for a core do not count in.
+inline double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // The demo game started in-process as the program starts it, in a save home
 // of its own, on a clock that steps one frame at a time; the start scene is a
@@ -49,21 +59,28 @@ public:
     Scenes::SceneManager& Manager() { return *m_view.GetSceneManager(); }
     // One frame: the clock steps, then the update and the draw, which hands
     // the frame to the presenter. Answers the update's time and the whole
-    // frame's, in ms.
+    // frame's, in ms, each by the wall clock and by this thread's processor
+    // time.
     struct FrameTimes {
         double update = 0;
         double whole = 0;
+        double updateCpu = 0;
+        double wholeCpu = 0;
     };
     FrameTimes Frame()
     {
         Now() += kFrameMs;
         const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = ThreadCpuMs();
         Manager().Update();
         const auto updated = std::chrono::steady_clock::now();
+        const double cpuUpdated = ThreadCpuMs();
         Manager().Draw();
         const auto drawn = std::chrono::steady_clock::now();
+        const double cpuDrawn = ThreadCpuMs();
         return {std::chrono::duration<double, std::milli>(updated - begin).count(),
-                std::chrono::duration<double, std::milli>(drawn - begin).count()};
+                std::chrono::duration<double, std::milli>(drawn - begin).count(), cpuUpdated - cpuBegin,
+                cpuDrawn - cpuBegin};
     }
 
     bool started = false;

@@ -8,19 +8,23 @@
 // as they do while a player reads.
 // - playthrough.frame.p99.ms, playthrough.frame.max.ms: over every frame of
 //   both branches. Goals: 8 ms and 16.7 ms (one frame at 60 fps).
+// - playthrough.frame.cpu.max.ms: the most processor time the main thread
+//   spent on one frame, which a busy machine's waits for a core do not
+//   inflate. Goal: 5.5 ms, a third of a frame, so that a machine half as
+//   fast still keeps 60 fps with room to spare.
 // - effect.first_frame.worst.ms: the slowest frame on which an "effect" tag
 //   ran, its pictures named a chunk ahead by the script. Goal: 16.7 ms.
-// The five slowest frames, and the five slowest that started an effect, are
-// printed to stderr with what they were doing: the update's ms and the main
-// thread's processor ms of the whole frame, and each tag as "name@wall/cpu",
-// the ms into the frame at which it started.
+// The five slowest frames, the five that spent the most processor time and
+// the five slowest that started an effect are printed to stderr with what
+// they were doing: the update's ms, the main thread's processor ms of the
+// whole frame and of its update, and each tag as "name@wall/cpu", the ms
+// into the frame at which it started.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -49,6 +53,7 @@ constexpr int kFrameLimit = 40000;
 
 struct TimedFrame {
     double ms = 0;
+    double cpu = 0;
     bool effectStarted = false;
     std::string doing;
 };
@@ -64,15 +69,6 @@ std::vector<FrameTag> g_frameTags;
 std::chrono::steady_clock::time_point g_frameBegin;
 double g_frameCpuBegin = 0;
 
-// The main thread's processor time, in ms: beside the wall time of a frame,
-// what a busy machine's waits for a core do not count in.
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 void RecordTag(const Scenario::Element& element)
 {
     std::string tag = element.GetName();
@@ -80,7 +76,7 @@ void RecordTag(const Scenario::Element& element)
         tag += "(" + element.GetAttribute("name") + ")";
     const auto now = std::chrono::steady_clock::now();
     const double at = std::chrono::duration<double, std::milli>(now - g_frameBegin).count();
-    g_frameTags.push_back({std::move(tag), at, ThreadCpuMs() - g_frameCpuBegin});
+    g_frameTags.push_back({std::move(tag), at, Bench::ThreadCpuMs() - g_frameCpuBegin});
 }
 
 // At a choice, the wanted item by the keys, one key every few frames; the
@@ -144,12 +140,12 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
         g_frameTags.clear();
         const auto frameBegin = std::chrono::steady_clock::now();
         g_frameBegin = frameBegin;
-        const double cpuBegin = ThreadCpuMs();
-        g_frameCpuBegin = cpuBegin;
+        g_frameCpuBegin = Bench::ThreadCpuMs();
         const Bench::DemoGame::FrameTimes times = game.Frame();
-        const double cpu = ThreadCpuMs() - cpuBegin;
+        const double cpu = times.wholeCpu;
         char head[96];
-        std::snprintf(head, sizeof head, " [update %.2f, cpu %.2f]", times.update, cpu);
+        std::snprintf(head, sizeof head, " [update %.2f, cpu %.2f of which update %.2f]", times.update, cpu,
+                      times.updateCpu);
         std::string tags;
         bool effectStarted = false;
         for (const FrameTag& tag : g_frameTags) {
@@ -158,16 +154,16 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
             tags += (tags.empty() ? "" : " ") + tag.name + at;
             effectStarted = effectStarted || tag.name.rfind("effect(", 0) == 0;
         }
-        frames.push_back({times.whole, effectStarted, where + head + (tags.empty() ? "" : ": " + tags)});
+        frames.push_back({times.whole, cpu, effectStarted, where + head + (tags.empty() ? "" : ": " + tags)});
         std::this_thread::sleep_until(frameBegin + std::chrono::milliseconds(Bench::DemoGame::kFrameMs));
     }
     std::fprintf(stderr, "playthrough stopped at: %s\n", frames.empty() ? "nothing" : frames.back().doing.c_str());
     return false;
 }
 
-// The five slowest frames (of those that started an effect, `effectsOnly`)
-// with what they were doing.
-void PrintSlowest(const char* title, const std::vector<TimedFrame>& frames, bool effectsOnly)
+// The five slowest frames (of those that started an effect, `effectsOnly`;
+// by processor time, `byCpu`) with what they were doing.
+void PrintSlowest(const char* title, const std::vector<TimedFrame>& frames, bool effectsOnly, bool byCpu = false)
 {
     std::vector<const TimedFrame*> slowest;
     for (const TimedFrame& frame : frames)
@@ -175,7 +171,9 @@ void PrintSlowest(const char* title, const std::vector<TimedFrame>& frames, bool
             slowest.push_back(&frame);
     const size_t shown = std::min<size_t>(5, slowest.size());
     std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(shown), slowest.end(),
-                      [](const TimedFrame* a, const TimedFrame* b) { return a->ms > b->ms; });
+                      [byCpu](const TimedFrame* a, const TimedFrame* b) {
+                          return byCpu ? a->cpu > b->cpu : a->ms > b->ms;
+                      });
     for (size_t k = 0; k < shown; ++k)
         std::fprintf(stderr, "%s %zu: %.2f ms (%s)\n", title, k + 1, slowest[k]->ms, slowest[k]->doing.c_str());
 }
@@ -197,8 +195,10 @@ void Playthrough(benchmark::State& state)
         return;
     std::vector<double> times;
     double firstEffectFrame = 0;
+    double cpuMax = 0;
     for (const TimedFrame& frame : frames) {
         times.push_back(frame.ms);
+        cpuMax = std::max(cpuMax, frame.cpu);
         if (frame.effectStarted)
             firstEffectFrame = std::max(firstEffectFrame, frame.ms);
     }
@@ -206,9 +206,11 @@ void Playthrough(benchmark::State& state)
     const size_t p99 = std::min(times.size() - 1, times.size() * 99 / 100);
     Bench::Figure("playthrough.frame.p99.ms", times[p99], "ms");
     Bench::Figure("playthrough.frame.max.ms", times.back(), "ms");
+    Bench::Figure("playthrough.frame.cpu.max.ms", cpuMax, "ms");
     Bench::Figure("playthrough.frames", static_cast<double>(times.size()), "frames");
     Bench::Figure("effect.first_frame.worst.ms", firstEffectFrame, "ms");
     PrintSlowest("playthrough slowest", frames, false);
+    PrintSlowest("playthrough most cpu", frames, false, true);
     PrintSlowest("effect first frame slowest", frames, true);
 }
 BENCHMARK(Playthrough)->Name("playthrough.s")->Unit(benchmark::kSecond)->Iterations(1);
