@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include "audio/OggMemoryFileMediator.h"
+#include "audio/SoundTestPoints.h"
 #include "data/FileManager.h"
 #include "data/PackedFileManager.h"
 #include "data/SettingManager.h"
@@ -20,8 +23,6 @@
 namespace Audio {
 
 namespace {
-
-std::atomic<const Sound::PublishHook*> s_publishHook{nullptr};
 
 // A loop comment is a plain decimal sample count. Anything else (empty,
 // trailing letters, out of range) is not trusted.
@@ -53,11 +54,6 @@ std::optional<int64_t> ParseSampleCount(const std::string& text)
 } // namespace
 
 Sound::Sound(int type) : m_type(type) {}
-
-void Sound::SetPublishHook(const PublishHook* hook)
-{
-    s_publishHook.store(hook, std::memory_order_release);
-}
 
 Sound::~Sound()
 {
@@ -154,6 +150,9 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
         m_decoder.Clear();
         return false;
     }
+    m_totalFrames = totalFrames;
+    m_decodedFrames = 0;
+    m_damageNoted = false;
     m_loopStart = m_loopEnd = 0;
     if (!ignoreLoopPoints)
         ReadLoopPoints(totalFrames, name);
@@ -208,9 +207,9 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
             m_loopStart = m_loopEnd = 0;
         } else {
             m_loopBuffer = m_secondBuffer.get();
-            m_currentBuffer->SetStopNotification(&m_stopEvent);
+            // The mixer starts the loop part the instant the intro ends;
+            // every call adopts it as the current buffer from then on.
             m_currentBuffer->SetFollowUp(m_loopBuffer);
-            m_loopThread = std::thread(&Sound::LoopThreadMain, this);
         }
     }
 
@@ -264,6 +263,7 @@ Sound::Chunk Sound::DecodeChunk(char* block)
     // clearing first.
     const long n = m_decoder.Read(block, kChunkBytes);
     if (n == 0) {
+        CheckStreamEnd();
         if (!m_resampler)
             return {nullptr, 0, true};
         m_resampled.clear();
@@ -272,13 +272,15 @@ Sound::Chunk Sound::DecodeChunk(char* block)
                 static_cast<uint32_t>(m_resampled.size() * sizeof(int16_t)), true};
     }
     if (n < 0) {
-        if (++m_decodeErrors >= kMaxDecodeErrors) {
-            Debug::DebugManager::Log("Sound: too many decoding errors, the rest of the stream is dropped.\n");
+        // What cannot be decoded is passed over, and the sound plays on.
+        NoteDamage("Sound: damaged stream, what cannot be decoded is skipped.(%s: %s)\n", m_name.c_str(),
+                   Platform::VorbisDecoder::ReadErrorText(n).c_str());
+        if (++m_decodeErrors >= kMaxDecodeErrors)
             return {nullptr, 0, true};
-        }
         return {nullptr, 0, false};
     }
     m_decodeErrors = 0;
+    m_decodedFrames += n / static_cast<long>(m_blockAlign);
     const uint32_t count = static_cast<uint32_t>(n);
     if (!m_resampler)
         return {block, count, false};
@@ -297,10 +299,18 @@ bool Sound::DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread)
     bool finished = chunk.end;
     if (chunk.count > 0)
         finished = Store(chunk.bytes, chunk.count) || finished;
-    if (onDecoderThread) {
-        if (const PublishHook* hook = s_publishHook.load(std::memory_order_acquire))
-            (*hook)();
+    if (finished && !chunk.end && m_loopEnd == 0) {
+        // Every sample the last page promised is in: one more read tells
+        // whether the stream really ends there, or the file was cut.
+        const long n = m_decoder.Read(block, kChunkBytes);
+        if (n == 0)
+            CheckStreamEnd();
+        else if (n < 0)
+            NoteDamage("Sound: damaged stream, what cannot be decoded is skipped.(%s: %s)\n", m_name.c_str(),
+                       Platform::VorbisDecoder::ReadErrorText(n).c_str());
     }
+    if (onDecoderThread)
+        TestPoints::BlockFilled();
     Publish();
     writtenMs = WrittenMilliseconds();
     return finished;
@@ -341,6 +351,33 @@ bool Sound::Store(const char* block, uint32_t count)
     }
     // Nothing past the loop part is ever played.
     return m_fillingLoopPart && m_writePosition >= m_loopEnd - m_loopStart;
+}
+
+void Sound::NoteDamage(const char* format, ...)
+{
+    if (m_damageNoted)
+        return;
+    m_damageNoted = true;
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Debug::DebugManager::Log(line);
+}
+
+void Sound::CheckStreamEnd()
+{
+    // A stream's length is read from its last page: a file cut short ends
+    // on a page not marked as the last, and one damaged inside decodes
+    // fewer samples than that page promised. Either plays what it holds.
+    const uint32_t rate = static_cast<uint32_t>(std::max(m_sampleRate, 1));
+    const auto ms = [rate](int64_t frames) { return static_cast<unsigned long long>(frames * 1000 / rate); };
+    if (!m_decoder.EndedOnLastPage())
+        NoteDamage("Sound: file cut short, its last page is missing; it ends after %llu ms.(%s)\n", ms(m_decodedFrames), m_name.c_str());
+    else if (m_decodedFrames < m_totalFrames)
+        NoteDamage("Sound: stream ends early, after %llu of %llu ms.(%s)\n", ms(m_decodedFrames), ms(m_totalFrames),
+                   m_name.c_str());
 }
 
 void Sound::NoteWaits()
@@ -416,24 +453,6 @@ void Sound::SwitchToLoopLocked(bool start)
     m_currentBuffer = m_loopBuffer;
     m_loopBuffer = nullptr;
     m_loopPartCurrent = true;
-}
-
-void Sound::LoopThreadMain()
-{
-    // The mixer starts the loop part the instant the intro ends, and every
-    // call adopts it as the current buffer; this thread only waits for that
-    // hand-over (or a close) and takes no lock, so no caller ever waits for
-    // it. A stop during the intro leaves the hand-over armed for the next
-    // play, and the thread waiting.
-    for (;;) {
-        m_stopEvent.Wait();
-        if (m_stopRequest.load() != 0) {
-            m_state.store(Closing);
-            return;
-        }
-        if (m_firstBuffer->HandedOver())
-            return;
-    }
 }
 
 void Sound::Play(bool loop)
@@ -518,6 +537,15 @@ bool Sound::IsStoppedLocked()
         return false;
     if (m_finished.load() != 0)
         return true;
+    // At the intro's end the mixer starts the loop part, marks the hand-over
+    // and only then stops the intro. Read in that order's reverse (whether
+    // the intro plays, then whether it handed over), the sound plays
+    // throughout; read the other way round, a hand-over between the two
+    // reads would show neither and the song would be taken for stopped.
+    const bool playing = m_currentBuffer->IsPlaying();
+    TestPoints::PlayingFlagRead();
+    if (playing)
+        return false;
     SyncLocked();
     return !m_currentBuffer->IsPlaying();
 }
@@ -590,13 +618,9 @@ void Sound::Close()
         return;
     Stop();
     m_stopRequest.store(1);
-    // The threads end at their next step; neither takes the sound's lock.
+    // The decoder ends at its next step; it never takes the sound's lock.
     if (m_decoderThread.joinable())
         m_decoderThread.join();
-    if (m_loopThread.joinable()) {
-        m_stopEvent.Raise();
-        m_loopThread.join();
-    }
     std::lock_guard lock(m_lock);
     ReleaseLocked();
 }
@@ -620,5 +644,13 @@ void Sound::ReleaseLocked()
     m_playbackWaiting = false;
     m_state.store(Closed);
 }
+
+namespace TestPoints {
+
+// Weak, so kept out of line and replaced by a test program's own.
+[[gnu::weak]] void BlockFilled() {}
+[[gnu::weak]] void PlayingFlagRead() {}
+
+} // namespace TestPoints
 
 } // namespace Audio

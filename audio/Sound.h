@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "audio/SoundType.h"
-#include "platform/AudioStopEvent.h"
 #include "platform/VorbisDecoder.h"
 
 namespace Platform {
@@ -39,8 +37,8 @@ class OggMemoryFileMediator;
 // The sound's lock guards which buffer plays; only the sound manager's
 // callers take it (always after the manager's lock), and Open and Close of a
 // sound nobody else holds. So no call from the frame or the sound timer ever
-// waits behind the decoder, the loop thread or a descheduled worker. A loop
-// thread waits for the intro to hand over to the loop part.
+// waits behind the decoder or a descheduled worker. The mixer itself starts
+// the loop part where the intro ends; the next call adopts it.
 class Sound {
 public:
     // Sound states: what the sound and the manager's volume slides are doing.
@@ -49,7 +47,7 @@ public:
         Opened = 1,       // opened, never played
         Stopped = 2,
         Playing = 3,      // also after any volume slide has ended
-        Closing = 4,      // the loop thread saw the stop request
+        Closing = 4,      // kept for its number: no thread of ours watches for a stop
         Paused = 5,
         FadingOut = 6,
         FadingIn = 7,
@@ -98,14 +96,8 @@ public:
     // Milliseconds into the sound, the intro counted once the loop part plays.
     int32_t GetPosition();
     float GetLength();
-    // Stops the sound, ends its threads and releases everything.
+    // Stops the sound, ends its decoding thread and releases everything.
     void Close();
-
-    // Called on a decoding thread between filling a block and publishing it;
-    // null for none. For tests that hold a decoder in the middle of a
-    // hand-over. The hook must outlive every sound opened while it is set.
-    using PublishHook = std::function<void()>;
-    static void SetPublishHook(const PublishHook* hook);
 
     int GetType() const { return m_type; }
     int GetState() const { return m_state.load(); }
@@ -127,7 +119,6 @@ public:
     uint32_t GetLoopEnd();
     bool HasLoopPart();
     bool HasDecoderThread() const { return m_decoderThread.joinable(); }
-    bool HasLoopThread() const { return m_loopThread.joinable(); }
     bool IsDecodingFinished() const { return m_decodingFinished.load(); }
     // How far into the sound (intro counted) the published samples reach.
     uint32_t GetDecodedMilliseconds() const { return m_decodedMs.load(std::memory_order_relaxed); }
@@ -163,12 +154,15 @@ private:
     void Publish();
     // Logs when playback had to wait for the decoder since the last look.
     void NoteWaits();
+    // Logs, once a sound, that its file is damaged or cut short.
+    void NoteDamage(const char* format, ...);
+    // At the stream's end: whether it ended where the file says it should.
+    void CheckStreamEnd();
     uint32_t WrittenMilliseconds() const;
     void SyncLocked();
     bool IsStoppedLocked();
     void SwitchToLoopLocked(bool start);
     void DecoderLoop();
-    void LoopThreadMain();
     void ReleaseLocked();
 
     const int m_type;
@@ -179,8 +173,6 @@ private:
     uint32_t m_loopStart = 0;
     uint32_t m_loopEnd = 0;
     std::atomic<int> m_paused{0};
-    std::thread m_loopThread;
-    Platform::AudioStopEvent m_stopEvent;
     std::atomic<int> m_state{Closed};
     bool m_fillingLoopPart = false;
     std::mutex m_lock;
@@ -208,6 +200,9 @@ private:
     bool m_loopPartCurrent = false;  // the loop part plays (after the switch, or a loop with no intro)
     bool m_introOnly = false;        // the loop buffer could not be made: the intro plays once
     int m_decodeErrors = 0;
+    int64_t m_totalFrames = 0;    // what the file's last page promises
+    int64_t m_decodedFrames = 0;  // the decoder's count so far
+    bool m_damageNoted = false;
     bool m_playbackWaiting = false;  // the decoder's note of a wait it logged
     std::atomic<bool> m_decodingFinished{false};
     std::atomic<uint32_t> m_decodedMs{0};

@@ -6,7 +6,6 @@
 #include <sys/mman.h>
 
 #include "platform/AudioMixer.h"
-#include "platform/AudioStopEvent.h"
 #include "platform/Resampler.h"
 
 namespace Platform {
@@ -190,34 +189,18 @@ bool AudioBuffer::Play(bool looping)
 
 void AudioBuffer::Stop()
 {
-    AudioStopEvent* event = nullptr;
-    {
-        std::lock_guard lock(m_mixer.m_lock);
-        if (!m_playing)
-            return;
-        m_playing = false;
-        event = m_stopEvent;
-    }
-    if (event)
-        event->Raise();
+    std::lock_guard lock(m_mixer.m_lock);
+    m_playing = false;
 }
 
 AudioBuffer::Stopped AudioBuffer::StopChain()
 {
-    AudioStopEvent* event = nullptr;
-    Stopped stopped = Stopped::Nothing;
-    {
-        std::lock_guard lock(m_mixer.m_lock);
-        AudioBuffer* playing = m_handedOver && m_followUp ? m_followUp : this;
-        if (playing->m_playing) {
-            playing->m_playing = false;
-            event = playing->m_stopEvent;
-            stopped = playing == this ? Stopped::This : Stopped::FollowUp;
-        }
-    }
-    if (event)
-        event->Raise();
-    return stopped;
+    std::lock_guard lock(m_mixer.m_lock);
+    AudioBuffer* playing = m_handedOver && m_followUp ? m_followUp : this;
+    if (!playing->m_playing)
+        return Stopped::Nothing;
+    playing->m_playing = false;
+    return playing == this ? Stopped::This : Stopped::FollowUp;
 }
 
 bool AudioBuffer::IsPlaying() const
@@ -327,12 +310,6 @@ void AudioBuffer::UpdateTargetGainLocked()
     }
 }
 
-void AudioBuffer::SetStopNotification(AudioStopEvent* event)
-{
-    std::lock_guard lock(m_mixer.m_lock);
-    m_stopEvent = event;
-}
-
 void AudioBuffer::SetFollowUp(AudioBuffer* next)
 {
     std::lock_guard lock(m_mixer.m_lock);
@@ -422,13 +399,13 @@ void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
         m_cursor.store(0, std::memory_order_relaxed);
         if (m_looping.load(std::memory_order_relaxed) || m_stream)
             continue;
-        // The follow-up starts before this buffer stops: a reader without
-        // the lock that finds this one stopped finds the hand-over made.
+        // The follow-up starts, then the hand-over is marked, then this
+        // buffer stops, each store ordered after the one before: a reader
+        // without the lock that finds this one stopped finds the hand-over
+        // made and the follow-up playing.
         if (m_followUp && !m_handedOver.load(std::memory_order_relaxed))
             StartFollowUpLocked(out + static_cast<size_t>(done) * 2, frames - done, serial);
         m_playing.store(false);
-        if (m_stopEvent)
-            m_stopEvent->Raise();
     }
 }
 

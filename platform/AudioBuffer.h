@@ -10,7 +10,6 @@
 namespace Platform {
 
 class AudioMixer;
-class AudioStopEvent;
 class Resampler;
 
 // A buffer's samples come from malloc, or, for a buffer that must start as
@@ -25,9 +24,8 @@ struct FreeSamples {
 // One sound's PCM in its own format (16-bit, mono or stereo), played by the
 // mixer. It keeps what the engine used of a DirectSound secondary buffer:
 // zero-filled at creation, play once or looping, stop without rewinding, a
-// play cursor in bytes, volume and pan in hundredths of a decibel, a stop
-// notification, and one armed follow-up buffer that starts, sample-exact,
-// where this one ends.
+// play cursor in bytes, volume and pan in hundredths of a decibel, and one
+// armed follow-up buffer that starts, sample-exact, where this one ends.
 //
 // Created only by AudioMixer::CreateBuffer. Any thread may call it. Changes
 // of the play state take the mixer's lock, which every holder keeps for a few
@@ -76,8 +74,7 @@ public:
     // Starts playing from the play cursor; false when the mixer cannot take
     // another playing buffer.
     bool Play(bool looping);
-    // Stops without moving the play cursor, and raises the stop notification
-    // when the buffer was playing.
+    // Stops without moving the play cursor.
     void Stop();
     bool IsPlaying() const;
     bool IsLooping() const;
@@ -113,10 +110,6 @@ public:
     bool SetPan(int pan);
     int GetPan() const;
 
-    // Raised each time the buffer stops: at its end, by Stop, or when the
-    // follow-up buffer takes over. The event must outlive the buffer.
-    void SetStopNotification(AudioStopEvent* event);
-
     // Arms the buffer that continues at this one's end: when this buffer plays
     // to its end (not looping), the follow-up starts looping from its first
     // sample in the same callback, with this buffer's volume and pan. A stop
@@ -125,7 +118,9 @@ public:
     void SetFollowUp(AudioBuffer* next);
     // True once the follow-up has taken over. From then on, volume and pan
     // given to this buffer reach the follow-up too, and Play leaves the
-    // follow-up playing rather than starting this buffer again.
+    // follow-up playing rather than starting this buffer again. The mixer
+    // starts the follow-up, then sets this, then stops this buffer: a reader
+    // that asks IsPlaying first and HandedOver second never sees neither.
     bool HandedOver() const;
 
     // Mean absolute sample value over the channels of the frame at the play
@@ -183,7 +178,6 @@ private:
     std::atomic<int> m_pan{0};
     float m_targetLeft = 1.0f, m_targetRight = 1.0f;
     float m_gainLeft = 1.0f, m_gainRight = 1.0f;
-    AudioStopEvent* m_stopEvent = nullptr;
     AudioBuffer* m_followUp = nullptr;
     AudioBuffer* m_leader = nullptr;  // the buffer whose follow-up this one is
     std::atomic<bool> m_handedOver{false};

@@ -32,6 +32,20 @@ std::string OpenErrorText(int code)
     }
 }
 
+} // namespace
+
+std::string VorbisDecoder::ReadErrorText(long code)
+{
+    switch (code) {
+    case OV_HOLE: return "OV_HOLE, a page is missing or damaged";
+    case OV_EBADLINK: return "OV_EBADLINK, a broken link in the stream";
+    case OV_EINVAL: return "OV_EINVAL, the stream's headers cannot be read";
+    default: return OpenErrorText(static_cast<int>(code));
+    }
+}
+
+namespace {
+
 size_t ReadSource(void* destination, size_t size, size_t count, void* source)
 {
     return static_cast<IOggSource*>(source)->Read(destination, size, count);
@@ -184,6 +198,13 @@ long VorbisDecoder::Read(char* buffer, int length)
         return 0;
     int section = 0;
     return ov_read(&m_state->file, buffer, length, 0, 2, 1, &section);
+}
+
+bool VorbisDecoder::EndedOnLastPage() const
+{
+    // The stream state keeps the flag of the last page it took in; nothing
+    // resets it when the physical stream runs out.
+    return m_state->open && m_state->file.os.e_o_s != 0;
 }
 
 } // namespace Platform

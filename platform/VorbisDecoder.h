@@ -42,6 +42,11 @@ public:
     // ov_read: bytes decoded into the buffer, 0 at the end, negative on a
     // decoding error (the stream can go on after it).
     long Read(char* buffer, int length);
+    // After Read has returned 0: whether the last page read was marked as
+    // the stream's last. A file cut short ends on a page that is not.
+    bool EndedOnLastPage() const;
+    // A negative Read by the library's error code's name, with what it means.
+    static std::string ReadErrorText(long code);
 
 private:
     struct State;

@@ -1,8 +1,34 @@
 #include "tests/audio/AudioFixtures.h"
 
+#include <atomic>
 #include <cmath>
 
+#include "audio/SoundTestPoints.h"
 #include "platform/VorbisDecoder.h"
+
+namespace {
+
+std::atomic<const std::function<void()>*> s_blockFilled{nullptr};
+std::atomic<const std::function<void()>*> s_playingFlagRead{nullptr};
+
+std::atomic<const std::function<void()>*>& Slot(AudioTest::TestPointHook::Point point)
+{
+    return point == AudioTest::TestPointHook::Point::BlockFilled ? s_blockFilled : s_playingFlagRead;
+}
+
+void Run(const std::atomic<const std::function<void()>*>& slot)
+{
+    if (const std::function<void()>* hook = slot.load(std::memory_order_acquire))
+        (*hook)();
+}
+
+} // namespace
+
+// This program's own test points replace the engine's empty ones.
+namespace Audio::TestPoints {
+void BlockFilled() { Run(s_blockFilled); }
+void PlayingFlagRead() { Run(s_playingFlagRead); }
+} // namespace Audio::TestPoints
 
 namespace AudioTest {
 
@@ -52,6 +78,16 @@ std::vector<int16_t> DecodeAll(const std::string& path)
         out.insert(out.end(), samples, samples + n / 2);
     }
     return out;
+}
+
+TestPointHook::TestPointHook(Point point, std::function<void()> hook) : m_point(point), m_hook(std::move(hook))
+{
+    Slot(m_point).store(&m_hook, std::memory_order_release);
+}
+
+TestPointHook::~TestPointHook()
+{
+    Slot(m_point).store(nullptr, std::memory_order_release);
 }
 
 } // namespace AudioTest

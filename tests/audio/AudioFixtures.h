@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,24 @@ std::string AsString(const std::vector<uint8_t>& bytes);
 // reference the engine's output is compared with (Vorbis is lossy, so the
 // encoder's input is not).
 std::vector<int16_t> DecodeAll(const std::string& path);
+
+} // namespace AudioTest
+
+namespace AudioTest {
+
+// The sound code's test points in this program: while a hook lives, the
+// thread that reaches its point runs it there.
+class TestPointHook {
+public:
+    enum class Point { BlockFilled, PlayingFlagRead };
+    TestPointHook(Point point, std::function<void()> hook);
+    ~TestPointHook();
+    TestPointHook(const TestPointHook&) = delete;
+    TestPointHook& operator=(const TestPointHook&) = delete;
+
+private:
+    const Point m_point;
+    const std::function<void()> m_hook;
+};
 
 } // namespace AudioTest

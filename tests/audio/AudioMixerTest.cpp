@@ -5,7 +5,6 @@
 
 #include "platform/AudioBuffer.h"
 #include "platform/AudioMixer.h"
-#include "platform/AudioStopEvent.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -147,38 +146,31 @@ TEST(AudioMixer, PlaysOnlyWhatWasWrittenAndSilenceBeyond)
     EXPECT_EQ(out[10 * 2], 0);
 }
 
-TEST(AudioMixer, OneShotStopsAtItsEndAndRaisesTheStopNotification)
+TEST(AudioMixer, OneShotStopsAtItsEnd)
 {
     AudioMixer mixer;
-    Platform::AudioStopEvent stopped;
     auto buffer = Ramp(mixer, 100, 1);
-    buffer->SetStopNotification(&stopped);
     buffer->Play(false);
     Render(mixer, 60);
     EXPECT_TRUE(buffer->IsPlaying());
     EXPECT_EQ(buffer->GetCurrentPosition(), 60u * 4);
-    EXPECT_FALSE(stopped.TryTake());
     const auto out = Render(mixer, 60);
     EXPECT_EQ(out[39 * 2], 100);
     EXPECT_EQ(out[40 * 2], 0);
     EXPECT_FALSE(buffer->IsPlaying());
-    EXPECT_TRUE(stopped.TryTake());
-    EXPECT_FALSE(stopped.TryTake());  // taken once
     EXPECT_EQ(mixer.PlayingCount(), 0);
 }
 
-TEST(AudioMixer, StopKeepsThePositionAndRaisesTheNotificationOnlyWhenPlaying)
+TEST(AudioMixer, StopKeepsThePosition)
 {
     AudioMixer mixer;
-    Platform::AudioStopEvent stopped;
     auto buffer = Ramp(mixer, 100, 1);
-    buffer->SetStopNotification(&stopped);
     buffer->Stop();
-    EXPECT_FALSE(stopped.TryTake());
+    EXPECT_FALSE(buffer->IsPlaying());
     buffer->Play(false);
     Render(mixer, 30);
     buffer->Stop();
-    EXPECT_TRUE(stopped.TryTake());
+    EXPECT_FALSE(buffer->IsPlaying());
     EXPECT_EQ(buffer->GetCurrentPosition(), 30u * 4);
     buffer->Play(false);
     EXPECT_EQ(Render(mixer, 1)[0], 31);
@@ -198,10 +190,8 @@ TEST(AudioMixer, LoopingWrapsWithoutAGap)
 TEST(AudioMixer, FollowUpStartsSampleExactWithTheLeadersGains)
 {
     AudioMixer mixer;
-    Platform::AudioStopEvent stopped;
     auto intro = Ramp(mixer, 70, 1000);
     auto loop = Ramp(mixer, 30, 5000);
-    intro->SetStopNotification(&stopped);
     intro->SetFollowUp(loop.get());
     intro->SetPan(-10000);  // right channel silent, left at full level
     intro->Play(false);
@@ -212,7 +202,7 @@ TEST(AudioMixer, FollowUpStartsSampleExactWithTheLeadersGains)
         ASSERT_EQ(out[i * 2 + 1], 0) << i;
     }
     EXPECT_TRUE(intro->HandedOver());
-    EXPECT_TRUE(stopped.TryTake());
+    EXPECT_FALSE(intro->IsPlaying());
     EXPECT_TRUE(loop->IsPlaying());
     EXPECT_TRUE(loop->IsLooping());
     EXPECT_EQ(loop->GetPan(), -10000);

@@ -35,16 +35,12 @@ constexpr int kSongFrames = kSongRate * 2;  // long enough for a decoding thread
 // HeldThroughout then says so.
 class HeldDecoder {
 public:
-    HeldDecoder()
-    {
-        Sound::SetPublishHook(&m_hook);
-    }
+    HeldDecoder() = default;
     ~HeldDecoder()
     {
         Release();
         if (m_watchdog.joinable())
             m_watchdog.join();
-        Sound::SetPublishHook(nullptr);
     }
     HeldDecoder(const HeldDecoder&) = delete;
     HeldDecoder& operator=(const HeldDecoder&) = delete;
@@ -87,13 +83,13 @@ private:
     std::condition_variable m_wake;
     bool m_released = false;
     std::thread m_watchdog;
-    const Sound::PublishHook m_hook = [this] {
-        if (m_taken.exchange(true))
-            return;
-        m_held.store(true);
-        m_held.notify_all();
-        m_open.wait(false);
-    };
+    const AudioTest::TestPointHook m_hook{AudioTest::TestPointHook::Point::BlockFilled, [this] {
+                                              if (m_taken.exchange(true))
+                                                  return;
+                                              m_held.store(true);
+                                              m_held.notify_all();
+                                              m_open.wait(false);
+                                          }};
 };
 
 // A game folder with a two-second song and a short voice.
@@ -236,14 +232,13 @@ TEST_F(DecoderHandOver, TheDecoderAndTheTimerRunFavoured)
     const std::thread::id opener = std::this_thread::get_id();
     std::mutex mutex;
     std::vector<int> decoderNices;
-    const Sound::PublishHook hook = [&] {
-        if (std::this_thread::get_id() == opener)
-            return;
-        std::lock_guard lock(mutex);
-        decoderNices.push_back(Platform::CurrentThreadNice());
-    };
-    Sound::SetPublishHook(&hook);
     {
+        const AudioTest::TestPointHook hook(AudioTest::TestPointHook::Point::BlockFilled, [&] {
+            if (std::this_thread::get_id() == opener)
+                return;
+            std::lock_guard lock(mutex);
+            decoderNices.push_back(Platform::CurrentThreadNice());
+        });
         Audio::SoundManager sounds;
         Audio::SoundManager::Options options;
         options.clock = Audio::SoundManager::ClockMode::Manual;
@@ -254,7 +249,6 @@ TEST_F(DecoderHandOver, TheDecoderAndTheTimerRunFavoured)
             std::this_thread::yield();
         EXPECT_TRUE(sounds.IsDecoded("song"));
     }
-    Sound::SetPublishHook(nullptr);
     ASSERT_FALSE(decoderNices.empty());
     EXPECT_EQ(decoderNices, std::vector<int>(decoderNices.size(), Platform::kServingNice));
 

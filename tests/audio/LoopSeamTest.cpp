@@ -1,12 +1,15 @@
 // Looping music at any sample rate: the intro hands over to the loop part,
 // and the loop part wraps, without a gap or a misplaced sample at the mixer's
-// rate; and a stop or pause timed around the hand-over leaves nothing playing.
+// rate; a stop or pause timed around the hand-over leaves nothing playing; and
+// a song that hands over while the timer looks at it is not taken for stopped.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 #include "audio/Sound.h"
+#include "audio/SoundManager.h"
+#include "data/FileManager.h"
 #include "platform/AudioMixer.h"
 #include "platform/Resampler.h"
 #include "tests/audio/AudioFixtures.h"
@@ -127,6 +130,54 @@ TEST(LoopSeam, StopOrPauseAroundTheHandOverLeavesNothingPlaying)
     done.store(true);
     callback.join();
     EXPECT_EQ(playingAfterStop, 0);
+}
+
+// The timer's look at a song, held between its two reads (whether the intro
+// plays, whether it handed over) while the mixer ends the intro and starts the
+// loop part: the song plays throughout, so it is not reaped, and its loop goes
+// on from the sample the hand-over reached.
+TEST(LoopSeam, ASongThatHandsOverWhileTheTimerLooksIsNotReaped)
+{
+    Testing::TempDir dir;
+    const std::string path =
+        dir.Write("Resource/Sound/BGM/song.ogg",
+                  AudioTest::AsString(AudioTest::MakeOgg(2, kOutputRate, 8000, LoopComments(4000, 3000))))
+            .string();
+    const std::vector<int16_t> reference = AudioTest::DecodeAll(path);
+    IO::FileManager files(dir.Str());
+    Audio::SoundManager sounds;
+    Audio::SoundManager::Options options;
+    options.clock = Audio::SoundManager::ClockMode::Manual;
+    sounds.Initialize(options);
+    ASSERT_TRUE(sounds.Load("song", Audio::Bgm, false, true));
+    sounds.Play("song", true);
+    Platform::AudioMixer& mixer = *sounds.GetMixer();
+    std::vector<int16_t> out(3900 * 2);
+    mixer.Render(out.data(), 3900);  // the intro has 100 frames to go
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    {
+        const AudioTest::TestPointHook hook(AudioTest::TestPointHook::Point::PlayingFlagRead, [&] {
+            if (held.exchange(true))
+                return;
+            held.notify_all();
+            released.wait(false);
+        });
+        std::thread timer([&] { sounds.TimerProc(); });
+        held.wait(false);
+        mixer.Render(out.data(), 400);  // the hand-over, between the timer's reads
+        released.store(true);
+        released.notify_all();
+        timer.join();
+    }
+    EXPECT_TRUE(sounds.Exists("song")) << "the song was reaped as it handed over";
+    EXPECT_FALSE(sounds.IsStopped("song"));
+    EXPECT_EQ(sounds.GetPlayingMusic(), "song");
+    sounds.TimerProc();
+    mixer.Render(out.data(), 3000);
+    for (uint32_t f = 0; f < 3000; ++f)
+        ASSERT_EQ(out[f * 2], reference[(4000 + (300 + f) % 3000) * 2]) << f;
 }
 
 } // namespace

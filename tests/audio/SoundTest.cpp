@@ -66,7 +66,6 @@ TEST_F(SoundTest, FileWithoutCommentsIsOneBufferOfEveryDecodedSample)
     EXPECT_NEAR(sound.GetLength(), 30000 * 1000.0 / kRate, 1.0);
     // A file shorter than a second is decoded at once.
     EXPECT_FALSE(sound.HasDecoderThread());
-    EXPECT_FALSE(sound.HasLoopThread());
 
     sound.Play(false);
     EXPECT_FALSE(sound.IsStopped());
@@ -86,7 +85,6 @@ TEST_F(SoundTest, LoopIsSampleExactAtLoopStartAndLoopLength)
     EXPECT_EQ(sound.GetLoopEnd(), (44100u + 88200u) * 4);
     EXPECT_EQ(sound.GetCurrentBufferSize(), 44100u * 4);  // the intro
     EXPECT_TRUE(sound.HasDecoderThread());
-    EXPECT_TRUE(sound.HasLoopThread());
     WaitDecoded(sound);
 
     sound.Play(false);  // with loop points the loop part loops whatever was asked
@@ -161,7 +159,6 @@ TEST_F(SoundTest, LoopFromTheFirstSampleHasNoIntro)
     ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
     EXPECT_TRUE(sound.HasLoopPart());
     EXPECT_EQ(sound.GetCurrentBufferSize(), 5000u * 4);
-    EXPECT_FALSE(sound.HasLoopThread());
     sound.Play(false);
     const auto out = Render(12000);
     for (uint32_t f = 0; f < 12000; ++f)
@@ -226,24 +223,39 @@ std::string OpusInOgg()
     return bytes;
 }
 
-// Each file that cannot be opened logs one line with its name and the
-// reason: the system's for a missing file, the library's error code by name
-// for a broken one.
-TEST_F(SoundTest, BadFilesFailToOpenWithALoggedReason)
+// A cut after the headers and some sound: without the last page, whose
+// mark tells a stream's end, and a few bytes into where it began.
+std::string CutBeforeLastPage(const std::string& whole)
+{
+    return whole.substr(0, whole.rfind("OggS") + 10);
+}
+
+// Each bad file logs one line with its name and the reason: one that cannot
+// be opened the system's reason for a missing file, the library's error code
+// by name for a broken one; one cut short opens, plays what it holds and is
+// named once its decoding reaches the cut.
+TEST_F(SoundTest, BadFilesAreNamedOnceWithTheirReason)
 {
     const auto good = MakeOgg(2, kRate, 10000);
+    const auto song = MakeOgg(2, kRate, kRate * 2);
     struct Case {
         const char* name;
         std::string bytes;
-        const char* reason;
+        bool opens;
+        const char* head;    // the line up to the file's name
+        const char* reason;  // after it
     };
     const Case cases[] = {
-        {"empty.ogg", "", "OV_ENOTVORBIS, no complete Vorbis headers found"},
-        {"text.ogg", "this is not an Ogg Vorbis file at all, only some text", "OV_ENOTVORBIS, no complete Vorbis headers found"},
+        {"empty.ogg", "", false, "Sound: open failed.(", ": OV_ENOTVORBIS, no complete Vorbis headers found)"},
+        {"text.ogg", "this is not an Ogg Vorbis file at all, only some text", false, "Sound: open failed.(",
+         ": OV_ENOTVORBIS, no complete Vorbis headers found)"},
         // Cut inside the headers.
-        {"truncated.ogg", AudioTest::AsString(good).substr(0, 1000), "OV_ENOTVORBIS, no complete Vorbis headers found"},
-        {"opus.ogg", OpusInOgg(), "OV_ENOTVORBIS, no complete Vorbis headers found"},
-        {"missing.ogg", {}, "No such file or directory"},
+        {"truncated.ogg", AudioTest::AsString(good).substr(0, 1000), false, "Sound: open failed.(",
+         ": OV_ENOTVORBIS, no complete Vorbis headers found)"},
+        {"opus.ogg", OpusInOgg(), false, "Sound: open failed.(", ": OV_ENOTVORBIS, no complete Vorbis headers found)"},
+        {"missing.ogg", {}, false, "Sound: open failed.(", ": No such file or directory)"},
+        {"cut-short.ogg", CutBeforeLastPage(AudioTest::AsString(song)), true,
+         "Sound: file cut short, its last page is missing; it ends after ", ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,10 +263,19 @@ TEST_F(SoundTest, BadFilesFailToOpenWithALoggedReason)
         const std::string path = std::string(c.name) == "missing.ogg" ? (m_dir.Path() / c.name).string()
                                                                       : m_dir.Write(c.name, c.bytes).string();
         Sound sound(Audio::Se);
-        EXPECT_FALSE(sound.OpenFile(m_mixer, path, false));
-        EXPECT_EQ(log.Messages(), std::vector<std::string>{"Sound: open failed.(" + path + ": " + c.reason + ")\n"});
+        ASSERT_EQ(sound.OpenFile(m_mixer, path, false), c.opens);
+        if (c.opens) {
+            WaitDecoded(sound);
+            sound.Play(false);
+            Render(kRate * 3);
+            EXPECT_TRUE(sound.IsStopped());
+        }
+        const std::vector<std::string> lines = log.Messages();
+        ASSERT_EQ(lines.size(), 1u) << log.All();
+        EXPECT_EQ(lines[0].rfind(c.head, 0), 0u) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(path + c.reason + "\n")) << lines[0];
+        sound.Close();
         EXPECT_FALSE(sound.HasDecoderThread());
-        EXPECT_FALSE(sound.HasLoopThread());
         EXPECT_EQ(sound.GetState(), Sound::Closed);
     }
     // From memory the same reasons.
@@ -285,7 +306,7 @@ TEST_F(SoundTest, TruncatedFileIsRefusedWithALoggedError)
 
 // A stream damaged past its headers opens, plays exactly what the library
 // can decode of it (the stream ends at the damaged page), and then ends like
-// any sound.
+// any sound; the damage is named once.
 TEST_F(SoundTest, CorruptedStreamPlaysWhatItHoldsAndEnds)
 {
     auto bytes = AudioTest::AsString(MakeOgg(2, kRate, 44100 * 2));
@@ -293,6 +314,7 @@ TEST_F(SoundTest, CorruptedStreamPlaysWhatItHoldsAndEnds)
     {
         const auto path = m_dir.Write("corrupt.ogg", bytes).string();
         const auto reference = AudioTest::DecodeAll(path);
+        Testing::LogCapture log;
         ASSERT_GT(reference.size(), 44100u);  // more than half a second
         ASSERT_LT(reference.size(), 44100u * 2 * 2);
         Sound sound(Audio::Se);
@@ -313,6 +335,12 @@ TEST_F(SoundTest, CorruptedStreamPlaysWhatItHoldsAndEnds)
         EXPECT_EQ(loud, 0u);
         EXPECT_TRUE(sound.IsStopped());
         EXPECT_EQ(m_mixer.PlayingCount(), 0);
+        // Its last page is the damaged one: what the library decodes ends
+        // where a cut file would.
+        const std::vector<std::string> lines = log.Messages();
+        ASSERT_EQ(lines.size(), 1u) << log.All();
+        EXPECT_EQ(lines[0].rfind("Sound: file cut short, its last page is missing; it ends after ", 0), 0u) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with("(" + path + ")\n")) << lines[0];
         sound.Close();
         EXPECT_FALSE(sound.HasDecoderThread());
         EXPECT_EQ(sound.GetState(), Sound::Closed);
@@ -337,7 +365,6 @@ TEST_F(SoundTest, NonsenseLoopCommentsGiveASoundWithoutItsLoop)
         EXPECT_FALSE(sound.HasLoopPart());
         EXPECT_EQ(sound.GetLoopStart(), 0u);
         EXPECT_EQ(sound.GetCurrentBufferSize(), 20000u * 2);
-        EXPECT_FALSE(sound.HasLoopThread());
     }
 }
 
@@ -356,7 +383,7 @@ TEST_F(SoundTest, ClosingWhileTheDecoderThreadRunsEndsItFirst)
         EXPECT_FALSE(sound.HasDecoderThread());
         EXPECT_EQ(m_mixer.PlayingCount(), 0);
     }
-    // Closing with a loop thread waiting, and letting the destructor do it.
+    // Closing a song whose intro plays, and letting the destructor do it.
     const std::string looped = WriteOgg("looped.ogg", 1, 22050 * 3, Loop("22050", "22050"), 22050);
     auto sound = std::make_unique<Sound>(Audio::Bgm);
     ASSERT_TRUE(sound->OpenFile(m_mixer, looped, false));
