@@ -32,13 +32,17 @@ protected:
             file = conductor.scriptFile;
         std::uint32_t line = 0;
         const std::string& block = element.GetAttribute("block");
+        bool labelFound = true;
         if (!block.empty()) {
             std::uint64_t position = 0;
-            if (BlockSearcher().Find(file, block, position, line, "block") == 0)
-                Debug::DebugManager::LogF("<jump>：blockが見つかりません。(%s:%s)\n", file.c_str(), block.c_str());
+            labelFound = BlockSearcher().Find(file, block, position, line, "block") != 0;
         }
         const auto target = static_cast<std::int32_t>(std::min<std::uint32_t>(line, INT32_MAX));
         const bool opened = conductor.JumpToLine(file, target);
+        // The search also fails for a file that does not open, which the open
+        // has said already: a label is missing only from a script that opened.
+        if (opened && !labelFound)
+            Debug::DebugManager::LogF("<jump>：blockが見つかりません。(%s:%s)\n", file.c_str(), block.c_str());
         if (Variable::PlayData* play = Variable::PlayData::GetInstance(); play != nullptr && opened)
             play->scriptLine = target;
         return StateAfterJump(owner, opened);

@@ -178,30 +178,49 @@ TEST_F(FlowCommandTest, JumpsToFilesAndLabels)
         const char* tag;
         std::vector<std::string> ran;
         std::string file;
+        // What failed, said once: the script that did not open, or the label
+        // of one that did.
+        std::vector<std::string> logged;
     };
+    const std::string emptyPath = (rig.ScenarioFolder() / "empty.qv").string();
     const std::vector<JumpCase> cases = {
-        {"<jump file=\"other\">", {"jump@0", "first@0", "block@1", "notRun@1", "second@2", "scenarioend@3"}, "other"},
-        {"<jump file=\"other\" block=\"there\">", {"jump@0", "second@2", "scenarioend@3"}, "other"},
-        {"<jump block=\"here\">", {"jump@0", "after@3", "scenarioend@4"}, "jumper"},
+        {"<jump file=\"other\">",
+         {"jump@0", "first@0", "block@1", "notRun@1", "second@2", "scenarioend@3"},
+         "other",
+         {}},
+        {"<jump file=\"other\" block=\"there\">", {"jump@0", "second@2", "scenarioend@3"}, "other", {}},
+        {"<jump block=\"here\">", {"jump@0", "after@3", "scenarioend@4"}, "jumper", {}},
         // A label that does not exist lands at the end of the file.
-        {"<jump file=\"other\" block=\"nowhere\">", {"jump@0", "scenarioend@3"}, "other"},
+        {"<jump file=\"other\" block=\"nowhere\">",
+         {"jump@0", "scenarioend@3"},
+         "other",
+         {"<jump>：blockが見つかりません。(other:nowhere)\n"}},
         // A file of no bytes is a broken one, stopped at as a missing one is.
-        {"<jump file=\"empty\">", {"jump@0"}, "jumper"},
-        {"<jump file=\"../Scenario/other\">", {"jump@0"}, "jumper"}, // refused: the conductor stops
-        {"<jump file=\"missing\">", {"jump@0"}, "jumper"},
+        {"<jump file=\"empty\">",
+         {"jump@0"},
+         "jumper",
+         {"scenario file open error(empty): the file is empty: " + emptyPath + "\n"}},
+        // Refused, the conductor stops.
+        {"<jump file=\"../Scenario/other\">",
+         {"jump@0"},
+         "jumper",
+         {"scenario file name refused(../Scenario/other): it leaves the scenario folder\n"}},
+        {"<jump file=\"../Scenario/other\" block=\"there\">",
+         {"jump@0"},
+         "jumper",
+         {"scenario file name refused(../Scenario/other): it leaves the scenario folder\n"}},
+        {"<jump file=\"missing\">", {"jump@0"}, "jumper", {"scenario file open error(missing)\n"}},
+        {"<jump file=\"missing\" block=\"there\">", {"jump@0"}, "jumper", {"scenario file open error(missing)\n"}},
     };
     for (const JumpCase& c : cases) {
         SCOPED_TRACE(c.tag);
         rig.log.Clear();
         EXPECT_EQ(Play("jumper", {c.tag, "<skipped>", "<block name=\"here\"><notRun>", "<after>"}, 2), c.ran);
         EXPECT_EQ(Conductor().scriptFile, c.file);
-        if (c.ran.size() == 1) {
+        EXPECT_EQ(rig.log.Messages(), c.logged);
+        if (c.ran.size() == 1)
             EXPECT_EQ(Conductor().stateId, 0);
-            EXPECT_TRUE(rig.log.Contains("scenario file open error") ||
-                        rig.log.Contains("scenario file name refused"));
-        }
     }
-    EXPECT_TRUE(rig.log.Contains("scenario file open error(missing)"));
     // The jump keeps the line it went to as the play's position.
     Play("jumper", {"<jump file=\"other\" block=\"there\">"}, 1);
     EXPECT_EQ(Variable::PlayData::GetInstance()->scriptFile, "other");
