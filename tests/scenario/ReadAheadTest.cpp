@@ -48,6 +48,11 @@ bool KeptSoon(const Drawing::PictureCache& cache, const std::vector<std::string>
     return allKept();
 }
 
+// What the read-ahead names for a scenario's end: the title it leads to. A
+// chunk that holds the script's end names them last, so once they are kept
+// the chunk has been read ahead whole.
+std::vector<std::string> TitlePictures() { return Scenario::ReadAhead::Capture().PicturesOf(Tag("scenarioend", {})); }
+
 // A click a few frames apart until `done`.
 bool ClickUntil(Testing::ScenarioRig& rig, const std::function<bool()>& done)
 {
@@ -181,7 +186,7 @@ TEST(ReadAheadTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
     Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
     ASSERT_NE(cache, nullptr);
     Effects::EffectManager& effects = *Effects::EffectManager::GetInstance();
-    const Scenario::ReadAhead readAhead = Scenario::ReadAhead::Capture();
+    Scenario::ReadAhead readAhead = Scenario::ReadAhead::Capture();
     struct Case {
         const char* name;
         const char* argument;
@@ -200,9 +205,10 @@ TEST(ReadAheadTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
         cache->WaitIdle();
         const std::uint64_t decoded = cache->GetDecodeCount();
         Effects::Effect* effect = effects.CreateEffect(c.name, "立ち絵中", c.argument, &rig.Scene());
-        ASSERT_NE(effect, nullptr);
+        EXPECT_NE(effect, nullptr);
         EXPECT_EQ(cache->GetDecodeCount(), decoded);
-        effects.RemoveEffect(effect);
+        if (effect != nullptr)
+            effects.RemoveEffect(effect);
     }
 }
 
@@ -241,25 +247,33 @@ TEST(ReadAheadTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
              });
          }},
     };
+    // Each row on its own rig; a row that fails says so and the next runs.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag.GetName());
-        Testing::ScenarioRig rig;
-        ASSERT_TRUE(rig.Ok());
-        std::vector<std::string> script = {"前のページ<pb>"};
-        script.insert(script.end(), c.lines.begin(), c.lines.end());
-        rig.WriteScript("screen", script);
-        Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
-        ASSERT_NE(cache, nullptr);
-        const std::vector<std::string> pictures = Scenario::ReadAhead::Capture().PicturesOf(c.tag);
-        ASSERT_FALSE(pictures.empty());
-        cache->Clear();
-        rig.Start("screen");
-        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-        ASSERT_TRUE(KeptSoon(*cache, pictures));
-        cache->WaitIdle();
-        const std::uint64_t decoded = cache->GetDecodeCount();
-        ASSERT_TRUE(ClickUntil(rig, [&] { return c.opened(rig); }));
-        EXPECT_EQ(cache->GetDecodeCount(), decoded);
+        [&] {
+            Testing::ScenarioRig rig;
+            ASSERT_TRUE(rig.Ok());
+            std::vector<std::string> script = {"前のページ<pb>"};
+            script.insert(script.end(), c.lines.begin(), c.lines.end());
+            rig.WriteScript("screen", script);
+            Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+            ASSERT_NE(cache, nullptr);
+            std::vector<std::string> pictures = Scenario::ReadAhead::Capture().PicturesOf(c.tag);
+            ASSERT_FALSE(pictures.empty());
+            // The page read ahead ends the script: the count starts once
+            // the read-ahead is through with it, the title its end leads to
+            // included, so the decode worker has nothing left to do.
+            for (std::string& title : TitlePictures())
+                pictures.push_back(std::move(title));
+            cache->Clear();
+            rig.Start("screen");
+            ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+            ASSERT_TRUE(KeptSoon(*cache, pictures));
+            cache->WaitIdle();
+            const std::uint64_t decoded = cache->GetDecodeCount();
+            ASSERT_TRUE(ClickUntil(rig, [&] { return c.opened(rig); }));
+            EXPECT_EQ(cache->GetDecodeCount(), decoded);
+        }();
     }
 }
 
@@ -278,49 +292,64 @@ TEST(ReadAheadTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
         std::vector<std::string> start;
         std::vector<std::string> landing;
         const char* landed; // the first set of the page read ahead, as dispatched
+        // Whether the page read ahead holds the script's end, which names
+        // the title last.
+        bool endsScript;
     } cases[] = {
         {"next page",
          {"最初のページ<pb>", sets + "次のページ<pb>",
           // Not reached: the script's end, read ahead, would name the title.
           "最後のページ<pb>"},
          {},
-         "set@1"},
-        {"jump into another script", {"最初のページ<pb>", "<jump file=\"landing\">"}, {sets + "着いたページ<pb>"},
-         "set@0"},
+         "set@1",
+         false},
+        {"jump into another script",
+         {"最初のページ<pb>", "<jump file=\"landing\">"},
+         {sets + "着いたページ<pb>"},
+         "set@0",
+         true},
         // What stands above the block is not the landing page's.
         {"jump to a block of another script",
          {"最初のページ<pb>", "<jump file=\"landing\" block=\"there\">"},
          {"<set position=\"背景下\" object=\"bg_room.png\">来ないページ<pb>", "<block name=\"there\">",
           sets + "着いたページ<pb>"},
-         "set@2"},
+         "set@2",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Testing::ScenarioRig rig;
-        ASSERT_TRUE(rig.Ok());
-        rig.WriteScript("prefetch", c.start);
-        if (!c.landing.empty())
-            rig.WriteScript("landing", c.landing);
-        Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
-        ASSERT_NE(cache, nullptr);
-        const std::string texture = Objects::TextureFolder();
-        cache->Clear();
-        rig.Start("prefetch");
-        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-        ASSERT_TRUE(KeptSoon(*cache, {texture + "Background/bg_night.jpg", texture + "Character/girl_sheet.png"}));
-        cache->WaitIdle();
-        EXPECT_FALSE(cache->Contains(texture + "Background/bg_room.png"));
-        const std::uint64_t decoded = cache->GetDecodeCount();
+        [&] {
+            Testing::ScenarioRig rig;
+            ASSERT_TRUE(rig.Ok());
+            rig.WriteScript("prefetch", c.start);
+            if (!c.landing.empty())
+                rig.WriteScript("landing", c.landing);
+            Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+            ASSERT_NE(cache, nullptr);
+            const std::string texture = Objects::TextureFolder();
+            std::vector<std::string> ahead = {texture + "Background/bg_night.jpg",
+                                              texture + "Character/girl_sheet.png"};
+            if (c.endsScript)
+                for (std::string& title : TitlePictures())
+                    ahead.push_back(std::move(title));
+            cache->Clear();
+            rig.Start("prefetch");
+            ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+            ASSERT_TRUE(KeptSoon(*cache, ahead));
+            cache->WaitIdle();
+            EXPECT_FALSE(cache->Contains(texture + "Background/bg_room.png"));
+            const std::uint64_t decoded = cache->GetDecodeCount();
 
-        const auto landed = [&] {
-            const std::vector<std::string>& tags = rig.Dispatched();
-            return std::find(tags.begin(), tags.end(), c.landed) != tags.end();
-        };
-        // Clicks until the page read ahead has set its pictures.
-        ASSERT_TRUE(ClickUntil(rig, landed));
-        rig.Frame(2);
-        EXPECT_EQ(rig.Conductor().scriptFile, c.landing.empty() ? "prefetch" : "landing");
-        EXPECT_EQ(cache->GetDecodeCount(), decoded);
+            const auto landed = [&] {
+                const std::vector<std::string>& tags = rig.Dispatched();
+                return std::find(tags.begin(), tags.end(), c.landed) != tags.end();
+            };
+            // Clicks until the page read ahead has set its pictures.
+            ASSERT_TRUE(ClickUntil(rig, landed));
+            rig.Frame(2);
+            EXPECT_EQ(rig.Conductor().scriptFile, c.landing.empty() ? "prefetch" : "landing");
+            EXPECT_EQ(cache->GetDecodeCount(), decoded);
+        }();
     }
 }
 
