@@ -80,7 +80,11 @@ bool CChildView::StartUp(CMainFrame* frame)
     // The save database's full check reads the whole file, which on a large
     // save file takes longer than a frame: it runs beside the drawing device
     // too, and the start-up takes its answer when it opens the file.
-    IO::SaveDataBaseCheck saveCheck(IO::DataBaseManager::SaveDataBasePath(IO::DataBaseManager::ConfigFromServices()));
+    // Without a save folder there is nothing to check (and no file in the
+    // working folder is taken for the save database).
+    const IO::DataBaseManager::Config saveConfig = IO::DataBaseManager::ConfigFromServices();
+    IO::SaveDataBaseCheck saveCheck(saveConfig.saveFolder.empty() ? std::string()
+                                                                  : IO::DataBaseManager::SaveDataBasePath(saveConfig));
 
     // The first frame is due one frame after this, not after the whole
     // start-up: the rest of the start-up is the wait.
@@ -115,10 +119,10 @@ bool CChildView::StartUp(CMainFrame* frame)
     if (!m_sceneManager->CanSave()) {
         // A game that cannot save must not let the player play on as if it
         // could: the error box, then a clean end. A save database that is
-        // there but damaged is named, with what to do; a save folder that
-        // cannot be made or written is named with the system's reason; only
-        // save folder names the settings give and the engine refuses are the
-        // settings error box.
+        // there but damaged or unreadable is named, with what to do; a save
+        // folder that cannot be made or written is named with the system's
+        // reason; only save folder names the settings give and the engine
+        // refuses are the settings error box.
         const IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
         const std::string damaged = databases != nullptr ? databases->GetSaveOpenErrorMessage() : std::string();
         const IO::SaveFolderLookup lookup = m_fileManager->FindSaveFolder();

@@ -161,7 +161,7 @@ static void SaveCheck(benchmark::State& state)
     }
     for (auto _ : state) {
         IO::SaveDataBaseCheck check(path);
-        if (!check.Wait().empty())
+        if (!check.Wait().IsWhole())
             state.SkipWithError("the large save file failed its check");
     }
     fs::remove(path);

@@ -45,13 +45,11 @@ bool LooksLikeDataBase(const std::string& bytes)
 }
 
 // Logs the first problem the check found, so that a truncated or damaged
-// file is named at start-up. Returns it: SQLite's reason, empty when the
-// file passed.
-std::string ReportCheck(std::string problem, const char* role)
+// file is named at start-up.
+void ReportCheck(const SaveDataBaseCheck::Result& result, const char* role)
 {
-    if (!problem.empty())
-        Debug::DebugManager::LogF("%s db check error: %s", role, problem.c_str());
-    return problem;
+    if (!result.IsWhole())
+        Debug::DebugManager::LogF("%s db check error: %s", role, result.reason.c_str());
 }
 
 } // namespace
@@ -121,6 +119,7 @@ void DataBaseManager::OpenSaveDataBase()
     SaveDataBaseCheck* const ahead = std::exchange(m_aheadCheck, nullptr);
     m_saveCreated = false;
     m_saveOpenError.clear();
+    m_saveDamaged = false;
     m_saveFolderError.clear();
     if (m_config.saveFolder.empty()) {
         Debug::DebugManager::Log("open save db error");
@@ -140,8 +139,10 @@ void DataBaseManager::OpenSaveDataBase()
         Debug::DebugManager::LogF("open save db error(%s)", path.c_str());
         // A file that is there but not a database is the player's: it is
         // named to them, never replaced.
-        if (Platform::FileExists(path))
+        if (Platform::FileExists(path)) {
             m_saveOpenError = m_save.GetOpenError().empty() ? std::string("unknown error") : m_save.GetOpenError();
+            m_saveDamaged = SaveDataBaseCheck::IsDamage(m_save.GetOpenErrorCode());
+        }
         return;
     }
     // A file damaged inside is the player's as much as one with a broken
@@ -149,14 +150,25 @@ void DataBaseManager::OpenSaveDataBase()
     // could spread the damage over what can still be read; a save through
     // an index that disagrees with its table deletes rows of other saves.
     // It is closed at once, so nothing writes to it, and named to the
-    // player. The check started ahead answers for the file it found.
+    // player. The check started ahead answers for the file it found when it
+    // found it whole; any other answer is asked again of this connection,
+    // which has rolled back what a crash left in the journal, so that only
+    // damage SQLite finds here refuses the file.
     const bool checkedAhead = ahead != nullptr && ahead->GetPath() == path && !m_saveCreated && ahead->FoundFile();
-    const std::string problem = ReportCheck(
-        checkedAhead ? ahead->Wait() : SaveDataBaseCheck::Run(m_save, SaveDataBaseCheck::Depth::Full), "save");
-    if (!problem.empty()) {
+    SaveDataBaseCheck::Result result;
+    if (checkedAhead)
+        result = ahead->Wait();
+    if (!checkedAhead || !result.IsWhole()) {
+        if (checkedAhead)
+            Debug::DebugManager::LogF("save db check ahead: %s; checking again", result.reason.c_str());
+        result = SaveDataBaseCheck::Run(m_save, SaveDataBaseCheck::Depth::Full);
+    }
+    if (!result.IsWhole()) {
+        ReportCheck(result, "save");
         m_save.Close();
-        Debug::DebugManager::LogF("open save db error(%s): %s", path.c_str(), problem.c_str());
-        m_saveOpenError = problem;
+        Debug::DebugManager::LogF("open save db error(%s): %s", path.c_str(), result.reason.c_str());
+        m_saveOpenError = result.reason;
+        m_saveDamaged = result.IsDamaged();
         return;
     }
     CheckTables(m_save, "save", kSaveTables, std::size(kSaveTables));
@@ -168,8 +180,14 @@ std::string DataBaseManager::GetSaveOpenErrorMessage() const
         return {};
     std::error_code error;
     const std::filesystem::path path = std::filesystem::absolute(GetSaveDataBasePath(), error);
-    return "セーブデータを開けません。このファイルを別の場所へ移してから再度起動してください。\nFile:" +
-           (error ? GetSaveDataBasePath() : path.string()) + "\nError Message:" + m_saveOpenError;
+    // Moving the file aside is the way out only for a file that is damaged:
+    // one that merely could not be read now (locked, an I/O error) holds
+    // every save, and the next start may well read it.
+    const char* const text = m_saveDamaged
+        ? "セーブデータを開けません。このファイルを別の場所へ移してから再度起動してください。"
+        : "セーブデータを読み込めません。ファイルはそのまま残してあります。移動や削除はせずに、再度起動してください。";
+    return text + std::string("\nFile:") + (error ? GetSaveDataBasePath() : path.string()) + "\nError Message:" +
+           m_saveOpenError;
 }
 
 void DataBaseManager::OpenHistoryDataBase()

@@ -58,16 +58,21 @@ public:
 
     // The check of the save database started ahead of the open (beside
     // the drawing device); OpenSaveDataBase waits for its answer instead of
-    // checking again, when it checked the same file. Without one the open
-    // checks on its own.
+    // checking again, when it checked the same file and found it whole.
+    // Without one, or with any other answer, the open checks on its own.
     void SetAheadCheck(SaveDataBaseCheck* check) { m_aheadCheck = check; }
 
     // SQLite's reason why the player's save database, a file that is there,
     // could not be opened or read or failed SQLite's integrity check; empty
     // when it opened whole. The file is then left closed, and so never written.
     const std::string& GetSaveOpenError() const { return m_saveOpenError; }
+    // True when that reason is damage SQLite found in the file (or no
+    // database at all), not a file it could not read this time.
+    bool IsSaveDamaged() const { return m_saveDamaged; }
     // What the player is told of that file: its full path, the reason, and
-    // that moving it aside lets the game start again. Empty when it opened.
+    // for a damaged file that moving it aside lets the game start again; for
+    // one that could not be read, that it is kept and to start again. Empty
+    // when it opened.
     std::string GetSaveOpenErrorMessage() const;
     // Why the save folder could not take the save database (it cannot be
     // written, or the first save database could not be made in it); empty
@@ -98,6 +103,7 @@ private:
     SQLite::Connection m_history;
     bool m_saveCreated = false;
     std::string m_saveOpenError;
+    bool m_saveDamaged = false;
     std::string m_saveFolderError;
     SaveDataBaseCheck* m_aheadCheck = nullptr;
 };

@@ -68,9 +68,11 @@ bool Connection::Open(const char* path, OpenMode mode)
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     m_openError.clear();
+    m_openErrorCode = SQLITE_OK;
     TurnOffMemoryCount();
     const int result = sqlite3_open_v2(path, &db, flags, nullptr);
     if (result != SQLITE_OK) {
+        m_openErrorCode = db != nullptr ? sqlite3_extended_errcode(db) : result;
         m_openError = LogOpenError(db, result);
         sqlite3_close(db);
         return false;
@@ -141,10 +143,13 @@ bool Connection::CheckReadable()
 {
     // SQLite opens lazily: a file that is not a database only fails at the
     // first read. Reading the schema here reports it at the open, with the
-    // open's message, instead of leaving every reader to trip over it.
+    // open's message, instead of leaving every reader to trip over it. On a
+    // connection that may write, this first read also rolls back what a
+    // crash left in the journal.
     char* message = nullptr;
     const int result = sqlite3_exec(m_handle, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &message);
     if (result != SQLITE_OK) {
+        m_openErrorCode = sqlite3_extended_errcode(m_handle);
         m_openError = message != nullptr ? message : sqlite3_errstr(result);
         Debug::DebugManager::LogF("sqlite3 open error(%d): %s", result, m_openError.c_str());
         sqlite3_free(message);
@@ -241,6 +246,14 @@ bool Connection::HasTable(const std::string& name) const
     if (statement == nullptr || !statement->BindText(1, name))
         return false;
     return statement->Step().IsRow();
+}
+
+size_t Connection::LongestFilePath()
+{
+    // The default file layer's limit counts the terminating zero.
+    TurnOffMemoryCount();
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return vfs != nullptr && vfs->mxPathname > 1 ? static_cast<size_t>(vfs->mxPathname - 1) : 0;
 }
 
 int Connection::GetChanges() const

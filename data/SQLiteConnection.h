@@ -69,6 +69,14 @@ public:
     // Why the last Open of a file failed, in SQLite's words; empty after an
     // open that worked. What a message to the player quotes.
     const std::string& GetOpenError() const { return m_openError; }
+    // SQLite's extended result code of that failure; 0 after an open that
+    // worked.
+    int GetOpenErrorCode() const { return m_openErrorCode; }
+
+    // The longest path of a database file SQLite opens on this system: its
+    // file layer refuses a longer one as "unable to open database file",
+    // well below what the system itself takes.
+    static size_t LongestFilePath();
 
     // Replaces this connection's "main" database with a complete copy of the
     // source's, through SQLite's online backup. Logs and returns false when
@@ -93,6 +101,7 @@ private:
     // the savepoints.
     int m_transactionDepth = 0;
     std::string m_openError;
+    int m_openErrorCode = 0;
 };
 
 } // namespace SQLite

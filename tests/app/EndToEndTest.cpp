@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -325,6 +326,76 @@ TEST(EndToEnd, ADamagedSaveDataBaseIsNamedAndKept)
         EXPECT_EQ(told.find("設定ファイルが不正です。"), std::string::npos) << told;
         EXPECT_TRUE(Testing::ReadFile(SaveDataBase(home)) == c.bytes);
     }
+}
+
+// A crash in the middle of a save costs the player nothing. A writer of the
+// save database is killed twenty times at random moments of its saves,
+// often with pages of an unfinished save already in the file; each time the
+// game is the next to open the file. It rolls back what the crash left in
+// the journal, reaches its title without a box, and finds the player's slot
+// as it was and the slot being saved whole, as its last finished save left it.
+TEST(EndToEnd, AWriterKilledInItsSavesCostsNoSave)
+{
+    namespace fs = std::filesystem;
+    Testing::TempDir home;
+    Testing::TempDir game;
+    const fs::path program = Testing::GameStartingAt(game.Path(), "TitleScene") / "quorvane";
+    const fs::path save = SaveDataBase(home);
+    const fs::path journal = save.string() + "-journal";
+    home.Write(fs::relative(save, home.Path()).string(), Testing::ReadFile(Testing::GameDir() / "savedata.qved"));
+    {
+        SQLite::Connection file;
+        ASSERT_TRUE(file.Open(save.string()));
+        ASSERT_TRUE(file.Execute("INSERT INTO playdata (id, scriptfile, scriptline) VALUES (3, 'demo_01', 17);"
+                                 "INSERT INTO playvariable VALUES (3, 'a', 1), (3, 'b', 2);"));
+    }
+    const std::string playerSlot = "SELECT * FROM playdata NATURAL JOIN playvariable WHERE id = 3 AND playdata_id = 3";
+    const std::string player = Testing::DumpFile(save, playerSlot);
+    ASSERT_EQ(std::count(player.begin(), player.end(), '\n'), 2) << player;
+    // Slot 5 saved over and over, each save one more than the last: the
+    // slot's row and 3000 variables that all name that save.
+    const std::string saveSlot =
+        "INSERT OR REPLACE INTO playdata (id, version) SELECT 5, 1 + coalesce((SELECT version FROM playdata WHERE id = 5), 0);"
+        "DELETE FROM playvariable WHERE playdata_id = 5;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO playvariable SELECT 5, printf('v%04d', i), (SELECT version FROM playdata WHERE id = 5) FROM n;";
+
+    std::mt19937 random(20261214);
+    // A save takes some hundreds of progress reports: kills land inside
+    // saves, most after their first pages reached the file, and between them.
+    std::uniform_int_distribution<int> moment(1, 1500);
+    long long saved = 0;
+    int hot = 0;
+    for (int round = 0; round < 20; ++round) {
+        const int step = moment(random);
+        SCOPED_TRACE("kill " + std::to_string(round) + " at step " + std::to_string(step));
+        ASSERT_TRUE(Testing::KillWriterAt(save, saveSlot, step));
+        std::error_code error;
+        hot += fs::file_size(journal, error) > 0 && !error;
+
+        Program next(home, "3", program);
+        ASSERT_TRUE(next.Started());
+        ASSERT_EQ(next.Wait(60s), 0) << next.ErrorOutput();
+        const std::string told = next.ErrorOutput();
+        EXPECT_EQ(told.find("セーブデータ"), std::string::npos) << told;
+        EXPECT_EQ(told.find("create start scene failed"), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_EQ(Testing::DumpFile(save, "PRAGMA integrity_check"), "ok|\n");
+        EXPECT_EQ(Testing::DumpFile(save, playerSlot), player);
+        // The slot holds one whole save, never an earlier one than the
+        // last start found.
+        const long long version = Testing::QueryFileInt(save, "SELECT coalesce(max(version), 0) FROM playdata WHERE id = 5");
+        EXPECT_GE(version, saved);
+        saved = version;
+        EXPECT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM playvariable WHERE playdata_id = 5 AND value = " +
+                                                  std::to_string(version)),
+                  version > 0 ? 3000 : 0);
+        EXPECT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM playvariable WHERE playdata_id = 5"),
+                  version > 0 ? 3000 : 0);
+    }
+    // The kills did reach saves in the middle, and saves did finish.
+    EXPECT_GE(hot, 5);
+    EXPECT_GT(saved, 0);
 }
 
 // Settings the game cannot run on, at start: a size outside what a window can

@@ -66,6 +66,29 @@ std::string DamagedIndexSave(const Testing::TempDir& dir)
     return bytes;
 }
 
+// What a crash in the middle of a save leaves: the save's transaction
+// killed once SQLite has written some of its pages to the file, so that the
+// file is whole only after the journal beside it is rolled back, as a
+// connection that may write does at its first read. The file's bytes, its
+// journal's, and the file's bytes before the save began.
+struct KilledSave {
+    std::string file;
+    std::string journal;
+    std::string before;
+};
+
+KilledSave KilledInsideASave(const Testing::TempDir& dir, const std::string& before)
+{
+    const fs::path path = dir.Write("killed.qved", before);
+    if (!Testing::KillWriterAt(path,
+                               "DELETE FROM alreadyreaddata WHERE scriptline % 2 = 0;"
+                               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO alreadyreaddata SELECT printf('killed%04d', i / 100), i, 1 FROM n;",
+                               0))
+        return {};
+    return {Testing::ReadFile(path), Testing::ReadFile(dir.Path() / "killed.qved-journal"), before};
+}
+
 class DataBaseBadInputTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,11 +128,18 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
         return Testing::ReadFile(path);
     }();
 
+    // Made first, while the test runs no thread: the writer is forked.
+    const KilledSave killed = KilledInsideASave(m_dir, whole);
+    ASSERT_GT(killed.journal.size(), 512u) << "the killed save left no journal";
+    ASSERT_FALSE(killed.file == whole) << "the killed save wrote no page to the file";
+
     const struct {
         const char* name;
         std::string bytes;
         bool opens;
-        const char* message;
+        const char* message;  // empty: the open logs nothing of the save database
+        std::string journal = {};  // left beside the file; empty: none
+        std::string after = {};    // the file once the manager closed it; empty: the bytes as written
     } cases[] = {
         {"garbage", std::string(4096, 'x'), false, "file is not a database"},
         {"foreign header", "SQLite format 3" + std::string(4081, '\xff'), false, "open save db error"},
@@ -119,19 +149,26 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
          "save db check error"},
         {"missing table", withoutTable, true, "save db table missing(alreadyreaddata)"},
         {"damaged index", damagedIndex, false, "row 2 missing from index objectdata_playdata"},
+        // Whole once rolled back: opened for writing, the rows as they were
+        // before the killed save, no box.
+        {"hot journal", killed.file, true, "", killed.journal, killed.before},
     };
-    // The start checks the file ahead, on a thread beside the device; the
+    // The start checks the file ahead, on a thread beside the device, and
+    // opens it once the device is up, by when the check has read it; the
     // open alone checks it the same way.
     for (const auto& c : cases)
     for (const bool ahead : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + (ahead ? ", checked ahead" : ""));
         const fs::path savePath = m_dir.Write("save/savedata.qved", c.bytes);
+        if (!c.journal.empty())
+            m_dir.Write("save/savedata.qved-journal", c.journal);
         Testing::LogCapture log;
         {
             IO::DataBaseManager manager(Config());
             std::optional<IO::SaveDataBaseCheck> check;
             if (ahead) {
                 check.emplace(savePath.string());
+                check->Wait();
                 manager.SetAheadCheck(&*check);
             }
             manager.OpenGameDataBase();
@@ -144,14 +181,23 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
             // and named to the player like one that does not open.
             EXPECT_EQ(manager.IsSaveWritable(), c.opens);
             EXPECT_EQ(manager.GetSaveOpenError().empty(), c.opens);
+            // Every file refused here is damaged, and only such a file is
+            // the player told to move aside.
+            EXPECT_EQ(manager.IsSaveDamaged(), !c.opens);
+            EXPECT_EQ(manager.GetSaveOpenErrorMessage().find("別の場所へ移して") != std::string::npos, !c.opens);
             if (!c.opens) {
                 EXPECT_TRUE(log.Contains("open save db error")) << log.All();
                 EXPECT_TRUE(log.Contains("backup error.")) << log.All();
             }
         }
-        EXPECT_TRUE(log.Contains(c.message)) << log.All();
-        // The player's file, broken or not, is exactly as it was.
-        EXPECT_TRUE(Testing::ReadFile(savePath) == c.bytes);
+        if (*c.message != '\0') {
+            EXPECT_TRUE(log.Contains(c.message)) << log.All();
+        } else {
+            EXPECT_FALSE(log.Contains("save db")) << log.All();
+        }
+        // The player's file, broken or not, is exactly as it was, or as it
+        // was before the save a crash cut short.
+        EXPECT_TRUE(Testing::ReadFile(savePath) == (c.after.empty() ? c.bytes : c.after));
         EXPECT_EQ(SaveFiles(), std::set<std::string>{"savedata.qved"});
     }
 }

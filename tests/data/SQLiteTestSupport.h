@@ -1,5 +1,11 @@
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <string>
 
@@ -57,6 +63,66 @@ inline std::string DumpFile(const std::filesystem::path& path, const std::string
         text += "\n";
     }
     return statement->HasFailed() ? "<error>" : text;
+}
+
+// A writer of the file killed with SIGKILL where a crash would stop it. A
+// child process opens the file for writing with a cache of two pages, so
+// that SQLite writes a transaction's pages to the file before its commit,
+// and runs `save` (statements) in a transaction of its own, again and
+// again. It stops where it stands at its `step`th progress report (one
+// every hundred steps of SQLite's machine), or with step 0 once the first
+// `save` has run and before it commits, and the parent kills it there: the
+// same file, byte for byte, as a crash at that instant leaves. The child is
+// forked from the test, so the test must run no other thread that could
+// hold a lock of SQLite's. True when the child was killed where it stood.
+inline bool KillWriterAt(const std::filesystem::path& path, const std::string& save, int step)
+{
+    int stopped[2];
+    if (pipe(stopped) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        close(stopped[0]);
+        struct Stop {
+            int pipe;
+            int left;
+            static int Report(void* self)
+            {
+                auto* stop = static_cast<Stop*>(self);
+                if (--stop->left == 0)
+                    stop->Now();
+                return 0;
+            }
+            [[noreturn]] void Now() const
+            {
+                (void)!write(pipe, "k", 1);
+                for (;;)
+                    pause();
+            }
+        } stop{stopped[1], step};
+        SQLite::Connection writer;
+        if (!writer.Open(path.string()) || !writer.Execute("PRAGMA cache_size = 2;"))
+            _exit(2);
+        if (step > 0)
+            sqlite3_progress_handler(writer.GetHandle(), 100, &Stop::Report, &stop);
+        for (;;) {
+            if (!writer.Execute("BEGIN;") || !writer.Execute(save))
+                _exit(3);
+            if (step == 0)
+                stop.Now();
+            if (!writer.Execute("COMMIT;"))
+                _exit(4);
+        }
+    }
+    close(stopped[1]);
+    char byte = 0;
+    const bool reached = read(stopped[0], &byte, 1) == 1;
+    close(stopped[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 } // namespace Testing
