@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "audio/OggMemoryFileMediator.h"
@@ -51,6 +52,21 @@ std::optional<int64_t> ParseSampleCount(const std::string& text)
     return negative ? -value : value;
 }
 
+// Why a sound did not open: logged, or kept for a caller that asked for it.
+void TellOpenFailure(std::string* failure, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void TellOpenFailure(std::string* failure, const char* format, ...)
+{
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (failure)
+        *failure = line;
+    else
+        Debug::DebugManager::Log(line);
+}
+
 } // namespace
 
 Sound::Sound(int type) : m_type(type) {}
@@ -60,7 +76,7 @@ Sound::~Sound()
     Close();
 }
 
-bool Sound::Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints)
+bool Sound::Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints, std::string* failure)
 {
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     if (settings && settings->System.Pack != 0) {
@@ -68,20 +84,21 @@ bool Sound::Open(Platform::AudioMixer& mixer, const std::string& path, bool igno
         // manager there is nothing to read them from, and a loose file of
         // the same name is not what the game shipped.
         if (!IO::PackedFileManager::GetInstance()) {
-            Debug::DebugManager::LogF("Sound: no archives to read from.(%s)\n", path.c_str());
+            TellOpenFailure(failure, "Sound: no archives to read from.(%s)\n", path.c_str());
             return false;
         }
         auto source = OggMemoryFileMediator::FromPath(path);
         if (!source) {
-            Debug::DebugManager::LogF("Sound: not in the archives.(%s)\n", path.c_str());
+            TellOpenFailure(failure, "Sound: not in the archives.(%s)\n", path.c_str());
             return false;
         }
-        return OpenMemory(mixer, std::move(source), ignoreLoopPoints, path);
+        return OpenMemory(mixer, std::move(source), ignoreLoopPoints, path, failure);
     }
-    return OpenFile(mixer, path, ignoreLoopPoints);
+    return OpenFile(mixer, path, ignoreLoopPoints, failure);
 }
 
-bool Sound::OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints)
+bool Sound::OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints,
+                     std::string* failure)
 {
     if (IsOpen())
         return false;
@@ -90,23 +107,23 @@ bool Sound::OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool 
     if (const IO::FileManager* files = IO::FileManager::GetInstance())
         resolved = files->ResolvePath(path);
     if (resolved.empty() || !m_decoder.OpenFile(resolved)) {
-        Debug::DebugManager::LogF("Sound: open failed.(%s: %s)\n", path.c_str(),
-                                  resolved.empty() ? "name refused" : m_decoder.GetOpenError().c_str());
+        TellOpenFailure(failure, "Sound: open failed.(%s: %s)\n", path.c_str(),
+                        resolved.empty() ? "name refused" : m_decoder.GetOpenError().c_str());
         return false;
     }
-    return OpenDecoded(mixer, ignoreLoopPoints, path);
+    return OpenDecoded(mixer, ignoreLoopPoints, path, failure);
 }
 
 bool Sound::OpenMemory(Platform::AudioMixer& mixer, std::unique_ptr<OggMemoryFileMediator> source,
-                       bool ignoreLoopPoints, const std::string& name)
+                       bool ignoreLoopPoints, const std::string& name, std::string* failure)
 {
     if (IsOpen() || !source)
         return false;
     if (!m_decoder.OpenSource(std::move(source))) {
-        Debug::DebugManager::LogF("Sound: open failed.(%s: %s)\n", name.c_str(), m_decoder.GetOpenError().c_str());
+        TellOpenFailure(failure, "Sound: open failed.(%s: %s)\n", name.c_str(), m_decoder.GetOpenError().c_str());
         return false;
     }
-    return OpenDecoded(mixer, ignoreLoopPoints, name);
+    return OpenDecoded(mixer, ignoreLoopPoints, name, failure);
 }
 
 void Sound::ReadLoopPoints(int64_t totalFrames, const std::string& name)
@@ -135,7 +152,8 @@ void Sound::ReadLoopPoints(int64_t totalFrames, const std::string& name)
         m_loopEnd = m_loopStart + static_cast<uint32_t>(length) * m_blockAlign;
 }
 
-bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name)
+bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name,
+                        std::string* failure)
 {
     m_name = name;
     m_channels = m_decoder.Channels();
@@ -146,7 +164,7 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     const int64_t totalFrames = m_decoder.PcmTotal();
     if (totalFrames <= 0 || m_blockAlign == 0 ||
         totalFrames * m_blockAlign > std::numeric_limits<uint32_t>::max()) {
-        Debug::DebugManager::LogF("Sound: bad stream length.(%s)\n", name.c_str());
+        TellOpenFailure(failure, "Sound: bad stream length.(%s)\n", name.c_str());
         m_decoder.Clear();
         return false;
     }
@@ -195,7 +213,6 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
         m_decoder.Clear();
         return false;
     }
-    m_currentBuffer = m_firstBuffer.get();
     m_loopPartCurrent = noIntro;
     m_fillingLoopPart = noIntro;
     if (loopPart && !noIntro) {
@@ -206,10 +223,9 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
             m_introOnly = true;
             m_loopStart = m_loopEnd = 0;
         } else {
-            m_loopBuffer = m_secondBuffer.get();
             // The mixer starts the loop part the instant the intro ends;
             // every call adopts it as the current buffer from then on.
-            m_currentBuffer->SetFollowUp(m_loopBuffer);
+            m_firstBuffer->SetFollowUp(m_secondBuffer.get());
         }
     }
 
@@ -273,8 +289,7 @@ Sound::Chunk Sound::DecodeChunk(char* block)
     }
     if (n < 0) {
         // What cannot be decoded is passed over, and the sound plays on.
-        NoteDamage("Sound: damaged stream, what cannot be decoded is skipped.(%s: %s)\n", m_name.c_str(),
-                   Platform::VorbisDecoder::ReadErrorText(n).c_str());
+        NoteDecodingError(n);
         if (++m_decodeErrors >= kMaxDecodeErrors)
             return {nullptr, 0, true};
         return {nullptr, 0, false};
@@ -306,8 +321,7 @@ bool Sound::DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread)
         if (n == 0)
             CheckStreamEnd();
         else if (n < 0)
-            NoteDamage("Sound: damaged stream, what cannot be decoded is skipped.(%s: %s)\n", m_name.c_str(),
-                       Platform::VorbisDecoder::ReadErrorText(n).c_str());
+            NoteDecodingError(n);
     }
     if (onDecoderThread)
         TestPoints::BlockFilled();
@@ -321,9 +335,18 @@ void Sound::Publish()
     m_firstBuffer->Publish();
     if (m_secondBuffer)
         m_secondBuffer->Publish();
-    const uint64_t timeline = m_fillingLoopPart ? static_cast<uint64_t>(m_loopStart) + m_writePosition : m_writePosition;
+}
+
+uint32_t Sound::GetDecodedMilliseconds()
+{
+    // Read from the marks the mixer reads, when asked: nothing is kept for it.
+    std::lock_guard lock(m_lock);
+    if (!m_firstBuffer)
+        return 0;
+    const uint32_t loopPart = m_secondBuffer ? m_secondBuffer->PublishedBytes() : 0;
+    const uint64_t timeline = loopPart > 0 ? static_cast<uint64_t>(m_loopStart) + loopPart : m_firstBuffer->PublishedBytes();
     const uint32_t perMs = m_bytesPerSecond / 1000;
-    m_decodedMs.store(perMs == 0 ? 0 : static_cast<uint32_t>(timeline / perMs), std::memory_order_relaxed);
+    return perMs == 0 ? 0 : static_cast<uint32_t>(timeline / perMs);
 }
 
 bool Sound::Store(const char* block, uint32_t count)
@@ -353,17 +376,16 @@ bool Sound::Store(const char* block, uint32_t count)
     return m_fillingLoopPart && m_writePosition >= m_loopEnd - m_loopStart;
 }
 
-void Sound::NoteDamage(const char* format, ...)
+bool Sound::TakeDamageNote()
 {
-    if (m_damageNoted)
-        return;
-    m_damageNoted = true;
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    Debug::DebugManager::Log(line);
+    return !std::exchange(m_damageNoted, true);
+}
+
+void Sound::NoteDecodingError(long code)
+{
+    if (TakeDamageNote())
+        Debug::DebugManager::LogF("Sound: damaged stream, what cannot be decoded is skipped.(%s: %s)\n",
+                                  m_name.c_str(), Platform::VorbisDecoder::ReadErrorText(code).c_str());
 }
 
 void Sound::CheckStreamEnd()
@@ -373,11 +395,14 @@ void Sound::CheckStreamEnd()
     // fewer samples than that page promised. Either plays what it holds.
     const uint32_t rate = static_cast<uint32_t>(std::max(m_sampleRate, 1));
     const auto ms = [rate](int64_t frames) { return static_cast<unsigned long long>(frames * 1000 / rate); };
-    if (!m_decoder.EndedOnLastPage())
-        NoteDamage("Sound: file cut short, its last page is missing; it ends after %llu ms.(%s)\n", ms(m_decodedFrames), m_name.c_str());
-    else if (m_decodedFrames < m_totalFrames)
-        NoteDamage("Sound: stream ends early, after %llu of %llu ms.(%s)\n", ms(m_decodedFrames), ms(m_totalFrames),
-                   m_name.c_str());
+    if (!m_decoder.EndedOnLastPage()) {
+        if (TakeDamageNote())
+            Debug::DebugManager::LogF("Sound: file cut short, its last page is missing; it ends after %llu ms.(%s)\n",
+                                      ms(m_decodedFrames), m_name.c_str());
+    } else if (m_decodedFrames < m_totalFrames && TakeDamageNote()) {
+        Debug::DebugManager::LogF("Sound: stream ends early, after %llu of %llu ms.(%s)\n", ms(m_decodedFrames),
+                                  ms(m_totalFrames), m_name.c_str());
+    }
 }
 
 void Sound::NoteWaits()
@@ -428,42 +453,47 @@ void Sound::WaitUntilDecoded()
     m_decodingFinished.wait(false);
 }
 
+Platform::AudioBuffer* Sound::CurrentLocked() const
+{
+    return m_loopPartCurrent && m_secondBuffer ? m_secondBuffer.get() : m_firstBuffer.get();
+}
+
 void Sound::SyncLocked()
 {
     // The mixer starts the loop part the instant the intro ends; adopt it as
     // the current buffer before anything looks at it.
-    if (m_loopBuffer && m_currentBuffer && m_currentBuffer->HandedOver())
+    if (LoopPartWaitingLocked() && m_firstBuffer->HandedOver())
         SwitchToLoopLocked(false);
 }
 
 void Sound::SwitchToLoopLocked(bool start)
 {
-    if (!m_loopBuffer)
+    if (!LoopPartWaitingLocked())
         return;
-    if (!m_currentBuffer->HandedOver()) {
-        m_loopBuffer->SetVolume(m_currentBuffer->GetVolume());
-        m_loopBuffer->SetPan(m_currentBuffer->GetPan());
+    Platform::AudioBuffer* intro = m_firstBuffer.get();
+    Platform::AudioBuffer* loop = m_secondBuffer.get();
+    if (!intro->HandedOver()) {
+        loop->SetVolume(intro->GetVolume());
+        loop->SetPan(intro->GetPan());
         if (start)
-            m_loopBuffer->Play(true);
+            loop->Play(true);
     }
-    m_currentBuffer->Stop();
-    m_currentBuffer->SetFollowUp(nullptr);
+    intro->Stop();
+    intro->SetFollowUp(nullptr);
     // The intro stays allocated until Close: the decoder may still be
     // filling it, and freeing megabytes is no work for a frame's call.
-    m_currentBuffer = m_loopBuffer;
-    m_loopBuffer = nullptr;
     m_loopPartCurrent = true;
 }
 
 void Sound::Play(bool loop)
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return;
     SyncLocked();
     m_paused.store(0);
     const bool looping = m_loopPartCurrent || (loop && m_loopEnd == 0 && !m_introOnly);
-    m_currentBuffer->Play(looping);
+    CurrentLocked()->Play(looping);
     m_played.store(1);
     m_state.store(Playing);
     m_loopFlag.store(loop ? 1 : 0);
@@ -472,57 +502,57 @@ void Sound::Play(bool loop)
 void Sound::Rewind()
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return;
     SyncLocked();
-    m_currentBuffer->SetCurrentPosition(0);
+    CurrentLocked()->SetCurrentPosition(0);
 }
 
 void Sound::Pause()
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return;
     // The stop and the hand-over are one step: an intro ending just now
     // leaves its loop part paused, never playing.
-    const auto stopped = m_currentBuffer->StopChain();
+    const auto stopped = CurrentLocked()->StopChain();
     SyncLocked();
     m_paused.store(1);
     m_state.store(Paused);
     // A pause while the intro plays gives up the rest of it: the next play
     // starts the loop part from its beginning.
-    if (m_loopBuffer && stopped == Platform::AudioBuffer::Stopped::This)
+    if (LoopPartWaitingLocked() && stopped == Platform::AudioBuffer::Stopped::This)
         SwitchToLoopLocked(false);
 }
 
 void Sound::Stop()
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return;
-    m_currentBuffer->StopChain();
+    CurrentLocked()->StopChain();
     SyncLocked();
     m_paused.store(0);
-    m_currentBuffer->SetCurrentPosition(0);
+    CurrentLocked()->SetCurrentPosition(0);
     m_state.store(Stopped);
 }
 
 void Sound::SetVolume(int volume)
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return;
     SyncLocked();
-    m_currentBuffer->SetVolume(volume);
+    CurrentLocked()->SetVolume(volume);
 }
 
 int Sound::GetVolume()
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return -10000;
     SyncLocked();
-    return m_currentBuffer->GetVolume();
+    return CurrentLocked()->GetVolume();
 }
 
 bool Sound::IsStopped()
@@ -533,7 +563,7 @@ bool Sound::IsStopped()
 
 bool Sound::IsStoppedLocked()
 {
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return false;
     if (m_finished.load() != 0)
         return true;
@@ -542,31 +572,31 @@ bool Sound::IsStoppedLocked()
     // the intro plays, then whether it handed over), the sound plays
     // throughout; read the other way round, a hand-over between the two
     // reads would show neither and the song would be taken for stopped.
-    const bool playing = m_currentBuffer->IsPlaying();
+    const bool playing = CurrentLocked()->IsPlaying();
     TestPoints::PlayingFlagRead();
     if (playing)
         return false;
     SyncLocked();
-    return !m_currentBuffer->IsPlaying();
+    return !CurrentLocked()->IsPlaying();
 }
 
 uint16_t Sound::GetLevel()
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer || m_channels == 0)
+    if (!m_firstBuffer || m_channels == 0)
         return 0;
     SyncLocked();
-    return m_currentBuffer->GetLevel();
+    return CurrentLocked()->GetLevel();
 }
 
 int32_t Sound::GetPosition()
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return 0;
     SyncLocked();
-    uint64_t bytes = m_currentBuffer->GetCurrentPosition();
-    if (m_loopStart != 0 && !m_loopBuffer)
+    uint64_t bytes = CurrentLocked()->GetCurrentPosition();
+    if (m_loopStart != 0 && !LoopPartWaitingLocked())
         bytes += m_loopStart;
     const uint32_t perMs = m_bytesPerSecond / 1000;
     return static_cast<int32_t>(perMs == 0 ? bytes : bytes / perMs);
@@ -582,7 +612,7 @@ float Sound::GetLength()
 bool Sound::IsOpen()
 {
     std::lock_guard lock(m_lock);
-    return m_currentBuffer != nullptr;
+    return m_firstBuffer != nullptr;
 }
 
 uint32_t Sound::GetLoopStart()
@@ -606,10 +636,10 @@ bool Sound::HasLoopPart()
 uint32_t Sound::GetCurrentBufferSize()
 {
     std::lock_guard lock(m_lock);
-    if (!m_currentBuffer)
+    if (!m_firstBuffer)
         return 0;
     SyncLocked();
-    return m_currentBuffer->Size();
+    return CurrentLocked()->Size();
 }
 
 void Sound::Close()
@@ -629,8 +659,6 @@ void Sound::ReleaseLocked()
 {
     if (m_firstBuffer)
         m_firstBuffer->SetFollowUp(nullptr);
-    m_currentBuffer = nullptr;
-    m_loopBuffer = nullptr;
     m_secondBuffer.reset();
     m_firstBuffer.reset();
     m_decoder.Clear();
@@ -640,7 +668,6 @@ void Sound::ReleaseLocked()
     m_loopPartCurrent = false;
     m_fillingLoopPart = false;
     m_played.store(0);
-    m_decodedMs.store(0);
     m_playbackWaiting = false;
     m_state.store(Closed);
 }

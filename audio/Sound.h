@@ -77,11 +77,14 @@ public:
     // Opens a loose file, or the archive entry of that path when resources
     // come from archives. False, with everything released, when the file is
     // missing or not Vorbis, or its first buffer cannot be made; also when
-    // the sound is already open.
-    bool Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints);
-    bool OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints);
+    // the sound is already open. Why it failed is logged, or, when failure
+    // is given, put there instead for the caller to tell.
+    bool Open(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints,
+              std::string* failure = nullptr);
+    bool OpenFile(Platform::AudioMixer& mixer, const std::string& path, bool ignoreLoopPoints,
+                  std::string* failure = nullptr);
     bool OpenMemory(Platform::AudioMixer& mixer, std::unique_ptr<OggMemoryFileMediator> source,
-                    bool ignoreLoopPoints, const std::string& name);
+                    bool ignoreLoopPoints, const std::string& name, std::string* failure = nullptr);
 
     // Plays from the current position. With loop points the intro always
     // plays once and the loop part then loops; without, loop decides.
@@ -121,7 +124,7 @@ public:
     bool HasDecoderThread() const { return m_decoderThread.joinable(); }
     bool IsDecodingFinished() const { return m_decodingFinished.load(); }
     // How far into the sound (intro counted) the published samples reach.
-    uint32_t GetDecodedMilliseconds() const { return m_decodedMs.load(std::memory_order_relaxed); }
+    uint32_t GetDecodedMilliseconds();
     // Blocks until the decoder thread has decoded everything (or was asked
     // to stop); returns at once when the sound has no decoder thread.
     void WaitUntilDecoded();
@@ -131,7 +134,8 @@ public:
     uint32_t GetCurrentBufferSize();
 
 private:
-    bool OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name);
+    bool OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, const std::string& name,
+                     std::string* failure);
     void ReadLoopPoints(int64_t totalFrames, const std::string& name);
     // One block of PCM in the buffers' format, and whether the stream ended
     // with it (the block may then still hold the resampler's last frames).
@@ -154,11 +158,18 @@ private:
     void Publish();
     // Logs when playback had to wait for the decoder since the last look.
     void NoteWaits();
-    // Logs, once a sound, that its file is damaged or cut short.
-    void NoteDamage(const char* format, ...);
+    // True the first time only: a damaged file is named once, by its first
+    // fault.
+    bool TakeDamageNote();
+    void NoteDecodingError(long code);
     // At the stream's end: whether it ended where the file says it should.
     void CheckStreamEnd();
     uint32_t WrittenMilliseconds() const;
+    // The buffer that plays: the loop part once it has taken over, else the
+    // first; null when the sound is not open.
+    Platform::AudioBuffer* CurrentLocked() const;
+    // Whether a loop part waits for the intro to end.
+    bool LoopPartWaitingLocked() const { return m_secondBuffer && !m_loopPartCurrent; }
     void SyncLocked();
     bool IsStoppedLocked();
     void SwitchToLoopLocked(bool start);
@@ -179,13 +190,11 @@ private:
     std::atomic<int> m_autoDelete{1};
     std::atomic<int> m_finished{0};
     std::atomic<int> m_played{0};
-    // The buffers live from Open to Close: the decoder fills them by these
-    // pointers whatever plays. The first is the intro (or the whole sound, or
-    // a loop part without intro), the second the loop part after an intro.
+    // The buffers live from Open to Close: the decoder fills them whatever
+    // plays. The first is the intro (or the whole sound, or a loop part
+    // without intro), the second the loop part after an intro.
     std::unique_ptr<Platform::AudioBuffer> m_firstBuffer;
     std::unique_ptr<Platform::AudioBuffer> m_secondBuffer;
-    Platform::AudioBuffer* m_currentBuffer = nullptr;  // the one that plays
-    Platform::AudioBuffer* m_loopBuffer = nullptr;     // the loop part, while it waits for the intro
     Platform::VorbisDecoder m_decoder;
     int m_channels = 0;
     int m_sampleRate = 0;  // the file's
@@ -197,7 +206,7 @@ private:
     uint32_t m_bytesPerSecond = 0;
     std::atomic<int> m_loopFlag{0};
 
-    bool m_loopPartCurrent = false;  // the loop part plays (after the switch, or a loop with no intro)
+    bool m_loopPartCurrent = false;  // the loop part plays (after the switch, or a loop with no intro); under m_lock
     bool m_introOnly = false;        // the loop buffer could not be made: the intro plays once
     int m_decodeErrors = 0;
     int64_t m_totalFrames = 0;    // what the file's last page promises
@@ -205,7 +214,6 @@ private:
     bool m_damageNoted = false;
     bool m_playbackWaiting = false;  // the decoder's note of a wait it logged
     std::atomic<bool> m_decodingFinished{false};
-    std::atomic<uint32_t> m_decodedMs{0};
 };
 
 } // namespace Audio

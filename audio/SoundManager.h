@@ -87,10 +87,10 @@ public:
     // thread (the script's parse worker), its head or all of it decoded, and
     // kept for that Load, so the frame of the tag opens nothing. The newest
     // kMaxPrepared are kept, of them at most kMaxPreparedMusic songs (a song
-    // fills a buffer as long as itself); a file that does not open is
-    // remembered as such, so the Load reports it without a second try.
-    // Nothing for a name already kept, a bad name or type, or after the
-    // manager began to close.
+    // fills a buffer as long as itself). A file that does not open is not
+    // kept and not logged here: the Load tries it again and logs what it
+    // finds. Nothing for a name already kept, a bad name or type, or after
+    // the manager began to close.
     static constexpr size_t kMaxPrepared = 6;
     static constexpr size_t kMaxPreparedMusic = 2;
     void Prefetch(const std::string& name, int type);
@@ -185,7 +185,7 @@ private:
         int target;  // -5000 marks a fade-out, which stops the sound at the end
     };
 
-    // A prefetched sound, or null for a file that did not open.
+    // A sound opened ahead of its Load.
     struct Prepared {
         std::string name;
         int type;

@@ -1,16 +1,95 @@
-// The sounds of a play state: table "sounddata" of the save and history
-// databases.
+// What the manager keeps beside the sounds in play: the sounds of a play
+// state (table "sounddata" of the save and history databases), and the sounds
+// opened ahead of the tags that load them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
+#include "data/FileManager.h"
 #include "data/SQLiteConnection.h"
 #include "data/SQLitePreparedStatement.h"
 #include "data/SQLiteTransaction.h"
 #include "debug/DebugManager.h"
 
 namespace Audio {
+
+void SoundManager::Prefetch(const std::string& name, int type)
+{
+    std::string normalized;
+    if (name.empty() || !m_mixer || !IsValidSoundType(type) || !IO::FileManager::NormalizeResourceName(name, normalized))
+        return;
+    {
+        std::lock_guard lock(m_preparedLock);
+        if (m_preparedClosed)
+            return;
+        for (const Prepared& entry : m_prepared)
+            if (entry.type == type && entry.name == name)
+                return;
+    }
+    // A file that does not open now is not kept as failed: its tag's Load
+    // tries again (the file may be there by then, or room for its buffers)
+    // and logs what it finds, so the failure is told once, by the tag.
+    auto sound = std::make_unique<Sound>(type);
+    std::string failure;
+    if (!sound->Open(*m_mixer, MakeSoundPath(type, name), false, &failure))
+        return;
+    std::vector<std::unique_ptr<Sound>> dropped;
+    {
+        std::lock_guard lock(m_preparedLock);
+        if (m_preparedClosed) {
+            dropped.push_back(std::move(sound));
+        } else {
+            m_prepared.push_back({name, type, std::move(sound)});
+            auto drop = [&](std::deque<Prepared>::iterator at) {
+                dropped.push_back(std::move(at->sound));
+                m_prepared.erase(at);
+            };
+            const auto isMusic = [](const Prepared& entry) { return entry.type == Bgm; };
+            while (static_cast<size_t>(std::count_if(m_prepared.begin(), m_prepared.end(), isMusic)) > kMaxPreparedMusic)
+                drop(std::find_if(m_prepared.begin(), m_prepared.end(), isMusic));
+            while (m_prepared.size() > kMaxPrepared)
+                drop(m_prepared.begin());
+        }
+    }
+    CloseAll(dropped);
+}
+
+bool SoundManager::IsPrepared(const std::string& name, int type)
+{
+    std::lock_guard lock(m_preparedLock);
+    for (const Prepared& entry : m_prepared)
+        if (entry.type == type && entry.name == name)
+            return true;
+    return false;
+}
+
+bool SoundManager::TakePrepared(const std::string& name, int type, std::unique_ptr<Sound>& sound)
+{
+    std::lock_guard lock(m_preparedLock);
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        if (it->type != type || it->name != name)
+            continue;
+        sound = std::move(it->sound);
+        m_prepared.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void SoundManager::ClosePrepared()
+{
+    std::vector<std::unique_ptr<Sound>> dropped;
+    {
+        std::lock_guard lock(m_preparedLock);
+        m_preparedClosed = true;
+        for (Prepared& entry : m_prepared)
+            dropped.push_back(std::move(entry.sound));
+        m_prepared.clear();
+    }
+    CloseAll(dropped);
+}
 
 bool SoundManager::Serialize(SQLite::Connection& connection, int playdataId)
 {

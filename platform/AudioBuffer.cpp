@@ -75,8 +75,7 @@ long AudioBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
 {
     std::lock_guard lock(m_writeLock);
     const long taken = FillLocked(offset, data, bytes);
-    if (m_filled > m_written.load(std::memory_order_relaxed))
-        m_written.store(m_filled, std::memory_order_release);
+    PublishLocked();
     return taken;
 }
 
@@ -89,10 +88,20 @@ long AudioBuffer::Fill(uint32_t offset, const void* data, uint32_t bytes)
 void AudioBuffer::Publish()
 {
     std::lock_guard lock(m_writeLock);
+    PublishLocked();
+}
+
+void AudioBuffer::PublishLocked()
+{
     // The samples were copied before this store; the mixer's acquire load of
     // the mark sees them whole.
     if (m_filled > m_written.load(std::memory_order_relaxed))
         m_written.store(m_filled, std::memory_order_release);
+}
+
+uint32_t AudioBuffer::PublishedBytes() const
+{
+    return MixFramesToBytes(m_written.load(std::memory_order_acquire));
 }
 
 void AudioBuffer::BeginFilling()
@@ -254,11 +263,14 @@ bool AudioBuffer::SetCurrentPosition(uint32_t bytes)
 
 uint32_t AudioBuffer::GetCurrentPosition() const
 {
-    uint64_t source = m_cursor.load(std::memory_order_relaxed);
+    return MixFramesToBytes(m_cursor.load(std::memory_order_relaxed));
+}
+
+uint32_t AudioBuffer::MixFramesToBytes(uint64_t frames) const
+{
     if (m_converter)
-        source = source * static_cast<uint64_t>(m_sampleRate) / static_cast<uint64_t>(m_mixer.OutputRate());
-    source = std::min<uint64_t>(source, m_sourceFrames);
-    return static_cast<uint32_t>(source * BlockAlign());
+        frames = frames * static_cast<uint64_t>(m_sampleRate) / static_cast<uint64_t>(m_mixer.OutputRate());
+    return static_cast<uint32_t>(std::min<uint64_t>(frames, m_sourceFrames) * BlockAlign());
 }
 
 bool AudioBuffer::SetVolume(int volume)

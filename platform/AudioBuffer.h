@@ -60,6 +60,9 @@ public:
     // everything filled so far audible at once.
     long Fill(uint32_t offset, const void* data, uint32_t bytes);
     void Publish();
+    // Bytes (of the buffer's own format) from the start that the mixer may
+    // play: what the writer has published so far.
+    uint32_t PublishedBytes() const;
     // While a writer is still filling the buffer, a play cursor that reaches
     // the written mark waits there (silent) for the writer rather than play
     // the unwritten part as silence and run on: a decoder that falls behind
@@ -135,12 +138,15 @@ private:
                 std::unique_ptr<Resampler> converter);
 
     long FillLocked(uint32_t offset, const void* data, uint32_t bytes);
+    void PublishLocked();
     // Mixer side; called with the mixer's lock held.
     void MixLocked(float* out, uint32_t frames, uint64_t serial);
     void StartFollowUpLocked(float* out, uint32_t frames, uint64_t serial);
     void UpdateTargetGainLocked();
     void StoreConverted();
     uint32_t SourceFramesToMix(uint64_t sourceFrames) const;
+    // Frames at the mixer's rate to bytes of the buffer's own format.
+    uint32_t MixFramesToBytes(uint64_t frames) const;
 
     AudioMixer& m_mixer;
     const int m_channels;

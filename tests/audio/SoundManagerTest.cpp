@@ -140,9 +140,9 @@ TEST_F(SoundManagerTest, APrefetchedSoundIsTheOneItsLoadTakes)
     EXPECT_TRUE(log.Contains("サウンドファイルの読み込みに失敗しました。(se_ahead)")) << log.All();
 }
 
-// A prefetch that cannot open its file leaves the telling to the Load, once;
-// bad names and types leave nothing; the newest few are kept, of them only
-// the newest songs.
+// A prefetch that cannot open its file leaves the trying again and the
+// telling to the Load, once; bad names and types leave nothing; the newest
+// few are kept, of them only the newest songs.
 TEST_F(SoundManagerTest, PrefetchesThatDoNotOpenAreToldOnceAndTheNewestAreKept)
 {
     Testing::LogCapture log;
@@ -162,6 +162,15 @@ TEST_F(SoundManagerTest, PrefetchesThatDoNotOpenAreToldOnceAndTheNewestAreKept)
                             [](const std::string& line) { return line.find("nothing.ogg") != std::string::npos; }),
               1)
         << log.All();
+    // A file that was not there when read ahead is there for its tag.
+    const std::string folder = m_files->GetPath(IO::FolderKind::Sound) + "SE/";
+    Sounds().Prefetch("se_late", Audio::Se);
+    std::filesystem::copy_file(folder + "se01.ogg", folder + "se_late.ogg",
+                               std::filesystem::copy_options::overwrite_existing);
+    log.Clear();
+    EXPECT_TRUE(Sounds().Load("se_late", Audio::Se, false, true));
+    std::filesystem::remove(folder + "se_late.ogg");
+    EXPECT_TRUE(log.Messages().empty()) << log.All();
 
     const std::pair<const char*, int> sounds[] = {{"se01", Audio::Se},      {"se02", Audio::Se},
                                                   {"bgm01", Audio::Bgm},    {"bgm02", Audio::Bgm},
