@@ -84,10 +84,17 @@ const std::string* ReadAhead::EventPageFile(const std::string& eventName, int pa
     return found != m_eventPages->end() ? &found->second : nullptr;
 }
 
-void ReadAhead::operator()(const Element& element) const
+void ReadAhead::operator()(const Element& element)
 {
-    if (element.GetName() == "jump") {
-        FollowJump(element);
+    const std::string& tag = element.GetName();
+    if (tag == "if" || tag == "else")
+        m_inBranch = true;
+    else if (tag == "/if")
+        m_inBranch = false;
+    if (tag == "jump") {
+        const bool sure = !m_inBranch && !m_branchJumped;
+        m_branchJumped = m_branchJumped || m_inBranch;
+        FollowJump(element, sure);
         return;
     }
     if (m_cache != nullptr)
@@ -98,7 +105,8 @@ void ReadAhead::operator()(const Element& element) const
             m_movies->Prepare(path);
     if (m_sounds != nullptr)
         for (const auto& [name, type] : SoundsOf(element))
-            m_sounds->Prefetch(name, type);
+            if (m_openSongs || type != Audio::Bgm)
+                m_sounds->Prefetch(name, type);
 }
 
 std::vector<std::pair<std::string, int>> ReadAhead::SoundsOf(const Element& element)
@@ -118,13 +126,16 @@ std::vector<std::pair<std::string, int>> ReadAhead::SoundsOf(const Element& elem
     return sounds;
 }
 
-void ReadAhead::FollowJump(const Element& jump) const
+void ReadAhead::FollowJump(const Element& jump, bool sure) const
 {
     // A chapter's first background is behind a jump into another script;
     // that script is opened only when the jump runs, on the frame that then
     // sets the background. Its first chunk is read here instead, on its own,
     // so its pictures are decoded while the page before the jump plays. A
     // jump inside the playing script lands where its reader goes on anyway.
+    // A jump the script may not take (one of two chapters an "if" chooses
+    // between) still has its pictures named, which the cache's bound keeps
+    // in check, but not its songs.
     const std::string& file = jump.GetAttribute("file");
     if (file.empty() || (m_cache == nullptr && m_movies == nullptr && m_sounds == nullptr))
         return;
@@ -144,9 +155,13 @@ void ReadAhead::FollowJump(const Element& jump) const
     head.ParseChunk(context, elements);
     // A jump at the head of that script is not followed: one script ahead
     // is enough, and a loop of jumps would never end.
+    ReadAhead landing = *this;
+    landing.m_inBranch = false;
+    landing.m_branchJumped = false;
+    landing.m_openSongs = m_openSongs && sure;
     while (std::unique_ptr<Element> element = elements.PopFront())
         if (element->GetName() != "jump")
-            (*this)(*element);
+            landing(*element);
 }
 
 std::vector<std::string> ReadAhead::MoviesOf(const Element& element) const

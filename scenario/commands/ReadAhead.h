@@ -71,7 +71,9 @@ public:
     // Where the sounds tags load are opened ahead; none by default.
     void SetSounds(Audio::SoundManager* sounds) { m_sounds = sounds; }
 
-    void operator()(const Element& element) const;
+    // Reads one element ahead; the elements of a chunk come in script order,
+    // so the read-ahead knows which of them stand in a branch of an "if".
+    void operator()(const Element& element);
     // The sounds the tag will load, as (name, sound type).
     static std::vector<std::pair<std::string, int>> SoundsOf(const Element& element);
     // The picture files the tag will load, as the loaders spell them.
@@ -84,8 +86,9 @@ public:
     const std::string* EventPageFile(const std::string& eventName, int page) const;
 
 private:
-    // Reads the first chunk a jump lands on and names what its tags show.
-    void FollowJump(const Element& jump) const;
+    // Reads the first chunk a jump lands on and names what its tags show;
+    // its songs only for a jump the script surely takes.
+    void FollowJump(const Element& jump, bool sure) const;
     std::string CharacterSheet(const std::string& name, bool face) const;
 
     Drawing::PictureCache* m_cache;
@@ -96,6 +99,16 @@ private:
     std::shared_ptr<const EventPages> m_eventPages;
     Platform::MoviePrefetch* m_movies = nullptr;
     Audio::SoundManager* m_sounds = nullptr;
+    // An "if" of the chunk is decided only when it runs: from an "if" or an
+    // "else" to the "/if" the script may or may not pass, and once a jump
+    // stood in such a branch, the rest of the chunk is reached only if that
+    // jump was not taken.
+    bool m_inBranch = false;
+    bool m_branchJumped = false;
+    // Whether songs are opened ahead: not for the landing of a jump the
+    // script may not take, since each is a whole-song buffer and decoder and
+    // only the newest few are kept.
+    bool m_openSongs = true;
     const IO::FileManager* m_files = nullptr;
     std::string m_movieFolder;
 };

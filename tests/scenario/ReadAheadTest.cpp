@@ -353,4 +353,55 @@ TEST(ReadAheadTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
     }
 }
 
+// A jump stands in a branch of an "if" the page read ahead holds: the script
+// may not take it, and one of two chapters would open its songs for nothing.
+// Its landing's pictures are still decoded ahead, its songs are not opened;
+// so too for a jump after such a branch, reached only if the branch's jump
+// was not taken. A jump the script surely takes opens its songs ahead.
+TEST(ReadAheadTest, AJumpTheScriptMayNotTakeOpensNoSongsAhead)
+{
+    // The landing names its song before its background, so once the
+    // background is kept the song has been opened ahead or passed over.
+    const std::vector<std::string> landing = {
+        "<bgm name=\"bgm_night\"><set position=\"背景下\" object=\"bg_night.jpg\">着いたページ<pb>"};
+    const struct Case {
+        const char* name;
+        std::vector<std::string> page;
+        bool songAhead;
+    } cases[] = {
+        {"a jump outside any branch", {"<jump file=\"landing\">"}, true},
+        {"a jump after a branch without one",
+         {"<if condition=\"好感度 >= 1\">", "寄り道", "</if>", "<jump file=\"landing\">"},
+         true},
+        {"a jump inside an if", {"<if condition=\"好感度 >= 1\">", "<jump file=\"landing\">", "</if>"}, false},
+        {"a jump inside an else",
+         {"<if condition=\"好感度 >= 1\">", "寄り道", "<else>", "<jump file=\"landing\">", "</if>"},
+         false},
+        {"a jump after a branch's jump",
+         {"<if condition=\"好感度 >= 1\">", "<jump file=\"elsewhere\">", "</if>", "<jump file=\"landing\">"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        [&] {
+            Testing::ScenarioRig rig;
+            ASSERT_TRUE(rig.Ok());
+            std::vector<std::string> script = {"最初のページ<pb>"};
+            script.insert(script.end(), c.page.begin(), c.page.end());
+            rig.WriteScript("branch", script);
+            rig.WriteScript("landing", landing);
+            rig.WriteScript("elsewhere", {"<set position=\"背景下\" object=\"bg_room.png\">よそのページ<pb>"});
+            Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+            ASSERT_NE(cache, nullptr);
+            Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
+            ASSERT_FALSE(sounds.IsPrepared("bgm_night", Audio::Bgm));
+            cache->Clear();
+            rig.Start("branch");
+            ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+            EXPECT_TRUE(KeptSoon(*cache, {Objects::TextureFolder() + "Background/bg_night.jpg"}));
+            EXPECT_EQ(sounds.IsPrepared("bgm_night", Audio::Bgm), c.songAhead);
+        }();
+    }
+}
+
 } // namespace
