@@ -578,6 +578,8 @@ TEST_F(FlowCommandTest, ASaveThatCannotWriteIsLoggedAndKeepsTheRows)
 {
     System().SetValue("クリア", 1);
     Play("save", {"<save>"}, 1);
+    // The writer's thread is through with that save (and its journal) first.
+    ASSERT_TRUE(Scenes::SceneManager::GetInstance()->GetServices().FlushSystemData());
     const std::string path = IO::DataBaseManager::GetInstance()->GetSaveDataBasePath();
     // A folder where the journal goes: no write can start, for root too.
     fs::create_directory(path + "-journal");
