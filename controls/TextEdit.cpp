@@ -38,6 +38,17 @@ std::string WithoutControls(const std::string& piece)
     return out;
 }
 
+// Where the caret and the composition stand, in pixels: the caret 4 after
+// the last letter (the pen reads 2 short of it), the composition 4 after the
+// pen and the caret 4 after the composition, and the caret's right edge at
+// most 6 from the field's right edge, as its left edge stands 6 from the left
+// edge in an empty field.
+constexpr int kCaretAfterText = 6;
+constexpr int kCompositionAfterText = 4;
+constexpr int kCaretAfterComposition = 4;
+constexpr int kCaretWidth = 2;
+constexpr int kRightInset = 6;
+
 } // namespace
 
 TextEdit::TextEdit()
@@ -100,7 +111,7 @@ void TextEdit::Initialize()
             compositionBoard->quad->alpha = 255;
     }
 
-    caretBoard.Reset(boards->CreateBoard(2, setting.Font.Size, 0));
+    caretBoard.Reset(boards->CreateBoard(kCaretWidth, setting.Font.Size, 0));
     if (caretBoard != nullptr) {
         caretBoard->quad->alpha = 255;
         const auto caret = static_cast<uint32_t>(setting.CaretColor);
@@ -209,14 +220,17 @@ void TextEdit::Draw()
         backgroundBoard->x = static_cast<int32_t>(x);
         backgroundBoard->y = static_cast<int32_t>(y);
         backgroundBoard->Draw(nullptr);
-        // The caret stands 4 pixels after the last letter, and while the
-        // input method composes, 4 pixels after the composition's last
-        // letter, where the committed text will end: never over a letter.
-        const int32_t compositionX = static_cast<int32_t>(x) + text.penX + 4;
-        const bool showComposition = composing != 0 && compositionBoard != nullptr;
+        // The caret stands after the last letter, and while the input method
+        // composes, after the composition's last letter, where the committed
+        // text will end: never over a letter. The composition was drawn into
+        // the room the field has left (CompositionRoom), so neither runs past
+        // the field. A composition emptied letter by letter is still open
+        // but shows nothing, and the caret stands as with none.
+        const int32_t compositionX = static_cast<int32_t>(x) + text.penX + kCompositionAfterText;
+        const bool showComposition = composing != 0 && compositionBoard != nullptr && ime.GetDrawnWidth() > 0;
         if (caretBoard != nullptr) {
-            caretBoard->x = showComposition ? compositionX + ime.GetDrawnWidth() + 4
-                                            : static_cast<int32_t>(x) + text.penX + 6;
+            caretBoard->x = showComposition ? compositionX + ime.GetDrawnWidth() + kCaretAfterComposition
+                                            : static_cast<int32_t>(x) + text.penX + kCaretAfterText;
             caretBoard->y = static_cast<int32_t>(y) + 2;
             caretBoard->Draw(nullptr);
         }
@@ -227,6 +241,11 @@ void TextEdit::Draw()
         }
     }
     text.Draw();
+}
+
+int TextEdit::CompositionRoom() const
+{
+    return width - kRightInset - kCaretWidth - kCaretAfterComposition - kCompositionAfterText - text.penX;
 }
 
 void TextEdit::OnLeftButtonDown(const Utility::Point* cursor)
@@ -308,6 +327,7 @@ void TextEdit::OnMessage(Input::IMainWindow* /*frame*/, uint32_t message, uintpt
         const auto* composition = reinterpret_cast<const Input::Composition*>(wParam);
         if (composition == nullptr || !ime.IsOpen())
             return;
+        ime.SetViewWidth(CompositionRoom());
         ime.UpdateComposition(composition->text, composition->clauseStart, composition->clauseLength);
         composing = 1;
         ime.CopyToTexture(compositionTexture);

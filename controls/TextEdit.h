@@ -22,7 +22,8 @@ inline constexpr const char* TextEditForbiddenTable[4] = {"＠", "/", "<", ">"};
 
 // A one-line text field (the name-entry screen's): a background picture, the
 // entered text, a blinking caret after it and, while the input method
-// composes, the composition drawn by the IME controller next to the caret.
+// composes, the composition drawn by the IME controller next to the caret,
+// scrolled within the room the field has left when it is longer.
 //
 // Keys come from the main window's messages, not from the input manager:
 // typed characters (only printable ASCII other than space), the input
@@ -94,6 +95,9 @@ private:
     void ReleaseBoards();
     // Opens the IME while the field takes letters and closes it otherwise.
     void FollowTextInput();
+    // How wide the composition may be drawn after the entered text, so that
+    // it and the caret after it stay inside the field (0 or less: no room).
+    int CompositionRoom() const;
     bool m_active = true;
     bool m_listening = false;
 };

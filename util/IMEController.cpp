@@ -64,27 +64,43 @@ void IMEController::UpdateComposition(const std::string& composition, int clause
 
 void IMEController::DrawText(const std::u32string& text, int clauseStart, int clauseLength)
 {
-    if (text.empty())
+    if (text.empty() || m_viewWidth <= 0)
         return;
-    const Platform::TextLineImage line =
-        Platform::GlyphRasterizer::Get().RenderLine(kFaceName, kPixelSize, text, kWidth, kHeight);
-    if (!line.pens.empty())
-        m_drawnWidth = std::clamp(line.pens.back(), 0, kWidth);
-    if (line.coverage.size() == m_pixels.size()) {
-        for (size_t i = 0; i < m_pixels.size(); ++i)
-            if (line.coverage[i] != 0)
-                m_pixels[i] = (static_cast<uint32_t>(line.coverage[i]) << 24) | m_textColor;
-    }
-    // The clause, clipped to the text, underlined one pixel below the text
-    // from the pen before its first character to the pen after its last.
+    Platform::GlyphRasterizer& glyphs = Platform::GlyphRasterizer::Get();
+    // Measured first (nothing drawn): where the letters fall decides how far
+    // the text scrolls.
+    const std::vector<int> pens = glyphs.RenderLine(kFaceName, kPixelSize, text, 0, 0).pens;
     const int count = static_cast<int>(text.size());
     const int first = std::clamp(clauseStart, 0, count);
     const int last = clauseLength > 0 ? std::clamp(first + std::min(clauseLength, count), first, count) : first;
+    const int end = pens.back();
+    const int pointedFrom = pens[static_cast<size_t>(first)];
+    const int pointedTo = pens[static_cast<size_t>(last)];
+    int scroll = std::max(0, end - m_viewWidth);
+    if (pointedTo - pointedFrom <= m_viewWidth)
+        scroll = std::clamp(scroll, std::max(0, pointedTo - m_viewWidth), pointedFrom);
+    else
+        scroll = std::max(0, pointedTo - m_viewWidth);
+
+    const int lineWidth = scroll + m_viewWidth;
+    const Platform::TextLineImage line = glyphs.RenderLine(kFaceName, kPixelSize, text, lineWidth, kHeight);
+    m_drawnWidth = std::clamp(end - scroll, 0, m_viewWidth);
+    if (line.coverage.size() == static_cast<size_t>(lineWidth) * kHeight) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < m_viewWidth; ++x) {
+                const uint8_t coverage = line.coverage[static_cast<size_t>(y) * lineWidth + scroll + x];
+                if (coverage != 0)
+                    m_pixels[static_cast<size_t>(y) * kWidth + x] = (static_cast<uint32_t>(coverage) << 24) | m_textColor;
+            }
+    }
+    // The clause, clipped to the text and the view, underlined one pixel
+    // below the text from the pen before its first character to the pen
+    // after its last.
     const int row = line.lineHeight;
     if (last <= first || row < 0 || row >= kHeight)
         return;
-    const int x0 = std::max(0, line.pens[static_cast<size_t>(first)]);
-    const int x1 = std::min(kWidth, line.pens[static_cast<size_t>(last)]);
+    const int x0 = std::max(0, pointedFrom - scroll);
+    const int x1 = std::min(m_viewWidth, pointedTo - scroll);
     for (int x = x0; x < x1; ++x)
         m_pixels[static_cast<size_t>(row) * kWidth + static_cast<size_t>(x)] = kUnderlineColor;
 }

@@ -41,6 +41,13 @@ public:
     void Close();
     bool IsOpen() const { return m_open; }
 
+    // How far from the picture's left edge the text may reach (0..kWidth;
+    // kWidth at first), taken at the next redraw. A wider text is drawn
+    // scrolled: the part the input method points at (the clause being
+    // converted, or its cursor when no clause is) stays in view, the end
+    // when that part allows, and the text is cut off at the left edge.
+    void SetViewWidth(int width) { m_viewWidth = width < 0 ? 0 : (width > kWidth ? kWidth : width); }
+
     // The colour of the composition's letters (RGB; drawn opaque).
     void SetTextColor(uint32_t rgb) { m_textColor = rgb & 0x00FFFFFFu; }
     uint32_t GetTextColor() const { return m_textColor; }
@@ -58,7 +65,7 @@ public:
     void CopyToTexture(const Platform::TexturePtr& texture) const;
 
     // How far the text last drawn reaches: the pen after its last letter,
-    // in pixels from the picture's left edge (at most its width; 0 when
+    // in pixels from the picture's left edge (at most the view width; 0 when
     // nothing is drawn). The text entry stands its caret after it.
     int GetDrawnWidth() const { return m_drawnWidth; }
 
@@ -74,6 +81,7 @@ private:
     std::vector<uint32_t> m_pixels;
     uint32_t m_textColor = 0;
     int m_drawnWidth = 0;
+    int m_viewWidth = kWidth;
     std::string m_lastComposition;
 };
 

@@ -407,35 +407,75 @@ TEST_F(TextEditTest, TextInputIsOnExactlyWhileTheFieldTakesLetters)
     }
 }
 
-TEST_F(TextEditTest, DrawsBackgroundCaretAndCompositionWhereTheyBelong)
+// The field on a black frame: its background, the caret 4 pixels after the
+// text and, while the input method composes, the composition 4 pixels after
+// the pen with the caret 4 pixels after its last letter, clear of every
+// letter of it. However long the composition, nothing is drawn outside the
+// field, and its end stays in view next to the caret.
+TEST_F(TextEditTest, DrawsBackgroundCaretAndCompositionInsideTheField)
 {
-    auto field = MakeField();
-    std::vector<uint32_t> expected(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
-    FillRect(expected, 8, 8, 40, 12, kField);
-    FillRect(expected, 8 + 6, 8 + 2, 2, 10, kCaret);
-    EXPECT_EQ(Differences(Render(*field), expected), 0);
+    // Tall enough for the composition's letters: 48 x 28 at (8, 8).
+    constexpr int left = 8, top = 8, right = 56, bottom = 36;
+    WritePicture("UI/tall.png", 48, 28, [](int, int) { return kField; });
+    settings->TextEdit.TextureFile = "UI\\tall.png";
+    settings->TextEdit.BaseUV = {0, 0};
+    settings->TextEdit.BaseSize = {48, 28};
+    struct Case {
+        const char* name;
+        std::string entered;
+        std::vector<std::string> compositions; // sent in turn
+    };
+    const std::vector<Case> cases = {
+        {"no composition", "", {}},
+        {"a composition that fits", "", {"か"}},
+        {"a composition emptied by Backspace", "", {"か", ""}},
+        {"a composition longer than the room", "", {"わたしのなまえはさくらです"}},
+        {"a long composition after a name", "ab", {"わたしのなまえ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = MakeField();
+        field->SetEnteredText(c.entered);
+        for (const std::string& text : c.compositions)
+            frame->Compose(text, static_cast<int>(text.size()), 0);
+        const int drawn = field->ime.GetDrawnWidth();
+        const bool shown = !c.compositions.empty() && !c.compositions.back().empty();
+        EXPECT_EQ(drawn > 0, shown);
+        const int caretX = shown ? left + field->text.penX + 4 + drawn + 4 : left + field->text.penX + 6;
+        field->Update(); // the text follows the field
+        const std::vector<uint32_t> picture = Render(*field);
 
-    // The composition sits 4 pixels right of the pen, at the pen's row, and
-    // the caret 4 pixels after its last letter, clear of every letter of it.
-    frame->Compose("かな", 0, 2);
-    const std::vector<uint32_t>& composition = field->ime.GetPixels();
-    const int drawn = field->ime.GetDrawnWidth();
-    int inkRight = -1;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 256; ++x)
-            if ((composition[static_cast<size_t>(y) * 256 + x] >> 24) != 0)
-                inkRight = std::max(inkRight, x);
-    ASSERT_GT(inkRight, 20) << "two letters drawn";
-    EXPECT_GT(drawn, inkRight);
-    expected.assign(expected.size(), 0xFF000000u);
-    FillRect(expected, 8, 8, 40, 12, kField);
-    const int caretX = 8 + 4 + drawn + 4;
-    FillRect(expected, caretX, 8 + 2, 2, 10, kCaret);
-    Over(expected, composition, 256, 64, 8 + 4, 8);
-    EXPECT_EQ(Differences(Render(*field), expected), 0);
-    EXPECT_GT(caretX, 8 + 4 + inkRight);
-    frame->Commit("");
-    field->Finalize();
+        int outside = 0, caretPixels = 0, caretElsewhere = 0, inkRight = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t rgb = picture[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu;
+                if (x < left || x >= right || y < top || y >= bottom) {
+                    outside += rgb != 0;
+                } else if (rgb == (kCaret & 0xFFFFFFu)) {
+                    ++caretPixels;
+                    caretElsewhere += x < caretX || x >= caretX + 2 || y < top + 2 || y >= top + 12;
+                } else if (rgb != (kField & 0xFFFFFFu) && x < caretX) {
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        EXPECT_EQ(outside, 0) << "pixels drawn outside the field";
+        EXPECT_EQ(caretPixels, 2 * 10);
+        EXPECT_EQ(caretElsewhere, 0);
+        EXPECT_LE(caretX + 2, right - 6) << "the caret stands clear of the field's right edge";
+        if (shown) {
+            EXPECT_GE(inkRight, caretX - 8) << "the composition's end stands next to the caret";
+        }
+        if (c.entered.empty()) {
+            // The whole picture: the composition exactly where it belongs.
+            std::vector<uint32_t> expected(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
+            FillRect(expected, left, top, 48, 28, kField);
+            FillRect(expected, caretX, top + 2, 2, 10, kCaret);
+            if (shown)
+                Over(expected, field->ime.GetPixels(), 256, 64, left + 4, top);
+            EXPECT_EQ(Differences(picture, expected), 0);
+        }
+        field->Finalize();
+    }
 }
 
 TEST_F(TextEditTest, CaretBlinksAboutOnceASecondAndThePointerBecomesAnIBeam)

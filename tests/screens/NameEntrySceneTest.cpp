@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "controls/Button.h"
@@ -7,6 +8,9 @@
 #include "data/SettingManager.h"
 #include "data/SystemVariableManager.h"
 #include "graphics/DirectXGraphics.h"
+#include "graphics/Screen.h"
+#include "graphics/TextureBoard.h"
+#include "input/IMainWindow.h"
 #include "platform/TextInput.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
@@ -303,6 +307,52 @@ TEST(NameEntryScene, TheInputMethodIsPlacedAtTheField)
         EXPECT_GT(w, 0);
         EXPECT_GT(h, 0);
     }
+}
+
+// The name a player is composing in the input method, unconverted, is longer
+// than the room the given name leaves: it stays inside the field, its end in
+// view where the caret stands after it. Every pixel the composition changes
+// in the drawn frame lies within the field, the caret's too.
+TEST(NameEntryScene, ALongCompositionStaysInsideTheField)
+{
+    ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    NameEntryScene* entry = OpenReadyEntry(rig);
+    ASSERT_NE(entry, nullptr);
+    Controls::TextEdit& field = entry->GetTextEdit();
+    ASSERT_EQ(field.GetEnteredText(), Scenes::DefaultGivenName);
+    ASSERT_NE(field.caretBoard, nullptr);
+    field.caretBoard->quad->alpha = 255; // not in the blink's dark half
+    const auto draw = [&] {
+        rig.DrawFrame();
+        return Testing::ReadPicture(Drawing::DirectXGraphics::GetInstance()->GetScreen()->GetRenderTarget());
+    };
+    const Testing::Picture plain = draw();
+    const int caretAlone = field.caretBoard->x;
+    const std::string typed = "わたしのなまえはさくらです";
+    const Input::Composition composition{typed, 13, 0};
+    field.OnMessage(nullptr, Input::MessageImeComposition, reinterpret_cast<uintptr_t>(&composition), 0);
+    ASSERT_EQ(field.composing, 1);
+    const Testing::Picture composing = draw();
+    ASSERT_EQ(composing.argb.size(), plain.argb.size());
+
+    const int left = static_cast<int>(field.x), top = static_cast<int>(field.y);
+    const int right = left + field.width, bottom = top + field.height;
+    int outside = 0, inkRight = -1;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            if (plain.At(x, y) == composing.At(x, y))
+                continue;
+            if (x < left || x >= right || y < top || y >= bottom)
+                ++outside;
+            else if (x < field.caretBoard->x)
+                inkRight = std::max(inkRight, x);
+        }
+    EXPECT_EQ(outside, 0) << "pixels changed outside the field";
+    const int caret = field.caretBoard->x;
+    EXPECT_GT(caret, caretAlone);
+    EXPECT_LE(caret + 2, right - 4) << "the caret stands inside the field, clear of its border";
+    EXPECT_GE(inkRight, caret - 8) << "the composition's end stands next to the caret";
 }
 
 } // namespace

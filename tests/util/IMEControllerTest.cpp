@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,14 +134,53 @@ TEST_F(IMEControllerTest, EmptyCompositionShowsTheResultAndKeepsTheLastCompositi
         ASSERT_EQ(p, 0u);
 }
 
-TEST_F(IMEControllerTest, TextWiderThanThePictureIsCutAtItsRightEdge)
+// A text wider than the view is drawn scrolled: what the input method points
+// at (the clause, or the cursor without one) stays in view, the end when it
+// allows, and the start is cut off at the left edge. Nothing is drawn past
+// the view.
+TEST_F(IMEControllerTest, TextWiderThanTheViewScrollsToWhatTheInputMethodPointsAt)
 {
-    const std::string wide = "ながいながいながいながいながいながい"; // 18 characters of 20 pixels
-    ime.UpdateComposition(wide, 0, 18);
-    const Platform::TextLineImage line = Layout(U"ながいながいながいながいながいながい");
-    ASSERT_GT(line.pens[18], W);
-    EXPECT_EQ(RedColumns(ime.GetPixels(), line.lineHeight), Range(0, W));
-    EXPECT_EQ(ime.GetPixels().size(), static_cast<size_t>(W * H));
+    const std::u32string wide = U"ながいながいながいながいながいながい"; // 18 characters of 20 pixels
+    const std::string utf8 = "ながいながいながいながいながいながい";
+    const Platform::TextLineImage line =
+        Platform::GlyphRasterizer::Get().RenderLine(IMEController::kFaceName, IMEController::kPixelSize, wide, 512, H);
+    const std::vector<int>& pens = line.pens;
+    ASSERT_GT(pens[18], W);
+    struct Case {
+        const char* name;
+        int view;
+        int start, length;
+        int scroll; // the text's column at the picture's left edge
+    };
+    const std::vector<Case> cases = {
+        {"the cursor at the end: the end in view", 100, 18, 0, pens[18] - 100},
+        {"the cursor at the start: the start in view", 100, 0, 0, 0},
+        {"a clause at the start", 100, 0, 2, 0},
+        {"a clause in the middle, from its start", 100, 6, 2, pens[6]},
+        {"a clause wider than the view: its end", 100, 0, 18, pens[18] - 100},
+        {"the whole picture wide", W, 0, 18, pens[18] - W},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ime.SetViewWidth(c.view);
+        ime.UpdateComposition(utf8, c.start, c.length);
+        const std::vector<uint32_t>& px = ime.GetPixels();
+        EXPECT_EQ(ime.GetDrawnWidth(), std::min(c.view, pens[18] - c.scroll));
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (y == line.lineHeight && (px[static_cast<size_t>(y) * W + x] == kRed))
+                    continue;
+                const uint32_t coverage =
+                    x < c.view ? line.coverage[static_cast<size_t>(y) * 512 + static_cast<size_t>(c.scroll + x)] : 0;
+                wrong += (px[static_cast<size_t>(y) * W + x] >> 24) != coverage;
+            }
+        EXPECT_EQ(wrong, 0) << "the text's columns from the scroll on";
+        const int from = c.length > 0 ? pens[static_cast<size_t>(c.start)] : 0;
+        const int to = c.length > 0 ? pens[static_cast<size_t>(std::min(c.start + c.length, 18))] : 0;
+        EXPECT_EQ(RedColumns(px, line.lineHeight),
+                  Range(std::max(0, from - c.scroll), std::max(0, std::min(c.view, to - c.scroll))));
+    }
 }
 
 TEST_F(IMEControllerTest, CopiesIntoTheTopLeftOfATextureThatHoldsIt)
