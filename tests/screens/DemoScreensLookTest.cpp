@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/Control.h"
+#include "controls/Scrollbar.h"
 #include "data/AchievementManager.h"
 #include "data/DataBaseManager.h"
 #include "data/SaveManager.h"
@@ -19,6 +20,7 @@
 #include "objects/HistoryTextBox.h"
 #include "objects/TextBox.h"
 #include "scenario/HistoryManager.h"
+#include "screens/HistoryDataParts.h"
 #include "screens/HistoryScene.h"
 #include "platform/MoviePlayer.h"
 #include "screens/ConfigScene.h"
@@ -162,6 +164,57 @@ Rect BoxOf(const Picture& frame, Rect inside, const std::function<bool(int, int)
                 bottom = std::max(bottom, y + 1);
             }
     return right > left ? Rect{left, top, right - left, bottom - top} : Rect{0, 0, 0, 0};
+}
+
+Rect RectOf(const Objects::Object& object)
+{
+    return {static_cast<int>(object.x), static_cast<int>(object.y), object.GetWidth(), object.GetHeight()};
+}
+
+Rect Grown(Rect r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+// The part of `r` on the screen.
+Rect OnScreen(Rect r, const Picture& frame)
+{
+    const int left = std::max(0, r.x), top = std::max(0, r.y);
+    const int right = std::min(frame.width, r.x + r.w), bottom = std::min(frame.height, r.y + r.h);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The box of what a part draws, looked for within `around`: where the frame
+// differs from the frame drawn with the part moved out of sight along x.
+template <class Coordinate> Rect InkOf(ExtrasRig& rig, Rect around, Coordinate& x)
+{
+    const Picture with = Frame(rig);
+    x += 4000;
+    const Picture without = Frame(rig);
+    x -= 4000;
+    return BoxOf(with, OnScreen(around, with), [&](int px, int py) { return !Near(with.At(px, py), without.At(px, py)); });
+}
+
+// A part's ink stands, `margin` pixels all round, on the plain ground of its
+// frame: inside the frame's rectangle, over pixels of the frame's picture
+// (cut from its top left) that all have the colour of the picture's middle,
+// clear of its rules, rims, rounded corners and edges.
+void ExpectOnPlainGround(Rect ink, Rect frame, const Picture& picture, int margin, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_GT(ink.w, 0) << "nothing drawn";
+    ASSERT_GE(picture.width, frame.w) << "picture not built";
+    ASSERT_GE(picture.height, frame.h);
+    const uint32_t ground = picture.At(frame.w / 2, frame.h / 2);
+    int off = 0;
+    const Rect room = Grown(ink, margin);
+    for (int y = room.y; y < room.y + room.h; ++y)
+        for (int x = room.x; x < room.x + room.w; ++x) {
+            const int u = x - frame.x, v = y - frame.y;
+            const bool plain = u >= 0 && v >= 0 && u < frame.w && v < frame.h && Near(picture.At(u, v), ground) &&
+                               std::abs(Channel(picture.At(u, v), 24) - Channel(ground, 24)) <= 4;
+            off += plain ? 0 : 1;
+        }
+    EXPECT_EQ(off, 0) << "the ink at (" << ink.x << ", " << ink.y << ") " << ink.w << " x " << ink.h
+                      << " comes within " << margin << " px of the edge of its frame at (" << frame.x << ", "
+                      << frame.y << ") " << frame.w << " x " << frame.h;
 }
 
 TEST_F(DemoScreensLook, PictureGallery)
@@ -469,9 +522,10 @@ TEST_F(DemoScreensLook, MenuScreensOverAScenarioDrawNoControlOverAnother)
 // none outside it.
 TEST_F(DemoScreensLook, TheBacklogsNarrationViewStandsClearOfTheScrollButtons)
 {
-    rig.WriteScript("narration", {"＠少女", "「せりふのページ」", "<pb>", "<monologue>",
+    rig.WriteScript("narration", {"<monologue>",
                                   "地の文のページ。長めに書いて、二行目まで届くように文字を並べておく。さらに続けて三行目に入る。",
-                                  "<pb>", "</monologue>", "＠少女", "「三ページ目」", "<pb>", "<test>"});
+                                  "<pb>", "</monologue>", "＠少女", "「せりふのページ」", "<pb>", "＠少女", "「三ページ目」",
+                                  "<pb>", "<test>"});
     rig.Start("narration");
     for (int frame = 0; frame < 4000 && Scenario::HistoryManager::GetInstance()->GetCount() < 2; ++frame) {
         if (rig.Conductor().stateId == 5)
@@ -506,6 +560,30 @@ TEST_F(DemoScreensLook, TheBacklogsNarrationViewStandsClearOfTheScrollButtons)
                                       control->GetHeight()}))
             << "the narration view covers " << scroll;
     }
+    // It hides the records it lies over whole and ends short of the others.
+    for (int e = 0; e < Scenes::HistoryScene::EntryCount; ++e) {
+        Scenes::HistoryDataParts& entry = backlog->Entry(e);
+        if (entry.visible != 1)
+            continue;
+        Rect drawn{0, 0, 0, 0};
+        for (const Objects::Object* child : entry.GetEntryLayout().GetChildren())
+            if (child->visible == 1) {
+                const Rect at = RectOf(*child);
+                if (drawn.w == 0) {
+                    drawn = at;
+                    continue;
+                }
+                const int right = std::max(drawn.x + drawn.w, at.x + at.w), bottom = std::max(drawn.y + drawn.h, at.y + at.h);
+                drawn.x = std::min(drawn.x, at.x);
+                drawn.y = std::min(drawn.y, at.y);
+                drawn.w = right - drawn.x;
+                drawn.h = bottom - drawn.y;
+            }
+        const bool under = drawn.x >= ground.x && drawn.y >= ground.y && drawn.x + drawn.w <= ground.x + ground.w &&
+                           drawn.y + drawn.h <= ground.y + ground.h;
+        EXPECT_TRUE(under || !Overlap(drawn, Grown(ground, 4)))
+            << "the narration view covers record " << entry.recordNumber << " in part";
+    }
     const Picture open = Frame(rig);
     for (int e = 0; e < Scenes::HistoryScene::EntryCount; ++e)
         backlog->Entry(e).visible = 0;
@@ -524,6 +602,71 @@ TEST_F(DemoScreensLook, TheBacklogsNarrationViewStandsClearOfTheScrollButtons)
     EXPECT_EQ(through, 0) << "pixels of the records show through the narration view";
     EXPECT_EQ(outside, 0) << "letters of the narration outside its view";
     EXPECT_GT(letters, 2000) << "the narration view shows no text";
+}
+
+// Each record of the backlog keeps its speaker's name on its name plate and
+// its text, two lines too, inside its frame, clear of the frame's rules; the
+// scroll bar is one groove with a knob that stands out from it, whole.
+TEST_F(DemoScreensLook, TheBacklogKeepsEachRecordInsideItsFrame)
+{
+    rig.WriteScript("records", {"＠少女", "「一行」", "<pb>", "＠少女",
+                                "「二行にわたる台詞を書いておきます。ここで一行目が終わって、ここから二行目になります」",
+                                "<pb>", "＠少女", "「三」", "<pb>", "＠少女", "「四」", "<pb>", "＠少女", "「五」", "<pb>",
+                                "<test>"});
+    rig.Start("records");
+    for (int frame = 0; frame < 8000 && Scenario::HistoryManager::GetInstance()->GetCount() < 5; ++frame) {
+        if (rig.Conductor().stateId == 5)
+            rig.Click();
+        rig.Frame();
+    }
+    rig.Scene().pendingButton = "tbD_HISTORY";
+    rig.Frame();
+    auto* backlog = rig.CurrentAs<Scenes::HistoryScene>();
+    ASSERT_NE(backlog, nullptr);
+    rig.Settle();
+    const Picture plate = LoadPicture("name_plate.png");
+    const Picture frame = LoadPicture("history_frame.png");
+    for (int e = 0; e < Scenes::HistoryScene::EntryCount; ++e) {
+        Scenes::HistoryDataParts& entry = backlog->Entry(e);
+        ASSERT_EQ(entry.visible, 1) << e;
+        const Objects::Object* box = entry.GetEntryLayout().FindChild("name_box");
+        const Objects::Object* text = entry.GetEntryLayout().FindChild("history_text1");
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(text, nullptr);
+        const std::string record = "record " + std::to_string(entry.recordNumber);
+        ExpectOnPlainGround(InkOf(rig, Grown(RectOf(*box), 24), entry.GetName().x), RectOf(*box), plate, 2,
+                            "name of " + record);
+        const Rect ink = InkOf(rig, Grown(RectOf(*text), 24), entry.GetBody().x);
+        ExpectOnPlainGround(ink, RectOf(*text), frame, 4, "text of " + record);
+        if (entry.recordNumber == 1) {
+            EXPECT_GT(ink.h, 48) << "the long line is not on two lines";
+        }
+    }
+
+    auto* bar = dynamic_cast<Controls::Scrollbar*>(backlog->GetLayout().FindChild("history_scroll"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->visible, 1);
+    const Picture with = Frame(rig);
+    bar->knobY += 4000;
+    const Picture groove = Frame(rig);
+    bar->knobY -= 4000;
+    const Rect track = RectOf(*bar);
+    // Down the groove's middle, past its rounded ends, one colour: no seam,
+    // no rule.
+    const int middle = track.x + track.w / 2;
+    int seams = 0;
+    for (int y = track.y + 12; y < track.y + track.h - 12; ++y)
+        seams += Near(groove.At(middle, y), groove.At(middle, track.y + track.h / 2)) ? 0 : 1;
+    EXPECT_EQ(seams, 0) << "the scroll bar's groove is not one piece";
+    const Rect knob{track.x + bar->knobX, track.y + bar->knobY, bar->knob.w, bar->knob.h};
+    int standsOut = 0, lopsided = 0;
+    for (int y = knob.y; y < knob.y + knob.h; ++y)
+        for (int x = knob.x; x < knob.x + knob.w; ++x) {
+            standsOut += std::abs(Luminance(with.At(x, y)) - Luminance(groove.At(x, y))) > 80 ? 1 : 0;
+            lopsided += Near(with.At(x, y), with.At(2 * knob.x + knob.w - 1 - x, y)) ? 0 : 1;
+        }
+    EXPECT_GT(standsOut, knob.w * knob.h / 2) << "the knob is hard to tell from its groove";
+    EXPECT_EQ(lopsided, 0) << "the knob's left and right sides differ: it is cut";
 }
 
 // A quick-load row's date and time read "2026/12/14 00:26": slashes between

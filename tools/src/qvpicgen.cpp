@@ -635,6 +635,28 @@ void Disc(Canvas& k, const std::vector<uint32_t>& c)
     k.Ellipse(k.w / 2.0, k.h / 2.0, r * 0.6, r * 0.6, Col(c, 1, 0xffffff), 0.8);
 }
 
+// A scroll bar's picture: its track down the left half, one rounded groove
+// the bar's whole height, and in the right half its knob (top 32 pixels) and
+// the knob while dragged (the next 32), each a whole rounded grip that
+// stands out from the groove. Colours: groove, knob, dragged knob.
+void ScrollBar(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const int half = k.w / 2;
+    const uint32_t groove = Col(c, 0, 0x141c30), knob = Col(c, 1, 0xc8d4f0), dragged = Col(c, 2, 0xffffff);
+    // Edges on whole pixels, the same distance in from either side, so that
+    // groove and knob are alike left and right.
+    k.RoundRect(4, 0, half - 4, k.h, (half - 8) / 2.0, Mix(groove, 0xffffff, 0.25), 1.0);
+    k.RoundRect(5, 1, half - 5, k.h - 1, (half - 10) / 2.0, groove, 1.0);
+    for (int s = 0; s < 2 && (s + 1) * 32 <= k.h; ++s) {
+        const uint32_t fill = s == 0 ? knob : dragged;
+        const double top = s * 32;
+        k.RoundRect(half + 2, top + 1, k.w - 2, top + 31, (half - 4) / 2.0, Mix(fill, 0, 0.35), 1.0);
+        k.RoundRect(half + 3, top + 2, k.w - 3, top + 30, (half - 6) / 2.0, fill, 1.0);
+        for (int g = -1; g <= 1; ++g)
+            k.RoundRect(half + 8, top + 15 + g * 5, k.w - 8, top + 16 + g * 5, 0.5, Mix(fill, 0, 0.45), 1.0);
+    }
+}
+
 // Three states stacked: normal, hover, pressed.
 void Button(Canvas& k, const std::vector<uint32_t>& c)
 {
@@ -980,6 +1002,7 @@ int main(int argc, char** argv)
         else if (kind == "labelbutton") LabelButton(k, colours, path, labels);
         else if (kind == "credits") Credits(k, colours, path);
         else if (kind == "disc") Disc(k, colours);
+        else if (kind == "scrollbar") ScrollBar(k, colours);
         else if (kind == "glyphs") Glyphs(k, colours);
         else if (kind == "cells") Cells(k, colours, labels);
         else if (kind == "statusparts") StatusParts(k, colours);
