@@ -58,6 +58,8 @@ public:
     const std::vector<std::unique_ptr<Controls::WordItem>>& GetItems() const { return m_items; }
     const Objects::Text& GetTitleText() const { return m_title; }
     const Objects::Text& GetExplanationText() const { return m_explanation; }
+    Objects::Text& GetTitleText() { return m_title; }
+    Objects::Text& GetExplanationText() { return m_explanation; }
 
 private:
     void SetupTabs();

@@ -10,6 +10,7 @@
 
 #include "controls/Control.h"
 #include "controls/Scrollbar.h"
+#include "controls/WordItem.h"
 #include "data/AchievementManager.h"
 #include "data/DataBaseManager.h"
 #include "data/SaveManager.h"
@@ -331,6 +332,26 @@ TEST_F(DemoScreensLook, GlossaryShowsItsSecondTabAndLightPlates)
         }
     EXPECT_GT(dark, 40) << "no lettering";
     EXPECT_GT(light, entry->GetWidth() * entry->GetHeight() / 2) << "the lettering stands on a dark ground";
+}
+
+// A term opened in the glossary: its name and its explanation stand on the
+// one panel, clear of its rules and edges, and the panel is drawn whole.
+TEST_F(DemoScreensLook, TheGlossarysTermStandsOnItsPanel)
+{
+    Testing::SetSystem("tips_andon", 2);
+    auto* glossary = rig.OpenGallery<Scenes::WordScene>("WordScene");
+    ASSERT_NE(glossary, nullptr);
+    const Objects::Object* panel = glossary->GetLayout().FindChild("word_panel");
+    ASSERT_NE(panel, nullptr);
+    glossary->OnWordClick(glossary->GetItems()[0].get());
+    ASSERT_EQ(glossary->GetSelectedRow(), 0);
+    const Picture picture = LoadPicture("Special/word_panel.png");
+    const Rect at = RectOf(*panel);
+    ExpectOnPlainGround(InkOf(rig, Grown(at, 32), glossary->GetTitleText().x), at, picture, 8, "term");
+    ExpectOnPlainGround(InkOf(rig, Grown(at, 32), glossary->GetExplanationText().x), at, picture, 8, "explanation");
+    glossary->GetTitleText().x += 4000;
+    glossary->GetExplanationText().x += 4000;
+    ExpectChildCell(rig, "word_panel", "Special/word_panel.png", 0, 0);
 }
 
 TEST_F(DemoScreensLook, SettingsExplainTheSettingUnderThePointer)
