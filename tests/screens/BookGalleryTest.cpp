@@ -30,7 +30,7 @@ const char* const kBookRows =
 // of its click area clear of the illustration button, and that button's
 // centre (which lies inside the click area too).
 Utility::Point BookPoint(int order) { return {60 + (order % 3) * 300 + 30, 20 + (order / 3) * 270 + 30}; }
-Utility::Point IllustPoint(int order) { return {60 + (order % 3) * 300 + 138, 20 + (order / 3) * 270 + 196}; }
+Utility::Point IllustPoint(int order) { return {60 + (order % 3) * 300 + 106, 20 + (order / 3) * 270 + 176}; }
 
 SpecialBookScene* OpenBooks(ExtrasRig& rig)
 {

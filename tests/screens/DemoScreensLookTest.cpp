@@ -32,6 +32,7 @@
 #include "screens/QuickLoadScene.h"
 #include "screens/TitleScene.h"
 #include "scenario/ScenarioScene.h"
+#include "scenario/ScenarioSceneVariants.h"
 #include "screens/SaveLoadScene.h"
 #include "screens/SpecialBookScene.h"
 #include "screens/EventGraphicItem.h"
@@ -777,6 +778,99 @@ TEST_F(DemoScreensLook, EachBookHasItsOwnCover)
                                   : 1;
             EXPECT_GT(unlike, covers[a].w * covers[a].h / 2) << "books " << a << " and " << b;
         }
+}
+
+// On the shelf each open book's illustration button stands on its cover
+// clear of the cover's gilt (its rules and its title), the round mark on the
+// card's plain ground under the cover, and a locked card shows where its
+// cover would be that it is locked: not the bare card.
+TEST_F(DemoScreensLook, TheShelfKeepsItsButtonsInsideTheirCardsAndMarksLockedBooks)
+{
+    for (const char* flag : {"book01", "book02", "book03"})
+        Testing::SetSystem(flag, 2);
+    auto* shelf = rig.OpenGallery<Scenes::SpecialBookScene>("SpecialBookScene");
+    ASSERT_NE(shelf, nullptr);
+    ASSERT_EQ(shelf->GetEntries().size(), 6u);
+    const Picture card = LoadPicture("Special/sp_book_frame.png");
+    const Picture covers = LoadPicture("Special/sp_book_thumb.png");
+    const Picture background = LoadPicture("Special/sp_gallery_bg.png");
+    ASSERT_GT(covers.width, 0);
+    ASSERT_EQ(background.width, 1024);
+    int locked = 0;
+    for (size_t i = 0; i < shelf->GetEntries().size(); ++i) {
+        SCOPED_TRACE("book " + std::to_string(i));
+        Scenes::BookItem& book = *shelf->GetEntries()[i];
+        const auto place = [&](const char* child) {
+            Objects::Object* found = book.GetLayout().FindChild(child);
+            EXPECT_NE(found, nullptr) << child;
+            return found;
+        };
+        const auto on = [&](const Objects::Object* child) {
+            return Rect{static_cast<int>(book.x + child->x), static_cast<int>(book.y + child->y), child->GetWidth(),
+                        child->GetHeight()};
+        };
+        Objects::Object* frameChild = place("sp_book_frame");
+        Objects::Object* coverChild = place("thumbnail");
+        Objects::Object* circle = place("sp_book_circle");
+        Objects::Object* illust = place("sp_book_illust");
+        ASSERT_TRUE(frameChild != nullptr && coverChild != nullptr && circle != nullptr && illust != nullptr);
+        const Rect frame = on(frameChild), cover = on(coverChild);
+        const Rect mark = InkOf(rig, Grown(frame, 24), circle->x);
+        ExpectOnPlainGround(mark, frame, card, 4, "round mark");
+        EXPECT_FALSE(Overlap(Grown(mark, 4), cover)) << "the round mark touches the cover";
+        if (book.IsUnlocked()) {
+            const Rect room = Grown(InkOf(rig, Grown(frame, 24), illust->x), 6);
+            ASSERT_GT(room.w, 12) << "no illustration button";
+            int outside = 0, gilt = 0;
+            for (int y = room.y; y < room.y + room.h; ++y)
+                for (int x = room.x; x < room.x + room.w; ++x) {
+                    if (!Overlap({x, y, 1, 1}, cover)) {
+                        ++outside;
+                        continue;
+                    }
+                    const int u = x - cover.x + static_cast<int>(i % 3) * 180, v = y - cover.y + static_cast<int>(i / 3) * 208;
+                    gilt += Luminance(covers.At(u, v)) > 150 ? 1 : 0;
+                }
+            EXPECT_EQ(outside, 0) << "the illustration button reaches past its cover";
+            EXPECT_EQ(gilt, 0) << "the illustration button lies on the cover's gilt";
+            continue;
+        }
+        ++locked;
+        const Picture frameNow = Frame(rig);
+        int sign = 0;
+        for (int y = cover.y; y < cover.y + cover.h; ++y)
+            for (int x = cover.x; x < cover.x + cover.w; ++x) {
+                const uint32_t bare = Over(card.At(x - frame.x, y - frame.y), background.At(x, y) | 0xFF000000u);
+                sign += Near(frameNow.At(x, y), bare) ? 0 : 1;
+            }
+        EXPECT_GT(sign, cover.w * cover.h / 20) << "a locked card is blank";
+    }
+    EXPECT_EQ(locked, 3);
+}
+
+// In a book's replay the speaker's name and the page's text stand on the
+// book's page, clear of its rules and rounded edges.
+TEST_F(DemoScreensLook, ABooksPageKeepsTheSpeakerInside)
+{
+    Testing::SetSystem("book01", 2);
+    ASSERT_NE(rig.OpenGallery<Scenes::SpecialBookScene>("SpecialBookScene"), nullptr);
+    rig.ClickAt(60 + 30, 20 + 30);
+    auto* replay = rig.CurrentAs<Scenes::BookScene>();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(rig.FrameUntil(
+        [&] {
+            const Objects::TextBox* box = replay->GetCurrentTextBox();
+            return box != nullptr && box->state == Objects::TextBoxShown && box->alpha == 255 && box->body.IsRevealed();
+        },
+        2000));
+    rig.Frame(2);
+    Objects::TextBox& box = *replay->GetCurrentTextBox();
+    const Objects::Object* page = box.windowLayout.FindChild("page");
+    ASSERT_NE(page, nullptr);
+    const Picture picture = LoadPicture("book_page.png");
+    const Rect at = RectOf(*page);
+    ExpectOnPlainGround(InkOf(rig, Grown(at, 24), box.namePlate.x), at, picture, 8, "speaker");
+    ExpectOnPlainGround(InkOf(rig, Grown(at, 24), box.body.x), at, picture, 8, "text");
 }
 
 // A place of a load screen that a question can ask about, and the asking.

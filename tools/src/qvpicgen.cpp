@@ -383,7 +383,9 @@ void BookCovers(Canvas& k, const std::vector<std::string>& titles)
         k.RoundRect(x0, y0, x0 + 14, y0 + 207, 2, Mix(base, 0, 0.45), 1.0);     // the spine
         k.RoundRect(x0 + 24, y0 + 12, x0 + 168, y0 + 14, 1, gilt, 0.9);          // rules
         k.RoundRect(x0 + 24, y0 + 193, x0 + 168, y0 + 195, 1, gilt, 0.9);
-        const double cx = x0 + 96, cy = y0 + 74;
+        // Emblem and title stand high enough to leave the illustration
+        // button room between the title and the lower rule.
+        const double cx = x0 + 96, cy = y0 + 66;
         switch (i % 6) {
         case 0: // sun
             k.Ellipse(cx, cy, 26, 26, gilt, 0.95);
@@ -394,7 +396,7 @@ void BookCovers(Canvas& k, const std::vector<std::string>& titles)
             break;
         case 1: // moon
             k.Ellipse(cx, cy, 30, 30, gilt, 0.95);
-            k.Ellipse(cx + 13, cy - 8, 26, 26, Mix(Mix(base, 0xffffff, 0.12), Mix(base, 0, 0.35), 74.0 / 208), 1.0);
+            k.Ellipse(cx + 13, cy - 8, 26, 26, Mix(Mix(base, 0xffffff, 0.12), Mix(base, 0, 0.35), (cy - 8 - y0) / 208), 1.0);
             break;
         case 2: // star
             for (int r = 0; r < 5; ++r) {
@@ -421,7 +423,7 @@ void BookCovers(Canvas& k, const std::vector<std::string>& titles)
                 k.Ellipse(cx, cy + y, 1, 1, Mix(base, 0, 0.3), 1.0);
             break;
         }
-        Label(k, titles[i], cx, y0 + 150, 3, gilt, 1.0, 140);
+        Label(k, titles[i], cx, y0 + 126, 3, gilt, 1.0, 140);
     }
 }
 
@@ -655,6 +657,34 @@ void ScrollBar(Canvas& k, const std::vector<uint32_t>& c)
         for (int g = -1; g <= 1; ++g)
             k.RoundRect(half + 8, top + 15 + g * 5, k.w - 8, top + 16 + g * 5, 0.5, Mix(fill, 0, 0.45), 1.0);
     }
+}
+
+// A book card of the shelf: an opaque rounded card inside a thin rim, its
+// ground plain to the edges for the cover and the buttons laid on it.
+// Colours: ground, rim.
+void Card(Canvas& k, const std::vector<uint32_t>& c)
+{
+    k.RoundRect(0, 0, k.w - 1, k.h - 1, 14, Col(c, 1, 0xa08050), 1.0);
+    k.RoundRect(2, 2, k.w - 3, k.h - 3, 12, Col(c, 0, 0xf4ecd8), 1.0);
+}
+
+// What a locked card shows where its cover would be: a padlock and, under
+// it, the label (such as "not yet open"). Colours: lock, lettering.
+void Lock(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels)
+{
+    const uint32_t ink = Col(c, 0, 0x7a6040);
+    const double cx = k.w / 2.0, body = k.h * 0.42;
+    // The shackle: a thick ring whose lower half the body hides.
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            const double r = std::hypot(x + 0.5 - cx, y + 0.5 - body);
+            k.Blend(x, y, ink, std::clamp(22.5 - r, 0.0, 1.0) * std::clamp(r - 13.5, 0.0, 1.0));
+        }
+    k.RoundRect(cx - 32, body, cx + 32, body + 48, 6, ink, 1.0);
+    k.Ellipse(cx, body + 20, 6, 6, Mix(ink, 0, 0.6), 1.0);
+    k.RoundRect(cx - 2.5, body + 22, cx + 2.5, body + 36, 1, Mix(ink, 0, 0.6), 1.0);
+    if (!labels.empty())
+        Label(k, labels[0], cx, body + 82, 3, Col(c, 1, ink), 1.0, k.w - 24);
 }
 
 // Three states stacked: normal, hover, pressed.
@@ -1003,6 +1033,8 @@ int main(int argc, char** argv)
         else if (kind == "credits") Credits(k, colours, path);
         else if (kind == "disc") Disc(k, colours);
         else if (kind == "scrollbar") ScrollBar(k, colours);
+        else if (kind == "card") Card(k, colours);
+        else if (kind == "lock") Lock(k, colours, labels);
         else if (kind == "glyphs") Glyphs(k, colours);
         else if (kind == "cells") Cells(k, colours, labels);
         else if (kind == "statusparts") StatusParts(k, colours);
