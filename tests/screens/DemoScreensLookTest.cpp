@@ -260,6 +260,21 @@ TEST_F(DemoScreensLook, PictureGallery)
     ASSERT_GT(title.w, 0) << "no title on the film's thumbnail";
     EXPECT_FALSE(Overlap(drawn, title)) << "the play mark covers the film's title";
     EXPECT_TRUE(drawn.y < title.y + title.h && title.y < drawn.y + drawn.h) << "the play mark is not beside the title";
+    // The mark plays: a light triangle on the disc's middle, the disc dark
+    // above and below it.
+    const int cx = drawn.x + drawn.w / 2, cy = drawn.y + drawn.h / 2;
+    EXPECT_GT(Luminance(marked.At(cx, cy)), 200) << "no triangle on the play mark";
+    EXPECT_LT(Luminance(marked.At(cx, cy - drawn.h / 4 - 1)), 100);
+    EXPECT_LT(Luminance(marked.At(cx, cy + drawn.h / 4 + 1)), 100);
+    // The title reads on its picture: the ground from 2 to 5 px around its
+    // letters is far darker than they are.
+    const Rect around = Grown(title, 5);
+    int light = 0;
+    for (int y = around.y; y < around.y + around.h; ++y)
+        for (int x = around.x; x < around.x + around.w; ++x)
+            if (!Overlap({x, y, 1, 1}, Grown(title, 2)))
+                light += Luminance(bare.At(x, y)) > 146 ? 1 : 0;
+    EXPECT_EQ(light, 0) << "the film's title stands on a light ground";
 }
 
 TEST_F(DemoScreensLook, MusicRoomNamesEachTrack)

@@ -659,6 +659,45 @@ void ScrollBar(Canvas& k, const std::vector<uint32_t>& c)
     }
 }
 
+// A film's play mark: a disc with a ring and a light triangle pointing
+// right in its middle. Colours: ring, disc, triangle.
+void PlayMark(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const double r = std::min(k.w, k.h) / 2.0, cx = k.w / 2.0, cy = k.h / 2.0;
+    k.Ellipse(cx, cy, r - 1, r - 1, Col(c, 0, 0xf0f0f0), 1.0);
+    k.Ellipse(cx, cy, r - 3, r - 3, Col(c, 1, 0x402060), 1.0);
+    // The triangle's centroid on the disc's centre: tip 0.55 r to the right,
+    // base 0.275 r to the left, half as tall as the disc.
+    const double tip = cx + r * 0.55, base = cx - r * 0.275, half = r * 0.48;
+    for (int y = 0; y < k.h; ++y)
+        for (int x = 0; x < k.w; ++x) {
+            double cover = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
+                    const double reach = half * (tip - px) / (tip - base);
+                    cover += px >= base && px <= tip && std::abs(py - cy) <= reach ? 1.0 / 16 : 0;
+                }
+            k.Blend(x, y, Col(c, 2, 0xffffff), cover);
+        }
+}
+
+// A film's still: a landscape whose title stands on a dark caption bar
+// across its top left, room kept at the bar's left for the play mark the
+// gallery lays over it, so that the title reads over any sky or sun.
+// Colours: those of the landscape, then the title's.
+void FilmStill(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& lines)
+{
+    Sky(k, c, {});
+    if (lines.empty())
+        return;
+    const double left = 12, right = k.w - 12, top = 4, bottom = 46;
+    k.RoundRect(left, top, right, bottom, 10, 0x141020, 0.8);
+    const double markRoom = 48;
+    Label(k, lines[0], (left + markRoom + right) / 2, (top + bottom) / 2, 2, Col(c, 3, 0xfffaf0), 1.0,
+          right - left - markRoom - 12);
+}
+
 // A book card of the shelf: an opaque rounded card inside a thin rim, its
 // ground plain to the edges for the cover and the buttons laid on it.
 // Colours: ground, rim.
@@ -1033,6 +1072,8 @@ int main(int argc, char** argv)
         else if (kind == "credits") Credits(k, colours, path);
         else if (kind == "disc") Disc(k, colours);
         else if (kind == "scrollbar") ScrollBar(k, colours);
+        else if (kind == "playmark") PlayMark(k, colours);
+        else if (kind == "filmstill") FilmStill(k, colours, labels);
         else if (kind == "card") Card(k, colours);
         else if (kind == "lock") Lock(k, colours, labels);
         else if (kind == "glyphs") Glyphs(k, colours);
