@@ -14,11 +14,11 @@
 //   fast still keeps 60 fps with room to spare.
 // - effect.first_frame.worst.ms: the slowest frame on which an "effect" tag
 //   ran, its pictures named a chunk ahead by the script. Goal: 16.7 ms.
-// The five slowest frames, the five that spent the most processor time and
-// the five slowest that started an effect are printed to stderr with what
-// they were doing: the update's ms, the main thread's processor ms of the
-// whole frame and of its update, and each tag as "name@wall/cpu", the ms
-// into the frame at which it started.
+// The five slowest frames, the five that spent the most processor time (of
+// the whole frame, and of its update) and the five slowest that started an
+// effect are printed to stderr with what they were doing: the update's ms,
+// the main thread's processor ms of the whole frame and of its update, and
+// each tag as "name@wall/cpu", the ms into the frame at which it started.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,6 +54,7 @@ constexpr int kFrameLimit = 40000;
 struct TimedFrame {
     double ms = 0;
     double cpu = 0;
+    double updateCpu = 0;
     bool effectStarted = false;
     std::string doing;
 };
@@ -154,16 +155,18 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
             tags += (tags.empty() ? "" : " ") + tag.name + at;
             effectStarted = effectStarted || tag.name.rfind("effect(", 0) == 0;
         }
-        frames.push_back({times.whole, cpu, effectStarted, where + head + (tags.empty() ? "" : ": " + tags)});
+        frames.push_back(
+            {times.whole, cpu, times.updateCpu, effectStarted, where + head + (tags.empty() ? "" : ": " + tags)});
         std::this_thread::sleep_until(frameBegin + std::chrono::milliseconds(Bench::DemoGame::kFrameMs));
     }
     std::fprintf(stderr, "playthrough stopped at: %s\n", frames.empty() ? "nothing" : frames.back().doing.c_str());
     return false;
 }
 
-// The five slowest frames (of those that started an effect, `effectsOnly`;
-// by processor time, `byCpu`) with what they were doing.
-void PrintSlowest(const char* title, const std::vector<TimedFrame>& frames, bool effectsOnly, bool byCpu = false)
+// The five slowest frames (of those that started an effect, `effectsOnly`)
+// by the figure `by` with what they were doing.
+void PrintSlowest(const char* title, const std::vector<TimedFrame>& frames, bool effectsOnly,
+                  double TimedFrame::*by = &TimedFrame::ms)
 {
     std::vector<const TimedFrame*> slowest;
     for (const TimedFrame& frame : frames)
@@ -171,9 +174,7 @@ void PrintSlowest(const char* title, const std::vector<TimedFrame>& frames, bool
             slowest.push_back(&frame);
     const size_t shown = std::min<size_t>(5, slowest.size());
     std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(shown), slowest.end(),
-                      [byCpu](const TimedFrame* a, const TimedFrame* b) {
-                          return byCpu ? a->cpu > b->cpu : a->ms > b->ms;
-                      });
+                      [by](const TimedFrame* a, const TimedFrame* b) { return a->*by > b->*by; });
     for (size_t k = 0; k < shown; ++k)
         std::fprintf(stderr, "%s %zu: %.2f ms (%s)\n", title, k + 1, slowest[k]->ms, slowest[k]->doing.c_str());
 }
@@ -210,7 +211,8 @@ void Playthrough(benchmark::State& state)
     Bench::Figure("playthrough.frames", static_cast<double>(times.size()), "frames");
     Bench::Figure("effect.first_frame.worst.ms", firstEffectFrame, "ms");
     PrintSlowest("playthrough slowest", frames, false);
-    PrintSlowest("playthrough most cpu", frames, false, true);
+    PrintSlowest("playthrough most cpu", frames, false, &TimedFrame::cpu);
+    PrintSlowest("playthrough most update cpu", frames, false, &TimedFrame::updateCpu);
     PrintSlowest("effect first frame slowest", frames, true);
 }
 BENCHMARK(Playthrough)->Name("playthrough.s")->Unit(benchmark::kSecond)->Iterations(1);
