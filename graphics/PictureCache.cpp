@@ -257,6 +257,10 @@ void PictureCache::WorkerLoop()
         // again and logs why in the page's order.
         const std::uint64_t stamp = Stamp(job.path);
         const bool decoded = Decode(job.path, job.source, picture, messages);
+        // What the first draw of the picture would scan its pixels for is
+        // found here, off the frame.
+        if (decoded && picture.texture != nullptr)
+            picture.texture->PrepareForDrawing();
         lock.lock();
         if (decoded)
             Keep(job.key, picture, stamp);

@@ -297,6 +297,26 @@ std::shared_ptr<const AlphaCoverage> RasterTexture::Coverage()
     return m_coverage;
 }
 
+void RasterTexture::PrepareForDrawing()
+{
+    if (!IsOpaque())
+        Coverage();
+}
+
+bool RasterTexture::IsPreparedForDrawing()
+{
+    const uint64_t now = ChangeCount();
+    bool opaque = m_format == PixelFormat::X8R8G8B8;
+    if (!opaque) {
+        std::lock_guard<std::mutex> guard(m_opaqueMutex);
+        if (m_opaqueAt != now)
+            return false;
+        opaque = m_opaque;
+    }
+    std::lock_guard<std::mutex> guard(m_coverageMutex);
+    return opaque || (m_coverageAt == now && m_coverage != nullptr);
+}
+
 void RasterTexture::MarkDamage(const Rect& r)
 {
     std::lock_guard<std::mutex> guard(m_damageMutex);

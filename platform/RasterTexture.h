@@ -93,6 +93,14 @@ public:
     // after each change. Only for the device's draws, which hold the pixels
     // still while they run.
     std::shared_ptr<const AlphaCoverage> Coverage();
+    // Works out now what the first draw after this change would otherwise
+    // work out itself: whether every pixel is opaque and, when not, where the
+    // alpha lies. For the thread that has just filled a picture nothing draws
+    // yet (the picture decoder), so the frame that first shows it, scaled or
+    // turned, does not scan its pixels.
+    void PrepareForDrawing();
+    // Whether both are known for the pixels as they are now.
+    bool IsPreparedForDrawing();
 
     // Gives back to the system the pages of freed pictures kept for the next
     // picture of their size (at most 48 MB): for whoever must measure a

@@ -163,6 +163,11 @@ TEST(PictureCacheTest, APictureAskedForWhileTheWorkerDecodesItIsDecodedOnce)
     EXPECT_EQ(decoder.decodes["slow:8"], 1);
     EXPECT_EQ(decoder.decodes["queued:4"], 1);
     EXPECT_EQ(cache.GetDecodeCount(), 2u);
+    // The worker also found where the picture's alpha lies, so its first
+    // draw does not scan it on the frame; a caller's own decode leaves that
+    // to a draw that needs it.
+    EXPECT_TRUE(slow.texture->IsPreparedForDrawing());
+    EXPECT_FALSE(queued.texture->IsPreparedForDrawing());
     // What the worker decoded is the picture every later caller is given.
     Picture again;
     ASSERT_TRUE(cache.Acquire("slow:8", PictureCache::Source::Resource, again));

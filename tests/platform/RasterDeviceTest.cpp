@@ -322,6 +322,59 @@ TEST_F(RasterDeviceTest, CornerColoursAreInterpolatedAcrossTheQuad)
         EXPECT_EQ(px[static_cast<size_t>(x)], 0xFF000000u | static_cast<uint32_t>(2 * x + 1) << 16) << x;
 }
 
+// A picture tinted by its vertex colour, one texel per pixel, and a fade
+// whose colour changes only from row to row, each blended over a patterned
+// target: every pixel as the formula gives it (the tint, then alpha over;
+// the row's colour, then alpha over), with the reference kernels.
+TEST_F(RasterDeviceTest, TintedPicturesAndRowFadesBlendOverAsTheFormulaSays)
+{
+    const KernelTable& ref = ScalarKernels();
+    const auto over = [&](uint32_t below, uint32_t source) {
+        ref.blend[static_cast<int>(BlendKind::AlphaOver)](&below, &source, 1);
+        return below;
+    };
+    TexturePtr picture, twin;
+    MakePictureAndTwin(
+        kDeviceW, kDeviceH,
+        [](int x, int y) -> uint32_t {
+            return (x * 37 + y * 11) % 5 == 0 ? 0 : static_cast<uint32_t>(x * 29 + y * 7) & 255;
+        },
+        picture, twin);
+    const std::vector<uint32_t> texels = Read(picture, kDeviceW, kDeviceH);
+    constexpr uint32_t kTint = 0xC080FF40u;
+    PaintPattern(target, kDeviceW, kDeviceH);
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    device->SetTexture(picture);
+    Quad(0, 0, kDeviceW, kDeviceH, kTint);
+    std::vector<uint32_t> px = Read();
+    for (int y = 0; y < kDeviceH; ++y)
+        for (int x = 0; x < kDeviceW; ++x) {
+            uint32_t tinted = texels[static_cast<size_t>(y) * kDeviceW + x];
+            ref.modulate(&tinted, kTint, 1);
+            ASSERT_EQ(px[static_cast<size_t>(y) * kDeviceW + x], over(Pattern(x, y), tinted)) << x << "," << y;
+        }
+
+    // Alpha from 0 at the top edge to 0xC0 at the bottom one, red from 0 to
+    // 0x30: row y has alpha 8y + 4 and red 2y + 1.
+    PaintPattern(target, kDeviceW, kDeviceH);
+    device->SetTexture(nullptr);
+    device->SetColorOp(StageOp::SelectDiffuse);
+    device->SetAlphaOp(StageOp::SelectDiffuse);
+    const float r = kDeviceW - 0.5f, b = kDeviceH - 0.5f;
+    const RasterVertex fade[4] = {{r, -0.5f, 0, 0x00000000u, 0, 0},
+                                  {r, b, 0, 0xC0300000u, 0, 0},
+                                  {-0.5f, -0.5f, 0, 0x00000000u, 0, 0},
+                                  {-0.5f, b, 0, 0xC0300000u, 0, 0}};
+    device->DrawPrimitiveUP(fade, 2);
+    px = Read();
+    for (int y = 0; y < kDeviceH; ++y)
+        for (int x = 0; x < kDeviceW; ++x) {
+            const uint32_t row = static_cast<uint32_t>(8 * y + 4) << 24 | static_cast<uint32_t>(2 * y + 1) << 16;
+            ASSERT_EQ(px[static_cast<size_t>(y) * kDeviceW + x], over(Pattern(x, y), row)) << x << "," << y;
+        }
+}
+
 TEST_F(RasterDeviceTest, NonFiniteVerticesDrawNothing)
 {
     const float nan = std::nanf("");
@@ -392,6 +445,26 @@ TEST_F(RasterDeviceTest, ALargeTextureMadeAfterAnotherIsFreedStartsClear)
         }
         texture->UnlockRect();
         EXPECT_EQ(dirty, 0) << "round " << round;
+    }
+}
+
+// What a picture's first draw needs to know of its pixels can be worked out
+// ahead, and holds only until the pixels change again.
+TEST_F(RasterDeviceTest, APicturePreparedAheadStaysPreparedUntilItChanges)
+{
+    for (const uint32_t texel : {0x80FF0000u, 0xFF00FF00u}) {
+        TexturePtr picture;
+        ASSERT_EQ(device->CreateTexture(8, 4, 0, PixelFormat::A8R8G8B8, Pool::Managed, picture), GfxResult::Ok);
+        LockedRect r;
+        ASSERT_EQ(picture->LockRect(r), GfxResult::Ok);
+        std::fill_n(static_cast<uint32_t*>(r.bits), 8 * 4, texel);
+        picture->UnlockRect();
+        EXPECT_FALSE(picture->IsPreparedForDrawing());
+        picture->PrepareForDrawing();
+        EXPECT_TRUE(picture->IsPreparedForDrawing()) << std::hex << texel;
+        ASSERT_EQ(picture->LockRect(r), GfxResult::Ok);
+        picture->UnlockRect();
+        EXPECT_FALSE(picture->IsPreparedForDrawing()) << std::hex << texel;
     }
 }
 
@@ -646,7 +719,9 @@ TEST_F(RasterDeviceTest, ShiftedCopiesDrawTogetherAsOneAtATime)
     static const KernelTable* s_under = nullptr;
     KernelTable counting = ScalarKernels();
     counting.overCopies = [](uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count) {
-        ++s_copiesPasses;
+        // A lone tinted copy is drawn through the kernel too; only passes
+        // of several copies together count.
+        s_copiesPasses += copies > 1 ? 1 : 0;
         s_under->overCopies(dst, src, copies, color, count);
     };
     std::vector<const KernelTable*> tables = {&ScalarKernels()};
