@@ -714,6 +714,19 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
     alignas(64) uint32_t buf[kChunk];
     alignas(64) uint32_t color[kChunk];
     const bool fusedPointOver = DrawsTurnedPointOver(c, blend, textured, k);
+    // Texels tinted by one colour and blended over: one pass over the
+    // pixels instead of a tint pass and a blend pass.
+    const bool tintedOver = textured && !fusedPointOver && blend == BlendKind::AlphaOver && !c.gradient &&
+                            !c.colorFromDiffuseOnly && !c.alphaFromDiffuseOnly && c.color != 0xFFFFFFFFu &&
+                            k.overCopies != nullptr;
+    // Corner colours that change only from row to row (a fade from top to
+    // bottom): each row is one colour blended over.
+    const bool flatRows = !textured && c.gradient && blend == BlendKind::AlphaOver && k.colorOver != nullptr &&
+                          c.channel[0].cx == 0 && c.channel[1].cx == 0 && c.channel[2].cx == 0 && c.channel[3].cx == 0;
+    // Texels written as they are (the screen put on the back buffer, an
+    // opaque background): fetched straight into the target's row.
+    const bool copiesTexels = textured && blend == BlendKind::Replace && !c.gradient && !c.colorFromDiffuseOnly &&
+                              !c.alphaFromDiffuseOnly && c.color == 0xFFFFFFFFu && c.texture.get() != &target;
     // Pixels from .. to - 1 of row y, fetched, modulated and blended.
     auto drawRun = [&](uint32_t* dstRow, int y, int from, int to) {
         if (fusedPointOver && to > from) {
@@ -723,8 +736,25 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
                               c.color, dstRow + from, to - from);
             return;
         }
+        if (flatRows && to > from) {
+            uint32_t rowColor = 0;
+            k.gradient(RowGradient(c, from, y), &rowColor, 1);
+            k.colorOver(dstRow + from, rowColor, to - from);
+            return;
+        }
         for (int x = from; x < to; x += kChunk) {
             const int n = std::min(kChunk, to - x);
+            if (copiesTexels) {
+                const uint32_t* texels = Fetch(c, x, y, n, dstRow + x, k);
+                if (texels != dstRow + x)
+                    std::memcpy(dstRow + x, texels, static_cast<size_t>(n) * 4);
+                continue;
+            }
+            if (tintedOver) {
+                const uint32_t* texels = Fetch(c, x, y, n, buf, k);
+                k.overCopies(dstRow + x, &texels, 1, c.color, n);
+                continue;
+            }
             // A flat colour blended over needs no source run at all.
             if (!textured && blend == BlendKind::AlphaOver && !c.gradient && k.colorOver != nullptr) {
                 k.colorOver(dstRow + x, c.color, n);

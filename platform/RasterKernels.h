@@ -92,7 +92,8 @@ struct KernelTable {
     // by a colour a pixel. A channel whose bits are set in force takes the
     // colour's value alone (Mul(255, c) is c).
     void (*modulateEach)(uint32_t* buf, const uint32_t* color, uint32_t force, int count);
-    // Copies of a picture laid over each other (at most kMaxCopies): for each pixel, copy k in
+    // Copies of a picture laid over each other (at most kMaxCopies; one is a
+    // picture tinted and blended in one pass): for each pixel, copy k in
     // turn (k = 0 .. copies - 1) modulated by color and blended over, i.e.
     //     d = alpha over of Mul(src[k][i], color) onto d
     // the bytes modulate and the alpha-over blend give a copy at a time, in

@@ -252,8 +252,13 @@ void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t 
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
+        // A lone copy's clear texels leave the pixels as they are.
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(Load(src[0] + i), alphaBits), zero);
+        if (copies == 1 && _mm_movemask_epi8(clear) == 0xFFFF)
+            continue;
         __m128i d = Load(dst + i);
         for (int k = 0; k < copies; ++k) {
             const __m128i s = Load(src[k] + i);

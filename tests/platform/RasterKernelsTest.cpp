@@ -390,7 +390,9 @@ TEST(RasterKernels, ModulatingByAColourAPixelMatchesTheReference)
 // The copies in one pass against a copy at a time: the scalar modulate and
 // alpha-over blend of each copy over the whole run, in turn. Pictures of
 // mixed alphas, opaque ones (under a white tint every texel then blends at
-// the tint's alpha) and opaque ones with a translucent texel here and there.
+// the tint's alpha), opaque ones with a translucent texel here and there, and
+// clear ones with a texel of alpha here and there (a lone copy passes over
+// the clear stretches).
 TEST(RasterKernels, CopiesInOnePassMatchModulateAndBlendACopyAtATime)
 {
     const KernelTable& ref = Platform::ScalarKernels();
@@ -402,11 +404,15 @@ TEST(RasterKernels, CopiesInOnePassMatchModulateAndBlendACopyAtATime)
     std::vector<uint32_t> spotted = opaque;
     for (size_t i = 5; i < spotted.size(); i += 23)
         spotted[i] &= 0x7FFFFFFFu;
+    std::vector<uint32_t> sparse = MakePixels(300, 10);
+    for (size_t i = 0; i < sparse.size(); ++i)
+        if (i % 37 != 20)
+            sparse[i] &= 0x00FFFFFFu;
     const std::vector<uint32_t> below = MakePixels(120, 8);
-    for (const std::vector<uint32_t>& picture : {MakePixels(300, 7), opaque, spotted})
+    for (const std::vector<uint32_t>& picture : {MakePixels(300, 7), opaque, spotted, sparse})
         for (const KernelTable* t : tables)
             for (uint32_t color : {0x28FFFFFFu, 0xFFFFFFFFu, 0x80FF7F01u, 0x00FFFFFFu, 0x01FFFFFFu})
-                for (int copies : {2, 3, 8})
+                for (int copies : {1, 2, 3, 8})
                     for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 70, 100}) {
                         const uint32_t* src[Platform::kMaxCopies];
                         for (int k = 0; k < copies; ++k)
