@@ -553,6 +553,24 @@ TEST_F(DemoScreensLook, MenuScreensOverAScenarioDrawNoControlOverAnother)
     }
 }
 
+// The script played, clicked through until the backlog holds `records`
+// pages, and the backlog opened over it.
+Scenes::HistoryScene* OpenBacklog(ExtrasRig& rig, const std::string& script, int records)
+{
+    rig.Start(script);
+    for (int frame = 0; frame < 8000 && Scenario::HistoryManager::GetInstance()->GetCount() < records; ++frame) {
+        if (rig.Conductor().stateId == 5)
+            rig.Click();
+        rig.Frame();
+    }
+    rig.Scene().pendingButton = "tbD_HISTORY";
+    rig.Frame();
+    auto* backlog = rig.CurrentAs<Scenes::HistoryScene>();
+    if (backlog != nullptr)
+        rig.Settle();
+    return backlog;
+}
+
 // The backlog's narration view opens over the records on its own opaque
 // ground, clear of the scroll buttons, and keeps its text inside itself:
 // the records under it change none of its pixels, and its letters change
@@ -563,17 +581,8 @@ TEST_F(DemoScreensLook, TheBacklogsNarrationViewStandsClearOfTheScrollButtons)
                                   "地の文のページ。長めに書いて、二行目まで届くように文字を並べておく。さらに続けて三行目に入る。",
                                   "<pb>", "</monologue>", "＠少女", "「せりふのページ」", "<pb>", "＠少女", "「三ページ目」",
                                   "<pb>", "<test>"});
-    rig.Start("narration");
-    for (int frame = 0; frame < 4000 && Scenario::HistoryManager::GetInstance()->GetCount() < 2; ++frame) {
-        if (rig.Conductor().stateId == 5)
-            rig.Click();
-        rig.Frame();
-    }
-    rig.Scene().pendingButton = "tbD_HISTORY";
-    rig.Frame();
-    auto* backlog = rig.CurrentAs<Scenes::HistoryScene>();
+    auto* backlog = OpenBacklog(rig, "narration", 2);
     ASSERT_NE(backlog, nullptr);
-    rig.Settle();
     Controls::Control* read = nullptr;
     for (int e = 0; e < Scenes::HistoryScene::EntryCount && read == nullptr; ++e)
         if (auto* button = dynamic_cast<Controls::Control*>(
@@ -650,17 +659,8 @@ TEST_F(DemoScreensLook, TheBacklogKeepsEachRecordInsideItsFrame)
                                 "「二行にわたる台詞を書いておきます。ここで一行目が終わって、ここから二行目になります」",
                                 "<pb>", "＠少女", "「三」", "<pb>", "＠少女", "「四」", "<pb>", "＠少女", "「五」", "<pb>",
                                 "<test>"});
-    rig.Start("records");
-    for (int frame = 0; frame < 8000 && Scenario::HistoryManager::GetInstance()->GetCount() < 5; ++frame) {
-        if (rig.Conductor().stateId == 5)
-            rig.Click();
-        rig.Frame();
-    }
-    rig.Scene().pendingButton = "tbD_HISTORY";
-    rig.Frame();
-    auto* backlog = rig.CurrentAs<Scenes::HistoryScene>();
+    auto* backlog = OpenBacklog(rig, "records", 5);
     ASSERT_NE(backlog, nullptr);
-    rig.Settle();
     const Picture plate = LoadPicture("name_plate.png");
     const Picture frame = LoadPicture("history_frame.png");
     for (int e = 0; e < Scenes::HistoryScene::EntryCount; ++e) {
