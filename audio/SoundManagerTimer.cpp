@@ -1,11 +1,14 @@
 // The sound manager's 50 ms tick: reaping finished sounds, volume slides,
 // voice volumes and lowering the music while voices play.
 //
-// One rule for every call the tick makes into a sound: none of them can
-// block. The tick holds the manager's lock, so the only other holders of a
-// sound's lock (the manager's callers) are shut out; the decoder and the loop
-// thread never take it; and the mixer's lock, which volume changes and stops
-// take, is held by its holders for a few field updates at a time.
+// The tick holds the manager's lock, which the frame's sound calls take, so
+// what it does under it is reading and setting atomics: a sound's own lock is
+// taken by no one else while the manager's is held (its decoder never takes
+// it), whether a sound plays and at what volume are atomics, and a new volume
+// reaches the mixer without its lock. Only the rare steps take more: the stop
+// at a fade-out's end and the adoption of a loop part take the mixer's lock
+// (held by its holders for a few field updates at a time), and a reaped
+// sound is taken out of the lists (it is closed after the lock is let go).
 #include <algorithm>
 #include <vector>
 

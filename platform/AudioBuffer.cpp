@@ -191,6 +191,7 @@ bool AudioBuffer::Play(bool looping)
     m_handedOver = false;
     // A start is the sound's own edge: no ramp from silence, which would
     // soften the first milliseconds of every effect.
+    TakeGainChangesLocked();
     m_gainLeft = m_targetLeft;
     m_gainRight = m_targetRight;
     return true;
@@ -277,13 +278,8 @@ bool AudioBuffer::SetVolume(int volume)
 {
     if (volume < -10000 || volume > 0)
         return false;
-    std::lock_guard lock(m_mixer.m_lock);
-    m_volume = volume;
-    UpdateTargetGainLocked();
-    if (m_handedOver && m_followUp) {
-        m_followUp->m_volume = volume;
-        m_followUp->UpdateTargetGainLocked();
-    }
+    m_volume.store(volume);
+    GainChanged();
     return true;
 }
 
@@ -296,13 +292,8 @@ bool AudioBuffer::SetPan(int pan)
 {
     if (pan < -10000 || pan > 10000)
         return false;
-    std::lock_guard lock(m_mixer.m_lock);
-    m_pan = pan;
-    UpdateTargetGainLocked();
-    if (m_handedOver && m_followUp) {
-        m_followUp->m_pan = pan;
-        m_followUp->UpdateTargetGainLocked();
-    }
+    m_pan.store(pan);
+    GainChanged();
     return true;
 }
 
@@ -311,15 +302,33 @@ int AudioBuffer::GetPan() const
     return m_pan.load();
 }
 
-void AudioBuffer::UpdateTargetGainLocked()
+void AudioBuffer::GainChanged()
 {
-    const float amplitude = Amplitude(m_volume);
-    m_targetLeft = amplitude * (m_pan > 0 ? Amplitude(-m_pan) : 1.0f);
-    m_targetRight = amplitude * (m_pan < 0 ? Amplitude(m_pan) : 1.0f);
-    if (!m_playing) {
-        m_gainLeft = m_targetLeft;
-        m_gainRight = m_targetRight;
+    // Counted after the store: the mixer that sees the count sees the value.
+    m_gainChanges.fetch_add(1, std::memory_order_release);
+    if (!m_handedOver.load())
+        return;
+    // The follow-up plays in this buffer's stead and takes its gains; rare
+    // (a caller that did not look for the hand-over), so under the lock.
+    std::lock_guard lock(m_mixer.m_lock);
+    if (m_handedOver && m_followUp) {
+        m_followUp->m_volume.store(m_volume.load());
+        m_followUp->m_pan.store(m_pan.load());
+        m_followUp->m_gainChanges.fetch_add(1, std::memory_order_release);
     }
+}
+
+void AudioBuffer::TakeGainChangesLocked()
+{
+    const uint32_t changes = m_gainChanges.load(std::memory_order_acquire);
+    if (changes == m_gainChangesTaken)
+        return;
+    m_gainChangesTaken = changes;
+    const int volume = m_volume.load();
+    const int pan = m_pan.load();
+    const float amplitude = Amplitude(volume);
+    m_targetLeft = amplitude * (pan > 0 ? Amplitude(-pan) : 1.0f);
+    m_targetRight = amplitude * (pan < 0 ? Amplitude(pan) : 1.0f);
 }
 
 void AudioBuffer::SetFollowUp(AudioBuffer* next)
@@ -354,6 +363,7 @@ uint16_t AudioBuffer::GetLevel() const
 void AudioBuffer::MixLocked(float* out, uint32_t frames, uint64_t serial)
 {
     m_mixSerial = serial;
+    TakeGainChangesLocked();
     const float step = m_mixer.m_rampStep;
     uint32_t done = 0;
     while (done < frames && m_playing.load(std::memory_order_relaxed)) {
@@ -428,8 +438,8 @@ void AudioBuffer::StartFollowUpLocked(float* out, uint32_t frames, uint64_t seri
         return;
     next->m_volume.store(m_volume.load());
     next->m_pan.store(m_pan.load());
-    next->m_targetLeft = m_targetLeft;
-    next->m_targetRight = m_targetRight;
+    next->m_gainChanges.fetch_add(1, std::memory_order_release);
+    next->TakeGainChangesLocked();
     next->m_gainLeft = m_gainLeft;
     next->m_gainRight = m_gainRight;
     next->m_cursor.store(0);

@@ -32,7 +32,9 @@ struct FreeSamples {
 // field updates (the callback for one block's mix) and never while it
 // decodes, sleeps or allocates; the play cursor, the playing flag, volume,
 // pan and the hand-over are also kept in atomics, so asking for them takes no
-// lock at all.
+// lock at all. Volume and pan are set without the lock too: the mixer takes
+// them up at its next block, so the sound timer's slides, tick after tick,
+// never wait for a mix.
 //
 // One writer fills a buffer as it plays (a sound's decoder): Fill copies a
 // block where the mixer has not reached, Publish then makes it audible with
@@ -105,7 +107,8 @@ public:
     uint32_t GetCurrentPosition() const;
 
     // Hundredths of a decibel, -10000..0; anything else is refused and the
-    // old volume kept.
+    // old volume kept. Heard from the mixer's next block, with a short ramp
+    // when the buffer plays.
     bool SetVolume(int volume);
     int GetVolume() const;
     // Hundredths of a decibel, -10000..10000: a positive pan lowers the left
@@ -142,7 +145,12 @@ private:
     // Mixer side; called with the mixer's lock held.
     void MixLocked(float* out, uint32_t frames, uint64_t serial);
     void StartFollowUpLocked(float* out, uint32_t frames, uint64_t serial);
-    void UpdateTargetGainLocked();
+    // After a new volume or pan: counted for the mixer, and passed to a
+    // follow-up that has taken over.
+    void GainChanged();
+    // Mixer side: the target gains from the volume and pan set since the
+    // last look.
+    void TakeGainChangesLocked();
     void StoreConverted();
     uint32_t SourceFramesToMix(uint64_t sourceFrames) const;
     // Frames at the mixer's rate to bytes of the buffer's own format.
@@ -182,6 +190,8 @@ private:
     std::atomic<uint32_t> m_cursor{0};  // frames at the mixer's rate
     std::atomic<int> m_volume{0};
     std::atomic<int> m_pan{0};
+    std::atomic<uint32_t> m_gainChanges{0};
+    uint32_t m_gainChangesTaken = 0;  // under the mixer's lock, as the gains below
     float m_targetLeft = 1.0f, m_targetRight = 1.0f;
     float m_gainLeft = 1.0f, m_gainRight = 1.0f;
     AudioBuffer* m_followUp = nullptr;
