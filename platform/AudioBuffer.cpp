@@ -436,16 +436,18 @@ void AudioBuffer::StartFollowUpLocked(float* out, uint32_t frames, uint64_t seri
     AudioBuffer* next = m_followUp;
     if (next->m_playing || !m_mixer.ListLocked(next))
         return;
-    next->m_volume.store(m_volume.load());
-    next->m_pan.store(m_pan.load());
-    next->m_gainChanges.fetch_add(1, std::memory_order_release);
-    next->TakeGainChangesLocked();
     next->m_gainLeft = m_gainLeft;
     next->m_gainRight = m_gainRight;
     next->m_cursor.store(0);
     next->m_looping.store(true);
     next->m_playing.store(true);
     m_handedOver.store(true);
+    // The gains are copied after the hand-over is marked: a volume set on
+    // this buffer meanwhile is either seen here or finds the hand-over made
+    // and passes itself on (GainChanged).
+    next->m_volume.store(m_volume.load());
+    next->m_pan.store(m_pan.load());
+    next->m_gainChanges.fetch_add(1, std::memory_order_release);
     next->MixLocked(out, frames, serial);
 }
 
