@@ -530,10 +530,16 @@ QV_AVX2 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, u
     // two runs of eight that do not wait for each other keep the multipliers
     // busy.
     for (; i + 16 <= count; i += 16) {
-        // A lone copy's sixteen clear texels leave the pixels as they are
-        // (a sprite's clear surround, drawn tinted).
-        if (copies == 1 && _mm256_testz_si256(_mm256_or_si256(Load(src[0] + i), Load(src[0] + i + 8)), alphaBits))
-            continue;
+        // Sixteen texels clear in every copy leave the pixels as they are (a
+        // sprite's clear surround, drawn tinted); the first copy's decides
+        // whether the others are looked at.
+        if (_mm256_testz_si256(_mm256_or_si256(Load(src[0] + i), Load(src[0] + i + 8)), alphaBits)) {
+            bool clear = true;
+            for (int k = 1; k < copies && clear; ++k)
+                clear = _mm256_testz_si256(_mm256_or_si256(Load(src[k] + i), Load(src[k] + i + 8)), alphaBits) != 0;
+            if (clear)
+                continue;
+        }
         const __m256i d0 = Load(dst + i), d1 = Load(dst + i + 8);
         __m256i d0lo = _mm256_unpacklo_epi8(d0, zero), d0hi = _mm256_unpackhi_epi8(d0, zero);
         __m256i d1lo = _mm256_unpacklo_epi8(d1, zero), d1hi = _mm256_unpackhi_epi8(d1, zero);

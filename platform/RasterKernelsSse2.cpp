@@ -255,9 +255,11 @@ void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t 
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        // A lone copy's clear texels leave the pixels as they are.
-        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(Load(src[0] + i), alphaBits), zero);
-        if (copies == 1 && _mm_movemask_epi8(clear) == 0xFFFF)
+        // Texels clear in every copy leave the pixels as they are.
+        __m128i alphas = Load(src[0] + i);
+        for (int k = 1; k < copies; ++k)
+            alphas = _mm_or_si128(alphas, Load(src[k] + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(alphas, alphaBits), zero)) == 0xFFFF)
             continue;
         __m128i d = Load(dst + i);
         for (int k = 0; k < copies; ++k) {

@@ -255,14 +255,32 @@ AlphaCoverage::AlphaCoverage(const uint32_t* pixels, int width, int height)
         const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
         m_rowRuns.push_back(static_cast<uint32_t>(m_runs.size()));
         const size_t firstRun = m_runs.size();
-        for (int x = 0; x < width; ++x) {
-            if ((row[x] >> 24) == 0)
-                continue;
-            if (m_runs.size() > firstRun && x - m_runs.back().end < kRunGap)
-                m_runs.back().end = x + 1;
+        auto add = [&](int from, int to) { // texels [from, to) all have alpha
+            if (m_runs.size() > firstRun && from - m_runs.back().end < kRunGap)
+                m_runs.back().end = to;
             else
-                m_runs.push_back(Run{x, x + 1});
+                m_runs.push_back(Run{from, to});
+        };
+        // Eight texels at a time: a picture's clear surround and its solid
+        // middle are passed in whole groups, the edges between texel by texel.
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            int withAlpha = 0;
+            for (int i = 0; i < 8; ++i)
+                withAlpha += (row[x + i] >> 24) != 0 ? 1 : 0;
+            if (withAlpha == 0)
+                continue;
+            if (withAlpha == 8) {
+                add(x, x + 8);
+                continue;
+            }
+            for (int i = x; i < x + 8; ++i)
+                if ((row[i] >> 24) != 0)
+                    add(i, i + 1);
         }
+        for (; x < width; ++x)
+            if ((row[x] >> 24) != 0)
+                add(x, x + 1);
         uint32_t* tiles = m_sums.data() + static_cast<size_t>((y >> kTileShift) + 1) * static_cast<size_t>(m_stride) + 1;
         for (int x = 0; x < width; x += 1 << kTileShift) {
             const int end = std::min(width, x + (1 << kTileShift));

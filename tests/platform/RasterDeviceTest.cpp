@@ -448,6 +448,48 @@ TEST_F(RasterDeviceTest, ALargeTextureMadeAfterAnotherIsFreedStartsClear)
     }
 }
 
+// The runs of texels with alpha in each row, as the plain scan of a row
+// finds them (a gap shorter than kRunGap joins two runs), and the tiles with
+// alpha: rows of clear and solid stretches of every length, so groups of
+// texels that are wholly clear, wholly solid or mixed all occur, with tails.
+TEST(AlphaCoverageTest, RunsAndTilesAreThoseTheTexelsGive)
+{
+    constexpr int kW = 77, kH = 9;
+    std::vector<uint32_t> texels(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int stretch = (x / (y + 2) + y) % 3; // 0 clear, 1 solid, 2 faint every other texel
+            const uint32_t alpha = stretch == 1 ? 255u : stretch == 2 && (x + y) % 2 == 0 ? 1u : 0u;
+            texels[static_cast<size_t>(y) * kW + x] = alpha << 24 | 0x123456u;
+        }
+    const AlphaCoverage coverage(texels.data(), kW, kH);
+    for (int y = 0; y < kH; ++y) {
+        std::vector<std::pair<int, int>> want;
+        for (int x = 0; x < kW; ++x) {
+            if ((texels[static_cast<size_t>(y) * kW + x] >> 24) == 0)
+                continue;
+            if (!want.empty() && x - want.back().second < AlphaCoverage::kRunGap)
+                want.back().second = x + 1;
+            else
+                want.emplace_back(x, x + 1);
+        }
+        std::vector<std::pair<int, int>> got;
+        for (const AlphaCoverage::Run* r = coverage.RunsBegin(y); r != coverage.RunsEnd(y); ++r)
+            got.emplace_back(r->begin, r->end);
+        EXPECT_EQ(got, want) << "row " << y;
+    }
+    for (int y0 = 0; y0 < kH; y0 += 2)
+        for (int x0 = 0; x0 < kW; x0 += 3) {
+            const int x1 = std::min(kW - 1, x0 + 5), y1 = std::min(kH - 1, y0 + 1);
+            bool any = false;
+            // AnyAlpha answers for whole 4 x 4 tiles around the area.
+            for (int y = y0 & ~3; y <= std::min(kH - 1, y1 | 3); ++y)
+                for (int x = x0 & ~3; x <= std::min(kW - 1, x1 | 3); ++x)
+                    any = any || (texels[static_cast<size_t>(y) * kW + x] >> 24) != 0;
+            EXPECT_EQ(coverage.AnyAlpha(x0, y0, x1, y1), any) << x0 << "," << y0;
+        }
+}
+
 // What a picture's first draw needs to know of its pixels can be worked out
 // ahead, and holds only until the pixels change again.
 TEST_F(RasterDeviceTest, APicturePreparedAheadStaysPreparedUntilItChanges)
