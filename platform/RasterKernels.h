@@ -115,9 +115,9 @@ const KernelTable& ScalarKernels();
 const KernelTable* Sse2Kernels();
 const KernelTable* Avx2Kernels();
 // AVX2's kernels, but for linear sampling, point sampling of rows drawn
-// upright, the one-pass point sampling of turned pictures and alpha over of
-// one row onto several, which take sixteen pixels at a time (AVX-512 F and
-// BW). The plain alpha-over blend stays AVX2's: sixteen pixels at a time
+// upright, the one-pass point sampling of turned pictures, alpha over of
+// one row onto several and copies of an opaque picture under a white tint
+// blended together, which take sixteen pixels at a time (AVX-512 F and BW). The plain alpha-over blend stays AVX2's: sixteen pixels at a time
 // drew a typical frame about a quarter slower, measured side by side.
 const KernelTable* Avx512Kernels();
 // The best table for this processor; QV_KERNELS=scalar|sse2|avx2|avx512

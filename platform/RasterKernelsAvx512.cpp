@@ -7,8 +7,9 @@
 
 // The AVX-512 table: the AVX2 kernels, but for linear sampling, point
 // sampling of rows drawn upright, the one-pass point sampling, tinting and
-// blending of turned pictures and the alpha-over blend, which are bound by
-// the number of instructions and do sixteen pixels at a time here.
+// blending of turned pictures, the alpha-over blend and copies of an opaque
+// picture blended together, which are bound by the number of instructions
+// and do sixteen pixels at a time here.
 // Only these functions use AVX-512 (a target attribute, not a file-wide
 // option).
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -443,6 +444,71 @@ QV_AVX512 void SamplePointOver(const SampleSpan& s, uint32_t color, uint32_t* ds
         SamplePointOverOf<false>(s, color, dst, count);
 }
 
+// Copies of an opaque picture under a white tint (a blur's shifted copies):
+// every texel then blends at the tint's alpha, so AlphaOver16's weights are
+// the same for every pixel and made once, and each texel's alpha byte is the
+// tint's; where some texel is not opaque, each copy blends at its texels'
+// alphas scaled by the tint's. A tinted colour and the last few pixels go
+// through the AVX2 kernel.
+QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
+{
+    const KernelTable& avx2 = *Avx2Kernels();
+    if ((color & 0x00FFFFFFu) != 0x00FFFFFFu || copies <= 0 || copies > kMaxCopies) {
+        avx2.overCopies(dst, src, copies, color, count);
+        return;
+    }
+    const uint32_t a = color >> 24;
+    const __m512i weights = _mm512_set1_epi16(static_cast<short>(a | (255 - a) << 8));
+    const __m512i sign = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i bias = _mm512_set1_epi16(static_cast<short>(32768));
+    const __m512i m257 = _mm512_set1_epi16(257);
+    const __m512i alphaBits = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m512i tintAlpha = _mm512_set1_epi32(static_cast<int>(a << 24));
+    const __m512i tint32 = _mm512_set1_epi32(static_cast<int>(a));
+    const __m512i half = _mm512_set1_epi32(128);
+    const uint32_t* rest[kMaxCopies];
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m512i texels[kMaxCopies];
+        __m512i all = alphaBits;
+        for (int k = 0; k < copies; ++k) {
+            texels[k] = _mm512_loadu_si512(src[k] + i);
+            all = _mm512_and_si512(all, texels[k]);
+        }
+        __m512i d = _mm512_loadu_si512(dst + i);
+        if (_mm512_cmpneq_epi32_mask(all, alphaBits) != 0) {
+            // Some texel is not opaque: under a white tint a texel keeps its
+            // colour and takes Mul(its alpha, the tint's), and blends at that.
+            __m512i any = _mm512_setzero_si512();
+            for (int k = 0; k < copies; ++k)
+                any = _mm512_or_si512(any, texels[k]);
+            if (_mm512_test_epi32_mask(any, alphaBits) == 0)
+                continue; // clear in every copy
+            for (int k = 0; k < copies; ++k) {
+                const __m512i t = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(texels[k], 24), tint32), half);
+                const __m512i alpha = _mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(t, _mm512_srli_epi32(t, 8)), 8), 24);
+                d = AlphaOver16(_mm512_or_si512(_mm512_andnot_si512(alphaBits, texels[k]), alpha), d);
+            }
+            _mm512_storeu_si512(dst + i, d);
+            continue;
+        }
+        for (int k = 0; k < copies; ++k) {
+            const __m512i s =
+                _mm512_xor_si512(_mm512_or_si512(_mm512_andnot_si512(alphaBits, texels[k]), tintAlpha), sign);
+            const __m512i ds = _mm512_xor_si512(d, sign);
+            const __m512i sumLo = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpacklo_epi8(s, ds)), bias);
+            const __m512i sumHi = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpackhi_epi8(s, ds)), bias);
+            d = _mm512_packus_epi16(_mm512_mulhi_epu16(sumLo, m257), _mm512_mulhi_epu16(sumHi, m257));
+        }
+        _mm512_storeu_si512(dst + i, d);
+    }
+    if (i < count) {
+        for (int k = 0; k < copies; ++k)
+            rest[k] = src[k] + i;
+        avx2.overCopies(dst + i, rest, copies, color, count - i);
+    }
+}
+
 } // namespace
 
 const KernelTable* Avx512Kernels()
@@ -458,6 +524,7 @@ const KernelTable* Avx512Kernels()
         t.spreadsSlowerThanSampling = true;
         t.sampleLinear = SampleLinear;
         t.samplePointOver = SamplePointOver;
+        t.overCopies = OverCopies;
         return &t;
     }();
     return table;
