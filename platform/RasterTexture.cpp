@@ -230,6 +230,11 @@ bool RasterTexture::IsOpaque()
     // Another thread may be filling the pixels (a movie frame): read them
     // under the texture's own lock.
     std::lock_guard<std::recursive_mutex> pixels(*m_mutex);
+    return ScanOpaque();
+}
+
+bool RasterTexture::ScanOpaque()
+{
     const uint64_t now = ChangeCount();
     std::lock_guard<std::mutex> guard(m_opaqueMutex);
     if (m_opaqueAt == now)
@@ -317,7 +322,10 @@ std::shared_ptr<const AlphaCoverage> RasterTexture::Coverage()
 
 void RasterTexture::PrepareForDrawing()
 {
-    if (!IsOpaque())
+    // No other thread reaches the picture yet: the pixels are read without
+    // the lock every texture of the device shares, which the frame's draws
+    // take and a worker must never hold.
+    if (m_format != PixelFormat::X8R8G8B8 && !ScanOpaque())
         Coverage();
 }
 

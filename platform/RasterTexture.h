@@ -95,9 +95,9 @@ public:
     std::shared_ptr<const AlphaCoverage> Coverage();
     // Works out now what the first draw after this change would otherwise
     // work out itself: whether every pixel is opaque and, when not, where the
-    // alpha lies. For the thread that has just filled a picture nothing draws
-    // yet (the picture decoder), so the frame that first shows it, scaled or
-    // turned, does not scan its pixels.
+    // alpha lies. Only for the thread that has just filled a picture no other
+    // thread reaches yet (the picture decoder), so the frame that first shows
+    // it, scaled or turned, does not scan its pixels.
     void PrepareForDrawing();
     // Whether both are known for the pixels as they are now.
     bool IsPreparedForDrawing();
@@ -155,6 +155,10 @@ private:
     int m_lockDepth = 0;
     Rect m_lockedRect;
     unsigned m_lockFlags = 0;
+
+    // IsOpaque's scan, kept per change; the caller sees that no other
+    // thread writes the pixels meanwhile.
+    bool ScanOpaque();
 
     std::mutex m_opaqueMutex;
     uint64_t m_opaqueAt = ~uint64_t{0};
