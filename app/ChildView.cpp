@@ -130,7 +130,7 @@ bool CChildView::StartUp(CMainFrame* frame)
         if (!damaged.empty()) {
             Setting::SettingManager::ShowErrorBox(damaged);
         } else if (lookup.namesRefused) {
-            Setting::SettingManager::ShowSaveFolderError(m_fileManager->DescribeSaveFolder());
+            Setting::SettingManager::ShowSaveFolderError(m_fileManager->DescribeSaveFolder(), lookup.error);
         } else {
             std::string reason = lookup.error;
             if (reason.empty() && databases != nullptr)

@@ -1,13 +1,16 @@
 #include "data/FileManager.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <charconv>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "data/SQLiteConnection.h"
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "platform/SystemFolders.h"
@@ -28,6 +31,32 @@ bool Exists(const std::string& path)
 {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+// Room kept after the save folder for the names of the files the engine
+// keeps in it: the save database and its journal ("savedata.qved-journal"),
+// the thumbnails and their temporary names.
+constexpr size_t kSaveFileNameRoom = 32;
+
+// The settings each level of the save folder comes from, in SaveLevels' order.
+constexpr const char* kSaveLevelSettings[] = {"System/CompanyName", "System/ProductName", "System/Version",
+                                              "System/DiskName"};
+
+// The longest name a folder may have on the file system that will hold the
+// save folder: asked of the deepest folder of the path that exists.
+size_t LongestName(std::string folder)
+{
+    while (!folder.empty()) {
+        errno = 0;
+        const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+        if (limit > 0)
+            return static_cast<size_t>(limit);
+        if (folder.size() == 1)
+            break;
+        folder.pop_back();
+        folder.erase(folder.rfind('/') + 1);
+    }
+    return NAME_MAX;
 }
 
 } // namespace
@@ -144,6 +173,15 @@ SaveFolderLookup FileManager::FindSaveFolder() const
         Debug::DebugManager::Log("FileManager: no home folder for the save folder.\n");
         return result;
     }
+    // Names that each pass as a folder name can still make a path the
+    // system or SQLite will not take: refused here, before a folder is made,
+    // rather than leaving empty folders and a save database that cannot open.
+    result.error = RefuseLongPath(data, names);
+    if (!result.error.empty()) {
+        result.namesRefused = true;
+        Debug::DebugManager::LogF("FileManager: save folder name refused: %s\n", result.error.c_str());
+        return result;
+    }
     std::string path = "/";
     size_t start = 1;
     while (start < data.size()) {
@@ -173,6 +211,27 @@ SaveFolderLookup FileManager::FindSaveFolder() const
     }
     result.path = path;
     return result;
+}
+
+std::string FileManager::RefuseLongPath(const std::string& data, const SaveFolderNames& names)
+{
+    const std::vector<std::string> levels = SaveLevels(names);
+    const size_t longestName = LongestName(data);
+    size_t folder = data.size();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        folder += levels[i].size() + 1;
+        if (levels[i].size() > longestName)
+            return std::string(kSaveLevelSettings[i]) + " is " + std::to_string(levels[i].size()) +
+                   " bytes long (at most " + std::to_string(longestName) + " for a folder name here)";
+    }
+    size_t longestPath = PATH_MAX - 1;
+    const size_t sqliteLimit = SQLite::Connection::LongestFilePath();
+    if (sqliteLimit > 0 && sqliteLimit < longestPath)
+        longestPath = sqliteLimit;
+    if (folder + kSaveFileNameRoom <= longestPath)
+        return {};
+    return "System/CompanyName, System/ProductName and System/DiskName make a save folder path of " +
+           std::to_string(folder) + " bytes (at most " + std::to_string(longestPath - kSaveFileNameRoom) + " here)";
 }
 
 std::vector<std::string> FileManager::SaveLevels(const SaveFolderNames& names)

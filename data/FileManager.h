@@ -42,8 +42,10 @@ struct SaveFolderNames {
 // One look-up of the save folder: the folder, or why there is none.
 struct SaveFolderLookup {
     std::string path;  // ending in one "/"; empty when there is no save folder
-    // The level that could not be made or used, and the system's reason.
-    // Empty when the folder was found, or when the names were refused.
+    // The level that could not be made or used, and the system's reason; for
+    // names refused by the length they give the path, which settings and
+    // how long. Empty when the folder was found, or when a name was refused
+    // as no folder name at all.
     std::string error;
     // The settings gave no usable names for the levels.
     bool namesRefused = false;
@@ -114,6 +116,11 @@ public:
 
 private:
     bool CurrentSaveNames(SaveFolderNames& names) const;
+    // Why the levels below the data folder make a path the system or SQLite
+    // will not take (a level longer than the file system's names, or the
+    // whole save folder with its files' names past the longest path); empty
+    // when they do not.
+    static std::string RefuseLongPath(const std::string& data, const SaveFolderNames& names);
     static std::vector<std::string> SaveLevels(const SaveFolderNames& names);
     std::string FindIgnoringCase(const std::string& folder, const std::string& relative) const;
 

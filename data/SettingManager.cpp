@@ -214,12 +214,18 @@ bool SettingManager::Load(const std::filesystem::path& folder)
     // over from earlier calls would only mislead whoever reads the box.
     errno = 0;
     TrackedBuffer buffer(bytes);
+    const TagName::Padding padding(bytes);
     try {
+        // Each element's name is padded as far as the longest end tag: a
+        // runaway one is refused before the padding costs its length over.
+        if (padding.Longest() > kMaxTextBytes)
+            throw RefusedValue("an end tag's name is " + std::to_string(padding.Longest()) + " bytes long (at most " +
+                               std::to_string(kMaxTextBytes) + ")");
         std::istream stream(&buffer);
         boost::archive::xml_iarchive archive(stream, 0);
         const auto read = [&archive](const char* name, auto& block) {
             const ElementScope scope(name);
-            archive >> boost::serialization::make_nvp(name, block);
+            archive >> boost::serialization::make_nvp(TagName(name).c_str(), block);
         };
         read("System", System);
         read("Position", Position);
@@ -236,7 +242,8 @@ bool SettingManager::Load(const std::filesystem::path& folder)
         read("Config", Config);
         read("TextEdit", TextEdit);
     } catch (const RefusedValue& e) {
-        m_loadError = SettingLoadError{false, DescribeRefusal(e.what(), bytes, buffer.Consumed()), 0, path.string(), true};
+        const size_t at = padding.Longest() > kMaxTextBytes ? padding.Offset() : buffer.Consumed();
+        m_loadError = SettingLoadError{false, DescribeRefusal(e.what(), bytes, at), 0, path.string(), true};
     } catch (const boost::archive::archive_exception& e) {
         m_loadError = SettingLoadError{true,
                                        DescribeFailure(e.what(), static_cast<int>(e.code), bytes,
@@ -296,12 +303,18 @@ bool SettingManager::LoadAtStartUp(const std::filesystem::path& folder)
     return false;
 }
 
-std::string SettingManager::SaveFolderErrorMessage(const std::string& folder)
+std::string SettingManager::SaveFolderErrorMessage(const std::string& folder, const std::string& reason)
 {
-    return std::string(kErrorText) + "\nSave Folder:" + folder;
+    std::string text = kErrorText;
+    if (!reason.empty())
+        text += "\nError Message:" + reason;
+    return text + "\nSave Folder:" + folder;
 }
 
-void SettingManager::ShowSaveFolderError(const std::string& folder) { ShowErrorBox(SaveFolderErrorMessage(folder)); }
+void SettingManager::ShowSaveFolderError(const std::string& folder, const std::string& reason)
+{
+    ShowErrorBox(SaveFolderErrorMessage(folder, reason));
+}
 
 void SettingManager::ShowErrorBox(const std::string& text) { Platform::ShowMessageBox(kCaption, text); }
 

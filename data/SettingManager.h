@@ -47,13 +47,13 @@ public:
     // program cleanly.
     bool LoadAtStartUp();
     bool LoadAtStartUp(const std::filesystem::path& folder);
-    // The settings error box for a game that cannot keep saves (a save
-    // folder refused by its name, its owner or its kind, or a save database
-    // that cannot be written), with a line naming the folder.
-    static void ShowSaveFolderError(const std::string& folder);
+    // The settings error box for a game whose settings name a save folder
+    // it cannot keep saves in, with a line naming the folder and, when
+    // given, the reason naming the settings.
+    static void ShowSaveFolderError(const std::string& folder, const std::string& reason = {});
     // Any other start-up error box, under the same caption.
     static void ShowErrorBox(const std::string& text);
-    static std::string SaveFolderErrorMessage(const std::string& folder);
+    static std::string SaveFolderErrorMessage(const std::string& folder, const std::string& reason = {});
 
     // Called by a successful Load: every size and font size the game's
     // drawing allocates from is brought into a usable range; a value outside

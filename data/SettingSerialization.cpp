@@ -4,7 +4,12 @@
 // in the file. Only the XML input archive ever uses them.
 #include "data/SettingSerialization.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "debug/DebugManager.h"
@@ -29,15 +34,16 @@ struct ListReader {
     void serialize(Archive& ar, unsigned int)
     {
         boost::serialization::collection_size_type count(0);
-        ar >> make_nvp("count", count);
+        ar >> make_nvp(TagName("count").c_str(), count);
         if (boost::archive::library_version_type(3) < ar.get_library_version()) {
             boost::serialization::item_version_type itemVersion(0);
-            ar >> make_nvp("item_version", itemVersion);
+            ar >> make_nvp(TagName("item_version").c_str(), itemVersion);
         }
+        const TagName tag("item");
         for (size_t i = 0; i < count; ++i) {
             T item;
             const ElementScope scope("item[" + std::to_string(i) + "]");
-            ar >> make_nvp("item", item);
+            ar >> make_nvp(tag.c_str(), item);
             items.push_back(std::move(item));
         }
     }
@@ -69,8 +75,11 @@ using boost::serialization::make_nvp;
 namespace {
 
 // The settings are read on one thread at a time; each reading thread keeps
-// its own path.
+// its own path, and the padding of the file it reads.
 thread_local std::vector<std::string> t_elementPath;
+thread_local size_t t_tagPadding = 0;
+
+bool IsTagEnd(char c) { return c == '>' || c == '<' || c == '/' || std::isspace(static_cast<unsigned char>(c)); }
 
 } // namespace
 
@@ -85,6 +94,29 @@ std::string ElementScope::Path()
         path += (path.empty() ? "" : "/") + name;
     return path;
 }
+
+TagName::TagName(const char* name) : m_padded(name)
+{
+    m_padded.resize(std::max(m_padded.size(), t_tagPadding), '\0');
+}
+
+TagName::Padding::Padding(std::string_view bytes)
+{
+    // An end tag's name is no longer than what follows its "</" up to the
+    // first byte that cannot be in a name.
+    for (size_t at = bytes.find("</"); at != std::string_view::npos; at = bytes.find("</", at + 2)) {
+        size_t end = at + 2;
+        while (end < bytes.size() && !IsTagEnd(bytes[end]))
+            ++end;
+        if (end - at - 2 > m_longest) {
+            m_longest = end - at - 2;
+            m_offset = at;
+        }
+    }
+    t_tagPadding = m_longest;
+}
+
+TagName::Padding::~Padding() { t_tagPadding = 0; }
 
 bool ParseHexColor(std::string_view text, int32_t& value)
 {
@@ -128,17 +160,44 @@ bool ParseHexColor(std::string_view text, int32_t& value)
 
 namespace {
 
-template <class Archive, class T>
-void Field(Archive& ar, const char* name, T& field)
-{
-    const ElementScope scope(name);
-    ar >> make_nvp(name, field);
-}
-
 void RefuseLength(size_t bytes, size_t limit)
 {
     throw RefusedValue(ElementScope::Path() + " is " + std::to_string(bytes) + " bytes long (at most " +
                        std::to_string(limit) + ")");
+}
+
+// A number as the stream reads one (blanks around it, an optional sign; an
+// unsigned field takes "-1" as its largest value), and nothing else: text
+// that is no number, an empty element or too many digits is refused by the
+// element's path, as a number out of range is named by it.
+template <class T>
+T NumberFromFile(const std::string& raw)
+{
+    if (raw.size() > kMaxTextBytes)
+        RefuseLength(raw.size(), kMaxTextBytes);
+    std::istringstream in(raw);
+    in.imbue(std::locale::classic());
+    T value{};
+    if (in >> value && (in >> std::ws).eof())
+        return value;
+    throw RefusedValue(ElementScope::Path() + " \"" + Utility::Excerpt(Utility::Cp932ToUtf8(raw.substr(0, 256))) +
+                       "\" is not a number (" + std::to_string(std::numeric_limits<T>::min()) + ".." +
+                       std::to_string(std::numeric_limits<T>::max()) + ")");
+}
+
+template <class Archive, class T>
+void Field(Archive& ar, const char* name, T& field)
+{
+    const ElementScope scope(name);
+    if constexpr (std::is_arithmetic_v<T>) {
+        // Read as text: the archive's own number reader names neither the
+        // element nor the value it could not read.
+        std::string raw;
+        ar >> make_nvp(TagName(name).c_str(), raw);
+        field = NumberFromFile<T>(raw);
+    } else {
+        ar >> make_nvp(TagName(name).c_str(), field);
+    }
 }
 
 // Text is stored in code page 932 and held as UTF-8; like the C string it
@@ -163,7 +222,7 @@ void Text(Archive& ar, const char* name, std::string& field, size_t limit = kMax
 {
     const ElementScope scope(name);
     std::string raw;
-    ar >> make_nvp(name, raw);
+    ar >> make_nvp(TagName(name).c_str(), raw);
     field = TextFromFile(std::move(raw), limit);
 }
 
@@ -180,7 +239,7 @@ void Color(Archive& ar, const char* name, int32_t& field)
 {
     const ElementScope scope(name);
     std::string raw;
-    ar >> make_nvp(name, raw);
+    ar >> make_nvp(TagName(name).c_str(), raw);
     if (raw.size() > kMaxTextBytes)
         RefuseLength(raw.size(), kMaxTextBytes);
     ParseHexColor(raw, field);
@@ -191,7 +250,7 @@ void List(Archive& ar, const char* name, std::vector<T>& items)
 {
     const ElementScope scope(name);
     Reading::ListReader<T> reader{items};
-    ar >> make_nvp(name, reader);
+    ar >> make_nvp(TagName(name).c_str(), reader);
 }
 
 } // namespace

@@ -52,6 +52,37 @@ public:
     static std::string Path();
 };
 
+// An element's name as the archive is given it. The archive checks an end
+// tag against the name by reading as many bytes of the name as the file's
+// tag has, past the name's end when the file's tag is longer (a misplaced
+// or unknown element). Each name handed to it is therefore padded with zero
+// bytes as far as the longest end tag of the file being read, so such a
+// tag is a mismatch, read within the name.
+class TagName {
+public:
+    explicit TagName(const char* name);
+    const char* c_str() const { return m_padded.c_str(); }
+
+    // While one lives, names are padded for the file in `bytes`.
+    class Padding {
+    public:
+        explicit Padding(std::string_view bytes);
+        ~Padding();
+        Padding(const Padding&) = delete;
+        Padding& operator=(const Padding&) = delete;
+        // The longest end tag's name, and where its "</" is in the bytes.
+        size_t Longest() const { return m_longest; }
+        size_t Offset() const { return m_offset; }
+
+    private:
+        size_t m_longest = 0;
+        size_t m_offset = 0;
+    };
+
+private:
+    std::string m_padded;
+};
+
 } // namespace Setting
 
 // The records carry no class information of their own: the reader never

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/QuorvaneApp.h"
+#include "data/DataBaseManager.h"
+#include "data/SaveDataBaseCheck.h"
 #include "platform/MessageBoxView.h"
 #include "platform/SingleInstance.h"
 #include "tests/app/XServer.h"
@@ -331,9 +333,11 @@ TEST(EndToEnd, ADamagedSaveDataBaseIsNamedAndKept)
 // A crash in the middle of a save costs the player nothing. A writer of the
 // save database is killed twenty times at random moments of its saves,
 // often with pages of an unfinished save already in the file; each time the
-// game is the next to open the file. It rolls back what the crash left in
-// the journal, reaches its title without a box, and finds the player's slot
-// as it was and the slot being saved whole, as its last finished save left it.
+// game is the next to open the file (every fifth time the real program,
+// otherwise its start-up's open). It rolls back what the crash left in the
+// journal, opens the file for writing without a box (the program reaching
+// its title), and finds the player's slot as it was and the slot being
+// saved whole, as its last finished save left it.
 TEST(EndToEnd, AWriterKilledInItsSavesCostsNoSave)
 {
     namespace fs = std::filesystem;
@@ -373,12 +377,25 @@ TEST(EndToEnd, AWriterKilledInItsSavesCostsNoSave)
         std::error_code error;
         hot += fs::file_size(journal, error) > 0 && !error;
 
-        Program next(home, "3", program);
-        ASSERT_TRUE(next.Started());
-        ASSERT_EQ(next.Wait(60s), 0) << next.ErrorOutput();
-        const std::string told = next.ErrorOutput();
-        EXPECT_EQ(told.find("セーブデータ"), std::string::npos) << told;
-        EXPECT_EQ(told.find("create start scene failed"), std::string::npos) << told;
+        if (round % 5 == 4) {
+            Program next(home, "3", program);
+            ASSERT_TRUE(next.Started());
+            ASSERT_EQ(next.Wait(120s), 0) << next.ErrorOutput();
+            const std::string told = next.ErrorOutput();
+            EXPECT_EQ(told.find("セーブデータ"), std::string::npos) << told;
+            EXPECT_EQ(told.find("create start scene failed"), std::string::npos) << told;
+        } else {
+            // A start costs seconds under the sanitizers: the other rounds
+            // open the file as the game's start-up does, with its check ahead.
+            IO::DataBaseManager::Config config{Testing::GameDir().string(), save.parent_path().string()};
+            IO::SaveDataBaseCheck check(IO::DataBaseManager::SaveDataBasePath(config));
+            check.Wait();
+            IO::DataBaseManager databases(config);
+            databases.SetAheadCheck(&check);
+            databases.OpenSaveDataBase();
+            EXPECT_TRUE(databases.IsSaveWritable());
+            EXPECT_EQ(databases.GetSaveOpenErrorMessage(), "");
+        }
         EXPECT_FALSE(fs::exists(journal));
         EXPECT_EQ(Testing::DumpFile(save, "PRAGMA integrity_check"), "ok|\n");
         EXPECT_EQ(Testing::DumpFile(save, playerSlot), player);
@@ -413,6 +430,12 @@ TEST(EndToEnd, BadSettingsAreNamedAndNeverCrashTheGame)
         return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
     };
     const std::string size = "<Width>1024</Width>\n\t\t\t<Height>576</Height>";
+    std::string longNames = demo;
+    for (const char* name : {"CompanyName", "ProductName", "DiskName"}) {
+        const std::string open = std::string("<") + name + ">";
+        const size_t from = longNames.find(open) + open.size();
+        longNames.replace(from, longNames.find('<', from) - from, std::string(255, *name));
+    }
     const struct {
         const char* name;
         std::string text;
@@ -436,6 +459,15 @@ TEST(EndToEnd, BadSettingsAreNamedAndNeverCrashTheGame)
         // written or a box drawn with it.
         {"10 MB disk name", edited("<DiskName></DiskName>", "<DiskName>" + std::string(10 << 20, 'd') + "</DiskName>"), 1,
          {"Error Message:System/DiskName is 10485760 bytes long (at most 255) (near line "}},
+        // Names that each pass, together too long for a path to the save
+        // database: refused by the three settings before a folder is made.
+        {"an 800-byte save folder", longNames, 1,
+         {"設定ファイルが不正です。", "Error Message:System/CompanyName, System/ProductName and System/DiskName make a "
+          "save folder path of "}},
+        {"a width of letters", edited("<Width>1024<", "<Width>abc<"), 1,
+         {"Error Message:System/Window/Size/Width \"abc\" is not a number (-2147483648..2147483647) (near line 7, "}},
+        {"an empty width", edited("<Width>1024<", "<Width><"), 1,
+         {"Error Message:System/Window/Size/Width \"\" is not a number (-2147483648..2147483647) (near line 7, "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,7 +485,12 @@ TEST(EndToEnd, BadSettingsAreNamedAndNeverCrashTheGame)
         // Bad values are quoted, not copied: the log stays the size of a run's.
         EXPECT_LT(told.size(), 1u << 20);
         if (c.status == 1) {
-            EXPECT_NE(told.find((folder / "Preference.xml").string()), std::string::npos) << told;
+            // The settings file, or the save folder its names make, which
+            // is then not made.
+            EXPECT_TRUE(told.find((folder / "Preference.xml").string()) != std::string::npos ||
+                        told.find("Save Folder:" + home.Str() + "/data/") != std::string::npos)
+                << told;
+            EXPECT_FALSE(std::filesystem::exists(home.Path() / "data" / std::string(255, 'C')));
         } else {
             // The game ran its frames from a scene of its start-up chain.
             EXPECT_EQ(told.find("create start scene failed"), std::string::npos) << told;

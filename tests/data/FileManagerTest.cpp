@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "data/FileManager.h"
+#include "data/SQLiteConnection.h"
 #include "data/SettingManager.h"
 #include "platform/SystemFolders.h"
 #include "tests/support/TestSupport.h"
@@ -164,6 +165,60 @@ TEST(FileManagerTest, UnusableSaveFolderNamesAreRefused)
         EXPECT_EQ(lookup.error, "");
     }
     EXPECT_FALSE(fs::exists(dir.Path() / "a"));
+}
+
+// Names that each pass as a folder name can still make a save folder whose
+// files the system or SQLite will not open. They are refused by the settings
+// they come from before a folder is made; a save folder just short of the
+// limit is made, and its save database opens.
+TEST(FileManagerTest, ASaveFolderPathTooLongIsRefusedBeforeAnyFolderIsMade)
+{
+    Testing::TempDir dir;
+    ScopedEnv env("XDG_DATA_HOME", dir.Str());
+    IO::FileManager files(dir.Str());
+    // The company's and the product's names together `length` bytes long.
+    // With `room` bytes the save folder ("<data>/<company>/<product>/1.0/")
+    // is as long as the longest database path leaves room for.
+    const size_t room = SQLite::Connection::LongestFilePath() - 32 - (dir.Str().size() + 1) - 2 - 4;
+    ASSERT_GT(room, 200u);
+    const auto names = [](size_t length) {
+        return IO::SaveFolderNames{std::string(length / 2, 'c'), std::string(length - length / 2, 'p'), 100, ""};
+    };
+    const std::string longest(255, 'n');
+    const struct {
+        const char* name;
+        IO::SaveFolderNames names;
+        const char* refused;
+    } cases[] = {
+        {"three names of 255 bytes", {longest, longest, 100, longest},
+         "System/CompanyName, System/ProductName and System/DiskName make a save folder path of "},
+        {"one byte past the limit", names(room + 1), "make a save folder path of"},
+        {"a name past the file system's", {"Studio", longest + "n", 100, ""},
+         "System/ProductName is 256 bytes long (at most 255 for a folder name here)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::LogCapture log;
+        files.SetSaveFolderNames(c.names);
+        const IO::SaveFolderLookup lookup = files.FindSaveFolder();
+        EXPECT_EQ(lookup.path, "");
+        EXPECT_TRUE(lookup.namesRefused);
+        EXPECT_NE(lookup.error.find(c.refused), std::string::npos) << lookup.error;
+        EXPECT_TRUE(log.Contains(c.refused)) << log.All();
+        EXPECT_TRUE(fs::is_empty(dir.Path()));
+    }
+
+    files.SetSaveFolderNames(names(room));
+    const std::string folder = files.GetPath(9);
+    ASSERT_NE(folder, "");
+    EXPECT_EQ(folder.size() + 32, SQLite::Connection::LongestFilePath());
+    const std::string database = folder + "savedata.qved";
+    SQLite::Connection connection;
+    ASSERT_TRUE(connection.Open(":memory:"));
+    ASSERT_TRUE(connection.Execute("CREATE TABLE t (x); VACUUM INTO '" + database + "';"));
+    SQLite::Connection save;
+    EXPECT_TRUE(save.Open(database)) << save.GetOpenError();
+    EXPECT_TRUE(save.Execute("INSERT INTO t VALUES (1);"));
 }
 
 // An existing level below the data folder is the game's own only when it is

@@ -251,6 +251,9 @@ const BrokenCase kBrokenCases[] = {
      [](const std::string& t) { return Replaced(t, "<WordLineHeight>32<", "<WordLineHeight>thirty<"); }, false, 9},
     {"EmptyInteger",
      [](const std::string& t) { return Replaced(t, "<CharacterCount>3<", "<CharacterCount><"); }, false, 12},
+    // Refused before the reader pads every element's name as far as it.
+    {"RunawayEndTag",
+     [](const std::string& t) { return Replaced(t, "</GameFps>", "</" + std::string(10000, 'G') + ">"); }, false, 0},
     {"ListCountLargerThanItsItems",
      [](const std::string& t) { return Replaced(t, "<count>3</count>", "<count>4</count>"); }, false, 5},
     // A count the file does not back fails at the first missing item, without
@@ -491,7 +494,10 @@ TEST_F(SettingFile, StartUpShowsTheErrorBoxAndStops)
     EXPECT_NE(shown.find("設定ファイルが不正です。修正してから再度起動してください。\nError Message:"),
               std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("\nError Code:" + std::to_string(settings.GetLoadError()->code)), std::string::npos);
+    // A value that is no number is named by its element, with where it is.
+    EXPECT_NE(shown.find("Error Message:System/GameFps \"x\" is not a number (-2147483648..2147483647) (near line "),
+              std::string::npos)
+        << shown;
 
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(settings.LoadAtStartUp(Testing::GameDir()));
