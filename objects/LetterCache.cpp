@@ -85,6 +85,12 @@ void LetterCache::Trim()
     }
 }
 
+bool LetterCache::Contains(const LetterKey& key) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_index.count(key) != 0;
+}
+
 void LetterCache::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

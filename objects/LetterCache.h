@@ -51,6 +51,8 @@ public:
     // when no texture can be made (no device); the caller then shows no glyph.
     std::shared_ptr<Drawing::Texture> Acquire(const LetterKey& key, const Renderer& render);
 
+    // Whether the cell is kept (the read-ahead's tests ask).
+    bool Contains(const LetterKey& key) const;
     void Clear();
     void SetBudgetBytes(size_t bytes);
     size_t Size() const;

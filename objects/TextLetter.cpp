@@ -175,27 +175,24 @@ LetterSize TextLetter::CellOf(int extentWidth, int extentHeight, bool oneByte)
     return cell;
 }
 
-void TextLetter::Create(std::string_view fontSpec, std::string_view letter, uint32_t tint, int withShadow,
-                        int withLine, uint32_t fore, uint32_t shadow, uint32_t line)
+std::shared_ptr<Drawing::Texture> TextLetter::CellTexture(const std::string& face, int size, std::string_view letter,
+                                                          bool vertical, int withShadow, int withLine, uint32_t fore,
+                                                          uint32_t shadow, uint32_t line)
 {
-    board.reset();
-    shown = std::string(letter);
     if (letter.empty())
-        return;
-    ResolveFont(fontSpec, face, size);
+        return nullptr;
     const LetterSize cell = Measure(size, letter, face);
-
     LetterKey key;
     key.face = face;
     key.size = size;
     key.letter = std::string(letter);
-    key.vertical = vertical != 0;
+    key.vertical = vertical;
     key.withShadow = withShadow != 0;
     key.withLine = withLine != 0;
     key.fore = fore;
     key.shadow = shadow;
     key.line = line;
-    std::shared_ptr<Drawing::Texture> texture = LetterCache::Get().Acquire(key, [&] {
+    return LetterCache::Get().Acquire(key, [&] {
         Platform::GlyphRequest request;
         request.face = face;
         request.emPixels = size; // drawn at an em of the size in pixels
@@ -210,6 +207,19 @@ void TextLetter::Create(std::string_view fontSpec, std::string_view letter, uint
         request.cellHeight = cell.height;
         return Platform::GlyphRasterizer::Get().Render(request);
     });
+}
+
+void TextLetter::Create(std::string_view fontSpec, std::string_view letter, uint32_t tint, int withShadow,
+                        int withLine, uint32_t fore, uint32_t shadow, uint32_t line)
+{
+    board.reset();
+    shown = std::string(letter);
+    if (letter.empty())
+        return;
+    ResolveFont(fontSpec, face, size);
+    const LetterSize cell = Measure(size, letter, face);
+    std::shared_ptr<Drawing::Texture> texture =
+        CellTexture(face, size, letter, vertical != 0, withShadow, withLine, fore, shadow, line);
 
     auto created = std::make_unique<Drawing::TextureBoard>();
     if (!created->CreateVertex(cell.width, cell.height))

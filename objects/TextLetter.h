@@ -6,6 +6,7 @@
 #include <string_view>
 
 namespace Drawing {
+class Texture;
 class TextureBoard;
 }
 
@@ -60,6 +61,15 @@ public:
     // The face a letter of the font string is drawn in and its size, after
     // the preference's font flag and the range limits.
     static void ResolveFont(std::string_view fontSpec, std::string& face, int& size);
+
+    // The letter's cell, drawn in a face and size ResolveFont gave, from the
+    // letter cache: rendered and kept on a miss. Any thread: the read-ahead
+    // draws the letters of the coming page on the parse worker with it, so
+    // that the frame that shows them only finds them. Null for an empty
+    // letter or without a device.
+    static std::shared_ptr<Drawing::Texture> CellTexture(const std::string& face, int size, std::string_view letter,
+                                                         bool vertical, int withShadow, int withLine, uint32_t fore,
+                                                         uint32_t shadow, uint32_t line);
 
     // The preference's default-font flag: 0 when "メイリオ" is not installed,
     // and every letter is then drawn in "ＭＳ ゴシック". Read from the

@@ -10,6 +10,7 @@
 #include "debug/DebugManager.h"
 #include "objects/SelectObject.h"
 #include "objects/TextBox.h"
+#include "objects/TextLetter.h"
 #include "platform/ThreadPriority.h"
 #include "scenario/EffectWaitState.h"
 #include "scenario/HistoryManager.h"
@@ -23,6 +24,7 @@
 #include "scenario/TextBoxWaitState.h"
 #include "scenario/TextWaitState.h"
 #include "scenario/TimeWaitState.h"
+#include "scenario/commands/LetterCommand.h"
 #include "scenario/commands/ReadAhead.h"
 #include "scene/SceneManager.h"
 
@@ -211,8 +213,22 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
         context.givenName = play->givenName;
         context.familyName = play->familyName;
     }
-    context.scenarioScene = GetScenarioScene() != nullptr;
-    context.readAhead = ReadAhead::Capture();
+    const Scenes::ScenarioScene* scene = GetScenarioScene();
+    context.scenarioScene = scene != nullptr;
+    ReadAhead readAhead = ReadAhead::Capture();
+    if (scene != nullptr && readAhead.DrawsAhead()) {
+        auto styles = std::make_shared<ReadAhead::LetterStyles>();
+        for (const auto& [name, box] : scene->GetTextBoxes()) {
+            ReadAhead::LetterStyle& style = (*styles)[name];
+            Objects::TextLetter::ResolveFont(box->body.fontSpec, style.face, style.size);
+            style.vertical = box->body.vertical != 0;
+            style.fore = LetterCommand::LetterColor(*box);
+            style.shadow = box->body.shadowColor;
+            style.line = box->body.lineColor;
+        }
+        readAhead.SetLetters(std::move(styles), m_letterWindow);
+    }
+    context.readAhead = std::move(readAhead);
     return context;
 }
 
@@ -272,6 +288,7 @@ void ScenarioConductor::ParseFirstChunk()
         for (const auto& [name, box] : owner->GetTextBoxes())
             if (box->pageScriptFile != scriptFile)
                 box->pageScriptFile = scriptFile;
+        *m_letterWindow = owner->currentTextBoxName;
     }
     ScenarioParser::ChunkContext context = MakeChunkContext();
     m_parser->ParseChunk(context, *m_fillQueue);

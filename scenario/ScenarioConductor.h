@@ -180,6 +180,10 @@ private:
     bool m_chunkHandedOver = false;
     // The worker's chunk context: written by the worker, read after the wait.
     ScenarioParser::ChunkContext m_workerContext;
+    // The window the script's letters go to as read so far: set from the
+    // scene's at each open, then followed by the reads of the chunks, on
+    // whichever thread reads them.
+    std::shared_ptr<std::string> m_letterWindow = std::make_shared<std::string>();
     std::uint64_t m_transfers = 0;
     ScenarioStateId m_reportedMissingState = 0;
 };

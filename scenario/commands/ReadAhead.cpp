@@ -15,6 +15,7 @@
 #include "objects/ObjectLoader.h"
 #include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
+#include "objects/TextLetter.h"
 #include "platform/MoviePrefetch.h"
 #include "scenario/BlockSearcher.h"
 #include "scenario/Element.h"
@@ -84,8 +85,43 @@ const std::string* ReadAhead::EventPageFile(const std::string& eventName, int pa
     return found != m_eventPages->end() ? &found->second : nullptr;
 }
 
+void ReadAhead::SetLetters(std::shared_ptr<const LetterStyles> styles, std::shared_ptr<std::string> window)
+{
+    m_letterStyles = std::move(styles);
+    m_letterWindow = std::move(window);
+}
+
+void ReadAhead::FollowLetters(const Element& element) const
+{
+    const std::string& tag = element.GetName();
+    std::string& window = *m_letterWindow;
+    const auto known = [this](const std::string& name) { return m_letterStyles->count(name) != 0; };
+    if (tag == "monologue" && known("monologue")) {
+        window = "monologue";
+    } else if (tag == "textboxtype" && known(element.GetAttribute("type"))) {
+        window = element.GetAttribute("type");
+    } else if ((tag == "select" || (tag == "textbox" && element.GetAttribute("visible") != "off"
+                                    && window.find("monologue") != std::string::npos))
+               && known("dialogue")) {
+        // A choice shows the dialogue window, and so does a window shown
+        // again after a monologue.
+        window = "dialogue";
+    } else if (tag == "letter") {
+        const std::string& letter = element.GetAttribute("value");
+        const auto style = m_letterStyles->find(window);
+        if (letter.empty() || letter == "\r" || letter == "\n" || letter == "<br>" || style == m_letterStyles->end())
+            return;
+        const LetterStyle& drawn = style->second;
+        // Written as the letter tag writes it: with its shadow and outline.
+        Objects::TextLetter::CellTexture(drawn.face, drawn.size, letter, drawn.vertical, 1, 1, drawn.fore,
+                                         drawn.shadow, drawn.line);
+    }
+}
+
 void ReadAhead::operator()(const Element& element)
 {
+    if (m_letterStyles != nullptr && m_letterWindow != nullptr)
+        FollowLetters(element);
     const std::string& tag = element.GetName();
     if (tag == "if" || tag == "else")
         m_inBranch = true;
@@ -159,9 +195,14 @@ void ReadAhead::FollowJump(const Element& jump, bool sure) const
     landing.m_inBranch = false;
     landing.m_branchJumped = false;
     landing.m_openSongs = m_openSongs && sure;
+    // The window the letters go to is the script's as read up to here: a
+    // chunk read on the side leaves it as it was.
+    const std::string window = m_letterWindow != nullptr ? *m_letterWindow : std::string();
     while (std::unique_ptr<Element> element = elements.PopFront())
         if (element->GetName() != "jump")
             landing(*element);
+    if (m_letterWindow != nullptr)
+        *m_letterWindow = window;
 }
 
 std::vector<std::string> ReadAhead::MoviesOf(const Element& element) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,29 @@ public:
     // Where the sounds tags load are opened ahead; none by default.
     void SetSounds(Audio::SoundManager* sounds) { m_sounds = sounds; }
 
+    // How a window draws the letters the script writes into it: the face and
+    // size the font string resolves to, the colours and the writing
+    // direction.
+    struct LetterStyle {
+        std::string face;
+        int size = 0;
+        bool vertical = false;
+        uint32_t fore = 0;
+        uint32_t shadow = 0;
+        uint32_t line = 0;
+    };
+    using LetterStyles = std::map<std::string, LetterStyle>;
+    // Draws the letters of the coming page into the letter cache, in the
+    // style of the window (by name, in `styles`) they will be written into,
+    // so that the frame that writes them lays them out without drawing one.
+    // `window` names it, and the tags read change it as they will change the
+    // scene's (a monologue, a window type, a choice); the reads of the chunks
+    // that follow go on from where this one leaves it. None by default.
+    void SetLetters(std::shared_ptr<const LetterStyles> styles, std::shared_ptr<std::string> window);
+    // Whether there is a device to draw into: the engine's picture cache is
+    // made with it.
+    bool DrawsAhead() const { return m_cache != nullptr; }
+
     // Reads one element ahead; the elements of a chunk come in script order,
     // so the read-ahead knows which of them stand in a branch of an "if".
     void operator()(const Element& element);
@@ -89,6 +113,9 @@ private:
     // Reads the first chunk a jump lands on and names what its tags show;
     // its songs only for a jump the script surely takes.
     void FollowJump(const Element& jump, bool sure) const;
+    // Follows the window the script writes into, and draws a letter in its
+    // style.
+    void FollowLetters(const Element& element) const;
     std::string CharacterSheet(const std::string& name, bool face) const;
 
     Drawing::PictureCache* m_cache;
@@ -111,6 +138,8 @@ private:
     bool m_openSongs = true;
     const IO::FileManager* m_files = nullptr;
     std::string m_movieFolder;
+    std::shared_ptr<const LetterStyles> m_letterStyles;
+    std::shared_ptr<std::string> m_letterWindow;
 };
 
 } // namespace Scenario

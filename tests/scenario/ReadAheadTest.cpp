@@ -10,10 +10,14 @@
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
+#include "platform/GlyphRasterizer.h"
 #include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
 #include "objects/EventImage.h"
+#include "objects/LetterCache.h"
+#include "objects/TextBox.h"
+#include "objects/TextLetter.h"
 #include "objects/ShikonSelectObject.h"
 #include "objects/ResourcePaths.h"
 #include "scenario/Element.h"
@@ -401,6 +405,66 @@ TEST(ReadAheadTest, AJumpTheScriptMayNotTakeOpensNoSongsAhead)
             EXPECT_TRUE(KeptSoon(*cache, {Objects::TextureFolder() + "Background/bg_night.jpg"}));
             EXPECT_EQ(sounds.IsPrepared("bgm_night", Audio::Bgm), c.songAhead);
         }();
+    }
+}
+
+
+// The parse worker draws the letters of the next chunk into the letter cache
+// while the page plays, in the style of the window they will be written
+// into, a window the chunk changes to included: the frame that writes them
+// draws none.
+TEST(ReadAheadTest, LettersOfTheNextChunkAreDrawnWhileThePagePlays)
+{
+    const std::string letters[] = {"鶴", "亀", "龍", "鳳"};
+    const std::string page = letters[0] + letters[1] + letters[2] + letters[3];
+    struct Case {
+        const char* name;
+        std::string second; // the page read ahead
+        const char* window; // the window its letters go to
+    } cases[] = {
+        {"the same window", page + "<pb>", "dialogue"},
+        {"a monologue", "<monologue>" + page + "<pb>", "monologue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::ScenarioRig rig;
+        ASSERT_TRUE(rig.Ok());
+        // The page after is read ahead while the second plays: its letters
+        // are the second's, so that only the frame draws any it draws.
+        rig.WriteScript("letters", {"最初のページ<pb>", c.second, page + "<pb>"});
+        Objects::LetterCache::Get().Clear();
+        rig.Start("letters");
+        ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+        const Objects::TextBox* box = rig.Scene().FindTextBox(c.window);
+        ASSERT_NE(box, nullptr);
+        std::vector<Objects::LetterKey> keys;
+        for (const std::string& letter : letters) {
+            Objects::LetterKey key;
+            Objects::TextLetter::ResolveFont(box->body.fontSpec, key.face, key.size);
+            key.letter = letter;
+            key.vertical = box->body.vertical != 0;
+            key.withShadow = true;
+            key.withLine = true;
+            key.fore = box->body.CurrentColor();
+            key.shadow = box->body.shadowColor;
+            key.line = box->body.lineColor;
+            keys.push_back(key);
+        }
+        const auto allDrawn = [&] {
+            return std::all_of(keys.begin(), keys.end(),
+                               [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!allDrawn() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(allDrawn());
+        const std::uint64_t drawn = Platform::GlyphRasterizer::Get().RenderCount();
+
+        ASSERT_TRUE(ClickUntil(rig, [&] {
+            const Objects::TextBox* current = rig.Scene().GetCurrentTextBox();
+            return current != nullptr && current == box && current->body.text.find(page) != std::string::npos;
+        }));
+        EXPECT_EQ(Platform::GlyphRasterizer::Get().RenderCount(), drawn);
     }
 }
 
