@@ -216,6 +216,7 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
     const Scenes::ScenarioScene* scene = GetScenarioScene();
     context.scenarioScene = scene != nullptr;
     ReadAhead readAhead = ReadAhead::Capture();
+    readAhead.SetScript(scriptFile);
     if (scene != nullptr && readAhead.DrawsAhead()) {
         auto styles = std::make_shared<ReadAhead::LetterStyles>();
         for (const auto& [name, box] : scene->GetTextBoxes()) {

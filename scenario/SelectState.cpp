@@ -28,7 +28,6 @@ namespace Scenario {
 
 namespace {
 
-constexpr const char* kAffectionRiseEffect = "好感度上昇";
 constexpr const char* kAffectionWord = "好感度";
 // The standing-picture layers, "立ち絵左外" to "立ち絵４".
 constexpr int kFirstStandingLayer = 3;
@@ -190,7 +189,7 @@ void SelectState::ShowAffectionRise(Scenes::ScenarioScene& scene, const std::str
     Effects::EffectManager* effects = Effects::EffectManager::GetInstance();
     if (picture == nullptr || effects == nullptr)
         return;
-    Effects::Effect* effect = effects->CreateEffect(kAffectionRiseEffect, "", "", &scene);
+    Effects::Effect* effect = effects->CreateEffect(AffectionRiseEffect, "", "", &scene);
     if (effect == nullptr)
         return;
     effect->pointX = static_cast<std::int32_t>(picture->x);

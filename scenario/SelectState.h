@@ -18,6 +18,8 @@ namespace Scenario {
 class SelectState : public BoxForwardingState {
 public:
     static constexpr ScenarioStateId Id = 4;
+    // The effect that shows a liking rise on its character's picture.
+    static constexpr const char* AffectionRiseEffect = "好感度上昇";
 
     void Enter(Scenes::ScenarioScene& scene) override;
     // Safe to run twice: a chosen item leaves the state once on its own and

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/BgmManager.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
 #include "controls/Button.h"
@@ -43,6 +44,19 @@ std::vector<std::string> TitleMovie(const Scenario::Element&)
     return {std::string(TitleScene::MovieName) + ".dat"};
 }
 const Scenario::ReadAhead::MovieRegistrar s_titleMovie("scenarioend", &TitleMovie);
+
+// And its music, which starts on the frame the title is made.
+std::vector<std::pair<std::string, int>> TitleMusic(const Scenario::Element&)
+{
+    const Audio::BgmManager* bgm = Audio::BgmManager::GetInstance();
+    if (bgm == nullptr)
+        return {};
+    const auto music = bgm->GetSceneMusic().find("TitleScene");
+    if (music == bgm->GetSceneMusic().end())
+        return {};
+    return {{music->second, static_cast<int>(Audio::Bgm)}};
+}
+const Scenario::ReadAhead::SoundRegistrar s_titleMusic("scenarioend", &TitleMusic);
 
 constexpr const char* GameEndButton = "title_GameEnd";
 constexpr const char* FadingPicture = "title_bg_03";

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundType.h"
 #include "controls/Button.h"
 #include "data/PlayData.h"
+#include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "objects/ShikonSelectBoxParts.h"
 #include "objects/ShikonSelectObject.h"
@@ -126,6 +128,16 @@ std::vector<std::string> ShikonPictures(const Element&, const ReadAhead& readAhe
     return pictures;
 }
 const ReadAhead::Registrar s_shikonPictures("shikon", &ShikonPictures);
+
+// A choice's list opens with its chime.
+std::vector<std::pair<std::string, int>> ChoiceSounds(const Element&)
+{
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    if (settings == nullptr || settings->System.SelectBoxSe.empty())
+        return {};
+    return {{settings->System.SelectBoxSe, static_cast<int>(Audio::Se)}};
+}
+const ReadAhead::SoundRegistrar s_choiceSounds("select", &ChoiceSounds);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
 #include "data/FileManager.h"
+#include "data/SettingManager.h"
 #include "effects/EffectPictures.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
@@ -15,14 +16,18 @@
 #include "objects/ObjectLoader.h"
 #include "objects/ObjectManager.h"
 #include "objects/ResourcePaths.h"
+#include "objects/SelectBoxParts.h"
+#include "objects/SelectObject.h"
 #include "objects/TextLetter.h"
 #include "platform/MoviePrefetch.h"
 #include "scenario/BlockSearcher.h"
 #include "scenario/Element.h"
 #include "scenario/ElementCollector.h"
 #include "scenario/ScenarioParser.h"
+#include "scenario/SelectState.h"
 #include "scenario/commands/EventGraphicCommand.h"
 #include "scenario/commands/SetCommand.h"
+#include "util/StringUtility.h"
 
 namespace Scenario {
 namespace {
@@ -39,11 +44,19 @@ std::map<std::string, ReadAhead::MovieLister>& MovieListers()
     return listers;
 }
 
+std::map<std::string, ReadAhead::SoundLister>& SoundListers()
+{
+    static std::map<std::string, ReadAhead::SoundLister> listers;
+    return listers;
+}
+
 } // namespace
 
 ReadAhead::Registrar::Registrar(const char* tag, Lister lister) { TagListers()[tag] = lister; }
 
 ReadAhead::MovieRegistrar::MovieRegistrar(const char* tag, MovieLister lister) { MovieListers()[tag] = lister; }
+
+ReadAhead::SoundRegistrar::SoundRegistrar(const char* tag, SoundLister lister) { SoundListers()[tag] = lister; }
 
 ReadAhead ReadAhead::Capture()
 {
@@ -133,6 +146,7 @@ void ReadAhead::operator()(const Element& element)
         FollowJump(element, sure);
         return;
     }
+    FollowChoice(element);
     if (m_cache != nullptr)
         for (const std::string& path : PicturesOf(element))
             m_cache->Prefetch(path);
@@ -154,6 +168,8 @@ std::vector<std::pair<std::string, int>> ReadAhead::SoundsOf(const Element& elem
             sounds.emplace_back(std::move(name), static_cast<int>(Audio::Se));
         return sounds;
     }
+    if (const auto lister = SoundListers().find(tag); lister != SoundListers().end())
+        sounds = lister->second(element);
     static const std::pair<const char*, Audio::SoundType> kLoaders[] = {
         {"bgm", Audio::Bgm}, {"se", Audio::Se}, {"voice", Audio::Voice}};
     for (const auto& [loader, type] : kLoaders)
@@ -172,11 +188,15 @@ void ReadAhead::FollowJump(const Element& jump, bool sure) const
     // A jump the script may not take (one of two chapters an "if" chooses
     // between) still has its pictures named, which the cache's bound keeps
     // in check, but not its songs.
-    const std::string& file = jump.GetAttribute("file");
+    FollowTo(jump.GetAttribute("file"), jump.GetAttribute("block"), sure);
+}
+
+void ReadAhead::FollowTo(const std::string& file, const std::string& block, bool sure) const
+{
     if (file.empty() || (m_cache == nullptr && m_movies == nullptr && m_sounds == nullptr))
         return;
     std::uint32_t line = 0;
-    if (const std::string& block = jump.GetAttribute("block"); !block.empty()) {
+    if (!block.empty()) {
         std::uint64_t position = 0;
         if (BlockSearcher().Find(file, block, position, line, "block") == 0)
             return;
@@ -195,6 +215,9 @@ void ReadAhead::FollowJump(const Element& jump, bool sure) const
     landing.m_inBranch = false;
     landing.m_branchJumped = false;
     landing.m_openSongs = m_openSongs && sure;
+    // Nor are the cases of a choice there: a menu that comes back to itself
+    // would be read round and round.
+    landing.m_script.clear();
     // The window the letters go to is the script's as read up to here: a
     // chunk read on the side leaves it as it was.
     const std::string window = m_letterWindow != nullptr ? *m_letterWindow : std::string();
@@ -203,6 +226,37 @@ void ReadAhead::FollowJump(const Element& jump, bool sure) const
             landing(*element);
     if (m_letterWindow != nullptr)
         *m_letterWindow = window;
+}
+
+void ReadAhead::FollowChoice(const Element& element)
+{
+    const std::string& tag = element.GetName();
+    if (tag == "select") {
+        m_cases = 0;
+    } else if (tag == "case") {
+        ++m_cases;
+        // The player's choice jumps to its block of this script on the frame
+        // it is made, and opens what the block's first page plays then: each
+        // case's is opened while the choice waits, but its songs, as for a
+        // jump the script may not take.
+        if (const std::string& block = element.GetAttribute("block"); !block.empty() && !m_script.empty())
+            FollowTo(m_script, block, false);
+        // A case that raises a liking shows its rise and sounds its chime.
+        if (!element.GetAttribute("name").empty() && Utility::ReadInt(element.GetAttribute("point")) > 0) {
+            Element rise("effect");
+            rise.AddAttribute("name", SelectState::AffectionRiseEffect);
+            (*this)(rise);
+            if (const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+                settings != nullptr && m_sounds != nullptr && !settings->System.LoveUpSe.empty())
+                m_sounds->Prefetch(settings->System.LoveUpSe, static_cast<int>(Audio::Se));
+        }
+    } else if (tag == "/select" && m_cache != nullptr && m_cases > 0) {
+        // The list of as many boxes, and its boxes.
+        for (const std::string& layout : {Utility::FormatNumbered(Objects::SelectObject::LayoutNameFormat, m_cases),
+                                          std::string(Objects::SelectBoxParts::BoxLayoutName)})
+            for (const std::string& picture : LayoutPictures(layout))
+                m_cache->Prefetch(m_textureFolder + picture);
+    }
 }
 
 std::vector<std::string> ReadAhead::MoviesOf(const Element& element) const

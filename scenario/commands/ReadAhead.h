@@ -56,6 +56,13 @@ public:
         MovieRegistrar(const char* tag, MovieLister lister);
     };
 
+    // The sounds a tag's screen or list loads, as (name, sound type): the
+    // music of the screen it leads to, the chime it opens with.
+    using SoundLister = std::vector<std::pair<std::string, int>> (*)(const Element& element);
+    struct SoundRegistrar {
+        SoundRegistrar(const char* tag, SoundLister lister);
+    };
+
     // The picture file of each event page, by event name and page, as the
     // game database lists them.
     using EventPages = std::map<std::pair<std::string, int>, std::string>;
@@ -71,6 +78,9 @@ public:
 
     // Where the sounds tags load are opened ahead; none by default.
     void SetSounds(Audio::SoundManager* sounds) { m_sounds = sounds; }
+    // The script the chunks are read from: a choice's cases lead to its
+    // blocks.
+    void SetScript(std::string script) { m_script = std::move(script); }
 
     // How a window draws the letters the script writes into it: the face and
     // size the font string resolves to, the colours and the writing
@@ -113,6 +123,11 @@ private:
     // Reads the first chunk a jump lands on and names what its tags show;
     // its songs only for a jump the script surely takes.
     void FollowJump(const Element& jump, bool sure) const;
+    // The same for the chunk at a block of a script (its top for none).
+    void FollowTo(const std::string& file, const std::string& block, bool sure) const;
+    // A choice: what each case leads to (the first chunk of its block, the
+    // rise of a liking and its chime) and the list of as many boxes.
+    void FollowChoice(const Element& element);
     // Follows the window the script writes into, and draws a letter in its
     // style.
     void FollowLetters(const Element& element) const;
@@ -138,6 +153,9 @@ private:
     bool m_openSongs = true;
     const IO::FileManager* m_files = nullptr;
     std::string m_movieFolder;
+    std::string m_script;
+    // The cases of the choice read so far.
+    int m_cases = 0;
     std::shared_ptr<const LetterStyles> m_letterStyles;
     std::shared_ptr<std::string> m_letterWindow;
 };
