@@ -57,6 +57,15 @@ bool KeptSoon(const Drawing::PictureCache& cache, const std::vector<std::string>
 // the chunk has been read ahead whole.
 std::vector<std::string> TitlePictures() { return Scenario::ReadAhead::Capture().PicturesOf(Tag("scenarioend", {})); }
 
+// Empties the picture cache, starts the script and plays it to its first
+// page's wait, while which the page after it is read ahead.
+void StartOnFirstPage(Testing::ScenarioRig& rig, Drawing::PictureCache& cache, const std::string& script)
+{
+    cache.Clear();
+    rig.Start(script);
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+}
+
 // A click a few frames apart until `done`.
 bool ClickUntil(Testing::ScenarioRig& rig, const std::function<bool()>& done)
 {
@@ -269,9 +278,8 @@ TEST(ReadAheadTest, ScreensNamedAheadDecodeNothingWhenTheyOpen)
             // included, so the decode worker has nothing left to do.
             for (std::string& title : TitlePictures())
                 pictures.push_back(std::move(title));
-            cache->Clear();
-            rig.Start("screen");
-            ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+            StartOnFirstPage(rig, *cache, "screen");
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(KeptSoon(*cache, pictures));
             cache->WaitIdle();
             const std::uint64_t decoded = cache->GetDecodeCount();
@@ -336,9 +344,8 @@ TEST(ReadAheadTest, PicturesOfTheNextChunkAreDecodedWhileThePagePlays)
             if (c.endsScript)
                 for (std::string& title : TitlePictures())
                     ahead.push_back(std::move(title));
-            cache->Clear();
-            rig.Start("prefetch");
-            ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+            StartOnFirstPage(rig, *cache, "prefetch");
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(KeptSoon(*cache, ahead));
             cache->WaitIdle();
             EXPECT_FALSE(cache->Contains(texture + "Background/bg_room.png"));
@@ -399,9 +406,8 @@ TEST(ReadAheadTest, AJumpTheScriptMayNotTakeOpensNoSongsAhead)
             ASSERT_NE(cache, nullptr);
             Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
             ASSERT_FALSE(sounds.IsPrepared("bgm_night", Audio::Bgm));
-            cache->Clear();
-            rig.Start("branch");
-            ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+            StartOnFirstPage(rig, *cache, "branch");
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_TRUE(KeptSoon(*cache, {Objects::TextureFolder() + "Background/bg_night.jpg"}));
             EXPECT_EQ(sounds.IsPrepared("bgm_night", Audio::Bgm), c.songAhead);
         }();
