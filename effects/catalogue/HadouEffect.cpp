@@ -3,6 +3,7 @@
 #include <string>
 
 #include "effects/EffectBoards.h"
+#include "effects/EffectPictures.h"
 #include "platform/Clock.h"
 #include "util/FactoryRegistrar.h"
 #include "util/StringUtility.h"
@@ -12,6 +13,17 @@ namespace {
 
 const Utility::FactoryRegistrar<Effect> s_registerHadou(HadouEffect::RegisteredName,
                                                    &Utility::CreateInstance<Effect, HadouEffect>);
+
+// The two ring pictures the waves take in turn: decoded ahead of the tag, so
+// that the update that spawns a wave only puts down a picture already there.
+constexpr const char* kWavePrefix = "Effect/波動/wave";
+constexpr int kWavePictures = 2;
+
+std::vector<std::string> WavePictures(const std::string&)
+{
+    return EffectPictures::Numbered(kWavePrefix, kWavePictures);
+}
+const EffectPictures::Registrar s_wavePictures(HadouEffect::RegisteredName, &WavePictures);
 
 } // namespace
 
@@ -54,7 +66,7 @@ void HadouEffect::SpawnWave()
 {
     if (spawned >= repeat)
         return;
-    const std::string picture = Utility::AppendTwoDigits("Effect/波動/wave", spawned % 2 + 1) + ".png";
+    const std::string picture = Utility::AppendTwoDigits(kWavePrefix, spawned % kWavePictures + 1) + ".png";
     Drawing::OwnedBoard wave(StretchedBoard(WaveSize, WaveSize, picture));
     if (wave) {
         const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();

@@ -11,6 +11,7 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
 #include "platform/GlyphRasterizer.h"
+#include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "graphics/PictureCache.h"
@@ -208,6 +209,8 @@ TEST(ReadAheadTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
         {"黒煙", ""},   {"忍者", "出現"},     {"カラス出現", "左"}, {"花火", ""},     {"シルエット", "狼"},
         {"刀", "右"},   {"雨", "斜め"},       {"雨", ""},       {"雨ふりはじめ", ""}, {"回想", ""},
         {"夢世界", ""}, {"黒い霧", ""},       {"砂煙", ""},         {"好感度上昇", "澪"}, {"好感度ちょっと上昇", ""},
+        // Its first update puts down the first wave.
+        {"波動", "100;10;2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.argument);
@@ -219,6 +222,8 @@ TEST(ReadAheadTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
         const std::uint64_t decoded = cache->GetDecodeCount();
         Effects::Effect* effect = effects.CreateEffect(c.name, "立ち絵中", c.argument, &rig.Scene());
         EXPECT_NE(effect, nullptr);
+        if (effect != nullptr)
+            effect->Update();
         EXPECT_EQ(cache->GetDecodeCount(), decoded);
         if (effect != nullptr)
             effects.RemoveEffect(effect);
