@@ -77,7 +77,8 @@ void EffectManager::Clear()
 }
 
 Effect* EffectManager::CreateEffect(const std::string& name, const std::string& position,
-                                    const std::string& argument, Scenes::Scene* scene)
+                                    const std::string& argument, Scenes::Scene* scene,
+                                    const Utility::Point* point)
 {
     const EffectFactory factory = FindFactory(name);
     if (factory == nullptr)
@@ -89,6 +90,10 @@ Effect* EffectManager::CreateEffect(const std::string& name, const std::string& 
     effect->SetPosition(position);
     effect->name = name;
     effect->SetOwningScene(scene);
+    if (point != nullptr) {
+        effect->pointX = point->x;
+        effect->pointY = point->y;
+    }
     effect->Initialize();
     return effect;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "util/Point.h"
 #include "util/Singleton.h"
 
 namespace SQLite { class Connection; }
@@ -43,9 +44,11 @@ public:
 
     // A new effect of a registered name, its argument, position, name and
     // owning scene set, already initialised; not yet on any layer. Null for
-    // an unknown name or a factory that gives nothing.
+    // an unknown name or a factory that gives nothing. An effect shown at a
+    // point of the screen (pointX, pointY) is given it here, before its
+    // Initialize reads it: initialising twice would load its sound twice.
     Effect* CreateEffect(const std::string& name, const std::string& position, const std::string& argument,
-                         Scenes::Scene* scene);
+                         Scenes::Scene* scene, const Utility::Point* point = nullptr);
     // Every finished effect of the current scene goes. Nothing without one.
     void RemoveFinished();
     // Every effect of the scene goes, finished or not (the current scene when

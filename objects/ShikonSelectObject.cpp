@@ -1,6 +1,8 @@
 #include "objects/ShikonSelectObject.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
@@ -37,6 +39,15 @@ const int kLinkColumns[kSouls] = {580, 790, 580, 790};
 const int kLinkRows[kSouls][4] = {{0, 90, 170, 250}, {0, 90, 170, 250}, {350, 440, 520, 600}, {350, 440, 520, 600}};
 
 } // namespace
+
+std::vector<std::string> ShikonSelectObject::Sounds()
+{
+    std::vector<std::string> sounds = {OpenSound, ChoiceSound};
+    for (const char* soul : kSoulSounds)
+        if (std::find(sounds.begin(), sounds.end(), soul) == sounds.end())
+            sounds.emplace_back(soul);
+    return sounds;
+}
 
 ShikonSelectObject::ShikonSelectObject()
 {

@@ -36,6 +36,9 @@ public:
     static const char* const CircleEmblemName;       // "magatama_circle"
     static const char* const OpenSound;              // "S_se_011"
     static const char* const ChoiceSound;            // "S_se_012"
+    // Every sound the list plays (its opening, the choice, each soul's),
+    // each once, so that they can be opened before the list is.
+    static std::vector<std::string> Sounds();
     static constexpr int FadeStep = 5;
     static constexpr int WipeStep = 8;
     static constexpr float EmblemGrowth = 0.005f;

@@ -22,6 +22,7 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/IfCommand.h"
 #include "scenario/commands/ScriptVariables.h"
+#include "util/Point.h"
 #include "util/StringUtility.h"
 
 namespace Scenario {
@@ -189,12 +190,10 @@ void SelectState::ShowAffectionRise(Scenes::ScenarioScene& scene, const std::str
     Effects::EffectManager* effects = Effects::EffectManager::GetInstance();
     if (picture == nullptr || effects == nullptr)
         return;
-    Effects::Effect* effect = effects->CreateEffect(AffectionRiseEffect, "", "", &scene);
+    const Utility::Point at{static_cast<std::int32_t>(picture->x), static_cast<std::int32_t>(picture->y)};
+    Effects::Effect* effect = effects->CreateEffect(AffectionRiseEffect, "", "", &scene, &at);
     if (effect == nullptr)
         return;
-    effect->pointX = static_cast<std::int32_t>(picture->x);
-    effect->pointY = static_cast<std::int32_t>(picture->y);
-    effect->Initialize();
     Effects::Effect::AddToLayer(effect);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundManager.h"
@@ -31,6 +32,16 @@ std::vector<std::string> MessageBoardPictures(const Scenario::Element& element, 
     return image.empty() ? std::vector<std::string>() : std::vector<std::string>{BoardPicture(image)};
 }
 const Scenario::ReadAhead::Registrar s_messageBoardPictures("messageboard", &MessageBoardPictures);
+
+// And its sound is opened then too.
+std::vector<std::pair<std::string, int>> MessageBoardSound(const Scenario::Element& element)
+{
+    const std::string& sound = element.GetAttribute("se");
+    if (sound.empty())
+        return {};
+    return {{sound, static_cast<int>(Audio::Se)}};
+}
+const Scenario::ReadAhead::SoundRegistrar s_messageBoardSound("messageboard", &MessageBoardSound);
 
 } // namespace
 

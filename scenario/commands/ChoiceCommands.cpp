@@ -4,6 +4,7 @@
 // arrives at the choice.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundType.h"
@@ -138,6 +139,17 @@ std::vector<std::pair<std::string, int>> ChoiceSounds(const Element&)
     return {{settings->System.SelectBoxSe, static_cast<int>(Audio::Se)}};
 }
 const ReadAhead::SoundRegistrar s_choiceSounds("select", &ChoiceSounds);
+
+// The four-soul list sounds as it opens and again as a soul is chosen: all
+// of its sounds are opened ahead, whichever soul the player takes.
+std::vector<std::pair<std::string, int>> ShikonSounds(const Element&)
+{
+    std::vector<std::pair<std::string, int>> sounds;
+    for (std::string& name : Objects::ShikonSelectObject::Sounds())
+        sounds.emplace_back(std::move(name), static_cast<int>(Audio::Se));
+    return sounds;
+}
+const ReadAhead::SoundRegistrar s_shikonSounds("shikon", &ShikonSounds);
 
 } // namespace
 

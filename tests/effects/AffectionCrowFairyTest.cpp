@@ -319,6 +319,30 @@ TEST_F(FlightTest, ASecondInitializeReplacesTheBurstAtTheIntegerX)
     EXPECT_EQ(manager->GetBoardCount(), boardsBefore);
 }
 
+// The choice list gives the burst its character's x when it creates it: one
+// Initialize, which places the burst there (and sounds its chime once).
+TEST_F(FlightTest, APointGivenAtCreationPlacesTheBurstInItsOneInitialize)
+{
+    WriteAffectionPictures();
+    const size_t boardsBefore = manager->GetBoardCount();
+    Utility::SeedRandom(9);
+    Lcg g(9);
+    const Utility::Point at{512, 40};
+    Effects::Effect* burst = effects.CreateEffect("好感度上昇", "", "千歳", scene, &at);
+    ASSERT_NE(burst, nullptr);
+    ASSERT_TRUE(Effects::Effect::AddToLayer(burst));
+    EXPECT_EQ(burst->pointX, 512);
+    EXPECT_EQ(manager->GetBoardCount() - boardsBefore, 8u + 15u * 3u);
+    const auto& groups = static_cast<AffectionUpEffect*>(burst)->GetGroups();
+    ASSERT_EQ(groups.size(), 23u);
+    for (int i = 0; i < 8; ++i) {
+        const Drift d = DrawDrift(g, 512, 20, i < 4, 130, -200, 20, 156);
+        EXPECT_EQ(groups[static_cast<size_t>(i)]->GetFrames()[0]->x, d.x);
+    }
+    effects.ClearAll();
+    EXPECT_EQ(manager->GetBoardCount(), boardsBefore);
+}
+
 TEST_F(FlightTest, TheCrowFliesBeatsItsWingsAndFadesWhileTheFeathersFall)
 {
     WriteCrowPictures();

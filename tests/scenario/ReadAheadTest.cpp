@@ -155,11 +155,16 @@ TEST(ReadAheadTest, TagsNameTheSoundsTheirLoadersOpen)
         {Tag("effect", {{"name", "キャラ上昇"}, {"position", "立ち絵左"}}), {{"S_se_007b", Audio::Se}}},
         {Tag("effect", {{"name", "好感度ちょっと上昇"}, {"argument", "澪"}}), {{"S_se_005", Audio::Se}}},
         {Tag("effect", {{"name", "花火"}}), {{"se_04_033b", Audio::Se}}},
+        {Tag("messageboard", {{"image", "board_letter"}, {"se", "se_board"}}), {{"se_board", Audio::Se}}},
+        // The four-soul list: its opening, its choice and both souls' sounds.
+        {Tag("shikon", {}),
+         {{"S_se_011", Audio::Se}, {"S_se_012", Audio::Se}, {"S_se_015", Audio::Se}, {"S_se_016", Audio::Se}}},
         // A pause of the music, an effect without a sound of its own and
         // other tags open nothing.
         {Tag("bgm", {{"state", "pause"}}), {}},
         {Tag("effect", {{"name", "ぼかし"}}), {}},
         {Tag("set", {{"position", "背景下"}, {"object", "bg_night.jpg"}}), {}},
+        {Tag("messageboard", {{"image", "board_letter"}}), {}},
     };
     const Audio::SoundManager& manager = *Audio::SoundManager::GetInstance();
     for (const Case& c : cases) {
