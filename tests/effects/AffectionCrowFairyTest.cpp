@@ -292,8 +292,8 @@ TEST_F(FlightTest, ANameInNoRowMakesNoBurstAndIsLogged)
     EXPECT_EQ(manager->GetBoardCount(), boardsBefore);
 }
 
-// The choice list creates the burst without a position, then sets the
-// effect's integer x to its character and initializes it again.
+// A burst initialised again (at another integer x) replaces the first one
+// rather than adding a second.
 TEST_F(FlightTest, ASecondInitializeReplacesTheBurstAtTheIntegerX)
 {
     WriteAffectionPictures();
