@@ -141,6 +141,11 @@ void ScenarioConductor::ParseWorkerChunk(const std::function<void()>& hook)
     try {
         if (hook)
             hook();
+        std::vector<Element> backlog;
+        backlog.swap(m_readAheadBacklog);
+        if (m_workerContext.readAhead)
+            for (const Element& element : backlog)
+                m_workerContext.readAhead(element);
         m_parser->ParseChunk(m_workerContext, *m_fillQueue);
     } catch (const std::exception& error) {
         m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
@@ -206,7 +211,7 @@ void ScenarioConductor::LogMessages(std::vector<std::string>& messages)
     messages.clear();
 }
 
-ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
+ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext(bool namesAhead) const
 {
     ScenarioParser::ChunkContext context;
     if (const Variable::PlayData* play = Variable::PlayData::GetInstance()) {
@@ -215,6 +220,8 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext() const
     }
     const Scenes::ScenarioScene* scene = GetScenarioScene();
     context.scenarioScene = scene != nullptr;
+    if (!namesAhead)
+        return context;
     ReadAhead readAhead = ReadAhead::Capture();
     readAhead.SetScript(scriptFile);
     if (scene != nullptr && readAhead.DrawsAhead()) {
@@ -245,6 +252,7 @@ void ScenarioConductor::CloseScript()
     m_parser->Close();
     m_fillQueue->Clear();
     m_playQueue->Clear();
+    m_readAheadBacklog.clear();
     stateId = 0;
     selectItemFlag = 0;
     ifResultFlag = 0;
@@ -260,7 +268,7 @@ void ScenarioConductor::StartParseThread()
         return;
     m_workerContext = MakeChunkContext();
     if (!StartWorkerThread()) {
-        m_parser->ParseChunk(m_workerContext, *m_fillQueue);
+        ParseWorkerChunk(nullptr);
         LogMessages(m_workerContext.messages);
         return;
     }
@@ -291,8 +299,14 @@ void ScenarioConductor::ParseFirstChunk()
                 box->pageScriptFile = scriptFile;
         *m_letterWindow = owner->currentTextBoxName;
     }
-    ScenarioParser::ChunkContext context = MakeChunkContext();
+    // This chunk plays at once, so it is read here, but what its elements
+    // would have read ahead is left to the worker, which starts next and
+    // does that first.
+    ScenarioParser::ChunkContext context = MakeChunkContext(false);
+    std::vector<Element> backlog;
+    context.readAhead = [&backlog](const Element& element) { backlog.push_back(element); };
     m_parser->ParseChunk(context, *m_fillQueue);
+    m_readAheadBacklog = std::move(backlog);
     LogMessages(context.messages);
 }
 

@@ -141,7 +141,8 @@ private:
     void StopWorkerThread();
     void WorkerLoop();
     // Copies of what a chunk needs of the game, taken on the main thread.
-    ScenarioParser::ChunkContext MakeChunkContext() const;
+    // With `namesAhead` false, the context reads nothing ahead.
+    ScenarioParser::ChunkContext MakeChunkContext(bool namesAhead = true) const;
     // The first chunk after an open, on the main thread.
     void ParseFirstChunk();
     void LogMessages(std::vector<std::string>& messages);
@@ -180,6 +181,12 @@ private:
     bool m_chunkHandedOver = false;
     // The worker's chunk context: written by the worker, read after the wait.
     ScenarioParser::ChunkContext m_workerContext;
+    // The elements of the chunk read on the main thread at an open or a
+    // jump, whose read-ahead the worker does before it reads on: opening
+    // their sounds, drawing their letters and reading the script a jump of
+    // theirs leads to would cost the frame that jumped. The worker's, like
+    // m_workerContext, while a chunk is in its hands.
+    std::vector<Element> m_readAheadBacklog;
     // The window the script's letters go to as read so far: set from the
     // scene's at each open, then followed by the reads of the chunks, on
     // whichever thread reads them.

@@ -183,12 +183,17 @@ void ReadAhead::FollowJump(const Element& jump, bool sure) const
     // A chapter's first background is behind a jump into another script;
     // that script is opened only when the jump runs, on the frame that then
     // sets the background. Its first chunk is read here instead, on its own,
-    // so its pictures are decoded while the page before the jump plays. A
-    // jump inside the playing script lands where its reader goes on anyway.
+    // so its pictures are decoded while the page before the jump plays.
     // A jump the script may not take (one of two chapters an "if" chooses
     // between) still has its pictures named, which the cache's bound keeps
-    // in check, but not its songs.
-    FollowTo(jump.GetAttribute("file"), jump.GetAttribute("block"), sure);
+    // in check, but not its songs. A jump to a block of the playing script
+    // lands where its reader does not go on to: it is followed the same way.
+    const std::string& file = jump.GetAttribute("file");
+    const std::string& block = jump.GetAttribute("block");
+    if (!file.empty())
+        FollowTo(file, block, sure);
+    else if (!block.empty() && !m_script.empty())
+        FollowTo(m_script, block, sure);
 }
 
 void ReadAhead::FollowTo(const std::string& file, const std::string& block, bool sure) const

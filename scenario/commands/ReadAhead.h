@@ -78,8 +78,8 @@ public:
 
     // Where the sounds tags load are opened ahead; none by default.
     void SetSounds(Audio::SoundManager* sounds) { m_sounds = sounds; }
-    // The script the chunks are read from: a choice's cases lead to its
-    // blocks.
+    // The script the chunks are read from: a choice's cases and a jump
+    // without a file lead to its blocks.
     void SetScript(std::string script) { m_script = std::move(script); }
 
     // How a window draws the letters the script writes into it: the face and

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -65,6 +66,34 @@ void StartOnFirstPage(Testing::ScenarioRig& rig, Drawing::PictureCache& cache, c
     cache.Clear();
     rig.Start(script);
     ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+}
+
+// The keys the letter cache holds the letters under, written into `box`.
+std::vector<Objects::LetterKey> LetterKeys(const Objects::TextBox& box, const std::vector<std::string>& letters)
+{
+    std::vector<Objects::LetterKey> keys;
+    for (const std::string& letter : letters) {
+        Objects::LetterKey key;
+        Objects::TextLetter::ResolveFont(box.body.fontSpec, key.face, key.size);
+        key.letter = letter;
+        key.vertical = box.body.vertical != 0;
+        key.withShadow = true;
+        key.withLine = true;
+        key.fore = box.body.CurrentColor();
+        key.shadow = box.body.shadowColor;
+        key.line = box.body.lineColor;
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+// Waits (without sleeping) for a worker to make `done` true.
+bool Soon(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return done();
 }
 
 // A click a few frames apart until `done`.
@@ -453,27 +482,12 @@ TEST(ReadAheadTest, LettersOfTheNextChunkAreDrawnWhileThePagePlays)
         ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
         const Objects::TextBox* box = rig.Scene().FindTextBox(c.window);
         ASSERT_NE(box, nullptr);
-        std::vector<Objects::LetterKey> keys;
-        for (const std::string& letter : letters) {
-            Objects::LetterKey key;
-            Objects::TextLetter::ResolveFont(box->body.fontSpec, key.face, key.size);
-            key.letter = letter;
-            key.vertical = box->body.vertical != 0;
-            key.withShadow = true;
-            key.withLine = true;
-            key.fore = box->body.CurrentColor();
-            key.shadow = box->body.shadowColor;
-            key.line = box->body.lineColor;
-            keys.push_back(key);
-        }
+        const std::vector<Objects::LetterKey> keys = LetterKeys(*box, {std::begin(letters), std::end(letters)});
         const auto allDrawn = [&] {
             return std::all_of(keys.begin(), keys.end(),
                                [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); });
         };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!allDrawn() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ASSERT_TRUE(allDrawn());
+        ASSERT_TRUE(Soon(allDrawn));
         const std::uint64_t drawn = Platform::GlyphRasterizer::Get().RenderCount();
 
         ASSERT_TRUE(ClickUntil(rig, [&] {
@@ -482,6 +496,63 @@ TEST(ReadAheadTest, LettersOfTheNextChunkAreDrawnWhileThePagePlays)
         }));
         EXPECT_EQ(Platform::GlyphRasterizer::Get().RenderCount(), drawn);
     }
+}
+
+// A jump to a block of the playing script is followed like a jump into
+// another: the sound its landing plays is opened while the page before the
+// jump plays, though the reader goes on to another block.
+TEST(ReadAheadTest, AJumpToABlockOfThePlayingScriptIsReadAhead)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    // While the first page waits, the chunk after it (the jump and the
+    // near block's first page) is read ahead.
+    rig.WriteScript("blockjump", {"最初のページ<pb>", "<jump block=\"far\">", "<block name=\"near\">", "近いページ<pb>",
+                                  "次のページ<pb>", "<block name=\"far\">", "<se name=\"se_rain\">遠いページ<pb>"});
+    Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
+    rig.Start("blockjump");
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    ASSERT_TRUE(Soon([&] { return sounds.IsPrepared("se_rain", Audio::Se); }));
+    ASSERT_TRUE(ClickUntil(rig, [&] { return sounds.Exists("se_rain"); }));
+    EXPECT_FALSE(sounds.IsPrepared("se_rain", Audio::Se));
+}
+
+// The chunk a jump lands on plays at once, so the main thread reads it; but
+// what it reads ahead (its sounds opened, its letters drawn) is the
+// worker's, done before the worker reads on: the frame that jumps does none
+// of it.
+TEST(ReadAheadTest, TheFrameThatJumpsLeavesTheLandingsReadAheadToTheWorker)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    const std::vector<std::string> letters = {"鷺", "鶯", "鴎", "鷹"};
+    rig.WriteScript("jumpfrom", {"最初のページ<pb>"});
+    rig.WriteScript("landing", {"<se name=\"se_04_033b\">" + letters[0] + letters[1] + letters[2] + letters[3] + "<pb>"});
+    Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
+    rig.Start("jumpfrom");
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    const Objects::TextBox* box = rig.Scene().GetCurrentTextBox();
+    ASSERT_NE(box, nullptr);
+    const std::vector<Objects::LetterKey> keys = LetterKeys(*box, letters);
+    const auto allDrawn = [&] {
+        return std::all_of(keys.begin(), keys.end(),
+                           [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); });
+    };
+    Objects::LetterCache::Get().Clear();
+    ASSERT_FALSE(sounds.IsPrepared("se_04_033b", Audio::Se));
+
+    // The worker is held before the landing's chunk until the jump is over.
+    std::mutex held;
+    held.lock();
+    Scenario::ScenarioConductor::SetWorkerHook([&] { std::lock_guard<std::mutex> wait(held); });
+    ASSERT_TRUE(rig.Conductor().JumpToLine("landing", 0));
+    Scenario::ScenarioConductor::SetWorkerHook(nullptr);
+    EXPECT_FALSE(sounds.IsPrepared("se_04_033b", Audio::Se));
+    EXPECT_FALSE(allDrawn());
+    held.unlock();
+
+    EXPECT_TRUE(Soon([&] { return sounds.IsPrepared("se_04_033b", Audio::Se); }));
+    EXPECT_TRUE(Soon(allDrawn));
 }
 
 } // namespace
