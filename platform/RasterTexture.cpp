@@ -241,7 +241,18 @@ bool RasterTexture::ScanOpaque()
         return m_opaque;
     bool opaque = m_pixels != nullptr;
     const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    for (size_t i = 0; i < count && opaque; ++i)
+    // The alphas of a block are ANDed together, a loop the compiler runs on
+    // vector registers, and the block tells whether to go on: a board a wipe
+    // changes every frame is scanned every frame.
+    constexpr size_t kBlock = 256;
+    size_t i = 0;
+    for (; opaque && i + kBlock <= count; i += kBlock) {
+        uint32_t all = 0xFFFFFFFFu;
+        for (size_t j = 0; j < kBlock; ++j)
+            all &= m_pixels[i + j];
+        opaque = (all >> 24) == 0xFF;
+    }
+    for (; opaque && i < count; ++i)
         opaque = (m_pixels[i] >> 24) == 0xFF;
     m_opaque = opaque;
     m_opaqueAt = now;

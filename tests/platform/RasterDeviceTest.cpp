@@ -511,6 +511,28 @@ TEST_F(RasterDeviceTest, APicturePreparedAheadStaysPreparedUntilItChanges)
 }
 
 
+// Whether every texel is opaque, wherever the one that is not lies: in the
+// first or the last whole block the scan takes at once, across a block's
+// edge, or in the tail after the blocks.
+TEST_F(RasterDeviceTest, OneTranslucentTexelAnywhereMakesAPictureNotOpaque)
+{
+    constexpr int kW = 300, kH = 5;
+    for (const int at : {-1, 0, 255, 256, 700, 1279, 1280, 1499}) {
+        SCOPED_TRACE(at);
+        TexturePtr picture;
+        ASSERT_EQ(device->CreateTexture(kW, kH, 0, PixelFormat::A8R8G8B8, Pool::Managed, picture), GfxResult::Ok);
+        LockedRect r;
+        ASSERT_EQ(picture->LockRect(r), GfxResult::Ok);
+        ASSERT_EQ(r.pitch, kW * 4);
+        auto* texels = static_cast<uint32_t*>(r.bits);
+        std::fill_n(texels, kW * kH, 0xFF102030u);
+        if (at >= 0)
+            texels[at] = 0xFE102030u;
+        picture->UnlockRect();
+        EXPECT_EQ(picture->IsOpaque(), at < 0);
+    }
+}
+
 // A picture clear but for a few texels, magnified and turned over a patterned
 // target: the parts whose texels are all clear may be passed over, and the
 // frame must be the one every pixel sampled gives. A render target is always
