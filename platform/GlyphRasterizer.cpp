@@ -157,10 +157,22 @@ void CompositeOver(uint32_t* pixels, const uint8_t* coverage, size_t count, uint
     }
 }
 
+namespace {
+thread_local std::unique_ptr<GlyphRasterizer> t_own;
+}
+
 GlyphRasterizer& GlyphRasterizer::Get()
 {
+    if (t_own != nullptr)
+        return *t_own;
     static GlyphRasterizer rasterizer;
     return rasterizer;
+}
+
+void GlyphRasterizer::UseOwnOnThisThread()
+{
+    if (t_own == nullptr)
+        t_own.reset(new GlyphRasterizer);
 }
 
 GlyphRasterizer::GlyphRasterizer()
@@ -409,7 +421,7 @@ GlyphImage GlyphRasterizer::Render(const GlyphRequest& request)
         return image;
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_renderCount;
+    s_renderCount.fetch_add(1, std::memory_order_relaxed);
     auto* library = static_cast<FT_Library>(m_library);
     if (library == nullptr)
         return image;

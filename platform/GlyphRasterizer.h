@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -58,7 +59,15 @@ struct TextLineImage {
 // bitmaps, so every size looks like the same design. Thread-safe.
 class GlyphRasterizer {
 public:
+    // The rasterizer of the calling thread: the program's shared one, or the
+    // thread's own once it asked for one.
     static GlyphRasterizer& Get();
+    // Gives the calling thread a rasterizer of its own, with its own
+    // FreeType library and fonts, for as long as the thread runs. A worker
+    // that draws letters ahead takes one: the frame then never waits for the
+    // shared one's lock while the worker draws, nor behind a worker the
+    // system has put aside while it held that lock.
+    static void UseOwnOnThisThread();
 
     ~GlyphRasterizer();
     GlyphRasterizer(const GlyphRasterizer&) = delete;
@@ -111,9 +120,9 @@ public:
     // Fonts opened so far.
     size_t OpenFaceCount();
 
-    // How many cells were rasterised since start-up (the letter cache's tests
-    // and benchmarks read it).
-    uint64_t RenderCount() const { return m_renderCount; }
+    // How many cells were rasterised since start-up, by every rasterizer
+    // (the letter cache's tests and benchmarks read it).
+    uint64_t RenderCount() const { return s_renderCount.load(std::memory_order_relaxed); }
 
 private:
     GlyphRasterizer();
@@ -127,7 +136,7 @@ private:
     std::mutex m_mutex;
     void* m_library = nullptr; // FT_Library
     std::map<std::pair<std::string, int>, std::unique_ptr<Face>> m_faces;
-    uint64_t m_renderCount = 0;
+    static inline std::atomic<uint64_t> s_renderCount{0};
 };
 
 // Composites a colour "over" straight-alpha pixels with per-pixel coverage

@@ -11,6 +11,7 @@
 #include "objects/SelectObject.h"
 #include "objects/TextBox.h"
 #include "objects/TextLetter.h"
+#include "platform/GlyphRasterizer.h"
 #include "platform/ThreadPriority.h"
 #include "scenario/EffectWaitState.h"
 #include "scenario/HistoryManager.h"
@@ -186,6 +187,8 @@ void ScenarioConductor::WorkerLoop()
 {
     // A page may wait for the chunk this worker has in hand.
     Platform::FavourFrameWork(Platform::FrameWork::Serving);
+    // The letters it draws ahead are drawn apart from the frame's.
+    Platform::GlyphRasterizer::UseOwnOnThisThread();
     std::unique_lock<std::mutex> lock(m_workerMutex);
     for (;;) {
         m_handOver.wait(lock, [this] { return m_chunkState == ChunkGiven || m_stopWorker; });

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FontCatalog.h"
@@ -218,6 +219,35 @@ TEST(GlyphRasterizer, CompositesOverStraightAlpha)
         Platform::CompositeOver(&px, &c.coverage, 1, c.colour);
         EXPECT_EQ(px, c.expected) << std::hex << c.dst << " " << c.colour;
     }
+}
+
+// A worker that draws letters ahead has a rasterizer of its own: not the one
+// the frame's thread draws with (whose lock the frame would otherwise wait
+// on), and drawing the same letters, counted with the others.
+TEST(GlyphRasterizer, AThreadsOwnRasterizerDrawsWhatTheSharedOneDraws)
+{
+    const GlyphRequest request = Request("メイリオ", U"薔", 30, 48, 64);
+    GlyphRasterizer& shared = GlyphRasterizer::Get();
+    const GlyphImage here = shared.Render(request);
+    const uint64_t counted = shared.RenderCount();
+    GlyphRasterizer* ownBefore = nullptr;
+    GlyphRasterizer* own = nullptr;
+    GlyphImage there;
+    std::thread worker([&] {
+        ownBefore = &GlyphRasterizer::Get();
+        GlyphRasterizer::UseOwnOnThisThread();
+        own = &GlyphRasterizer::Get();
+        there = own->Render(request);
+    });
+    worker.join();
+    EXPECT_EQ(ownBefore, &shared);
+    EXPECT_NE(own, &shared);
+    EXPECT_EQ(&GlyphRasterizer::Get(), &shared);
+    ASSERT_EQ(there.width, here.width);
+    ASSERT_EQ(there.height, here.height);
+    EXPECT_EQ(there.pixels, here.pixels);
+    EXPECT_GT(std::count_if(here.pixels.begin(), here.pixels.end(), [](uint32_t p) { return p != 0; }), 100);
+    EXPECT_EQ(shared.RenderCount(), counted + 1);
 }
 
 TEST(GlyphRasterizer, FillIsOpaqueForeColourAndNothingElseWithoutShadowOrLine)
