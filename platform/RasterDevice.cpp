@@ -10,6 +10,7 @@
 #include "platform/Presenter.h"
 #include "platform/RasterPipeline.h"
 #include "platform/RasterSetup.h"
+#include "platform/SparePixels.h"
 
 namespace Platform {
 
@@ -46,6 +47,9 @@ RasterDevice::RasterDevice(SDL_Window* window, const PresentParameters& params)
     : m_queue(std::make_shared<RasterPipeline>()), m_states(std::make_unique<States>()), m_params(params)
 {
     m_states->pipeline.world = m_states->pipeline.view = m_states->pipeline.projection = Identity();
+    // The thread that makes the device draws its frames: its large pictures
+    // are the ones given pages made ahead.
+    SparePixels::Get().SetFrameThread();
     if (window != nullptr) {
         m_presenter = std::make_unique<Presenter>(window);
         if (!m_presenter->IsValid())

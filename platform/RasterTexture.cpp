@@ -8,128 +8,17 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "platform/RasterQueue.h"
+#include "platform/SparePixels.h"
 
 namespace Platform {
 namespace {
 
 std::atomic<uint64_t> g_nextSerial{1};
 
-// The size of a transparent huge page on x86-64.
-constexpr size_t kHugePage = size_t{2} << 20;
-
-// Fresh zeroed pages, starting on a huge-page boundary when the picture is
-// large enough to hold one, so that a system that backs memory with huge
-// pages unasked can back these (the address space trimmed away costs
-// nothing).
-void* MapPixels(size_t bytes)
-{
-    if (bytes < kHugePage) {
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return p == MAP_FAILED ? nullptr : p;
-    }
-    const size_t span = bytes + kHugePage;
-    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t end = aligned + ((bytes + page - 1) & ~(page - 1));
-    if (aligned > start)
-        munmap(p, aligned - start);
-    if (start + span > end)
-        munmap(reinterpret_cast<void*>(end), start + span - end);
-    return reinterpret_cast<void*>(aligned);
-}
-
-// Pictures of one size come and go all the time (a character composed anew
-// for every "set", a page of text, an effect's board): the pages of a freed
-// picture are kept for the next one of the same size, which then costs one
-// clear of memory already resident instead of a page fault for every 4 KB.
-// Capped, so that a burst of large pictures gives its memory back.
-class SparePixels {
-public:
-    static constexpr size_t kMaxBytes = size_t{48} << 20;
-    static constexpr size_t kMaxBlocks = 16;
-
-    // A zeroed block of exactly that size, or null.
-    void* Take(size_t bytes)
-    {
-        void* p = nullptr;
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            for (size_t i = m_blocks.size(); i-- > 0;) {
-                if (m_blocks[i].bytes == bytes) {
-                    p = m_blocks[i].pixels;
-                    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
-                    m_total -= bytes;
-                    break;
-                }
-            }
-        }
-        if (p != nullptr)
-            std::memset(p, 0, bytes);
-        return p;
-    }
-
-    void Give(void* pixels, size_t bytes)
-    {
-        std::vector<Block> evicted;
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            if (bytes > kMaxBytes / 4) {
-                evicted.push_back({pixels, bytes});
-            } else {
-                m_blocks.push_back({pixels, bytes});
-                m_total += bytes;
-                // The oldest go first.
-                while (m_total > kMaxBytes || m_blocks.size() > kMaxBlocks) {
-                    evicted.push_back(m_blocks.front());
-                    m_total -= m_blocks.front().bytes;
-                    m_blocks.erase(m_blocks.begin());
-                }
-            }
-        }
-        for (const Block& b : evicted)
-            munmap(b.pixels, b.bytes);
-    }
-
-    void ReleaseAll()
-    {
-        std::vector<Block> released;
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            released.swap(m_blocks);
-            m_total = 0;
-        }
-        for (const Block& b : released)
-            munmap(b.pixels, b.bytes);
-    }
-
-private:
-    struct Block {
-        void* pixels;
-        size_t bytes;
-    };
-    std::mutex m_mutex;
-    std::vector<Block> m_blocks;
-    size_t m_total = 0;
-};
-
-// Never destroyed: textures may outlive every other static.
-SparePixels& Spares()
-{
-    static SparePixels* spares = new SparePixels;
-    return *spares;
-}
-
 } // namespace
 
-void RasterTexture::ReleaseSparePixels() { Spares().ReleaseAll(); }
+void RasterTexture::ReleaseSparePixels() { SparePixels::Get().ReleaseAll(); }
 
 RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t usage, Pool pool,
                              std::weak_ptr<RasterQueue> queue)
@@ -138,13 +27,10 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
 {
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (bytes >= kMappedBytes) {
-        // Large pictures take fresh pages from the kernel: already zeroed
-        // and page-aligned, and only the pages drawn into become resident,
-        // which spares start-up from clearing megabytes nobody reads.
-        void* p = Spares().Take(bytes);
-        if (p == nullptr)
-            p = MapPixels(bytes);
-        if (p != nullptr) {
+        // Large pictures take whole pages: page-aligned and zeroed, and
+        // fresh ones become resident only where they are drawn into, which
+        // spares start-up from clearing megabytes nobody reads.
+        if (void* p = SparePixels::Get().Take(bytes)) {
             m_pixels = static_cast<uint32_t*>(p);
             m_mappedBytes = bytes;
         }
@@ -165,21 +51,14 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
 
 void RasterTexture::PrepareWholeWrite()
 {
-    if (m_mappedBytes == 0)
-        return;
-    // Every page at once; a kernel that refuses the advice leaves the pages
-    // to come as they are written. No huge-page advice: a region so advised
-    // is compacted for on the spot where the system defragments on request,
-    // which held a wipe's first frame up to 3 ms.
-#ifdef MADV_POPULATE_WRITE
-    madvise(m_pixels, m_mappedBytes, MADV_POPULATE_WRITE);
-#endif
+    if (m_mappedBytes > 0)
+        SparePixels::Populate(m_pixels, m_mappedBytes);
 }
 
 RasterTexture::~RasterTexture()
 {
     if (m_mappedBytes > 0)
-        Spares().Give(m_pixels, m_mappedBytes);
+        SparePixels::Get().Give(m_pixels, m_mappedBytes);
     else
         std::free(m_pixels);
 }

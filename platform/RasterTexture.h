@@ -103,8 +103,9 @@ public:
     bool IsPreparedForDrawing();
 
     // Gives back to the system the pages of freed pictures kept for the next
-    // picture of their size (at most 48 MB): for whoever must measure a
-    // process with nothing left over, such as the benchmarks between figures.
+    // picture of their size and those made ahead for the frame (SparePixels):
+    // for whoever must measure a process with nothing left over, such as the
+    // benchmarks between figures.
     static void ReleaseSparePixels();
 
     // Raw access for the device's own kernels (no locking, no flushing).

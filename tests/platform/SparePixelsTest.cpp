@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/RasterTexture.h"
+#include "platform/SparePixels.h"
+
+namespace {
+
+// Pages mapped and blocks unmapped by each thread, counted where it happens.
+thread_local int t_mapped = 0;
+thread_local int t_unmapped = 0;
+
+} // namespace
+
+// This program's own test points replace the engine's empty ones.
+namespace Platform::TestPoints {
+void PixelsMapped(size_t) { ++t_mapped; }
+void PixelsUnmapped(size_t) { ++t_unmapped; }
+} // namespace Platform::TestPoints
+
+namespace {
+
+using Platform::SparePixels;
+
+constexpr size_t kMb = size_t{1} << 20;
+
+struct WorkerCounts {
+    int mapped = 0;
+    int unmapped = 0;
+};
+
+// What the picture decoder does when idle, on a thread of its own.
+WorkerCounts TendOnAWorker()
+{
+    WorkerCounts counts;
+    std::thread worker([&counts] {
+        while (SparePixels::Get().Tend()) {
+        }
+        counts = {t_mapped, t_unmapped};
+    });
+    worker.join();
+    return counts;
+}
+
+class SparePixelsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SparePixels::Get().ReleaseAll();
+        SparePixels::Get().SetFrameThread();
+        t_mapped = t_unmapped = 0;
+    }
+    void TearDown() override { SparePixels::Get().ReleaseAll(); }
+};
+
+std::unique_ptr<Platform::RasterTexture> Screen()
+{
+    return std::make_unique<Platform::RasterTexture>(1024, 576, Platform::PixelFormat::A8R8G8B8, 0,
+                                                     Platform::Pool::Managed, std::weak_ptr<Platform::RasterQueue>());
+}
+
+bool AllZero(const Platform::RasterTexture& texture)
+{
+    const uint32_t* pixels = texture.Pixels();
+    return pixels != nullptr &&
+           std::all_of(pixels, pixels + static_cast<size_t>(texture.Width()) * static_cast<size_t>(texture.Height()),
+                       [](uint32_t texel) { return texel == 0; });
+}
+
+TEST_F(SparePixelsTest, TheFrameTakesScreensMadeAheadAndZeroedAndNoOtherThreadTakesThem)
+{
+    const size_t screen = size_t{1024} * 576 * 4;
+    // The first screen finds nothing made ahead: it maps its own pages, and
+    // the worker makes two of its size.
+    auto first = Screen();
+    EXPECT_EQ(t_mapped, 1);
+    EXPECT_EQ(TendOnAWorker().mapped, 2);
+    EXPECT_EQ(SparePixels::Get().Stocked(screen).blocks, 2u);
+
+    // Two more while the first is in use (a capture, then a wipe's copy):
+    // no page mapped on the frame, and every texel clear.
+    auto second = Screen();
+    auto third = Screen();
+    EXPECT_EQ(t_mapped, 1);
+    EXPECT_EQ(SparePixels::Get().Stocked().blocks, 0u);
+    EXPECT_TRUE(AllZero(*second));
+    EXPECT_TRUE(AllZero(*third));
+
+    // A screen the frame drew into and let go comes back cleared.
+    std::fill(second->Pixels(), second->Pixels() + 1024 * 576, 0xFF123456u);
+    second.reset();
+    auto again = Screen();
+    EXPECT_EQ(t_mapped, 1);
+    EXPECT_TRUE(AllZero(*again));
+
+    // The picture decoder maps pages of its own and unmaps them itself; the
+    // stock stays for the frame.
+    TendOnAWorker();
+    ASSERT_EQ(SparePixels::Get().Stocked(screen).blocks, 2u);
+    WorkerCounts decoder;
+    std::thread other([&decoder] {
+        Screen().reset();
+        decoder = {t_mapped, t_unmapped};
+    });
+    other.join();
+    EXPECT_EQ(decoder.mapped, 1);
+    EXPECT_EQ(decoder.unmapped, 1);
+    EXPECT_EQ(SparePixels::Get().Stocked(screen).blocks, 2u);
+}
+
+TEST_F(SparePixelsTest, TheStockHoldsTheLatestSizesTheFrameLackedWithinItsBound)
+{
+    constexpr size_t kTend = 0; // the worker tends the stock here
+    const size_t a = 2 * kMb, b = 3 * kMb, c = 4 * kMb;
+    struct Case {
+        const char* name;
+        std::vector<size_t> asked; // in order, each kept in use
+        std::map<size_t, size_t> stocked;
+    } cases[] = {
+        {"one size", {a}, {{a, 2}}},
+        {"the two latest sizes", {a, b, c}, {{b, 2}, {c, 2}}},
+        {"a size asked again is the latest", {a, b, a, c}, {{a, 2}, {c, 2}}},
+        {"a size no longer asked for makes room", {a, kTend, b, c}, {{b, 2}, {c, 2}}},
+        {"the byte bound", {10 * kMb, 9 * kMb}, {{9 * kMb, 2}, {10 * kMb, 1}}},
+        {"past a quarter of the spares' bound nothing is made", {13 * kMb}, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetUp();
+        std::vector<std::pair<void*, size_t>> inUse;
+        for (const size_t bytes : test.asked) {
+            if (bytes == kTend) {
+                TendOnAWorker();
+                continue;
+            }
+            inUse.emplace_back(SparePixels::Get().Take(bytes), bytes);
+            ASSERT_NE(inUse.back().first, nullptr);
+        }
+        TendOnAWorker();
+        size_t blocks = 0;
+        for (const auto& [bytes, count] : test.stocked) {
+            EXPECT_EQ(SparePixels::Get().Stocked(bytes).blocks, count) << bytes;
+            blocks += count;
+        }
+        const SparePixels::Count all = SparePixels::Get().Stocked();
+        EXPECT_EQ(all.blocks, blocks);
+        EXPECT_LE(all.blocks, static_cast<size_t>(SparePixels::kStockSlots));
+        EXPECT_LE(all.bytes, SparePixels::kStockMaxBytes);
+        // What the frame stopped asking for was unmapped by the worker.
+        EXPECT_EQ(t_unmapped, 0);
+        for (const auto& [pixels, bytes] : inUse)
+            SparePixels::Get().Give(pixels, bytes);
+    }
+}
+
+TEST_F(SparePixelsTest, BlocksTheSparesLetGoAreUnmappedByTheWorkerUpToTheirBound)
+{
+    // Five blocks past the cap on kept blocks: four wait for the worker, and
+    // the frame unmaps the fifth itself rather than hold more.
+    const size_t count = SparePixels::kMaxBlocks + SparePixels::kUnmapSlots + 1;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < count; ++i)
+        blocks.push_back(SparePixels::Get().Take(kMb));
+    for (void* block : blocks)
+        SparePixels::Get().Give(block, kMb);
+    EXPECT_EQ(t_unmapped, 1);
+    EXPECT_EQ(TendOnAWorker().unmapped, SparePixels::kUnmapSlots);
+    // The kept ones are taken again without a page mapped.
+    const int mapped = t_mapped;
+    for (size_t i = 0; i < SparePixels::kMaxBlocks; ++i)
+        blocks[i] = SparePixels::Get().Take(kMb);
+    EXPECT_EQ(t_mapped, mapped);
+    for (size_t i = 0; i < SparePixels::kMaxBlocks; ++i)
+        SparePixels::Get().Give(blocks[i], kMb);
+}
+
+} // namespace
