@@ -11,6 +11,7 @@
 #include "graphics/ResourceReader.h"
 #include "platform/ImageCodec.h"
 #include "platform/RasterDevice.h"
+#include "platform/SparePixels.h"
 #include "platform/ThreadPriority.h"
 
 namespace Drawing {
@@ -28,6 +29,13 @@ std::string FileNameOnly(const std::string& path)
 
 PictureCache::PictureCache(std::size_t byteBound, Decoder decoder) : m_bound(byteBound), m_decoder(std::move(decoder))
 {
+    // The frame asks for pages from its own thread, in the middle of making
+    // a texture: the wake takes no lock, so the frame never waits behind the
+    // worker's hand-over.
+    Platform::SparePixels::Get().SetTender(this, [this] {
+        m_sparesAsked.store(true);
+        Wake();
+    });
 }
 
 PictureCache::~PictureCache()
@@ -37,6 +45,7 @@ PictureCache::~PictureCache()
 
 void PictureCache::StopWorker()
 {
+    Platform::SparePixels::Get().ClearTender(this);
     std::thread worker;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -44,7 +53,7 @@ void PictureCache::StopWorker()
         m_queue.clear();
         worker = std::move(m_worker);
     }
-    m_work.notify_all();
+    Wake();
     if (worker.joinable())
         worker.join();
     // For good: the shutdown stops the worker before the archives and files
@@ -235,7 +244,13 @@ void PictureCache::Prefetch(const std::string& path, Source source)
             }
         }
     }
-    m_work.notify_one();
+    Wake();
+}
+
+void PictureCache::Wake()
+{
+    m_wakes.fetch_add(1);
+    m_wakes.notify_one();
 }
 
 void PictureCache::WorkerLoop()
@@ -244,9 +259,33 @@ void PictureCache::WorkerLoop()
     Platform::FavourFrameWork(Platform::FrameWork::Serving);
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_stop)
             return;
+        if (m_queue.empty()) {
+            // The count of wakes is read before the frame's ask: a wake that
+            // sets the ask after it was read changes the count, and the
+            // sleep below returns at once.
+            const std::uint32_t seen = m_wakes.load();
+            const bool asked = m_sparesAsked.exchange(false);
+            lock.unlock();
+            if (!asked) {
+                m_wakes.wait(seen);
+            } else {
+                // Idle: the pages the frame will want next are made here, a
+                // block at a time, and a picture asked for comes first.
+                while (Platform::SparePixels::Get().Tend()) {
+                    lock.lock();
+                    const bool busy = m_stop || !m_queue.empty();
+                    lock.unlock();
+                    if (busy) {
+                        m_sparesAsked.store(true);
+                        break;
+                    }
+                }
+            }
+            lock.lock();
+            continue;
+        }
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
         m_workerKey = job.key;

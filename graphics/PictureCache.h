@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,10 @@ struct Picture {
 // Every picture file the engine loads, decoded once and kept by path up to a
 // memory bound, the least recently used going first; and the one decode
 // worker that decodes pictures the script names ahead of the page, so the
-// frame that shows them finds them ready.
+// frame that shows them finds them ready. With no picture to decode, the
+// worker makes resident the pages of the frame's next large pictures (a
+// screen capture, a wipe's copy) and unmaps those the frame let go
+// (Platform::SparePixels), so the frame faults none in.
 //
 // A kept picture is shared by every texture of its file, as boards already
 // share one: code that writes pixels takes its own copy first. Only resource
@@ -110,11 +114,11 @@ private:
     void Keep(const std::string& key, const Picture& picture, std::uint64_t stamp);
     void Forget(const std::string& key);
     void WorkerLoop();
+    void Wake();
 
     const std::size_t m_bound;
     const Decoder m_decoder;
     mutable std::mutex m_mutex;
-    std::condition_variable m_work;
     std::condition_variable m_done;
     std::unordered_map<std::string, Entry> m_entries;
     // Most recent first.
@@ -128,6 +132,13 @@ private:
     std::uint64_t m_decodes = 0;
     int m_waiters = 0;
     bool m_stop = false;
+    // The frame asked for pages made ahead (SparePixels), which the worker
+    // makes when it has no picture to decode; set at first, so a worker
+    // started late makes what the frame asked for before.
+    std::atomic<bool> m_sparesAsked{true};
+    // Counted up by whatever gives the worker work (a picture, the frame's
+    // ask, the stop); the idle worker sleeps until it changes.
+    std::atomic<std::uint32_t> m_wakes{0};
     std::thread m_worker;
 };
 

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "graphics/PictureCache.h"
+#include "platform/SparePixels.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -173,6 +175,39 @@ TEST(PictureCacheTest, APictureAskedForWhileTheWorkerDecodesItIsDecodedOnce)
     ASSERT_TRUE(cache.Acquire("slow:8", PictureCache::Source::Resource, again));
     EXPECT_EQ(again.texture, slow.texture);
     EXPECT_EQ(cache.GetDecodeCount(), 2u);
+}
+
+TEST(PictureCacheTest, TheIdleWorkerMakesTheFramesNextScreensAhead)
+{
+    Platform::SparePixels& spares = Platform::SparePixels::Get();
+    spares.ReleaseAll();
+    spares.SetFrameThread();
+    const size_t screen = size_t{1024} * 576 * 4;
+    auto makeScreen = [] {
+        return std::make_shared<Platform::RasterTexture>(1024, 576, Platform::PixelFormat::A8R8G8B8, 0,
+                                                         Platform::Pool::Managed,
+                                                         std::weak_ptr<Platform::RasterQueue>());
+    };
+    FakeDecoder decoder;
+    {
+        PictureCache cache(size_t{1} << 20, decoder.Get());
+        // A capture before the worker runs: its size is asked for, and the
+        // worker, once a page's picture started it, makes two of them.
+        const auto capture = makeScreen();
+        cache.Prefetch("background:4");
+        cache.WaitIdle();
+        EXPECT_TRUE(cache.Contains("background:4"));
+        ASSERT_TRUE(Testing::SpinUntil([&] { return spares.Stocked(screen).blocks == 2; }));
+
+        // The frame takes one: the worker is woken for it with no picture
+        // asked for, and makes it again.
+        const auto copy = makeScreen();
+        EXPECT_TRUE(Testing::SpinUntil([&] { return spares.Stocked(screen).blocks == 2; }));
+        EXPECT_LE(spares.Stocked().bytes, Platform::SparePixels::kStockMaxBytes);
+    }
+    // With the cache gone, a screen made on the frame wakes nobody.
+    EXPECT_NE(makeScreen()->Pixels(), nullptr);
+    spares.ReleaseAll();
 }
 
 } // namespace
