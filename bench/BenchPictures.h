@@ -45,6 +45,21 @@ inline uint32_t CharacterPixel(int x, int y)
 
 inline uint32_t WindowPixel(int x, int y) { return 0xC0000000u | static_cast<uint32_t>(x ^ y) * 0x010101u; }
 
+// Of a 1024 x 576 picture wiped by a rule: a soft alpha edge on the left.
+inline uint32_t WipedPixel(int x, int /*y*/)
+{
+    const uint32_t alpha = x < 64 ? static_cast<uint32_t>(x * 4) : 255u;
+    return alpha << 24 | static_cast<uint32_t>(x & 0xFF) << 16 | 0x4080u;
+}
+
+// A radial rule of w x h: white in the middle, black in the corners.
+inline uint32_t RadialRulePixel(int x, int y, int w, int h)
+{
+    const double d = std::hypot(x - w / 2.0, y - h / 2.0) / std::hypot(w / 2.0, h / 2.0);
+    const auto grey = static_cast<uint32_t>(std::lround(255.0 * (1.0 - d)));
+    return 0xFF000000u | grey * 0x010101u;
+}
+
 inline uint32_t GlyphPixel(int x, int y)
 {
     const int stroke = (x * 3 + y * 5) % 11;

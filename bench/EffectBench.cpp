@@ -28,6 +28,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "util/Random.h"
+#include "util/TransitionCalculator.h"
 
 namespace {
 
@@ -82,11 +83,8 @@ void RuleTransitionFrame(benchmark::State& state)
     std::vector<uint32_t> rule(picture.size());
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            const uint32_t alpha = x < 64 ? static_cast<uint32_t>(x * 4) : 255u;
-            picture[static_cast<size_t>(y) * kW + x] = alpha << 24 | static_cast<uint32_t>(x & 0xFF) << 16 | 0x4080u;
-            const double d = std::hypot(x - kW / 2.0, y - kH / 2.0) / std::hypot(kW / 2.0, kH / 2.0);
-            const auto grey = static_cast<uint32_t>(std::lround(255.0 * (1.0 - d)));
-            rule[static_cast<size_t>(y) * kW + x] = 0xFF000000u | grey * 0x010101u;
+            picture[static_cast<size_t>(y) * kW + x] = Bench::WipedPixel(x, y);
+            rule[static_cast<size_t>(y) * kW + x] = Bench::RadialRulePixel(x, y, kW, kH);
         }
     Platform::ImageCodec::SavePng((folder / "picture.png").string(), picture.data(), kW, kH, kW * 4);
     Platform::ImageCodec::SavePng((folder / "rule.png").string(), rule.data(), kW, kH, kW * 4);
@@ -126,6 +124,45 @@ void RuleTransitionFrame(benchmark::State& state)
     fs::remove_all(root, ec);
 }
 BENCHMARK(RuleTransitionFrame)->Name("effect.rule_transition.frame.ms")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step of a rule wipe over a picture of the game's size, alone: the
+// alpha the wipe writes, without the frame that draws it. The picture and
+// rule of the frame above, speed 8, threshold 32; a finished wipe starts
+// again on a fresh copy of the picture, untimed.
+template <bool kShow>
+void TransitionStep(benchmark::State& state)
+{
+    constexpr int kW = 1024;
+    constexpr int kH = 576;
+    Drawing::DirectXGraphics graphics;
+    graphics.Initialize(nullptr, kW, kH);
+    Drawing::TextureBoardManager boards;
+    Drawing::TextureBoard* picture = Bench::Textured(boards, kW, kH, &Bench::WipedPixel);
+    Drawing::TextureBoard* rule =
+        Bench::Textured(boards, kW, kH, [](int x, int y) { return Bench::RadialRulePixel(x, y, kW, kH); });
+    const Platform::TexturePtr target = picture->GetWritableTexture();
+    auto start = [&](Utility::TransitionCalculator& wipe) {
+        Platform::LockedRect r;
+        target->LockRect(r);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] =
+                    Bench::WipedPixel(x, y);
+        target->UnlockRect();
+        wipe.SetupWithRule(target, rule->texture->GetDeviceTexture(), 8, 32, kShow);
+    };
+    Utility::TransitionCalculator wipe;
+    start(wipe);
+    for (auto _ : state) {
+        if (!wipe.Step()) {
+            state.PauseTiming();
+            start(wipe);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK_TEMPLATE(TransitionStep, true)->Name("transition.step.ms")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(TransitionStep, false)->Name("transition.step.hide.ms")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
