@@ -63,6 +63,29 @@ struct GradientSpan {
     int64_t step[4] = {};
 };
 
+// One step of a rule-picture wipe over a row: the rule value of each pixel
+// says when the wipe reaches it, and the pixels whose rule value lies in the
+// window [low, high] (low < high) move their alpha by speed, down to 0 when
+// hiding, up to the alpha they started with when showing:
+//     hide: a' = in ? max(a - speed, 0) : a
+//     show: a' = in ? min(a + speed, initial) : a
+// with in = low <= rule <= high; the colour bytes stay. The step after looks
+// for the lowest rule value still visible (hiding) or the highest not yet
+// back at its alpha (showing); the row gives it from the alphas it has just
+// written, so the board is read once a step:
+//     hide: the least of (a' != 0 ? rule : 255) over the row
+//     show: the most of (a' < initial ? rule : 0) over the row
+// and whether some pixel of the row was in the window. An empty row gives
+// 255 (hiding) or 0 (showing), and false.
+struct WipeWindow {
+    uint8_t low = 0, high = 0;
+    uint8_t speed = 1;
+};
+struct WipeRow {
+    uint8_t next = 0; // the lowest or highest rule value, as above
+    bool moved = false;
+};
+
 // The most copies overCopies takes at once.
 constexpr int kMaxCopies = 8;
 // The most destination rows overRows takes at once.
@@ -104,11 +127,35 @@ struct KernelTable {
     // rows of pixels that read it, its alphas spread once for all of them.
     // Null where blend[AlphaOver] a row at a time is as fast.
     void (*overRows)(uint32_t* const* dst, int rows, const uint32_t* src, int count);
+    // A rule wipe's step over a row of pixels, its rule values and (showing)
+    // the alphas the pixels started with.
+    WipeRow (*wipeHide)(uint32_t* pixels, const uint8_t* rule, const WipeWindow& window, int count);
+    WipeRow (*wipeShow)(uint32_t* pixels, const uint8_t* rule, const uint8_t* initial, const WipeWindow& window,
+                        int count);
     // True where samplePoint reads a row drawn upright at the picture's size
     // or larger a whole vector at a time, faster than copying each texel
     // over its pixels one by one.
     bool spreadsSlowerThanSampling = false;
 };
+
+// The end of a vector kernel's wipe of a row: the pixels from `done` on,
+// which fill no vector, go through `rest` (the reference, or a narrower
+// table), and the row's answer joins theirs to the vectors'. The vectors
+// kept the least of a key a pixel: its rule value (hiding) or the
+// complement of it (showing), all ones where it does not count.
+template <bool kShow>
+WipeRow FinishWipe(const KernelTable& rest, uint32_t* pixels, const uint8_t* rule, const uint8_t* initial,
+                   const WipeWindow& w, int count, int done, uint8_t leastKey, bool moved)
+{
+    if constexpr (kShow) {
+        const WipeRow tail = rest.wipeShow(pixels + done, rule + done, initial + done, w, count - done);
+        const auto most = static_cast<uint8_t>(255 - leastKey);
+        return {most > tail.next ? most : tail.next, moved || tail.moved};
+    } else {
+        const WipeRow tail = rest.wipeHide(pixels + done, rule + done, w, count - done);
+        return {leastKey < tail.next ? leastKey : tail.next, moved || tail.moved};
+    }
+}
 
 const KernelTable& ScalarKernels();
 // Null when the processor (or the build) lacks the instruction set.
@@ -117,7 +164,9 @@ const KernelTable* Avx2Kernels();
 // AVX2's kernels, but for linear sampling, point sampling of rows drawn
 // upright, the one-pass point sampling of turned pictures, alpha over of
 // one row onto several and copies of an opaque picture under a white tint
-// blended together, which take sixteen pixels at a time (AVX-512 F and BW). The plain alpha-over blend stays AVX2's: sixteen pixels at a time
+// blended together, which take sixteen pixels at a time (AVX-512 F and BW),
+// and a rule wipe's step, which takes 64 (level with AVX2's on a board of the
+// game's size: both wait on memory). The plain alpha-over blend stays AVX2's: sixteen pixels at a time
 // drew a typical frame about a quarter slower, measured side by side.
 const KernelTable* Avx512Kernels();
 // The best table for this processor; QV_KERNELS=scalar|sse2|avx2|avx512

@@ -580,6 +580,88 @@ QV_AVX2 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, u
     }
 }
 
+// The alphas of 32 pixels as bytes. The packs work within 128-bit halves,
+// so the bytes come in the order of dwords 0 4 1 5 2 6 3 7 of the pixels'
+// four-pixel groups: WipeOrder puts bytes read in order (rule values) into
+// the same order, and StoreAlphas32's unpacks undo it.
+QV_AVX2 inline __m256i Alphas32(__m256i p0, __m256i p1, __m256i p2, __m256i p3)
+{
+    return _mm256_packus_epi16(_mm256_packs_epi32(_mm256_srli_epi32(p0, 24), _mm256_srli_epi32(p1, 24)),
+                               _mm256_packs_epi32(_mm256_srli_epi32(p2, 24), _mm256_srli_epi32(p3, 24)));
+}
+
+QV_AVX2 inline __m256i WipeOrder(const uint8_t* bytes)
+{
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)),
+                                       _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+}
+
+QV_AVX2 inline void StoreAlphas32(uint32_t* px, __m256i a, __m256i p0, __m256i p1, __m256i p2, __m256i p3)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i lo = _mm256_unpacklo_epi8(zero, a), hi = _mm256_unpackhi_epi8(zero, a);
+    Store(px, _mm256_or_si256(_mm256_and_si256(p0, colour), _mm256_unpacklo_epi16(zero, lo)));
+    Store(px + 8, _mm256_or_si256(_mm256_and_si256(p1, colour), _mm256_unpackhi_epi16(zero, lo)));
+    Store(px + 16, _mm256_or_si256(_mm256_and_si256(p2, colour), _mm256_unpacklo_epi16(zero, hi)));
+    Store(px + 24, _mm256_or_si256(_mm256_and_si256(p3, colour), _mm256_unpackhi_epi16(zero, hi)));
+}
+
+// The least of 32 bytes: the halves, then pairs of bytes, then minpos over
+// the eight words.
+QV_AVX2 inline uint8_t LeastByte(__m256i v)
+{
+    __m128i m = _mm_min_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_and_si128(_mm_min_epu8(m, _mm_srli_epi16(m, 8)), _mm_set1_epi16(0xFF));
+    return static_cast<uint8_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(m)));
+}
+
+// The SSE2 kernel's way (see there), 32 pixels a round.
+template <bool kShow>
+QV_AVX2 WipeRow Wipe(uint32_t* pixels, const uint8_t* rule, const uint8_t* initial, const WipeWindow& w, int count)
+{
+    const __m256i low = _mm256_set1_epi8(static_cast<char>(w.low));
+    const __m256i span = _mm256_set1_epi8(static_cast<char>(w.high - w.low));
+    const __m256i speed = _mm256_set1_epi8(static_cast<char>(w.speed));
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi8(-1);
+    __m256i least = ones;
+    bool moved = false;
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i p0 = Load(pixels + i), p1 = Load(pixels + i + 8), p2 = Load(pixels + i + 16),
+                      p3 = Load(pixels + i + 24);
+        const __m256i r = WipeOrder(rule + i);
+        const __m256i d = _mm256_sub_epi8(r, low);
+        const __m256i in = _mm256_cmpeq_epi8(_mm256_min_epu8(d, span), d);
+        const __m256i was = Alphas32(p0, p1, p2, p3);
+        __m256i a, key;
+        if constexpr (kShow) {
+            const __m256i start = WipeOrder(initial + i);
+            a = _mm256_blendv_epi8(was, _mm256_min_epu8(_mm256_adds_epu8(was, speed), start), in);
+            key = _mm256_or_si256(_mm256_xor_si256(r, ones), _mm256_cmpeq_epi8(_mm256_subs_epu8(start, a), zero));
+        } else {
+            a = _mm256_subs_epu8(was, _mm256_and_si256(in, speed));
+            key = _mm256_or_si256(r, _mm256_cmpeq_epi8(a, zero));
+        }
+        least = _mm256_min_epu8(least, key);
+        if (!_mm256_testz_si256(in, in)) {
+            moved = true;
+            StoreAlphas32(pixels + i, a, p0, p1, p2, p3);
+        }
+    }
+    return FinishWipe<kShow>(ScalarKernels(), pixels, rule, initial, w, count, i, LeastByte(least), moved);
+}
+
+QV_AVX2 WipeRow WipeHide(uint32_t* pixels, const uint8_t* rule, const WipeWindow& w, int count)
+{
+    return Wipe<false>(pixels, rule, nullptr, w, count);
+}
+
+QV_AVX2 WipeRow WipeShow(uint32_t* pixels, const uint8_t* rule, const uint8_t* initial, const WipeWindow& w, int count)
+{
+    return Wipe<true>(pixels, rule, initial, w, count);
+}
+
 const KernelTable kAvx2 = {
     "avx2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -593,6 +675,8 @@ const KernelTable kAvx2 = {
     ModulateEach,
     OverCopies,
     nullptr,
+    WipeHide,
+    WipeShow,
     false,
 };
 

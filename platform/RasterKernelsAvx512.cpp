@@ -9,7 +9,7 @@
 // sampling of rows drawn upright, the one-pass point sampling, tinting and
 // blending of turned pictures, the alpha-over blend and copies of an opaque
 // picture blended together, which are bound by the number of instructions
-// and do sixteen pixels at a time here.
+// and do sixteen pixels at a time here, and a rule wipe's step, 64 at a time.
 // Only these functions use AVX-512 (a target attribute, not a file-wide
 // option).
 #define QV_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -509,6 +509,96 @@ QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies,
     }
 }
 
+// A rule wipe's step over 64 pixels a round, the AVX2 kernels' way (alphas
+// packed to bytes, the rule values put in the packs' order), with masks for
+// the window and the pixels' choices; the last few pixels go through the
+// AVX2 kernel.
+struct Wipe64 {
+    __m512i p0, p1, p2, p3;
+
+    QV_AVX512 explicit Wipe64(const uint32_t* px)
+        : p0(_mm512_loadu_si512(px)), p1(_mm512_loadu_si512(px + 16)), p2(_mm512_loadu_si512(px + 32)),
+          p3(_mm512_loadu_si512(px + 48))
+    {
+    }
+    // The alphas as bytes: in 128-bit quarter k, dwords of the pixels 4k,
+    // 16 + 4k, 32 + 4k and 48 + 4k on.
+    QV_AVX512 __m512i Alphas() const
+    {
+        return _mm512_packus_epi16(_mm512_packs_epi32(_mm512_srli_epi32(p0, 24), _mm512_srli_epi32(p1, 24)),
+                                   _mm512_packs_epi32(_mm512_srli_epi32(p2, 24), _mm512_srli_epi32(p3, 24)));
+    }
+    QV_AVX512 static __m512i InOrder(const uint8_t* bytes)
+    {
+        return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15),
+                                        _mm512_loadu_si512(bytes));
+    }
+    // The unpacks undo the packs' order; each pixel's top byte is replaced.
+    QV_AVX512 void Store(uint32_t* px, __m512i a) const
+    {
+        const __m512i zero = _mm512_setzero_si512();
+        const __mmask64 alphaBytes = 0x8888888888888888ull;
+        const __m512i lo = _mm512_unpacklo_epi8(zero, a), hi = _mm512_unpackhi_epi8(zero, a);
+        _mm512_storeu_si512(px, _mm512_mask_blend_epi8(alphaBytes, p0, _mm512_unpacklo_epi16(zero, lo)));
+        _mm512_storeu_si512(px + 16, _mm512_mask_blend_epi8(alphaBytes, p1, _mm512_unpackhi_epi16(zero, lo)));
+        _mm512_storeu_si512(px + 32, _mm512_mask_blend_epi8(alphaBytes, p2, _mm512_unpacklo_epi16(zero, hi)));
+        _mm512_storeu_si512(px + 48, _mm512_mask_blend_epi8(alphaBytes, p3, _mm512_unpackhi_epi16(zero, hi)));
+    }
+};
+
+// The least byte of 64: each dword's least in its first byte, then the
+// least over the dwords.
+QV_AVX512 inline uint8_t LeastByte(__m512i v)
+{
+    v = _mm512_min_epu8(v, _mm512_srli_epi32(v, 16));
+    v = _mm512_min_epu8(v, _mm512_srli_epi32(v, 8));
+    return static_cast<uint8_t>(_mm512_reduce_min_epu32(_mm512_and_si512(v, _mm512_set1_epi32(0xFF))));
+}
+
+// The SSE2 kernel's way (see there), 64 pixels a round.
+template <bool kShow>
+QV_AVX512 WipeRow Wipe(uint32_t* pixels, const uint8_t* rule, const uint8_t* initial, const WipeWindow& w, int count)
+{
+    const __m512i low = _mm512_set1_epi8(static_cast<char>(w.low));
+    const __m512i span = _mm512_set1_epi8(static_cast<char>(w.high - w.low));
+    const __m512i speed = _mm512_set1_epi8(static_cast<char>(w.speed));
+    const __m512i ones = _mm512_set1_epi8(-1);
+    __m512i least = ones;
+    bool moved = false;
+    int i = 0;
+    for (; i + 64 <= count; i += 64) {
+        const Wipe64 px(pixels + i);
+        const __m512i r = Wipe64::InOrder(rule + i);
+        const __mmask64 in = _mm512_cmple_epu8_mask(_mm512_sub_epi8(r, low), span);
+        const __m512i was = px.Alphas();
+        __m512i a, key;
+        if constexpr (kShow) {
+            const __m512i start = Wipe64::InOrder(initial + i);
+            a = _mm512_mask_min_epu8(was, in, _mm512_adds_epu8(was, speed), start);
+            key = _mm512_mask_mov_epi8(_mm512_xor_si512(r, ones), _mm512_cmpge_epu8_mask(a, start), ones);
+        } else {
+            a = _mm512_mask_subs_epu8(was, in, was, speed);
+            key = _mm512_mask_mov_epi8(r, _mm512_testn_epi8_mask(a, a), ones);
+        }
+        least = _mm512_min_epu8(least, key);
+        if (in != 0) {
+            moved = true;
+            px.Store(pixels + i, a);
+        }
+    }
+    return FinishWipe<kShow>(*Avx2Kernels(), pixels, rule, initial, w, count, i, LeastByte(least), moved);
+}
+
+QV_AVX512 WipeRow WipeHide(uint32_t* pixels, const uint8_t* rule, const WipeWindow& w, int count)
+{
+    return Wipe<false>(pixels, rule, nullptr, w, count);
+}
+
+QV_AVX512 WipeRow WipeShow(uint32_t* pixels, const uint8_t* rule, const uint8_t* initial, const WipeWindow& w, int count)
+{
+    return Wipe<true>(pixels, rule, initial, w, count);
+}
+
 } // namespace
 
 const KernelTable* Avx512Kernels()
@@ -525,6 +615,8 @@ const KernelTable* Avx512Kernels()
         t.sampleLinear = SampleLinear;
         t.samplePointOver = SamplePointOver;
         t.overCopies = OverCopies;
+        t.wipeHide = WipeHide;
+        t.wipeShow = WipeShow;
         return &t;
     }();
     return table;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +202,40 @@ void OverRows(uint32_t* const* dst, int rows, const uint32_t* src, int count)
         BlendAlphaOver(dst[r], src, count);
 }
 
+WipeRow WipeHide(uint32_t* pixels, const uint8_t* rule, const WipeWindow& w, int count)
+{
+    WipeRow row{255, false};
+    for (int i = 0; i < count; ++i) {
+        const bool in = rule[i] >= w.low && rule[i] <= w.high;
+        uint32_t a = pixels[i] >> 24;
+        if (in) {
+            a = a > w.speed ? a - w.speed : 0;
+            pixels[i] = (pixels[i] & 0x00FFFFFFu) | a << 24;
+        }
+        row.moved |= in;
+        const uint8_t next = a != 0 ? rule[i] : 255;
+        row.next = std::min(row.next, next);
+    }
+    return row;
+}
+
+WipeRow WipeShow(uint32_t* pixels, const uint8_t* rule, const uint8_t* initial, const WipeWindow& w, int count)
+{
+    WipeRow row{0, false};
+    for (int i = 0; i < count; ++i) {
+        const bool in = rule[i] >= w.low && rule[i] <= w.high;
+        uint32_t a = pixels[i] >> 24;
+        if (in) {
+            a = std::min<uint32_t>(a + w.speed, initial[i]);
+            pixels[i] = (pixels[i] & 0x00FFFFFFu) | a << 24;
+        }
+        row.moved |= in;
+        const uint8_t next = a < initial[i] ? rule[i] : 0;
+        row.next = std::max(row.next, next);
+    }
+    return row;
+}
+
 const KernelTable kScalar = {
     "scalar",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -214,6 +249,8 @@ const KernelTable kScalar = {
     ModulateEach,
     OverCopies,
     OverRows,
+    WipeHide,
+    WipeShow,
     false,
 };
 

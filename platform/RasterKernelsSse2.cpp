@@ -1,5 +1,7 @@
 #include <emmintrin.h>
 
+#include <algorithm>
+
 #include "platform/RasterKernels.h"
 
 // SSE2 versions of the kernels, four pixels at a time; the heads and tails
@@ -278,6 +280,89 @@ void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t 
     }
 }
 
+// The alphas of sixteen pixels as sixteen bytes, in order (every value
+// fits the saturating packs).
+inline __m128i Alphas16(__m128i p0, __m128i p1, __m128i p2, __m128i p3)
+{
+    return _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24)),
+                            _mm_packs_epi32(_mm_srli_epi32(p2, 24), _mm_srli_epi32(p3, 24)));
+}
+
+// The sixteen pixels at px given the alphas a (in Alphas16's order), their
+// colours kept.
+inline void StoreAlphas16(uint32_t* px, __m128i a, __m128i p0, __m128i p1, __m128i p2, __m128i p3)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i lo = _mm_unpacklo_epi8(zero, a), hi = _mm_unpackhi_epi8(zero, a);
+    Store(px, _mm_or_si128(_mm_and_si128(p0, colour), _mm_unpacklo_epi16(zero, lo)));
+    Store(px + 4, _mm_or_si128(_mm_and_si128(p1, colour), _mm_unpackhi_epi16(zero, lo)));
+    Store(px + 8, _mm_or_si128(_mm_and_si128(p2, colour), _mm_unpacklo_epi16(zero, hi)));
+    Store(px + 12, _mm_or_si128(_mm_and_si128(p3, colour), _mm_unpackhi_epi16(zero, hi)));
+}
+
+inline uint8_t LeastByte(__m128i v)
+{
+    v = _mm_min_epu8(v, _mm_srli_si128(v, 8));
+    v = _mm_min_epu8(v, _mm_srli_si128(v, 4));
+    v = _mm_min_epu8(v, _mm_srli_si128(v, 2));
+    return static_cast<uint8_t>(_mm_cvtsi128_si32(_mm_min_epu8(v, _mm_srli_si128(v, 1))));
+}
+
+// Sixteen pixels a round, their alphas packed to one vector of bytes beside
+// their rule values; a round with no pixel in the window is only read. The
+// next step's end is found as a least byte: the rule value itself when
+// hiding, its complement when showing (the most is 255 less the least of the
+// complements).
+template <bool kShow>
+WipeRow Wipe(uint32_t* pixels, const uint8_t* rule, const uint8_t* initial, const WipeWindow& w, int count)
+{
+    // In the window where rule - low, as an unsigned byte, is at most
+    // high - low.
+    const __m128i low = _mm_set1_epi8(static_cast<char>(w.low));
+    const __m128i span = _mm_set1_epi8(static_cast<char>(w.high - w.low));
+    const __m128i speed = _mm_set1_epi8(static_cast<char>(w.speed));
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1);
+    __m128i least = ones;
+    bool moved = false;
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i p0 = Load(pixels + i), p1 = Load(pixels + i + 4), p2 = Load(pixels + i + 8),
+                      p3 = Load(pixels + i + 12);
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rule + i));
+        const __m128i d = _mm_sub_epi8(r, low);
+        const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(d, span), d);
+        const __m128i was = Alphas16(p0, p1, p2, p3);
+        __m128i a, key;
+        if constexpr (kShow) {
+            const __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(initial + i));
+            const __m128i raised = _mm_min_epu8(_mm_adds_epu8(was, speed), start);
+            a = _mm_or_si128(_mm_and_si128(in, raised), _mm_andnot_si128(in, was));
+            // Back at its alpha where start - a saturates to 0.
+            key = _mm_or_si128(_mm_xor_si128(r, ones), _mm_cmpeq_epi8(_mm_subs_epu8(start, a), zero));
+        } else {
+            a = _mm_subs_epu8(was, _mm_and_si128(in, speed));
+            key = _mm_or_si128(r, _mm_cmpeq_epi8(a, zero));
+        }
+        least = _mm_min_epu8(least, key);
+        if (_mm_movemask_epi8(in) != 0) {
+            moved = true;
+            StoreAlphas16(pixels + i, a, p0, p1, p2, p3);
+        }
+    }
+    return FinishWipe<kShow>(ScalarKernels(), pixels, rule, initial, w, count, i, LeastByte(least), moved);
+}
+
+WipeRow WipeHide(uint32_t* pixels, const uint8_t* rule, const WipeWindow& w, int count)
+{
+    return Wipe<false>(pixels, rule, nullptr, w, count);
+}
+
+WipeRow WipeShow(uint32_t* pixels, const uint8_t* rule, const uint8_t* initial, const WipeWindow& w, int count)
+{
+    return Wipe<true>(pixels, rule, initial, w, count);
+}
+
 const KernelTable kSse2 = {
     "sse2",
     {BlendReplace, BlendAlphaOver, BlendAdditive, BlendRevSubtract, BlendSrcColor},
@@ -291,6 +376,8 @@ const KernelTable kSse2 = {
     ModulateEach,
     OverCopies,
     nullptr,
+    WipeHide,
+    WipeShow,
     false,
 };
 

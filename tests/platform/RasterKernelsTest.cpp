@@ -457,3 +457,90 @@ TEST(RasterKernels, OverRowsMatchesTheAlphaOverOfEachRow)
 }
 
 } // namespace
+
+namespace {
+
+using Platform::WipeRow;
+using Platform::WipeWindow;
+
+// A row of a rule wipe worked by hand: the reference is the definition.
+TEST(RasterKernels, WipeReferenceMovesTheWindowsAlphasAndFindsTheNextStepsEnd)
+{
+    const KernelTable& k = Platform::ScalarKernels();
+    const uint8_t rule[] = {10, 15, 20, 35, 36, 40};
+    const WipeWindow window{15, 35, 8};
+    // Hiding: 15..35 fade by 8 (alpha 5 to 0); the least rule value still
+    // visible after the step is 10's.
+    uint32_t hide[] = {0xC8123456u, 0x05123456u, 0x00123456u, 0xFF123456u, 0x00ABCDEFu, 0x80ABCDEFu};
+    WipeRow row = k.wipeHide(hide, rule, window, 6);
+    EXPECT_EQ(std::vector<uint32_t>(hide, hide + 6),
+              (std::vector<uint32_t>{0xC8123456u, 0x00123456u, 0x00123456u, 0xF7123456u, 0x00ABCDEFu, 0x80ABCDEFu}));
+    EXPECT_EQ(row.next, 10);
+    EXPECT_TRUE(row.moved);
+    row = k.wipeHide(hide + 1, rule + 1, window, 2); // both clear now
+    EXPECT_EQ(row.next, 255);
+    EXPECT_TRUE(row.moved);
+    row = k.wipeHide(hide + 4, rule + 4, window, 2); // none in the window
+    EXPECT_EQ(row.next, 40);
+    EXPECT_FALSE(row.moved);
+    // Showing: 15..35 rise by 8 to at most their first alpha; the most rule
+    // value not back at its alpha is 36's (35's is back, 40's never left).
+    uint32_t show[] = {0x00000000u, 0x10000000u, 0xFB000000u, 0x00000000u, 0x01000000u, 0x20000000u};
+    const uint8_t initial[] = {0x40, 0x80, 0xFF, 0x04, 0x02, 0x20};
+    row = k.wipeShow(show, rule, initial, window, 6);
+    EXPECT_EQ(std::vector<uint32_t>(show, show + 6),
+              (std::vector<uint32_t>{0x00000000u, 0x18000000u, 0xFF000000u, 0x04000000u, 0x01000000u, 0x20000000u}));
+    EXPECT_EQ(row.next, 36);
+    EXPECT_TRUE(row.moved);
+    row = k.wipeShow(show + 2, rule + 2, initial + 2, window, 2); // both back
+    EXPECT_EQ(row.next, 0);
+    EXPECT_EQ(k.wipeShow(show, rule, initial, window, 0).next, 0);
+    EXPECT_EQ(k.wipeHide(hide, rule, window, 0).next, 255);
+}
+
+// Every instruction set's wipe against the reference: the pixels, the next
+// step's end and whether anything moved, over lengths of a few vectors from
+// unaligned starts. Rule values crowd the window's edges; a third of the
+// pixels start at their first alpha, and alpha runs of 0 and 255 leave rows
+// wholly clear or untouched.
+TEST(RasterKernels, VectorWipesMatchTheScalarReferenceByteForByte)
+{
+    const KernelTable& ref = Platform::ScalarKernels();
+    const WipeWindow windows[] = {{0, 255, 1},    {100, 132, 8}, {0, 1, 255},   {254, 255, 3},
+                                  {10, 12, 200}, {0, 60, 100},  {200, 255, 90}, {37, 165, 100}};
+    constexpr size_t kLength = 300;
+    const std::vector<uint32_t> pixels = MakePixels(kLength, 21);
+    std::mt19937 rng(22);
+    int moved = 0, still = 0;
+    for (const KernelTable* t : VectorTables())
+        for (const WipeWindow& w : windows) {
+            std::vector<uint8_t> rule(kLength), initial(kLength);
+            for (size_t i = 0; i < kLength; ++i) {
+                const uint32_t pick = rng();
+                const int edges[] = {w.low - 1, w.low, w.high, w.high + 1};
+                rule[i] = static_cast<uint8_t>(pick % 3 == 0 ? edges[pick / 3 % 4] : pick >> 8);
+                initial[i] = static_cast<uint8_t>(i % 3 == 0 ? pixels[i] >> 24 : rng());
+            }
+            for (int offset = 0; offset < 4; ++offset)
+                for (int n = 0; n <= 200; ++n) {
+                    const size_t at = static_cast<size_t>(offset) * 7;
+                    std::vector<uint32_t> a = pixels, b = pixels;
+                    const WipeRow hideA = ref.wipeHide(a.data() + offset, rule.data() + at, w, n);
+                    const WipeRow hideB = t->wipeHide(b.data() + offset, rule.data() + at, w, n);
+                    ASSERT_EQ(a, b) << t->name << " hide " << int{w.low} << ".." << int{w.high} << " n " << n << " offset " << offset;
+                    ASSERT_EQ(hideA.next, hideB.next) << t->name << " hide n " << n << " offset " << offset;
+                    ASSERT_EQ(hideA.moved, hideB.moved) << t->name << " hide n " << n << " offset " << offset;
+                    const WipeRow showA = ref.wipeShow(a.data() + offset, rule.data() + at, initial.data() + at + 1, w, n);
+                    const WipeRow showB = t->wipeShow(b.data() + offset, rule.data() + at, initial.data() + at + 1, w, n);
+                    ASSERT_EQ(a, b) << t->name << " show " << int{w.low} << ".." << int{w.high} << " n " << n << " offset " << offset;
+                    ASSERT_EQ(showA.next, showB.next) << t->name << " show n " << n << " offset " << offset;
+                    ASSERT_EQ(showA.moved, showB.moved) << t->name << " show n " << n << " offset " << offset;
+                    (showA.moved ? moved : still) += 1;
+                }
+        }
+    // The rows covered both answers.
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(still, 0);
+}
+
+} // namespace
