@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "debug/DebugManager.h"
+#include "platform/RasterKernels.h"
 
 namespace Utility {
 namespace {
@@ -74,7 +75,9 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
         return;
     // A speed below 1 would never finish the wipe; callers pass 1..100.
     m_speed = std::clamp(speed, 1, 255);
-    m_threshold = threshold;
+    // Past 256 either way every window is the same, and the sums of rule
+    // values and the threshold stay far from overflowing.
+    m_threshold = std::clamp(threshold, -256, 256);
     // Only the area both pictures have is handled: a rule picture of another
     // size never makes the loops leave either texture.
     m_width = std::min(target->Width(), rule->Width());
@@ -102,8 +105,13 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
     // The rows never overlap one another; saying so lets the byte stores
     // into the maps share vector registers with the pixel words.
     // The width is read once: a byte store may alias any member.
+    // The first step's window starts at the lowest rule value visible
+    // (hiding) or the highest below its alpha (showing), found as the
+    // alphas are written; both are found, so the loop has no branch.
     const uint32_t forcedAlpha = target->Format() == Platform::PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
     const int width = m_width;
+    uint32_t lowest = 255;
+    uint32_t highest = 0;
     for (int y = 0; y < m_height; ++y) {
         uint32_t* __restrict trow = reinterpret_cast<uint32_t*>(RowOf(t, y));
         const uint32_t* __restrict rrow = reinterpret_cast<const uint32_t*>(RowOf(r, y));
@@ -119,16 +127,30 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
             trow[x] = (pixel & 0x00FFFFFFu) | (v << 24);
             ruleOut[x] = static_cast<uint8_t>(v);
             initialOut[x] = static_cast<uint8_t>(a);
+            // v where it counts, else all ones (clear, for the least) or
+            // zero (back at its alpha, for the most): masks, not choices,
+            // so that GCC keeps the loop on vector registers.
+            lowest = std::min(lowest, v | (0u - static_cast<uint32_t>(v == 0)));
+            highest = std::max(highest, v & (0u - static_cast<uint32_t>(v < a)));
         }
     }
     rule->UnlockRect();
     target->UnlockRect();
+    m_next = static_cast<uint8_t>(m_show == 0 ? lowest : highest);
     m_target = target;
 }
 
 bool TransitionCalculator::Step()
 {
     if (m_target == nullptr)
+        return false;
+    // The window moves from the end the last step found: up from the
+    // lowest rule value still visible when hiding, down from the highest
+    // not yet shown when showing. An empty one ends the wipe, and writes
+    // nothing.
+    const int low = m_show == 0 ? m_next : std::max(m_next - m_threshold, 0);
+    const int high = m_show == 0 ? std::min(m_next + m_threshold, 255) : m_next;
+    if (low >= high)
         return false;
     Platform::LockedRect t;
     if (m_target->LockRect(t) != Platform::GfxResult::Ok) {
@@ -139,75 +161,28 @@ bool TransitionCalculator::Step()
     }
     const int w = std::min({m_width, m_mapWidth, m_target->Width()});
     const int h = std::min({m_height, m_mapHeight, m_target->Height()});
-    // Pixels are ARGB words, alpha in the top byte; the loops read and
-    // write whole words through pointers that share nothing, so they run on
-    // vector registers: they are a part of every frame the wipe runs.
-    bool result = false;
-    auto pixels = [&](int y) { return reinterpret_cast<uint32_t*>(RowOf(t, y)); };
+    const Platform::KernelTable& kernels = Platform::ActiveKernels();
+    const Platform::WipeWindow window{static_cast<uint8_t>(low), static_cast<uint8_t>(high),
+                                      static_cast<uint8_t>(m_speed)};
     const size_t stride = static_cast<size_t>(m_mapWidth);
-    if (m_show == 0) {
-        uint8_t lowest = 255;
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* __restrict row = pixels(y);
-            const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
-            for (int x = 0; x < w; ++x) {
-                const uint8_t value = (row[x] >> 24) != 0 ? rule[x] : uint8_t{255};
-                lowest = value < lowest ? value : lowest;
-            }
+    Platform::WipeRow all{static_cast<uint8_t>(m_show == 0 ? 255 : 0), false};
+    for (int y = 0; y < h; ++y) {
+        auto* pixels = reinterpret_cast<uint32_t*>(RowOf(t, y));
+        const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * stride];
+        if (m_show == 0) {
+            const Platform::WipeRow row = kernels.wipeHide(pixels, rule, window, w);
+            all.next = std::min(all.next, row.next);
+            all.moved |= row.moved;
+        } else {
+            const Platform::WipeRow row =
+                kernels.wipeShow(pixels, rule, &m_initialAlphaMap[static_cast<size_t>(y) * stride], window, w);
+            all.next = std::max(all.next, row.next);
+            all.moved |= row.moved;
         }
-        const int low = lowest;
-        const int high = std::min(low + m_threshold, 255);
-        if (low == high) {
-            m_target->UnlockRect();
-            return false;
-        }
-        int moved = 0;
-        for (int y = 0; y < h; ++y) {
-            uint32_t* __restrict row = pixels(y);
-            const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
-            for (int x = 0; x < w; ++x) {
-                const bool inWindow = rule[x] >= low && rule[x] <= high;
-                const int a = static_cast<int>(row[x] >> 24);
-                const int faded = std::max(a - m_speed, 0);
-                row[x] = (row[x] & 0x00FFFFFFu) | static_cast<uint32_t>(inWindow ? faded : a) << 24;
-                moved |= inWindow ? 1 : 0;
-            }
-        }
-        result = moved != 0;
-    } else {
-        uint8_t highest = 0;
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* __restrict row = pixels(y);
-            const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
-            const uint8_t* __restrict initial = &m_initialAlphaMap[static_cast<size_t>(y) * stride];
-            for (int x = 0; x < w; ++x) {
-                const uint8_t value = (row[x] >> 24) < initial[x] ? rule[x] : uint8_t{0};
-                highest = value > highest ? value : highest;
-            }
-        }
-        const int high = highest;
-        const int low = std::max(high - m_threshold, 0);
-        if (low == high) {
-            m_target->UnlockRect();
-            return false;
-        }
-        int moved = 0;
-        for (int y = 0; y < h; ++y) {
-            uint32_t* __restrict row = pixels(y);
-            const uint8_t* __restrict rule = &m_ruleMap[static_cast<size_t>(y) * stride];
-            const uint8_t* __restrict initial = &m_initialAlphaMap[static_cast<size_t>(y) * stride];
-            for (int x = 0; x < w; ++x) {
-                const bool inWindow = rule[x] >= low && rule[x] <= high;
-                const int a = static_cast<int>(row[x] >> 24);
-                const int raised = std::min(a + m_speed, static_cast<int>(initial[x]));
-                row[x] = (row[x] & 0x00FFFFFFu) | static_cast<uint32_t>(inWindow ? raised : a) << 24;
-                moved |= inWindow ? 1 : 0;
-            }
-        }
-        result = moved != 0;
     }
+    m_next = all.next;
     m_target->UnlockRect();
-    return result;
+    return all.moved;
 }
 
 } // namespace Utility

@@ -14,7 +14,9 @@ namespace Utility {
 // pixels inside a moving window of rule values by the speed.
 //
 // The target must be a texture of the caller's own (TextureBoard's writable
-// texture): the wipe changes its alpha in place.
+// texture): the wipe changes its alpha in place. Nothing else may write that
+// alpha while the wipe runs: each step works out, from the alphas it writes,
+// where the next step's window starts, and reads the board only once.
 class TransitionCalculator {
 public:
     // Loads a rule picture by its name below the texture folder. The drawing
@@ -49,6 +51,9 @@ private:
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;
     int32_t m_threshold = 64;
+    // The lowest rule value still visible (hiding) or the highest not yet
+    // back at its alpha (showing), as the last step or the set-up left them.
+    uint8_t m_next = 0;
 };
 
 } // namespace Utility
