@@ -265,9 +265,11 @@ void ScenarioConductor::StartParseThread()
 {
     JoinWorker();
     m_fillQueue->Swap(*m_playQueue);
-    // Nothing is open (a script that did not open, or one read to its end):
-    // a worker would only find that out and end.
-    if (!m_parser->IsOpen())
+    // Nothing is open (a script that did not open, or one read to its end)
+    // and nothing is left to read ahead: a worker would only find that out
+    // and end. A first chunk that read its script to the end still has its
+    // read-ahead for the worker (the jump there leads on to another script).
+    if (!m_parser->IsOpen() && m_readAheadBacklog.empty())
         return;
     m_workerContext = MakeChunkContext();
     if (!StartWorkerThread()) {

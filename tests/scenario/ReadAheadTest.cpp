@@ -517,17 +517,29 @@ TEST(ReadAheadTest, AJumpToABlockOfThePlayingScriptIsReadAhead)
     EXPECT_FALSE(sounds.IsPrepared("se_rain", Audio::Se));
 }
 
+void JumpLeavesItsReadAheadToTheWorker(const std::string& end);
+
 // The chunk a jump lands on plays at once, so the main thread reads it; but
 // what it reads ahead (its sounds opened, its letters drawn) is the
 // worker's, done before the worker reads on: the frame that jumps does none
 // of it.
 TEST(ReadAheadTest, TheFrameThatJumpsLeavesTheLandingsReadAheadToTheWorker)
 {
+    // The chunk ends at the page's end, or at the script's end (nothing is
+    // left to read there, but the read-ahead of what was read still is).
+    for (const char* end : {"<pb>", ""}) {
+        SCOPED_TRACE(end);
+        JumpLeavesItsReadAheadToTheWorker(end);
+    }
+}
+
+void JumpLeavesItsReadAheadToTheWorker(const std::string& end)
+{
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
     const std::vector<std::string> letters = {"鷺", "鶯", "鴎", "鷹"};
     rig.WriteScript("jumpfrom", {"最初のページ<pb>"});
-    rig.WriteScript("landing", {"<se name=\"se_04_033b\">" + letters[0] + letters[1] + letters[2] + letters[3] + "<pb>"});
+    rig.WriteScript("landing", {"<se name=\"se_04_033b\">" + letters[0] + letters[1] + letters[2] + letters[3] + end});
     Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
     rig.Start("jumpfrom");
     ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));

@@ -117,8 +117,10 @@ TEST_F(ScenarioParserTest, ChunksEndWithTheLineOfEachPageBreakOrWait)
                 conductor.JumpToLine("chunks", c.jumpTo);
             EXPECT_EQ(conductor.stateId, 1);
             EXPECT_EQ(Chunks(conductor), c.chunks);
-            // After the end no worker starts.
-            EXPECT_FALSE(conductor.HasWorker());
+            // After the end no worker starts to read, but one reads ahead
+            // what a first chunk that read the whole script names, off the
+            // main thread.
+            EXPECT_EQ(conductor.HasWorker(), c.chunks.size() == 1);
             conductor.Close();
             // The script's end named the title's pictures: their decodes read
             // the setting the next case changes.
