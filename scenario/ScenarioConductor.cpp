@@ -145,8 +145,11 @@ void ScenarioConductor::ParseWorkerChunk(const std::function<void()>& hook)
         std::vector<Element> backlog;
         backlog.swap(m_readAheadBacklog);
         if (m_workerContext.readAhead)
-            for (const Element& element : backlog)
+            for (const Element& element : backlog) {
+                if (m_dropChunk.load(std::memory_order_relaxed))
+                    break;
                 m_workerContext.readAhead(element);
+            }
         m_parser->ParseChunk(m_workerContext, *m_fillQueue);
     } catch (const std::exception& error) {
         m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
@@ -223,6 +226,7 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext(bool namesAhead
     }
     const Scenes::ScenarioScene* scene = GetScenarioScene();
     context.scenarioScene = scene != nullptr;
+    context.dropped = &m_dropChunk;
     if (!namesAhead)
         return context;
     ReadAhead readAhead = ReadAhead::Capture();
@@ -251,7 +255,9 @@ void ScenarioConductor::Close()
 
 void ScenarioConductor::CloseScript()
 {
+    m_dropChunk.store(true);
     JoinWorker();
+    m_dropChunk.store(false);
     m_parser->Close();
     m_fillQueue->Clear();
     m_playQueue->Clear();

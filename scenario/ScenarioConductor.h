@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -96,6 +97,9 @@ public:
     std::uint64_t GetTransferCount() const { return m_transfers; }
     // Whether a chunk is in the worker's hands.
     bool HasWorker() const { return m_chunkHandedOver; }
+    // Whether the script is being closed (the worker's test hook may wait
+    // for it).
+    bool IsClosingScript() const { return m_dropChunk.load(); }
 
     // Objects::IScenarioStateSource
     int GetPlayMode() const override { return playMode; }
@@ -187,6 +191,10 @@ private:
     // theirs leads to would cost the frame that jumped. The worker's, like
     // m_workerContext, while a chunk is in its hands.
     std::vector<Element> m_readAheadBacklog;
+    // Set while the script is closed: the worker leaves the rest of its
+    // chunk and of its read-ahead, which nobody would use, so that the frame
+    // that closes the script (a jump, the story's end) does not wait for it.
+    std::atomic<bool> m_dropChunk{false};
     // The window the script's letters go to as read so far: set from the
     // scene's at each open, then followed by the reads of the chunks, on
     // whichever thread reads them.

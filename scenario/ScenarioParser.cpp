@@ -175,6 +175,8 @@ int ScenarioParser::ParseChunk(ChunkContext& context, ElementCollector& fill)
     m_source.SetMessageList(&context.messages);
     std::string text;
     while (true) {
+        if (context.dropped != nullptr && context.dropped->load(std::memory_order_relaxed))
+            break;
         const std::uint32_t index = m_nextLine;
         if (!m_source.ReadLine(text))
             break;

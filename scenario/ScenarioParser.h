@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
         // Shown every element as it is read, on the reading thread, to name
         // the pictures the chunk will show before it plays.
         std::function<void(const Element&)> readAhead;
+        // Set by the owner when nobody will play the chunk any more (its
+        // script is being closed): the reading stops at the next line.
+        const std::atomic<bool>* dropped = nullptr;
     };
 
     ScenarioParser();

@@ -567,4 +567,35 @@ void JumpLeavesItsReadAheadToTheWorker(const std::string& end)
     EXPECT_TRUE(Soon(allDrawn));
 }
 
+// A script closed (by a jump, or at the story's end) while the worker still
+// reads ahead for it: the worker leaves what nobody will use, so the frame
+// that closes the script does not wait for it.
+TEST(ReadAheadTest, AScriptClosedWhileItsWorkerReadsAheadDoesNotWaitForTheReadAhead)
+{
+    Testing::ScenarioRig rig;
+    ASSERT_TRUE(rig.Ok());
+    const std::vector<std::string> letters = {"鴨", "鵜", "鴫", "鶉"};
+    rig.WriteScript("jumpfrom", {"最初のページ<pb>"});
+    rig.WriteScript("landing", {"<se name=\"se_03_011\">" + letters[0] + letters[1] + letters[2] + letters[3] + "<pb>"});
+    Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
+    rig.Start("jumpfrom");
+    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    const Objects::TextBox* box = rig.Scene().GetCurrentTextBox();
+    ASSERT_NE(box, nullptr);
+    const std::vector<Objects::LetterKey> keys = LetterKeys(*box, letters);
+    Objects::LetterCache::Get().Clear();
+    ASSERT_FALSE(sounds.IsPrepared("se_03_011", Audio::Se));
+
+    // The worker holds the landing's chunk until the script is being closed.
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    Scenario::ScenarioConductor::SetWorkerHook([&] { Soon([&] { return conductor.IsClosingScript(); }); });
+    ASSERT_TRUE(conductor.JumpToLine("landing", 0));
+    Scenario::ScenarioConductor::SetWorkerHook(nullptr);
+    conductor.Close();
+    EXPECT_FALSE(conductor.IsClosingScript());
+    EXPECT_FALSE(sounds.IsPrepared("se_03_011", Audio::Se));
+    EXPECT_TRUE(std::none_of(keys.begin(), keys.end(),
+                             [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); }));
+}
+
 } // namespace
