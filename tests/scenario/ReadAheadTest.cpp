@@ -96,6 +96,39 @@ bool Soon(const std::function<bool()>& done)
     return done();
 }
 
+// Plays "jumpfrom" to its first page's wait, with "landing" written as a
+// page that loads `sound` and writes `letters`, ending with `end`; the
+// letter cache is emptied and the sound is not open. The keys the letters
+// will be kept under in the current window.
+std::vector<Objects::LetterKey> OnAPageBeforeALanding(Testing::ScenarioRig& rig, const std::string& sound,
+                                                      const std::vector<std::string>& letters, const std::string& end)
+{
+    std::string page = "<se name=\"" + sound + "\">";
+    for (const std::string& letter : letters)
+        page += letter;
+    rig.WriteScript("jumpfrom", {"最初のページ<pb>"});
+    rig.WriteScript("landing", {page + end});
+    rig.Start("jumpfrom");
+    EXPECT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
+    const Objects::TextBox* box = rig.Scene().GetCurrentTextBox();
+    EXPECT_NE(box, nullptr);
+    Objects::LetterCache::Get().Clear();
+    EXPECT_FALSE(Audio::SoundManager::GetInstance()->IsPrepared(sound, Audio::Se));
+    return box != nullptr ? LetterKeys(*box, letters) : std::vector<Objects::LetterKey>();
+}
+
+bool AnyKept(const std::vector<Objects::LetterKey>& keys)
+{
+    return std::any_of(keys.begin(), keys.end(),
+                       [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); });
+}
+
+bool AllKept(const std::vector<Objects::LetterKey>& keys)
+{
+    return std::all_of(keys.begin(), keys.end(),
+                       [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); });
+}
+
 // A click a few frames apart until `done`.
 bool ClickUntil(Testing::ScenarioRig& rig, const std::function<bool()>& done)
 {
@@ -483,11 +516,7 @@ TEST(ReadAheadTest, LettersOfTheNextChunkAreDrawnWhileThePagePlays)
         const Objects::TextBox* box = rig.Scene().FindTextBox(c.window);
         ASSERT_NE(box, nullptr);
         const std::vector<Objects::LetterKey> keys = LetterKeys(*box, {std::begin(letters), std::end(letters)});
-        const auto allDrawn = [&] {
-            return std::all_of(keys.begin(), keys.end(),
-                               [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); });
-        };
-        ASSERT_TRUE(Soon(allDrawn));
+        ASSERT_TRUE(Soon([&] { return AllKept(keys); }));
         const std::uint64_t drawn = Platform::GlyphRasterizer::Get().RenderCount();
 
         ASSERT_TRUE(ClickUntil(rig, [&] {
@@ -537,21 +566,9 @@ void JumpLeavesItsReadAheadToTheWorker(const std::string& end)
 {
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
-    const std::vector<std::string> letters = {"鷺", "鶯", "鴎", "鷹"};
-    rig.WriteScript("jumpfrom", {"最初のページ<pb>"});
-    rig.WriteScript("landing", {"<se name=\"se_04_033b\">" + letters[0] + letters[1] + letters[2] + letters[3] + end});
+    const std::vector<Objects::LetterKey> keys = OnAPageBeforeALanding(rig, "se_04_033b", {"鷺", "鶯", "鴎", "鷹"}, end);
+    ASSERT_EQ(keys.size(), 4u);
     Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
-    rig.Start("jumpfrom");
-    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-    const Objects::TextBox* box = rig.Scene().GetCurrentTextBox();
-    ASSERT_NE(box, nullptr);
-    const std::vector<Objects::LetterKey> keys = LetterKeys(*box, letters);
-    const auto allDrawn = [&] {
-        return std::all_of(keys.begin(), keys.end(),
-                           [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); });
-    };
-    Objects::LetterCache::Get().Clear();
-    ASSERT_FALSE(sounds.IsPrepared("se_04_033b", Audio::Se));
 
     // The worker is held before the landing's chunk until the jump is over.
     std::mutex held;
@@ -560,11 +577,11 @@ void JumpLeavesItsReadAheadToTheWorker(const std::string& end)
     ASSERT_TRUE(rig.Conductor().JumpToLine("landing", 0));
     Scenario::ScenarioConductor::SetWorkerHook(nullptr);
     EXPECT_FALSE(sounds.IsPrepared("se_04_033b", Audio::Se));
-    EXPECT_FALSE(allDrawn());
+    EXPECT_FALSE(AllKept(keys));
     held.unlock();
 
     EXPECT_TRUE(Soon([&] { return sounds.IsPrepared("se_04_033b", Audio::Se); }));
-    EXPECT_TRUE(Soon(allDrawn));
+    EXPECT_TRUE(Soon([&] { return AllKept(keys); }));
 }
 
 // A script closed (by a jump, or at the story's end) while the worker still
@@ -574,17 +591,8 @@ TEST(ReadAheadTest, AScriptClosedWhileItsWorkerReadsAheadDoesNotWaitForTheReadAh
 {
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
-    const std::vector<std::string> letters = {"鴨", "鵜", "鴫", "鶉"};
-    rig.WriteScript("jumpfrom", {"最初のページ<pb>"});
-    rig.WriteScript("landing", {"<se name=\"se_03_011\">" + letters[0] + letters[1] + letters[2] + letters[3] + "<pb>"});
-    Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
-    rig.Start("jumpfrom");
-    ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
-    const Objects::TextBox* box = rig.Scene().GetCurrentTextBox();
-    ASSERT_NE(box, nullptr);
-    const std::vector<Objects::LetterKey> keys = LetterKeys(*box, letters);
-    Objects::LetterCache::Get().Clear();
-    ASSERT_FALSE(sounds.IsPrepared("se_03_011", Audio::Se));
+    const std::vector<Objects::LetterKey> keys = OnAPageBeforeALanding(rig, "se_03_011", {"鴨", "鵜", "鴫", "鶉"}, "<pb>");
+    ASSERT_EQ(keys.size(), 4u);
 
     // The worker holds the landing's chunk until the script is being closed.
     Scenario::ScenarioConductor& conductor = rig.Conductor();
@@ -593,9 +601,8 @@ TEST(ReadAheadTest, AScriptClosedWhileItsWorkerReadsAheadDoesNotWaitForTheReadAh
     Scenario::ScenarioConductor::SetWorkerHook(nullptr);
     conductor.Close();
     EXPECT_FALSE(conductor.IsClosingScript());
-    EXPECT_FALSE(sounds.IsPrepared("se_03_011", Audio::Se));
-    EXPECT_TRUE(std::none_of(keys.begin(), keys.end(),
-                             [](const Objects::LetterKey& key) { return Objects::LetterCache::Get().Contains(key); }));
+    EXPECT_FALSE(Audio::SoundManager::GetInstance()->IsPrepared("se_03_011", Audio::Se));
+    EXPECT_FALSE(AnyKept(keys));
 }
 
 } // namespace
