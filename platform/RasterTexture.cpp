@@ -30,7 +30,7 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
         // Large pictures take whole pages: page-aligned and zeroed, and
         // fresh ones become resident only where they are drawn into, which
         // spares start-up from clearing megabytes nobody reads.
-        if (void* p = SparePixels::Get().Take(bytes)) {
+        if (void* p = SparePixels::Get().Take(bytes, &m_resident)) {
             m_pixels = static_cast<uint32_t*>(p);
             m_mappedBytes = bytes;
         }
@@ -51,7 +51,9 @@ RasterTexture::RasterTexture(int width, int height, PixelFormat format, uint32_t
 
 void RasterTexture::PrepareWholeWrite()
 {
-    if (m_mappedBytes > 0)
+    // Pages taken resident (a spare, a block of the stock) are not walked
+    // again: that still costs a screen's picture 0.15 ms on the frame.
+    if (m_mappedBytes > 0 && !m_resident)
         SparePixels::Populate(m_pixels, m_mappedBytes);
 }
 

@@ -147,6 +147,7 @@ private:
     Pool m_pool;
     uint32_t* m_pixels = nullptr;
     size_t m_mappedBytes = 0; // pixels from mmap, 0 when from the heap
+    bool m_resident = false;  // every page of them resident from the start
     static constexpr size_t kMappedBytes = 256 * 1024;
     uint64_t m_serial;
     std::atomic<uint64_t> m_changes{0};

@@ -59,8 +59,10 @@ bool SparePixels::IsFrameThread() const
     return m_frameThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
-void* SparePixels::Take(size_t bytes)
+void* SparePixels::Take(size_t bytes, bool* resident)
 {
+    if (resident != nullptr)
+        *resident = false;
     if (!IsFrameThread())
         return MapPixels(bytes);
     void* spare = nullptr;
@@ -83,12 +85,16 @@ void* SparePixels::Take(size_t bytes)
     }
     if (spare != nullptr) {
         std::memset(spare, 0, bytes);
+        if (resident != nullptr)
+            *resident = true;
         return spare;
     }
     // The stock is made again (or made at all) for the next one.
     if (stockable)
         Wake();
     // A stocked block is fresh pages made resident: already zero.
+    if (stocked != nullptr && resident != nullptr)
+        *resident = true;
     return stocked != nullptr ? stocked : MapPixels(bytes);
 }
 
@@ -285,6 +291,7 @@ SparePixels::Count SparePixels::Stocked(size_t bytes) const
 
 void SparePixels::Populate(void* pixels, size_t bytes)
 {
+    TestPoints::PixelsPopulated(bytes);
     // A kernel that refuses the advice leaves the pages to come as they are
     // written. No huge-page advice: a region so advised is compacted for on
     // the spot where the system defragments on request, which held a wipe's
@@ -302,6 +309,7 @@ namespace TestPoints {
 // Weak, so kept out of line and replaced by a test program's own.
 [[gnu::weak]] void PixelsMapped(size_t) {}
 [[gnu::weak]] void PixelsUnmapped(size_t) {}
+[[gnu::weak]] void PixelsPopulated(size_t) {}
 
 } // namespace TestPoints
 

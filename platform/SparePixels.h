@@ -47,8 +47,9 @@ public:
     void SetFrameThread();
 
     // A zeroed block of exactly that size, or null when the system has no
-    // memory for it. Pages from the stock or the spares are resident.
-    void* Take(size_t bytes);
+    // memory for it. Pages from the stock or the spares are resident, and
+    // `resident` (when given) says whether these were.
+    void* Take(size_t bytes, bool* resident = nullptr);
     void Give(void* pixels, size_t bytes);
 
     // One step of the worker's part: unmaps what the frame let go, then
@@ -123,6 +124,8 @@ namespace TestPoints {
 // it; empty weak functions a test program replaces to count them.
 void PixelsMapped(size_t bytes);
 void PixelsUnmapped(size_t bytes);
+// Where a block's pages are made resident all at once.
+void PixelsPopulated(size_t bytes);
 } // namespace TestPoints
 
 } // namespace Platform

@@ -15,6 +15,7 @@ namespace {
 // Pages mapped and blocks unmapped by each thread, counted where it happens.
 thread_local int t_mapped = 0;
 thread_local int t_unmapped = 0;
+thread_local int t_populated = 0;
 
 } // namespace
 
@@ -22,6 +23,7 @@ thread_local int t_unmapped = 0;
 namespace Platform::TestPoints {
 void PixelsMapped(size_t) { ++t_mapped; }
 void PixelsUnmapped(size_t) { ++t_unmapped; }
+void PixelsPopulated(size_t) { ++t_populated; }
 } // namespace Platform::TestPoints
 
 namespace {
@@ -54,7 +56,7 @@ protected:
     {
         SparePixels::Get().ReleaseAll();
         SparePixels::Get().SetFrameThread();
-        t_mapped = t_unmapped = 0;
+        t_mapped = t_unmapped = t_populated = 0;
     }
     void TearDown() override { SparePixels::Get().ReleaseAll(); }
 };
@@ -84,9 +86,14 @@ TEST_F(SparePixelsTest, TheFrameTakesScreensMadeAheadAndZeroedAndNoOtherThreadTa
     EXPECT_EQ(SparePixels::Get().Stocked(screen).blocks, 2u);
 
     // Two more while the first is in use (a capture, then a wipe's copy):
-    // no page mapped on the frame, and every texel clear.
+    // no page mapped on the frame, none walked again before it is written
+    // whole, and every texel clear. The first's fresh pages are made
+    // resident at once.
     auto second = Screen();
     auto third = Screen();
+    for (auto* whole : {first.get(), second.get(), third.get()})
+        whole->PrepareWholeWrite();
+    EXPECT_EQ(t_populated, 1);
     EXPECT_EQ(t_mapped, 1);
     EXPECT_EQ(SparePixels::Get().Stocked().blocks, 0u);
     EXPECT_TRUE(AllZero(*second));
@@ -96,6 +103,8 @@ TEST_F(SparePixelsTest, TheFrameTakesScreensMadeAheadAndZeroedAndNoOtherThreadTa
     std::fill(second->Pixels(), second->Pixels() + 1024 * 576, 0xFF123456u);
     second.reset();
     auto again = Screen();
+    again->PrepareWholeWrite();
+    EXPECT_EQ(t_populated, 1);
     EXPECT_EQ(t_mapped, 1);
     EXPECT_TRUE(AllZero(*again));
 
