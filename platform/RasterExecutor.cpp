@@ -304,10 +304,18 @@ void BlendRun(const DrawCommand& c, BlendKind blend, uint32_t* dst, const uint32
 // one texel row, each column one texel column), point-sampled, with one
 // colour, and taller than its texels so that rows repeat. A picture drawn one
 // texel per pixel is read straight from its rows already.
-bool RepeatsRows(const DrawCommand& c)
+//
+// Fetching a row once pays only where rows repeat often: a picture at least
+// half as tall again as its texels, blended. One drawn a little larger (a
+// camera's slow zoom: every texel row on one pixel row, now and then two)
+// would be made into a row of its own and then blended, a pass more than
+// sampling straight into the blend; and an opaque copy is sampled straight
+// into its pixels, which costs no more than copying a made row.
+bool RepeatsRows(const DrawCommand& c, BlendKind blend)
 {
-    return c.filter == TextureFilter::Point && !c.gradient && c.u.cy == 0 && c.v.cx == 0 && c.v.cy > -65536 &&
-           c.v.cy < 65536 && c.u.cx != 65536;
+    constexpr int64_t kTwoThirdsTexel = 65536 * 2 / 3;
+    return c.filter == TextureFilter::Point && !c.gradient && c.u.cy == 0 && c.v.cx == 0 &&
+           c.v.cy >= -kTwoThirdsTexel && c.v.cy <= kTwoThirdsTexel && c.u.cx != 65536 && blend != BlendKind::Replace;
 }
 
 // The stretches of a row of source pixels left to blend, gathered from its
@@ -707,7 +715,7 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
         if (all != nullptr && IsClearArea(c, *all, Rect{left, top, right, bottom}))
             return;
     }
-    if (textured && RepeatsRows(c)) {
+    if (textured && RepeatsRows(c, blend)) {
         DrawRepeatedRows(c, target, Rect{left, top, right, bottom}, blend, k);
         return;
     }
