@@ -291,6 +291,49 @@ void RasterPipeline::ExecuteLocked()
     history.change = target.ChangeCount();
 }
 
+namespace {
+
+// What of part (a draw's share of a band) the opaque draws after draw i leave
+// to be seen. One that covers it whole hides it; one that covers its whole
+// height from one side, or its whole width from the top or the bottom, cuts
+// that side off. A picture drawn a little larger than the screen is split
+// where its texels wrap, and neither piece alone hides the clear beneath
+// them, which would otherwise be filled in full every frame.
+Rect ShownPart(const std::vector<DrawCommand>& list, const std::vector<size_t>& opaque, size_t i, Rect part)
+{
+    const auto later = std::upper_bound(opaque.begin(), opaque.end(), i);
+    for (bool cut = true; cut && !part.Empty();) {
+        cut = false;
+        for (auto it = later; it != opaque.end() && !part.Empty(); ++it) {
+            const Rect& o = list[*it].opaqueRect;
+            if (o.Empty())
+                continue;
+            if (o.Contains(part))
+                return Rect{};
+            if (o.top <= part.top && o.bottom >= part.bottom) {
+                if (o.left <= part.left && o.right > part.left) {
+                    part.left = o.right;
+                    cut = true;
+                } else if (o.right >= part.right && o.left < part.right) {
+                    part.right = o.left;
+                    cut = true;
+                }
+            } else if (o.left <= part.left && o.right >= part.right) {
+                if (o.top <= part.top && o.bottom > part.top) {
+                    part.top = o.bottom;
+                    cut = true;
+                } else if (o.bottom >= part.bottom && o.top < part.bottom) {
+                    part.bottom = o.top;
+                    cut = true;
+                }
+            }
+        }
+    }
+    return part;
+}
+
+} // namespace
+
 void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawCommand>& list,
                              const std::vector<Rect>& regions)
 {
@@ -347,10 +390,8 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
             const Rect part = Rect::Overlap(c.bounds, band);
             if (part.Empty())
                 continue;
-            bool hidden = false;
-            for (auto it = std::upper_bound(opaque.begin(), opaque.end(), i); it != opaque.end() && !hidden; ++it)
-                hidden = list[*it].opaqueRect.Contains(part);
-            if (hidden)
+            const Rect shown = ShownPart(list, opaque, i, part);
+            if (shown.Empty())
                 continue;
             // Copies alike of one picture that follow each other (the shifted
             // copies of a blurred layer) pass over the band once together;
@@ -364,7 +405,7 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
                 i = end - 1;
                 continue;
             }
-            RasterExecutor::Execute(c, target, band, kernels);
+            RasterExecutor::Execute(c, target, shown, kernels);
         }
     };
     m_pool.Run(static_cast<int>(bands.size()), runBand);

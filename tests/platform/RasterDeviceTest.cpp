@@ -425,6 +425,59 @@ TEST_F(RasterDeviceTest, DrawsTakeEffectAsIfRunWhenCalled)
     EXPECT_EQ(px[2], 0xFF00FF00u);
 }
 
+// Opaque draws that together cover what lies under them, each only in part
+// (a picture split where its texels wrap, a panel beside another): what they
+// leave uncovered is drawn, and the frame is the one each draw executed on
+// its own gives.
+TEST_F(RasterDeviceTest, DrawsPartlyCoveredByOpaqueOnesShowWhereTheyAreNot)
+{
+    struct Draw {
+        float l, t, r, b;
+        uint32_t color;
+    };
+    // Red shows through wherever the opaque green draws leave the ones
+    // beneath uncovered.
+    const Draw under[] = {{0, 0, kDeviceW, kDeviceH, 0x80FF0000u}, {4, 3, 29, 20, 0x600000FFu}};
+    struct Case {
+        const char* what;
+        std::vector<Draw> over;
+        int shows;
+    } cases[] = {
+        {"two halves side by side", {{0, 0, 20, kDeviceH, 0xFF00FF00u}, {20, 0, kDeviceW, kDeviceH, 0xFF00C000u}}, 0},
+        {"a column left uncovered", {{0, 0, 19, kDeviceH, 0xFF00FF00u}, {20, 0, kDeviceW, kDeviceH, 0xFF00C000u}}, kDeviceH},
+        {"left part, then the top of the rest", {{0, 0, 12, kDeviceH, 0xFF00FF00u}, {12, 0, kDeviceW, 10, 0xFF00C000u}}, 20 * 14},
+        {"the top, then the bottom, overlapping", {{0, 0, kDeviceW, 14, 0xFF00FF00u}, {0, 9, kDeviceW, kDeviceH, 0xFF00C000u}}, 0},
+        {"the top, then a corner of the bottom", {{0, 0, kDeviceW, 14, 0xFF00FF00u}, {0, 14, 25, kDeviceH, 0xFF00C000u}}, 7 * 10},
+        {"inside, cutting nothing", {{5, 5, 15, 15, 0xFF00FF00u}, {16, 2, 30, 22, 0xFF00C000u}}, kDeviceW * kDeviceH - 100 - 280},
+    };
+    auto red = [](const std::vector<uint32_t>& px) {
+        return static_cast<int>(std::count_if(px.begin(), px.end(), [](uint32_t p) { return (p & 0x00FF0000u) != 0; }));
+    };
+    for (const Case& c : cases) {
+        // The reference: every draw executed before the next is recorded.
+        std::vector<uint32_t> want;
+        for (bool oneList : {false, true}) {
+            // A target of its own each time: nothing kept from a frame before.
+            TexturePtr fresh;
+            ASSERT_EQ(device->CreateTexture(kDeviceW, kDeviceH, UsageRenderTarget, PixelFormat::A8R8G8B8, Pool::Default, fresh),
+                      GfxResult::Ok);
+            device->SetRenderTarget(fresh);
+            device->Clear(0xFF203040u);
+            for (const std::vector<Draw>& draws : {std::vector<Draw>(std::begin(under), std::end(under)), c.over})
+                for (const Draw& d : draws) {
+                    if (!oneList)
+                        device->Flush();
+                    Quad(d.l, d.t, d.r, d.b, d.color);
+                }
+            const std::vector<uint32_t> px = Read(fresh, kDeviceW, kDeviceH);
+            EXPECT_EQ(red(px), c.shows) << c.what << (oneList ? ", one list" : ", one at a time");
+            if (!oneList)
+                want = px;
+            else
+                EXPECT_EQ(px, want) << c.what;
+        }
+    }
+}
 
 TEST_F(RasterDeviceTest, ALargeTextureMadeAfterAnotherIsFreedStartsClear)
 {
