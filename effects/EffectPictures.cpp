@@ -1,6 +1,7 @@
 #include "effects/EffectPictures.h"
 
 #include <map>
+#include <set>
 
 #include "util/StringUtility.h"
 
@@ -19,6 +20,12 @@ std::map<std::string, std::vector<std::string>>& Sounds()
     return sounds;
 }
 
+std::set<std::string>& Wipers()
+{
+    static std::set<std::string> wipers;
+    return wipers;
+}
+
 } // namespace
 
 EffectSounds::Registrar::Registrar(const char* effectName, const char* soundName)
@@ -32,7 +39,14 @@ std::vector<std::string> EffectSounds::Of(const std::string& effectName)
     return it == Sounds().end() ? std::vector<std::string>() : it->second;
 }
 
-EffectPictures::Registrar::Registrar(const char* effectName, Lister lister) { Listers()[effectName] = lister; }
+EffectPictures::Registrar::Registrar(const char* effectName, Lister lister, bool wipes)
+{
+    Listers()[effectName] = lister;
+    if (wipes)
+        Wipers().insert(effectName);
+}
+
+bool EffectPictures::Wipes(const std::string& effectName) { return Wipers().count(effectName) != 0; }
 
 std::vector<std::string> EffectPictures::Of(const std::string& effectName, const std::string& argument)
 {

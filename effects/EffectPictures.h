@@ -15,11 +15,15 @@ public:
     using Lister = std::vector<std::string> (*)(const std::string& argument);
 
     struct Registrar {
-        Registrar(const char* effectName, Lister lister);
+        // `wipes`: the effect wipes its first picture by its second, as a
+        // rule: the wipe's start is made ahead with the pictures.
+        Registrar(const char* effectName, Lister lister, bool wipes = false);
     };
 
     // Empty for an effect that shows no picture file of its own.
     static std::vector<std::string> Of(const std::string& effectName, const std::string& argument);
+    // Whether the effect wipes its first picture by its second.
+    static bool Wipes(const std::string& effectName);
     // "<prefix>01.png" to "<prefix>NN.png": the numbered pictures most
     // effects play in order.
     static std::vector<std::string> Numbered(const std::string& prefix, int count);

@@ -13,6 +13,7 @@
 #include "platform/RasterDevice.h"
 #include "platform/SparePixels.h"
 #include "platform/ThreadPriority.h"
+#include "util/TransitionCalculator.h"
 
 namespace Drawing {
 namespace {
@@ -218,33 +219,107 @@ void PictureCache::Prefetch(const std::string& path, Source source)
 {
     if (source != Source::Resource)
         return;
-    std::string key = KeyOf(path, source);
+    bool queued = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stop) {
-            // Past the shutdown step: the archives it would read are going.
-            Debug::DebugManager::LogF("PictureCache: prefetch after the decode worker stopped, refused.(%s)\n",
-                                      path.c_str());
-            return;
-        }
-        if (m_entries.count(key) != 0 || m_workerKey == key || m_callerKeys.count(key) != 0)
-            return;
-        for (const Job& job : m_queue)
-            if (job.key == key)
-                return;
-        m_queue.push_back({std::move(key), path, source});
-        if (!m_worker.joinable()) {
-            try {
-                m_worker = std::thread([this] { WorkerLoop(); });
-            } catch (const std::system_error& error) {
-                // Without the worker every picture is decoded when it is asked for.
-                m_queue.clear();
-                Debug::DebugManager::LogF("picture decode worker not started (%s)\n", error.what());
-                return;
-            }
+        queued = Enqueue({KeyOf(path, source), path, source, {}});
+    }
+    if (queued)
+        Wake();
+}
+
+void PictureCache::PrefetchWipe(const std::string& picturePath, const std::string& rulePath)
+{
+    // Its pictures go first: the worker takes jobs in order, and makes the
+    // start from them as kept.
+    Prefetch(picturePath);
+    Prefetch(rulePath);
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        queued = Enqueue({WipeKeyOf(picturePath, rulePath), picturePath, Source::Resource, rulePath});
+    }
+    if (queued)
+        Wake();
+}
+
+bool PictureCache::Enqueue(Job job)
+{
+    if (m_stop) {
+        // Past the shutdown step: the archives it would read are going.
+        Debug::DebugManager::LogF("PictureCache: prefetch after the decode worker stopped, refused.(%s)\n",
+                                  job.path.c_str());
+        return false;
+    }
+    if (m_entries.count(job.key) != 0 || m_workerKey == job.key || m_callerKeys.count(job.key) != 0)
+        return false;
+    for (const Job& queued : m_queue)
+        if (queued.key == job.key)
+            return false;
+    m_queue.push_back(std::move(job));
+    if (!m_worker.joinable()) {
+        try {
+            m_worker = std::thread([this] { WorkerLoop(); });
+        } catch (const std::system_error& error) {
+            // Without the worker every picture is decoded when it is asked for.
+            m_queue.clear();
+            Debug::DebugManager::LogF("picture decode worker not started (%s)\n", error.what());
+            return false;
         }
     }
-    Wake();
+    return true;
+}
+
+std::string PictureCache::WipeKeyOf(const std::string& picturePath, const std::string& rulePath)
+{
+    // No path holds a newline, so no picture's key is a wipe's.
+    return "wipe:" + picturePath + "\n" + rulePath;
+}
+
+bool PictureCache::TakeWipe(const std::string& picturePath, const std::string& rulePath, Picture& out)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const std::string key = WipeKeyOf(picturePath, rulePath);
+    // One the worker has in hand is waited for: it is nearly made, and
+    // making it here would cost the frame the whole of it.
+    while (m_workerKey == key) {
+        ++m_waiters;
+        m_done.wait(lock);
+        --m_waiters;
+    }
+    const auto kept = m_entries.find(key);
+    if (kept == m_entries.end())
+        return false;
+    out = std::move(kept->second.picture);
+    Forget(key);
+    return true;
+}
+
+bool PictureCache::MakeWipe(const Job& job, Picture& out)
+{
+    Platform::TexturePtr picture;
+    Platform::TexturePtr rule;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto kept = m_entries.find(KeyOf(job.path, Source::Resource));
+        const auto keptRule = m_entries.find(KeyOf(job.rule, Source::Resource));
+        if (kept == m_entries.end() || keptRule == m_entries.end())
+            return false; // one failed or went: the wipe builds its start itself
+        picture = kept->second.picture.texture;
+        rule = keptRule->second.picture.texture;
+        out.info = kept->second.picture.info;
+    }
+    if (picture == nullptr || rule == nullptr)
+        return false;
+    // Kept pictures are never written and no draw targets them, and the copy
+    // is known to nobody yet: neither needs the device's pixel lock, which
+    // the frame takes.
+    out.texture = picture->MakeCopy(false);
+    auto maps = std::make_shared<Utility::WipeMaps>();
+    if (out.texture == nullptr || !maps->Build(out.texture, rule, false))
+        return false;
+    out.wipe = std::move(maps);
+    return true;
 }
 
 void PictureCache::Wake()
@@ -294,8 +369,9 @@ void PictureCache::WorkerLoop()
         std::vector<std::string> messages;
         // A picture that fails here is left for the caller, who decodes it
         // again and logs why in the page's order.
-        const std::uint64_t stamp = Stamp(job.path);
-        const bool decoded = Decode(job.path, job.source, picture, messages);
+        const bool wipe = !job.rule.empty();
+        const std::uint64_t stamp = wipe ? 0 : Stamp(job.path);
+        const bool decoded = wipe ? MakeWipe(job, picture) : Decode(job.path, job.source, picture, messages);
         // What the first draw of the picture would scan its pixels for is
         // found here, off the frame.
         if (decoded && picture.texture != nullptr)
@@ -311,8 +387,10 @@ void PictureCache::WorkerLoop()
 void PictureCache::Keep(const std::string& key, const Picture& picture, std::uint64_t stamp)
 {
     const Platform::RasterTexture* texture = picture.texture.get();
-    const std::size_t bytes =
+    std::size_t bytes =
         texture == nullptr ? 0 : static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
+    if (picture.wipe != nullptr)
+        bytes += picture.wipe->rule.size() + picture.wipe->initialAlpha.size();
     // A picture larger than the whole bound is used but not kept.
     if (bytes > m_bound || m_entries.count(key) != 0)
         return;

@@ -17,6 +17,10 @@
 #include "graphics/ImageInfo.h"
 #include "platform/RasterTexture.h"
 
+namespace Utility {
+struct WipeMaps;
+}
+
 namespace Platform {
 class RasterDevice;
 }
@@ -27,6 +31,9 @@ namespace Drawing {
 struct Picture {
     Platform::TexturePtr texture;
     ImageInfo info;
+    // A wipe's start made ahead (PrefetchWipe): the texture is the picture's
+    // own copy with its alphas weighted by the rule, and these its maps.
+    std::shared_ptr<const Utility::WipeMaps> wipe;
 };
 
 // Every picture file the engine loads, decoded once and kept by path up to a
@@ -72,6 +79,15 @@ public:
     // Asks the worker for a resource picture unless it is kept or asked for
     // already.
     void Prefetch(const std::string& path, Source source = Source::Resource);
+    // Asks the worker, once it has decoded both resource pictures, for a
+    // rule wipe's start (Utility::WipeMaps): a copy of the picture weighted by
+    // the rule, and its maps. Kept like a picture, under its own key, until
+    // taken.
+    void PrefetchWipe(const std::string& picturePath, const std::string& rulePath);
+    // Hands over the wipe's start the worker made, and forgets it: the copy
+    // is the taker's to write. False when none was made (or it was evicted);
+    // never made here.
+    bool TakeWipe(const std::string& picturePath, const std::string& rulePath, Picture& out);
     // Forgets the kept pictures; textures in use elsewhere stay alive.
     void Clear();
     // Returns once the worker has nothing left to decode.
@@ -104,9 +120,18 @@ private:
         std::string key;
         std::string path;
         Source source;
+        // Set for a wipe's start: the rule picture that weights `path`.
+        std::string rule;
     };
 
     static std::string KeyOf(const std::string& path, Source source);
+    static std::string WipeKeyOf(const std::string& picturePath, const std::string& rulePath);
+    // Queues a job unless its key is kept or asked for already, starting the
+    // worker if none runs. Under the lock; false when the worker is stopped
+    // or cannot start.
+    bool Enqueue(Job job);
+    // The worker's making of a wipe's start from the kept pictures.
+    bool MakeWipe(const Job& job, Picture& out);
     static std::uint64_t Stamp(const std::string& path);
     bool Decode(const std::string& path, Source source, Picture& out, std::vector<std::string>& messages);
     // Keeps the picture as the most recent, then evicts down to the bound.

@@ -80,38 +80,11 @@ bool Texture::CopyFrom(const Texture& source)
     DirectXGraphics* graphics = DirectXGraphics::GetInstance();
     if (graphics == nullptr || graphics->GetDevice() == nullptr || source.m_texture == nullptr)
         return false;
-    const Platform::TexturePtr& src = source.m_texture;
-    Platform::TexturePtr copy;
-    const Platform::GfxResult r = graphics->GetDevice()->CreateTexture(
-        src->Width(), src->Height(), Platform::UsageNone, Platform::PixelFormat::A8R8G8B8, Platform::Pool::Managed,
-        copy);
-    if (r != Platform::GfxResult::Ok) {
-        LogCreateFailure("Texture", r);
+    Platform::TexturePtr copy = source.m_texture->MakeCopy();
+    if (copy == nullptr) {
+        LogCreateFailure("Texture", Platform::GfxResult::OutOfMemory);
         return false;
     }
-    // Every pixel is written: its pages come at once.
-    copy->PrepareWholeWrite();
-    Platform::LockedRect in;
-    Platform::LockedRect out;
-    if (src->LockRect(in, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok)
-        return false;
-    if (copy->LockRect(out) != Platform::GfxResult::Ok) {
-        src->UnlockRect();
-        return false;
-    }
-    const bool opaqueFormat = src->Format() == Platform::PixelFormat::X8R8G8B8;
-    for (int y = 0; y < src->Height(); ++y) {
-        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(in.bits) + static_cast<size_t>(y) * in.pitch);
-        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out.bits) + static_cast<size_t>(y) * out.pitch);
-        if (opaqueFormat) {
-            for (int x = 0; x < src->Width(); ++x)
-                d[x] = s[x] | 0xFF000000u;
-        } else {
-            std::memcpy(d, s, static_cast<size_t>(src->Width()) * 4);
-        }
-    }
-    copy->UnlockRect();
-    src->UnlockRect();
     Release();
     m_texture = std::move(copy);
     m_width = source.m_width;

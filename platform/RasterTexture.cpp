@@ -57,6 +57,44 @@ void RasterTexture::PrepareWholeWrite()
         SparePixels::Populate(m_pixels, m_mappedBytes);
 }
 
+std::shared_ptr<RasterTexture> RasterTexture::MakeCopy(bool lockPixels)
+{
+    std::shared_ptr<RasterTexture> copy;
+    try {
+        copy = std::make_shared<RasterTexture>(m_width, m_height, PixelFormat::A8R8G8B8, UsageNone, Pool::Managed, m_queue);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!copy->Valid())
+        return nullptr;
+    // Every pixel is written: its pages come at once.
+    copy->PrepareWholeWrite();
+    LockedRect in{Pitch(), m_pixels};
+    LockedRect out{copy->Pitch(), copy->m_pixels};
+    if (lockPixels && LockRect(in, nullptr, LockReadOnly) != GfxResult::Ok)
+        return nullptr;
+    if (lockPixels && copy->LockRect(out) != GfxResult::Ok) {
+        UnlockRect();
+        return nullptr;
+    }
+    const bool opaqueFormat = m_format == PixelFormat::X8R8G8B8;
+    for (int y = 0; y < m_height; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(in.bits) + static_cast<size_t>(y) * in.pitch);
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out.bits) + static_cast<size_t>(y) * out.pitch);
+        if (opaqueFormat) {
+            for (int x = 0; x < m_width; ++x)
+                d[x] = s[x] | 0xFF000000u;
+        } else {
+            std::memcpy(d, s, static_cast<size_t>(m_width) * 4);
+        }
+    }
+    if (lockPixels) {
+        copy->UnlockRect();
+        UnlockRect();
+    }
+    return copy;
+}
+
 RasterTexture::~RasterTexture()
 {
     if (m_mappedBytes > 0)

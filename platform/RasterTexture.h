@@ -102,6 +102,14 @@ public:
     // Whether both are known for the pixels as they are now.
     bool IsPreparedForDrawing();
 
+    // A new managed texture of this one's size, on the same device, holding
+    // its pixels as A8R8G8B8 (an opaque format's alpha set to 255): for code
+    // that writes pixels others share. Null when there is no memory for it.
+    // Without `lockPixels`, for a decoded picture that no draw writes: read
+    // without the device's pixel lock, which a worker must never hold, since
+    // the frame takes it.
+    std::shared_ptr<RasterTexture> MakeCopy(bool lockPixels = true);
+
     // Gives back to the system the pages of freed pictures kept for the next
     // picture of their size and those made ahead for the frame (SparePixels):
     // for whoever must measure a process with nothing left over, such as the

@@ -37,12 +37,7 @@ TransitionCalculator::~TransitionCalculator()
 
 void TransitionCalculator::Release()
 {
-    m_ruleMap.clear();
-    m_ruleMap.shrink_to_fit();
-    m_initialAlphaMap.clear();
-    m_initialAlphaMap.shrink_to_fit();
-    m_mapWidth = 0;
-    m_mapHeight = 0;
+    m_maps.reset();
 }
 
 void TransitionCalculator::Setup(const Platform::TexturePtr& target, const std::string& ruleName, int32_t speed,
@@ -73,35 +68,58 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
     m_target.reset();
     if (rule == nullptr)
         return;
+    auto maps = std::make_shared<WipeMaps>();
+    if (!maps->Build(target, rule))
+        return;
+    SetupBuilt(target, std::move(maps), speed, threshold, show);
+}
+
+void TransitionCalculator::SetupBuilt(const Platform::TexturePtr& target, std::shared_ptr<const WipeMaps> maps,
+                                      int32_t speed, int32_t threshold, bool show)
+{
+    m_show = show ? 1 : 0;
+    m_target.reset();
+    Release();
+    if (target == nullptr || maps == nullptr)
+        return;
     // A speed below 1 would never finish the wipe; callers pass 1..100.
     m_speed = std::clamp(speed, 1, 255);
     // Past 256 either way every window is the same, and the sums of rule
     // values and the threshold stay far from overflowing.
     m_threshold = std::clamp(threshold, -256, 256);
+    m_width = std::min(target->Width(), maps->width);
+    m_height = std::min(target->Height(), maps->height);
+    m_next = m_show == 0 ? maps->lowest : maps->highest;
+    m_maps = std::move(maps);
+    m_target = target;
+}
+
+bool WipeMaps::Build(const Platform::TexturePtr& target, const Platform::TexturePtr& rulePicture, bool lockPixels)
+{
+    if (target == nullptr || rulePicture == nullptr)
+        return false;
     // Only the area both pictures have is handled: a rule picture of another
     // size never makes the loops leave either texture.
-    m_width = std::min(target->Width(), rule->Width());
-    m_height = std::min(target->Height(), rule->Height());
-    Platform::LockedRect t;
-    Platform::LockedRect r;
-    if (target->LockRect(t) != Platform::GfxResult::Ok) {
+    width = std::min(target->Width(), rulePicture->Width());
+    height = std::min(target->Height(), rulePicture->Height());
+    Platform::LockedRect t{target->Pitch(), target->Pixels()};
+    Platform::LockedRect r{rulePicture->Pitch(), rulePicture->Pixels()};
+    if (lockPixels && target->LockRect(t) != Platform::GfxResult::Ok) {
         Debug::DebugManager::Log("TransitionCalculator: lock texture failed.\n");
-        return;
+        return false;
     }
-    if (rule->LockRect(r) != Platform::GfxResult::Ok) {
+    if (lockPixels
+        && rulePicture->LockRect(r, nullptr, Platform::RasterTexture::LockReadOnly) != Platform::GfxResult::Ok) {
         target->UnlockRect();
         Debug::DebugManager::Log("TransitionCalculator: lock texture failed.\n");
-        return;
+        return false;
     }
-    Release();
-    const size_t area = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    m_ruleMap.assign(area, 0);
-    m_initialAlphaMap.assign(area, 0);
-    m_mapWidth = m_width;
-    m_mapHeight = m_height;
-    // Whole pixels a row at a time, so the loop runs on vector registers: it
-    // is the set-up of the frame the wipe starts on. Pixels are ARGB words
-    // (alpha in the top byte, red below it).
+    const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
+    rule.assign(area, 0);
+    initialAlpha.assign(area, 0);
+    // Whole pixels a row at a time, so the loop runs on vector registers: on
+    // the frame the wipe starts on when nothing built it ahead. Pixels are
+    // ARGB words (alpha in the top byte, red below it).
     // The rows never overlap one another; saying so lets the byte stores
     // into the maps share vector registers with the pixel words.
     // The width is read once: a byte store may alias any member.
@@ -109,15 +127,15 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
     // (hiding) or the highest below its alpha (showing), found as the
     // alphas are written; both are found, so the loop has no branch.
     const uint32_t forcedAlpha = target->Format() == Platform::PixelFormat::X8R8G8B8 ? 0xFF000000u : 0u;
-    const int width = m_width;
-    uint32_t lowest = 255;
-    uint32_t highest = 0;
-    for (int y = 0; y < m_height; ++y) {
+    const int w = width;
+    uint32_t least = 255;
+    uint32_t most = 0;
+    for (int y = 0; y < height; ++y) {
         uint32_t* __restrict trow = reinterpret_cast<uint32_t*>(RowOf(t, y));
         const uint32_t* __restrict rrow = reinterpret_cast<const uint32_t*>(RowOf(r, y));
-        uint8_t* __restrict ruleOut = &m_ruleMap[static_cast<size_t>(y) * width];
-        uint8_t* __restrict initialOut = &m_initialAlphaMap[static_cast<size_t>(y) * width];
-        for (int x = 0; x < width; ++x) {
+        uint8_t* __restrict ruleOut = &rule[static_cast<size_t>(y) * w];
+        uint8_t* __restrict initialOut = &initialAlpha[static_cast<size_t>(y) * w];
+        for (int x = 0; x < w; ++x) {
             const uint32_t pixel = trow[x] | forcedAlpha;
             const uint32_t a = pixel >> 24;
             const uint32_t red = (rrow[x] >> 16) & 0xFFu;
@@ -130,14 +148,17 @@ void TransitionCalculator::SetupWithRule(const Platform::TexturePtr& target, con
             // v where it counts, else all ones (clear, for the least) or
             // zero (back at its alpha, for the most): masks, not choices,
             // so that GCC keeps the loop on vector registers.
-            lowest = std::min(lowest, v | (0u - static_cast<uint32_t>(v == 0)));
-            highest = std::max(highest, v & (0u - static_cast<uint32_t>(v < a)));
+            least = std::min(least, v | (0u - static_cast<uint32_t>(v == 0)));
+            most = std::max(most, v & (0u - static_cast<uint32_t>(v < a)));
         }
     }
-    rule->UnlockRect();
-    target->UnlockRect();
-    m_next = static_cast<uint8_t>(m_show == 0 ? lowest : highest);
-    m_target = target;
+    if (lockPixels) {
+        rulePicture->UnlockRect();
+        target->UnlockRect();
+    }
+    lowest = static_cast<uint8_t>(least);
+    highest = static_cast<uint8_t>(most);
+    return true;
 }
 
 bool TransitionCalculator::Step()
@@ -159,23 +180,23 @@ bool TransitionCalculator::Step()
         m_target.reset();
         return false;
     }
-    const int w = std::min({m_width, m_mapWidth, m_target->Width()});
-    const int h = std::min({m_height, m_mapHeight, m_target->Height()});
+    const int w = std::min({m_width, m_maps->width, m_target->Width()});
+    const int h = std::min({m_height, m_maps->height, m_target->Height()});
     const Platform::KernelTable& kernels = Platform::ActiveKernels();
     const Platform::WipeWindow window{static_cast<uint8_t>(low), static_cast<uint8_t>(high),
                                       static_cast<uint8_t>(m_speed)};
-    const size_t stride = static_cast<size_t>(m_mapWidth);
+    const size_t stride = static_cast<size_t>(m_maps->width);
     Platform::WipeRow all{static_cast<uint8_t>(m_show == 0 ? 255 : 0), false};
     for (int y = 0; y < h; ++y) {
         auto* pixels = reinterpret_cast<uint32_t*>(RowOf(t, y));
-        const uint8_t* rule = &m_ruleMap[static_cast<size_t>(y) * stride];
+        const uint8_t* rule = &m_maps->rule[static_cast<size_t>(y) * stride];
         if (m_show == 0) {
             const Platform::WipeRow row = kernels.wipeHide(pixels, rule, window, w);
             all.next = std::min(all.next, row.next);
             all.moved |= row.moved;
         } else {
             const Platform::WipeRow row =
-                kernels.wipeShow(pixels, rule, &m_initialAlphaMap[static_cast<size_t>(y) * stride], window, w);
+                kernels.wipeShow(pixels, rule, &m_maps->initialAlpha[static_cast<size_t>(y) * stride], window, w);
             all.next = std::max(all.next, row.next);
             all.moved |= row.moved;
         }

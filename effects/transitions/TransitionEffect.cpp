@@ -5,6 +5,9 @@
 
 #include "effects/EffectBoards.h"
 #include "effects/EffectPictures.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/PictureCache.h"
+#include "graphics/Texture.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/ResourcePaths.h"
@@ -27,7 +30,7 @@ std::vector<std::string> TransitionPictures(const std::string& argument)
     return {std::string(TransitionEffect::Folder) + pieces[0] + ".png",
             std::string(TransitionEffect::Folder) + pieces[1] + ".png"};
 }
-const EffectPictures::Registrar s_transitionPictures(TransitionEffect::RegisteredName, &TransitionPictures);
+const EffectPictures::Registrar s_transitionPictures(TransitionEffect::RegisteredName, &TransitionPictures, true);
 
 } // namespace
 
@@ -73,9 +76,23 @@ void TransitionEffect::Initialize()
     if (m_board == nullptr)
         return;
     m_board.SetAlpha(255);
-    // The board's own copy: other boards of the picture are not wiped.
-    m_calculator.Setup(m_board->GetWritableTexture(), pictures[1], speed, threshold,
-                       show);
+    // The board's own copy: other boards of the picture are not wiped. The
+    // read-ahead had the picture cache's worker make the copy, weighted by
+    // the rule, and its maps, off the frame; a wipe nobody read ahead (or
+    // whose start was evicted) builds them here.
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    Drawing::PictureCache* cache = graphics != nullptr ? graphics->GetPictureCache() : nullptr;
+    Drawing::Picture start;
+    if (cache != nullptr && m_board->texture != nullptr
+        && cache->TakeWipe(m_board->texture->GetFileName(), Objects::TextureFolder() + pictures[1], start)
+        && start.wipe != nullptr) {
+        auto own = std::make_shared<Drawing::Texture>();
+        own->Wrap(start.texture, m_board->texture->GetWidth(), m_board->texture->GetHeight());
+        m_board->texture = std::move(own);
+        m_calculator.SetupBuilt(start.texture, std::move(start.wipe), speed, threshold, show);
+    } else {
+        m_calculator.Setup(m_board->GetWritableTexture(), pictures[1], speed, threshold, show);
+    }
     finished = 0;
 }
 

@@ -147,9 +147,16 @@ void ReadAhead::operator()(const Element& element)
         return;
     }
     FollowChoice(element);
-    if (m_cache != nullptr)
-        for (const std::string& path : PicturesOf(element))
-            m_cache->Prefetch(path);
+    if (m_cache != nullptr) {
+        const std::vector<std::string> pictures = PicturesOf(element);
+        // A rule wipe's start is made from its two pictures, which it asks
+        // for first.
+        if (tag == "effect" && pictures.size() == 2 && Effects::EffectPictures::Wipes(element.GetAttribute("name")))
+            m_cache->PrefetchWipe(pictures[0], pictures[1]);
+        else
+            for (const std::string& path : pictures)
+                m_cache->Prefetch(path);
+    }
     if (m_movies != nullptr)
         for (const std::string& path : MoviesOf(element))
             m_movies->Prepare(path);

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "effects/transitions/TransitionEffect.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/PictureCache.h"
 #include "graphics/TextureBoard.h"
+#include "scenario/Element.h"
+#include "scenario/commands/ReadAhead.h"
 #include "tests/effects/TransitionFixture.h"
 
 using namespace EffectTests;
@@ -157,32 +161,53 @@ std::vector<int> Alphas(Drawing::TextureBoard* board)
     return out;
 }
 
+// Set up on its frame, or from the start the read-ahead had the picture
+// cache's worker make: the same pixels at every step.
 TEST_F(RuleTransitionTest, BothModesFollowTheRuleAndEndWhenAStepChangesNothing)
 {
     Drawing::OwnedBoard other(boards->CreateBoardFromImage(files->GetPath(IO::FolderKind::Texture) +
                                                            "Effect/トランジション/pic.png"));
     ASSERT_TRUE(other);
-    for (const bool show : {true, false}) {
-        Reference reference(show, 40, 50);
-        auto* wipe = dynamic_cast<Effects::TransitionEffect*>(
-            Place(Effects::TransitionEffect::RegisteredName, std::string("pic;rule;40;50;") + (show ? "Show" : "Hide")));
-        ASSERT_NE(wipe, nullptr);
-        ASSERT_NE(wipe->GetBoard(), nullptr);
-        EXPECT_EQ(Alphas(wipe->GetBoard()), reference.alpha) << "after set-up";
-        int update = 0;
-        while (reference.Step()) {
-            ++update;
-            Frame();
-            ASSERT_TRUE(scene->GetObjectManager().Contains(wipe)) << update;
-            ASSERT_EQ(Alphas(wipe->GetBoard()), reference.alpha) << (show ? "Show " : "Hide ") << update;
+    Drawing::PictureCache* cache = graphics->GetPictureCache();
+    ASSERT_NE(cache, nullptr);
+    for (const bool readAhead : {false, true})
+        for (const bool show : {true, false}) {
+            const std::string argument = std::string("pic;rule;40;50;") + (show ? "Show" : "Hide");
+            const std::string label = std::string(readAhead ? "read ahead, " : "") + (show ? "Show" : "Hide");
+            if (readAhead) {
+                const size_t kept = cache->GetCount();
+                Scenario::Element tag("effect");
+                tag.AddAttribute("name", Effects::TransitionEffect::RegisteredName);
+                tag.AddAttribute("argument", argument);
+                Scenario::ReadAhead::Capture()(tag);
+                cache->WaitIdle();
+                ASSERT_EQ(cache->GetCount(), kept + 1) << label << ": the start made beside the kept pictures";
+            }
+            const size_t keptBefore = cache->GetCount();
+            Reference reference(show, 40, 50);
+            auto* wipe = dynamic_cast<Effects::TransitionEffect*>(
+                Place(Effects::TransitionEffect::RegisteredName, argument));
+            ASSERT_NE(wipe, nullptr);
+            ASSERT_NE(wipe->GetBoard(), nullptr);
+            // The made start is taken, not built again beside it.
+            if (readAhead) {
+                EXPECT_EQ(cache->GetCount(), keptBefore - 1) << label;
+            }
+            EXPECT_EQ(Alphas(wipe->GetBoard()), reference.alpha) << label << ": after set-up";
+            int update = 0;
+            while (reference.Step()) {
+                ++update;
+                Frame();
+                ASSERT_TRUE(scene->GetObjectManager().Contains(wipe)) << label << " " << update;
+                ASSERT_EQ(Alphas(wipe->GetBoard()), reference.alpha) << label << " " << update;
+            }
+            EXPECT_GT(update, 3);
+            Frame(); // the step that changes nothing ends it, in that frame
+            EXPECT_FALSE(scene->GetObjectManager().Contains(wipe));
+            // The other board of the picture was never wiped.
+            const Testing::Picture untouched = Testing::ReadPicture(other->texture->GetDeviceTexture());
+            EXPECT_EQ(untouched.At(3, 2), PicturePixel(3, 2)) << label;
         }
-        EXPECT_GT(update, 3);
-        Frame(); // the step that changes nothing ends it, in that frame
-        EXPECT_FALSE(scene->GetObjectManager().Contains(wipe));
-        // The other board of the picture was never wiped.
-        const Testing::Picture untouched = Testing::ReadPicture(other->texture->GetDeviceTexture());
-        EXPECT_EQ(untouched.At(3, 2), PicturePixel(3, 2));
-    }
 }
 
 } // namespace
