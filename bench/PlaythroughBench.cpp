@@ -1,8 +1,10 @@
 // The demo played through as a player plays it, every frame timed from the
 // start of its update to the frame handed to the presenter, one drawing
 // thread. The start-up chain is skipped: a new game begins from a bare start
-// scene and is played until the title comes back, once taking the first
-// item of every choice and once the last, with a click every 20 frames.
+// scene, once the story's head is read ahead as the title reads it while it
+// waits for the player, and is played until the title comes back, once
+// taking the first item of every choice and once the last, with a click
+// every 20 frames.
 // Frames are paced as the program paces them, one every 17 ms of the wall
 // clock: the parse and decode workers read ahead in the time a frame leaves,
 // as they do while a player reads.
@@ -40,6 +42,7 @@
 #include "objects/ShikonSelectObject.h"
 #include "objects/TextBox.h"
 #include "platform/RasterDevice.h"
+#include "scenario/HeadReadAhead.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioExecutor.h"
 #include "scenario/ScenarioScene.h"
@@ -121,6 +124,18 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
     struct Unhook {
         ~Unhook() { Scenario::ScenarioExecutor::SetDispatchHook(nullptr); }
     } unhook;
+    {
+        // The title's wait: a second of frames after its reader is through,
+        // for the decode worker to take what it was handed.
+        Scenario::HeadReadAhead head;
+        head.Start(Scenes::NewGameScript());
+        for (int i = 0, after = 0; i < 600 && after < 60; ++i) {
+            after += head.IsDone() ? 1 : 0;
+            const auto frameBegin = std::chrono::steady_clock::now();
+            game.Frame();
+            std::this_thread::sleep_until(frameBegin + std::chrono::milliseconds(Bench::DemoGame::kFrameMs));
+        }
+    }
     if (!Scenes::StartNewGame(game.Manager().GetCurrentScene(), Scenes::DefaultGivenName,
                               Scenes::DefaultFamilyName))
         return false;

@@ -51,6 +51,8 @@ void NameEntryScene::Initialize()
     if (auto* off = dynamic_cast<Objects::BoardObject*>(GetLayout().FindChild(EmptyNameHint)))
         off->keepOwnAlpha = 1;
     ShowEmptyNameHint(false);
+    // Its first frame would otherwise open what the story's first page plays.
+    m_storyHead.Start(NewGameScript());
 }
 
 // An OK on an empty field is refused; the picture under the field says why,

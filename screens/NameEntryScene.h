@@ -5,6 +5,7 @@
 
 #include "controls/TextEdit.h"
 #include "graphics/OwnedBoard.h"
+#include "scenario/HeadReadAhead.h"
 #include "scene/Scene.h"
 #include "util/IncrementCalculator.h"
 
@@ -58,6 +59,8 @@ private:
     std::vector<Drawing::OwnedBoard> m_circles;
     std::vector<int> m_circleCounters;
     bool m_started = false;
+    // The story it starts, read ahead while the player types.
+    Scenario::HeadReadAhead m_storyHead;
 };
 
 } // namespace Scenes

@@ -10,6 +10,14 @@
 
 namespace Scenes {
 
+std::string NewGameScript(const std::string& scriptFile)
+{
+    if (!scriptFile.empty())
+        return scriptFile;
+    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
+    return settings != nullptr ? settings->System.StartScriptFile : std::string();
+}
+
 bool StartNewGame(Scene* from, const std::string& givenName, const std::string& familyName,
                   const std::string& scriptFile)
 {
@@ -20,10 +28,7 @@ bool StartNewGame(Scene* from, const std::string& givenName, const std::string& 
     SceneManager* manager = SceneManager::GetInstance();
     if (manager == nullptr)
         return false;
-    const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
-    const std::string script = !scriptFile.empty() ? scriptFile
-                               : settings != nullptr ? settings->System.StartScriptFile
-                                                     : std::string();
+    const std::string script = NewGameScript(scriptFile);
     // Checked before `from` is left: a game that cannot begin keeps the
     // player where they are.
     if (!Scenario::ScenarioParser::CanOpen(script)) {

@@ -10,6 +10,10 @@ class Scene;
 inline constexpr const char* DefaultGivenName = "ひより";
 inline constexpr const char* DefaultFamilyName = "朝霧";
 
+// The script a new game starts on: `scriptFile` when given, else the
+// settings' start script.
+std::string NewGameScript(const std::string& scriptFile = std::string());
+
 // The start of a new game: the play data takes the heroine's names, the
 // main scenario scene replaces `from` and its conductor starts on the
 // settings' start script (or `scriptFile` when given) from its first line.

@@ -19,6 +19,7 @@
 #include "scenario/ScenarioMenuScreens.h"
 #include "scenario/commands/ReadAhead.h"
 #include "screens/MovieScene.h"
+#include "screens/NewGame.h"
 #include "screens/ScreenSupport.h"
 #include "util/FactoryRegistrar.h"
 #include "util/Random.h"
@@ -110,6 +111,10 @@ void TitleScene::Initialize()
         button->SetEventHandler(Controls::Click, Controls::Bind<TitleScene>(this, &TitleScene::OnButtonClicked));
     }
     GetLayout().alpha = 0;
+    // Read while the player looks at the menu, so that a new game's first
+    // frame finds what it plays opened (the name entry in between asks
+    // again and finds it kept).
+    m_storyHead.Start(NewGameScript());
     // A new title is shown before it is made, in the same frame: the movie
     // its activation opened is not opened a second time.
     if (m_movie.IsOpen())

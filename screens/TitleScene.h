@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "scenario/HeadReadAhead.h"
 #include "scene/Scene.h"
 #include "screens/ScreenMovie.h"
 
@@ -68,6 +69,8 @@ private:
     bool m_systemVariablesPending = false;
     // The idle period (its start) whose movie was opened ahead.
     std::optional<uint32_t> m_idlePreparedFor;
+    // The story a new game starts, read ahead while the menu waits.
+    Scenario::HeadReadAhead m_storyHead;
 };
 
 } // namespace Scenes

@@ -11,6 +11,7 @@
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
+#include "data/SettingManager.h"
 #include "platform/GlyphRasterizer.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
@@ -27,9 +28,12 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/commands/ReadAhead.h"
 #include "scene/SceneManager.h"
+#include "screens/NewGame.h"
+#include "screens/TitleScene.h"
 #include "screens/EndingScene.h"
 #include "screens/MessageBoardScene.h"
 #include "tests/support/rigs/ScenarioRig.h"
+#include "tests/support/rigs/ScreenRig.h"
 
 namespace {
 
@@ -545,6 +549,43 @@ TEST(ReadAheadTest, AJumpToABlockOfThePlayingScriptIsReadAhead)
     // The tag plays it. (Whether a copy is opened ahead again afterwards
     // depends on when the worker reads the landing for the jump itself.)
     EXPECT_TRUE(ClickUntil(rig, [&] { return sounds.Exists("se_rain"); }));
+}
+
+// Nothing else reads the story a new game starts before it starts: while
+// the title waits for the player, its head is read ahead as a jump's landing
+// is. Its first song is opened and its first background decoded before the
+// player starts, and the new game's first frame takes the song opened ahead
+// rather than opening the file.
+TEST(ReadAheadTest, TheTitleReadsTheHeadOfTheStoryANewGameStarts)
+{
+    Testing::ScreenRig rig;
+    ASSERT_TRUE(rig.Ok());
+    rig.WriteScript("story", {"<bgm name=\"bgm_night\"><set position=\"背景下\" object=\"bg_night.jpg\">最初のページ<pb>"});
+    Setting::SettingManager::GetInstance()->System.StartScriptFile = "story";
+    Drawing::PictureCache* cache = Drawing::DirectXGraphics::GetInstance()->GetPictureCache();
+    ASSERT_NE(cache, nullptr);
+    cache->Clear();
+    Audio::SoundManager& sounds = *Audio::SoundManager::GetInstance();
+    ASSERT_FALSE(sounds.IsPrepared("bgm_night", Audio::Bgm));
+
+    ASSERT_NE(rig.Open<Scenes::TitleScene>(Scenes::SceneManager::TitleSceneName), nullptr);
+    rig.Frame();
+    EXPECT_TRUE(Soon([&] { return sounds.IsPrepared("bgm_night", Audio::Bgm); }));
+    EXPECT_TRUE(KeptSoon(*cache, {Objects::TextureFolder() + "Background/bg_night.jpg"}));
+
+    // The new game's worker is held over its first frames: it reads the
+    // same head ahead again and would open the song anew once the tag took
+    // the copy opened at the title.
+    std::mutex held;
+    held.lock();
+    Scenario::ScenarioConductor::SetWorkerHook([&] { std::lock_guard<std::mutex> wait(held); });
+    const bool started = Scenes::StartNewGame(rig.Current(), Scenes::DefaultGivenName, Scenes::DefaultFamilyName);
+    Scenario::ScenarioConductor::SetWorkerHook(nullptr);
+    const bool played = started && rig.FrameUntil([&] { return sounds.Exists("bgm_night"); }, 10);
+    const bool stillAhead = sounds.IsPrepared("bgm_night", Audio::Bgm);
+    held.unlock();
+    ASSERT_TRUE(played);
+    EXPECT_FALSE(stillAhead) << "the first frame opened the song itself";
 }
 
 void JumpLeavesItsReadAheadToTheWorker(const std::string& end);
