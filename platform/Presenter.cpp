@@ -11,6 +11,7 @@
 
 #include "debug/DebugManager.h"
 #include "platform/Display.h"
+#include "platform/RasterKernels.h"
 
 namespace Platform {
 namespace {
@@ -150,15 +151,28 @@ GfxResult Presenter::Show(RasterTexture& picture)
 {
     if (!IsValid())
         return GfxResult::Ok;
+    picture.TakeDamage(m_damage);
+    return ShowDamage(picture, false);
+}
+
+GfxResult Presenter::ShowOpaque(RasterTexture& picture, const std::vector<Rect>& damage)
+{
+    if (!IsValid())
+        return GfxResult::Ok;
+    m_damage = damage;
+    return ShowDamage(picture, true);
+}
+
+GfxResult Presenter::ShowDamage(RasterTexture& picture, bool opaque)
+{
     bool whole = m_wholeNext.exchange(false);
     if (m_pictureSerial != picture.Serial())
         whole = true;
     m_pictureSerial = picture.Serial();
-    picture.TakeDamage(m_damage);
     if (!whole && m_damage.empty())
         return GfxResult::Ok; // nothing changed: the window still shows it
     const GfxResult r =
-        m_path == Path::WindowSurface ? ShowOnSurface(picture, whole) : ShowWithRenderer(picture, whole);
+        m_path == Path::WindowSurface ? ShowOnSurface(picture, whole, opaque) : ShowWithRenderer(picture, whole);
     if (r == GfxResult::Ok)
         ++m_presents;
     else
@@ -166,7 +180,7 @@ GfxResult Presenter::Show(RasterTexture& picture)
     return r;
 }
 
-GfxResult Presenter::ShowOnSurface(RasterTexture& picture, bool whole)
+GfxResult Presenter::ShowOnSurface(RasterTexture& picture, bool whole, bool opaque)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (surface == nullptr || surface->pixels == nullptr)
@@ -182,6 +196,7 @@ GfxResult Presenter::ShowOnSurface(RasterTexture& picture, bool whole)
     }
     std::vector<SDL_Rect> rects;
     rects.reserve(m_damage.size());
+    const auto copyOpaque = ActiveKernels().copyOpaque;
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0)
         return GfxResult::Ok;
@@ -197,8 +212,12 @@ GfxResult Presenter::ShowOnSurface(RasterTexture& picture, bool whole)
             const uint32_t* from = picture.Row(r.top) + r.left;
             if (surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000u &&
                 surface->format->Gmask == 0x0000FF00u && surface->format->Bmask == 0x000000FFu) {
-                for (int y = r.top; y < r.bottom; ++y, to += surface->pitch, from += picture.Width())
-                    std::memcpy(to, from, static_cast<size_t>(r.Width()) * 4);
+                for (int y = r.top; y < r.bottom; ++y, to += surface->pitch, from += picture.Width()) {
+                    if (opaque)
+                        copyOpaque(reinterpret_cast<uint32_t*>(to), from, r.Width());
+                    else
+                        std::memcpy(to, from, static_cast<size_t>(r.Width()) * 4);
+                }
             } else {
                 SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_RGB888, from, picture.Pitch(),
                                   surface->format->format,

@@ -41,6 +41,10 @@ public:
     Path GetPath() const { return m_path; }
     // Shows what changed of the picture since the last show (its damage).
     GfxResult Show(RasterTexture& picture);
+    // Shows a picture whose fourth byte means nothing (the screen, in place
+    // of a back buffer that would only copy it) as the back buffer would
+    // have held it, opaque: damage lists what changed since the last show.
+    GfxResult ShowOpaque(RasterTexture& picture, const std::vector<Rect>& damage);
     // The window's drawable size in pixels.
     bool OutputSize(int& width, int& height) const;
     // Full screen at the desktop size, or back to a window of the size given.
@@ -52,7 +56,8 @@ public:
 
 private:
     static int WatchEvents(void* self, SDL_Event* event);
-    GfxResult ShowOnSurface(RasterTexture& picture, bool whole);
+    GfxResult ShowDamage(RasterTexture& picture, bool opaque);
+    GfxResult ShowOnSurface(RasterTexture& picture, bool whole, bool opaque);
     GfxResult ShowWithRenderer(RasterTexture& picture, bool whole);
 
     SDL_Window* m_window;

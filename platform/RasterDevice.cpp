@@ -27,6 +27,9 @@ struct RasterDevice::States {
     std::vector<DrawCommand> deferred;
     std::vector<Rect> rects;
     DamageRegion region;
+    // The picture the window was last shown in place of the back buffer,
+    // which then owes its pixels (null when the back buffer was shown).
+    TexturePtr straight;
 };
 
 namespace {
@@ -69,6 +72,9 @@ RasterDevice::RasterDevice(SDL_Window* window, const PresentParameters& params)
 RasterDevice::~RasterDevice()
 {
     Pipeline(m_queue).FlushAll();
+    // Whoever still holds the back buffer reads the last frame in it.
+    if (m_backBuffer != nullptr)
+        Pipeline(m_queue).FlushFor(m_backBuffer.get());
 }
 
 DisplayMode RasterDevice::DesktopMode(SDL_Window* window)
@@ -314,6 +320,25 @@ bool SamePlacement(const DrawCommand& a, const DrawCommand& b)
     return a.textureSerial == b.textureSerial && a.SameAs(copy);
 }
 
+// The placed picture is the whole back buffer as it is: one texel per pixel,
+// each pixel on its own texel (on its centre when filtered), opaque, untinted,
+// over every pixel. The back buffer would hold the texels with their fourth
+// byte set, so the window can be shown the picture itself.
+bool CopiesWhole(const DrawCommand& c, const RasterTexture& target)
+{
+    const Rect all{0, 0, target.Width(), target.Height()};
+    if (!IsPlacedPicture(c) || !c.textureOpaqueFormat || !c.opaque || !c.opaqueRect.Contains(all) ||
+        c.colorFromDiffuseOnly || c.alphaFromDiffuseOnly || c.color != 0xFFFFFFFFu ||
+        (c.blend != BlendKind::AlphaOver && c.blend != BlendKind::Replace) || c.texture->Width() != all.right ||
+        c.texture->Height() != all.bottom || c.u.cx != 65536 || c.v.cy != 65536)
+        return false;
+    const bool linear = c.filter == TextureFilter::Linear;
+    auto onTexel = [linear](int64_t c0) {
+        return linear ? c0 - kLinearBias >= 0 && c0 - kLinearBias < 256 : c0 >= 0 && c0 < 65536;
+    };
+    return onTexel(c.u.c0) && onTexel(c.v.c0);
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Pixels of the target that sample texels [from, to) of one axis, given the
@@ -334,7 +359,9 @@ void RasterDevice::ComposeBackBuffer(std::vector<DrawCommand>& list)
     const int w = m_backBuffer->Width(), h = m_backBuffer->Height();
     const bool shape = list.size() >= 2 && list[0].ClearsAll(*m_backBuffer) && IsPlacedPicture(list[1]);
     if (!shape) {
-        // Anything else is the pipeline's general case.
+        // Anything else is the pipeline's general case (which pays what the
+        // back buffer owes first, unless the list clears it all).
+        m_states->straight.reset();
         kept.valid = false;
         pipeline.Record(m_backBuffer, list);
         pipeline.FlushAll();
@@ -345,10 +372,29 @@ void RasterDevice::ComposeBackBuffer(std::vector<DrawCommand>& list)
     RasterTexture& picture = *list[1].texture;
     std::vector<Rect>& rects = m_states->rects;
     picture.TakeDamage(rects);
+    const bool same = kept.valid && kept.list.size() >= 2 && kept.list[0].color == list[0].color &&
+                      SamePlacement(kept.list[1], list[1]);
+    if (list.size() == 2 && CopiesWhole(list[1], *m_backBuffer)) {
+        // The back buffer would only be a copy of the picture (the screen
+        // at the window's size, nothing over it): the window is shown the
+        // picture's changed rows, and the back buffer is drawn only if
+        // something reads it before the next frame draws it anew. On the
+        // heaviest frames, where the whole screen changes, the copy cost as
+        // much as a sixth of the frame.
+        pipeline.FlushAll();
+        pipeline.Owe(m_backBuffer, list);
+        if (!same)
+            rects.assign(1, Rect{0, 0, w, h});
+        m_states->straight = list[1].texture;
+        kept.list.swap(list);
+        kept.valid = true;
+        return;
+    }
+    m_states->straight.reset();
     DamageRegion& region = m_states->region;
     region.SetBounds(w, h);
-    if (!kept.valid || kept.list.size() < 2 || kept.list[0].color != list[0].color ||
-        !SamePlacement(kept.list[1], list[1])) {
+    // A back buffer that owes its pixels is drawn whole.
+    if (pipeline.Forgive(m_backBuffer.get()) || !same) {
         region.AddAll();
     } else {
         const DrawCommand& c = list[1];
@@ -407,13 +453,17 @@ GfxResult RasterDevice::Present()
     if (pipeline.TakePending(m_backBuffer.get(), pending))
         list.insert(list.end(), std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
     pending.clear();
-    if (!list.empty())
+    if (!list.empty()) {
         ComposeBackBuffer(list);
-    else
+    } else {
         pipeline.FlushAll();
+        m_states->rects.clear();
+    }
     list.clear();
     if (m_presenter == nullptr)
         return GfxResult::Ok;
+    if (m_states->straight != nullptr)
+        return m_presenter->ShowOpaque(*m_states->straight, m_states->rects);
     return m_presenter->Show(*m_backBuffer);
 }
 
@@ -442,6 +492,10 @@ GfxResult RasterDevice::Reset(const PresentParameters& params)
         w = ow;
         h = oh;
     }
+    // The old back buffer is drawn for whoever still holds it; the window is
+    // shown the new one.
+    pipeline.FlushFor(m_backBuffer.get());
+    m_states->straight.reset();
     TexturePtr back;
     const GfxResult r = CreateTexture(std::max(w, 1), std::max(h, 1), UsageRenderTarget, PixelFormat::X8R8G8B8,
                                       Pool::Default, back);

@@ -80,6 +80,8 @@ void RasterPipeline::FlushAll()
 void RasterPipeline::FlushFor(const RasterTexture* texture)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_owing != nullptr && m_owing.get() == texture)
+        PayLocked();
     if (m_pending.empty())
         return;
     bool uses = m_target.get() == texture;
@@ -118,6 +120,54 @@ void RasterPipeline::ForgetHistory()
         entry.second.valid = false;
         entry.second.list.clear();
     }
+}
+
+void RasterPipeline::Owe(const TexturePtr& target, const std::vector<DrawCommand>& list)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_owing != nullptr && m_owing != target)
+        PayLocked();
+    ForgiveLocked();
+    m_owing = target;
+    m_owed = list;
+    // A lock of the target asks for the pending draws that use it.
+    m_owing->AddPendingUse();
+    // Its pixels no longer are the kept frame's.
+    if (auto it = m_history.find(target->Serial()); it != m_history.end())
+        it->second.valid = false;
+}
+
+bool RasterPipeline::Forgive(const RasterTexture* target)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_owing == nullptr || m_owing.get() != target)
+        return false;
+    ForgiveLocked();
+    return true;
+}
+
+void RasterPipeline::ForgiveLocked()
+{
+    if (m_owing == nullptr)
+        return;
+    m_owing->ReleasePendingUse();
+    m_owing.reset();
+    m_owed.clear();
+}
+
+void RasterPipeline::PayLocked()
+{
+    if (m_owing == nullptr)
+        return;
+    RasterTexture& target = *m_owing;
+    const std::vector<Rect> all{Rect{0, 0, target.Width(), target.Height()}};
+    {
+        std::unique_lock<std::recursive_mutex> pixels(*m_pixels);
+        Execute(target, m_owed, all);
+        target.NoteDrawn();
+        target.MarkDamage(all[0]);
+    }
+    ForgiveLocked();
 }
 
 void RasterPipeline::DamageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
@@ -213,6 +263,8 @@ void RasterPipeline::ExecuteWithin(const TexturePtr& target, const std::vector<D
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ExecuteLocked();
+    if (m_owing == target)
+        PayLocked();
     std::unique_lock<std::recursive_mutex> pixels(*m_pixels);
     Execute(*target, list, regions);
     if (!regions.empty()) {
@@ -232,6 +284,19 @@ void RasterPipeline::ExecuteLocked()
         return;
     }
     RasterTexture& target = *m_target;
+    if (m_owing != nullptr) {
+        // An owed target is paid before it is drawn into or sampled, unless
+        // the draws begin by clearing all of it.
+        bool uses = m_owing == m_target;
+        if (uses && IsFullClear(m_pending, target)) {
+            ForgiveLocked();
+            uses = false;
+        }
+        for (size_t i = 0; i < m_pending.size() && !uses; ++i)
+            uses = m_pending[i].texture == m_owing;
+        if (uses)
+            PayLocked();
+    }
     // The lists trade places (pending, executed, kept) so their storage is
     // reused from frame to frame instead of being allocated again.
     std::vector<DrawCommand> list;

@@ -48,6 +48,17 @@ public:
     // Forgets the kept frame of every target (after a device reset).
     void ForgetHistory();
 
+    // The target's pixels are owed the list (drawn over all of it), which is
+    // not executed until something needs them: a lock of the target, a draw
+    // into it or one that samples it. A draw list that starts with a full
+    // clear of the target writes every pixel anew and forgives the debt. One
+    // target at a time owes (the back buffer, when the window is shown the
+    // screen straight); a new debt of that target replaces the old unpaid.
+    void Owe(const TexturePtr& target, const std::vector<DrawCommand>& list);
+    // Drops the target's debt unpaid, for a caller about to write every
+    // pixel itself; true when there was one.
+    bool Forgive(const RasterTexture* target);
+
     void SetThreadCount(int count);
     int GetThreadCount() const;
 
@@ -68,6 +79,8 @@ private:
         std::vector<DrawCommand> list;
     };
     void ExecuteLocked();
+    void PayLocked();
+    void ForgiveLocked();
     void ReleaseUses(const std::vector<DrawCommand>& list);
     void Execute(RasterTexture& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
     // Calls edit(inBefore, index) for every draw of a or b left out of a
@@ -81,6 +94,8 @@ private:
     TexturePtr m_target;
     std::vector<DrawCommand> m_pending;
     std::vector<DrawCommand> m_spare;
+    TexturePtr m_owing;
+    std::vector<DrawCommand> m_owed;
     std::shared_ptr<std::recursive_mutex> m_pixels = std::make_shared<std::recursive_mutex>();
     std::unordered_map<uint64_t, History> m_history;
     RasterThreadPool m_pool;

@@ -9,6 +9,8 @@
 
 #include "graphics/Camera.h"
 #include "graphics/DirectXGraphics.h"
+#include "graphics/MatrixMath.h"
+#include "graphics/Vertex.h"
 #include "graphics/Screen.h"
 #include "graphics/TextureBoardManager.h"
 #include "platform/DamageRegion.h"
@@ -130,6 +132,31 @@ protected:
         EXPECT_EQ(differ, full.size()) << what << ": first difference at (" << differ % w << ", " << differ / w << ")";
     }
 
+    // The window's pixels as stored, word for word (the surface keeps the
+    // back buffer's layout under the dummy driver).
+    std::vector<uint32_t> Window()
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        std::vector<uint32_t> px;
+        if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888)
+            return px;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                static_cast<size_t>(y) * surface->pitch);
+            px.insert(px.end(), row, row + surface->w);
+        }
+        return px;
+    }
+    // What the back buffer holds when the screen is put on it one to one.
+    std::vector<uint32_t> ScreenAsPlaced()
+    {
+        std::vector<uint32_t> px = Testing::ReadPicture(graphics->GetScreen()->GetRenderTarget()).argb;
+        for (uint32_t& p : px)
+            p |= 0xFF000000u;
+        return px;
+    }
+    uint64_t BackBufferDrawn() { return graphics->GetDevice()->GetBackBuffer()->ChangeCount(); }
+
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Drawing::DirectXGraphics> graphics;
@@ -190,6 +217,155 @@ TEST_F(PresentTest, AMovingCursorRedrawsOnlyItsOldAndNewRectangles)
     ExpectSameAsAFullRedraw(false, "cursor hidden");
 }
 
+// A window of the screen's size with nothing over the screen: the back buffer
+// would only copy it, so the window is shown the screen's changed rows and
+// the back buffer is drawn only when something reads it, with the bytes the
+// copy would have given.
+TEST_F(PresentTest, AWindowOfTheScreensSizeIsShownTheScreenAndTheBackBufferDrawnOnlyWhenRead)
+{
+    Start();
+    Platform::RasterDevice* device = graphics->GetDevice();
+    Frame();
+    // The whole screen changes.
+    graphics->SetBackgroundColor(0x336699);
+    board->x = 30;
+    const uint64_t drawn = BackBufferDrawn();
+    const int64_t presents = device->PresentCount();
+    Frame();
+    EXPECT_EQ(BackBufferDrawn(), drawn);
+    EXPECT_EQ(device->PresentCount(), presents + 1);
+    const std::vector<uint32_t> screen = ScreenAsPlaced();
+    ASSERT_EQ(Window(), screen);
+
+    // Only the rows that changed reach the window: a mark left on it far
+    // from the board stays.
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    auto* mark = static_cast<uint32_t*>(surface->pixels) + static_cast<size_t>(kH - 2) * surface->pitch / 4 + 1;
+    *mark = 0xFF123456u;
+    board->x = 34;
+    Frame();
+    EXPECT_EQ(BackBufferDrawn(), drawn);
+    EXPECT_EQ(*mark, 0xFF123456u);
+    *mark = screen[static_cast<size_t>(kH - 2) * kW + 1];
+    ASSERT_EQ(Window(), ScreenAsPlaced());
+
+    // Whatever reads the back buffer draws it first.
+    EXPECT_EQ(BackBuffer(), [&] {
+        std::vector<uint32_t> rgb = ScreenAsPlaced();
+        for (uint32_t& p : rgb)
+            p &= 0xFFFFFFu;
+        return rgb;
+    }());
+    EXPECT_NE(BackBufferDrawn(), drawn);
+    EXPECT_EQ(Testing::ReadPicture(device->GetBackBuffer()).argb, ScreenAsPlaced());
+}
+
+// After a frame shown straight from the screen, every way of reading or
+// drawing on the back buffer sees the screen in it, as a copy would have left
+// it; a frame that clears it all draws it whole without that.
+TEST_F(PresentTest, WhatReadsOrDrawsOnTheBackBufferSeesTheScreenInIt)
+{
+    enum class Use { RenderTargetData, SampledByADraw, DrawnOverWithoutAClear };
+    for (const Use use : {Use::RenderTargetData, Use::SampledByADraw, Use::DrawnOverWithoutAClear}) {
+        SCOPED_TRACE(static_cast<int>(use));
+        Start();
+        Platform::RasterDevice* device = graphics->GetDevice();
+        Frame();
+        board->x = 21;
+        const uint64_t drawn = BackBufferDrawn();
+        Frame();
+        ASSERT_EQ(BackBufferDrawn(), drawn);
+        const std::vector<uint32_t> screen = ScreenAsPlaced();
+        std::vector<uint32_t> seen;
+        Platform::TexturePtr copy;
+        switch (use) {
+        case Use::RenderTargetData:
+            ASSERT_EQ(device->CreateTexture(kW, kH, Platform::UsageNone, Platform::PixelFormat::X8R8G8B8,
+                                            Platform::Pool::SystemMem, copy),
+                      Platform::GfxResult::Ok);
+            ASSERT_EQ(device->GetRenderTargetData(device->GetBackBuffer(), copy), Platform::GfxResult::Ok);
+            seen = Testing::ReadPicture(copy).argb;
+            break;
+        case Use::SampledByADraw: {
+            ASSERT_EQ(device->CreateTexture(kW, kH, Platform::UsageRenderTarget, Platform::PixelFormat::X8R8G8B8,
+                                            Platform::Pool::Default, copy),
+                      Platform::GfxResult::Ok);
+            const Platform::TexturePtr back = device->GetBackBuffer();
+            device->SetRenderTarget(copy);
+            Drawing::Camera camera;
+            camera.SetScreen(kW, kH);
+            camera.Apply();
+            device->SetTransform(Platform::TransformKind::World, Drawing::MatrixTranslation(0, 0, 0));
+            device->SetSamplerFilter(Platform::TextureFilter::Point, Platform::TextureFilter::Point);
+            device->SetAlphaBlendEnable(false);
+            device->SetTexture(back);
+            device->SetColorOp(Platform::StageOp::SelectTexture);
+            device->SetAlphaOp(Platform::StageOp::SelectTexture);
+            Drawing::Vertex quad;
+            ASSERT_TRUE(quad.Create(device));
+            quad.width = kW;
+            quad.height = kH;
+            quad.SetFullTexCoords();
+            quad.Refill();
+            device->SetStreamSource(quad.GetBuffer());
+            device->DrawPrimitive(0, 2);
+            device->SetTexture(nullptr);
+            device->SetRenderTarget(nullptr);
+            seen = Testing::ReadPicture(copy).argb;
+            break;
+        }
+        case Use::DrawnOverWithoutAClear:
+            // The cursor alone over what the back buffer holds, presented.
+            cursor->x = 3;
+            cursor->y = 4;
+            Drawing::Camera back;
+            back.SetScreen(kW, kH);
+            back.Apply();
+            cursor->Draw();
+            device->Present();
+            seen = Testing::ReadPicture(device->GetBackBuffer()).argb;
+            for (int y = 4; y < 10; ++y)
+                for (int x = 3; x < 9; ++x)
+                    seen[static_cast<size_t>(y) * kW + x] = screen[static_cast<size_t>(y) * kW + x];
+            EXPECT_NE(Testing::ReadPicture(device->GetBackBuffer()).argb[5 * kW + 5], screen[5 * kW + 5]);
+            break;
+        }
+        EXPECT_EQ(seen.size(), screen.size());
+        int differ = 0;
+        for (size_t i = 0; i < std::min(seen.size(), screen.size()); ++i)
+            differ += (seen[i] & 0xFFFFFFu) != (screen[i] & 0xFFFFFFu);
+        EXPECT_EQ(differ, 0);
+        boards.reset();
+        graphics.reset();
+    }
+}
+
+// A cursor over the screen draws the back buffer again (whole, as it owed its
+// pixels); once it goes the window is shown the screen again, without it.
+TEST_F(PresentTest, ACursorOverTheScreenDrawsTheBackBufferAndItsGoingShowsTheScreenAgain)
+{
+    Start();
+    Frame();
+    board->x = 12;
+    Frame();
+    uint64_t drawn = BackBufferDrawn();
+    cursor->x = 40;
+    cursor->y = 30;
+    Frame(true);
+    EXPECT_NE(BackBufferDrawn(), drawn);
+    ExpectWindowShowsTheBackBuffer("cursor over the screen");
+    ExpectSameAsAFullRedraw(true, "cursor over the screen");
+    board->x = 14;
+    Frame(true);
+    ExpectWindowShowsTheBackBuffer("cursor over a changed screen");
+
+    drawn = BackBufferDrawn();
+    Frame(false);
+    EXPECT_EQ(BackBufferDrawn(), drawn);
+    EXPECT_EQ(Window(), ScreenAsPlaced());
+    ExpectWindowShowsTheBackBuffer("cursor gone");
+}
+
 // A drawable larger than the window (a 2x screen), or of another shape: the
 // picture is scaled into all of it, and a change redraws a little more than
 // its own scaled area and gives what a full redraw gives.
@@ -234,7 +410,8 @@ TEST_F(PresentTest, ScaledPlacementsFillTheDrawableAndRedrawOnlyWhatChanged)
 }
 
 // The accelerated renderer's path (here the window's own software renderer)
-// and the window surface show the same pixels: the back buffer 1:1.
+// and the window surface show the same pixels: the back buffer 1:1, or the
+// screen it would only copy.
 TEST_F(PresentTest, BothPathsShowTheBackBuffer)
 {
     for (const bool withRenderer : {false, true}) {
@@ -247,6 +424,11 @@ TEST_F(PresentTest, BothPathsShowTheBackBuffer)
         board->x = 33;
         Frame(true);
         ExpectWindowShowsTheBackBuffer(withRenderer ? "renderer" : "surface");
+        // Without the cursor the screen is shown straight, and changes.
+        Frame(false);
+        board->x = 40;
+        Frame(false);
+        ExpectWindowShowsTheBackBuffer(withRenderer ? "renderer, the screen" : "surface, the screen");
         boards.reset();
         graphics.reset();
     }
