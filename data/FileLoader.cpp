@@ -1,5 +1,6 @@
 #include "data/FileLoader.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -12,6 +13,12 @@
 
 namespace IO {
 
+namespace {
+
+std::atomic<std::uint64_t> s_reads{0};
+
+} // namespace
+
 FileLoader::FileLoader() = default;
 FileLoader::~FileLoader() { Close(); }
 
@@ -19,10 +26,13 @@ bool FileLoader::ReadAll(std::string_view path, ByteBuffer& out)
 {
     if (path.empty())
         return false;
+    s_reads.fetch_add(1, std::memory_order_relaxed);
     if (const PackedFileManager* packed = PackedFileManager::GetInstance(); packed && packed->Covers(path))
         return packed->Lookup(path, out);
     return ReadLooseFile(path, out);
 }
+
+std::uint64_t FileLoader::ReadCount() { return s_reads.load(std::memory_order_relaxed); }
 
 bool FileLoader::ReadLooseFile(std::string_view path, ByteBuffer& out)
 {

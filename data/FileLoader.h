@@ -55,6 +55,8 @@ public:
     static bool ReadAll(std::string_view path, ByteBuffer& out);
     // The loose file at `path`, whether or not the game is packed.
     static bool ReadLooseFile(std::string_view path, ByteBuffer& out);
+    // Resources ReadAll was asked for so far, on any thread.
+    static std::uint64_t ReadCount();
 
 private:
     bool Take(void* buffer, size_t size, const char* what);

@@ -20,6 +20,12 @@ std::map<std::string, std::vector<std::string>>& Sounds()
     return sounds;
 }
 
+std::map<std::string, EffectPictures::Lister>& AnimationListers()
+{
+    static std::map<std::string, EffectPictures::Lister> listers;
+    return listers;
+}
+
 std::set<std::string>& Wipers()
 {
     static std::set<std::string> wipers;
@@ -37,6 +43,17 @@ std::vector<std::string> EffectSounds::Of(const std::string& effectName)
 {
     const auto it = Sounds().find(effectName);
     return it == Sounds().end() ? std::vector<std::string>() : it->second;
+}
+
+EffectAnimations::Registrar::Registrar(const char* effectName, EffectPictures::Lister lister)
+{
+    AnimationListers()[effectName] = lister;
+}
+
+std::vector<std::string> EffectAnimations::Of(const std::string& effectName, const std::string& argument)
+{
+    const auto it = AnimationListers().find(effectName);
+    return it == AnimationListers().end() ? std::vector<std::string>() : it->second(argument);
 }
 
 EffectPictures::Registrar::Registrar(const char* effectName, Lister lister, bool wipes)

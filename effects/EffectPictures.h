@@ -42,4 +42,18 @@ public:
     static std::vector<std::string> Of(const std::string& effectName);
 };
 
+// The frame tables an effect's sprites play, by what its tag says (names
+// below "Animation/" without ".frm", as the effect loads them), so that each
+// is read ahead of the tag and its sheet decoded, as the pictures are.
+// Registered and read as the pictures' listers are.
+class EffectAnimations {
+public:
+    struct Registrar {
+        Registrar(const char* effectName, EffectPictures::Lister lister);
+    };
+
+    // Empty for an effect that plays no frame table.
+    static std::vector<std::string> Of(const std::string& effectName, const std::string& argument);
+};
+
 } // namespace Effects

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/FileLoader.h"
 #include "debug/DebugManager.h"
 #include "graphics/GraphicsLog.h"
 #include "graphics/ResourceReader.h"
@@ -215,6 +216,36 @@ bool PictureCache::Acquire(const std::string& path, Source source, Picture& out)
     return true;
 }
 
+bool PictureCache::AcquireFile(const std::string& path, std::shared_ptr<const IO::ByteBuffer>& out)
+{
+    // Apart from the pictures' keys: a file is never a picture to decode.
+    const std::string key = "file:" + path;
+    std::uint64_t stamp = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        stamp = Stamp(path);
+        if (const auto kept = m_entries.find(key); kept != m_entries.end()) {
+            if (kept->second.stamp == stamp) {
+                m_recent.splice(m_recent.begin(), m_recent, kept->second.recent);
+                out = kept->second.picture.file;
+                return true;
+            }
+            Forget(key);
+        }
+    }
+    auto bytes = std::make_shared<IO::ByteBuffer>();
+    if (!IO::FileLoader::ReadAll(path, *bytes))
+        return false;
+    Picture kept;
+    kept.file = bytes;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Keep(key, kept, stamp);
+    }
+    out = std::move(bytes);
+    return true;
+}
+
 void PictureCache::Prefetch(const std::string& path, Source source)
 {
     if (source != Source::Resource)
@@ -391,6 +422,8 @@ void PictureCache::Keep(const std::string& key, const Picture& picture, std::uin
         texture == nullptr ? 0 : static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
     if (picture.wipe != nullptr)
         bytes += picture.wipe->rule.size() + picture.wipe->initialAlpha.size();
+    if (picture.file != nullptr)
+        bytes += picture.file->size();
     // A picture larger than the whole bound is used but not kept.
     if (bytes > m_bound || m_entries.count(key) != 0)
         return;

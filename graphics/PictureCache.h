@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "data/ByteBuffer.h"
 #include "graphics/ImageInfo.h"
 #include "platform/RasterTexture.h"
 
@@ -34,6 +35,8 @@ struct Picture {
     // A wipe's start made ahead (PrefetchWipe): the texture is the picture's
     // own copy with its alphas weighted by the rule, and these its maps.
     std::shared_ptr<const Utility::WipeMaps> wipe;
+    // A small file kept as read (AcquireFile): its bytes, and no texture.
+    std::shared_ptr<const IO::ByteBuffer> file;
 };
 
 // Every picture file the engine loads, decoded once and kept by path up to a
@@ -76,6 +79,11 @@ public:
     // The picture of the file: kept, taken from the worker, or decoded here.
     // False when it cannot be read (logged, nothing kept).
     bool Acquire(const std::string& path, Source source, Picture& out);
+    // The bytes of a small resource file read whole (an animation's frame
+    // table): kept, or read here and kept, so that a file read ahead of the
+    // tag that needs it leaves the frame nothing to open. Any thread. False
+    // when it cannot be read, unlogged: the caller says what it was for.
+    bool AcquireFile(const std::string& path, std::shared_ptr<const IO::ByteBuffer>& out);
     // Asks the worker for a resource picture unless it is kept or asked for
     // already.
     void Prefetch(const std::string& path, Source source = Source::Resource);

@@ -2,9 +2,12 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "data/FileLoader.h"
 #include "debug/DebugManager.h"
+#include "graphics/DirectXGraphics.h"
+#include "graphics/PictureCache.h"
 #include "graphics/TextureBoard.h"
 #include "graphics/TextureBoardManager.h"
 #include "objects/BoardMatrix.h"
@@ -18,7 +21,17 @@ StopMotionAnimation::StopMotionAnimation() = default;
 
 StopMotionAnimation::~StopMotionAnimation() = default;
 
-bool StopMotionAnimation::ReadFrameTable(const std::string& path)
+std::string StopMotionAnimation::TablePath(const std::string& textureFolder, const std::string& name)
+{
+    return textureFolder + "Animation/" + name + ".frm";
+}
+
+std::string StopMotionAnimation::SheetPath(const std::string& textureFolder, const std::string& pictureName)
+{
+    return textureFolder + "Animation/" + pictureName;
+}
+
+bool StopMotionAnimation::ReadFrameTable(const std::string& path, Drawing::PictureCache* cache)
 {
     pictureName.clear();
     sheetWidth = headerReserved = frameWidth = frameHeight = frameCount = 0;
@@ -28,8 +41,14 @@ bool StopMotionAnimation::ReadFrameTable(const std::string& path)
     // has, so a broken table can neither read past its end nor make us
     // allocate what its numbers claim.
     IO::FileLoader file;
-    if (!file.Open(path))
+    if (cache != nullptr) {
+        std::shared_ptr<const IO::ByteBuffer> bytes;
+        if (!cache->AcquireFile(path, bytes))
+            return false;
+        file.OpenBuffer(*bytes, path);
+    } else if (!file.Open(path)) {
         return false;
+    }
     int32_t nameLength = 0;
     if (!file.ReadInt(nameLength) || nameLength < 0 || static_cast<size_t>(nameLength) > file.Remaining())
         return false;
@@ -68,17 +87,50 @@ bool StopMotionAnimation::SizesInRange() const
     return static_cast<int64_t>(frameHeight) * rows <= INT_MAX;
 }
 
-bool StopMotionAnimation::Load(const std::string& name)
+void StopMotionAnimation::ResetPlayback()
 {
     m_board.Reset();
     frameIndex = 0;
     mode = Stopped;
     frameStartTime = 0;
+}
+
+bool StopMotionAnimation::CreateBoard(const std::string& textureFolder)
+{
+    auto* boards = Drawing::TextureBoardManager::GetInstance();
+    if (boards == nullptr)
+        return false;
+    m_board.Reset(boards->CreateBoardFromFile(frameWidth, frameHeight, SheetPath(textureFolder, pictureName)));
+    return static_cast<bool>(m_board);
+}
+
+bool StopMotionAnimation::LoadLike(const StopMotionAnimation& loaded)
+{
+    ResetPlayback();
+    if (!loaded.m_board)
+        return false;
+    pictureName = loaded.pictureName;
+    sheetWidth = loaded.sheetWidth;
+    headerReserved = loaded.headerReserved;
+    frameWidth = loaded.frameWidth;
+    frameHeight = loaded.frameHeight;
+    durations = loaded.durations;
+    frameReserved = loaded.frameReserved;
+    frameCount = loaded.frameCount;
+    return CreateBoard(TextureFolder());
+}
+
+bool StopMotionAnimation::Load(const std::string& name)
+{
+    ResetPlayback();
     if (name.empty())
         return false;
     const std::string folder = TextureFolder();
-    const std::string path = folder + "Animation/" + name + ".frm";
-    if (!ReadFrameTable(path))
+    const std::string path = TablePath(folder, name);
+    // An effect starts many sprites of one table, and the script's read-ahead
+    // reads it before the tag: the picture cache keeps it read.
+    const Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
+    if (!ReadFrameTable(path, graphics != nullptr ? graphics->GetPictureCache() : nullptr))
         return false;
     if (frameWidth == 0 || frameHeight == 0)
         return false;
@@ -86,11 +138,7 @@ bool StopMotionAnimation::Load(const std::string& name)
         Debug::DebugManager::LogF("StopMotionAnimation: frame table sizes out of range.(%s)\n", path.c_str());
         return false;
     }
-    auto* boards = Drawing::TextureBoardManager::GetInstance();
-    if (boards == nullptr)
-        return false;
-    m_board.Reset(boards->CreateBoardFromFile(frameWidth, frameHeight, folder + "Animation/" + pictureName));
-    return static_cast<bool>(m_board);
+    return CreateBoard(folder);
 }
 
 void StopMotionAnimation::Update()

@@ -7,6 +7,10 @@
 #include "graphics/OwnedBoard.h"
 #include "objects/Object.h"
 
+namespace Drawing {
+class PictureCache;
+}
+
 namespace Objects {
 
 // A sprite sheet described by a ".frm" frame table, one duration in
@@ -26,10 +30,19 @@ public:
     // any earlier one; the caller then sets the mode, the frame index and the
     // start time.
     bool Load(const std::string& name);
+    // Loads what another animation loaded, without reading its table again
+    // (a flock's sprites share one): as Load would, and false when `loaded`
+    // has no board.
+    bool LoadLike(const StopMotionAnimation& loaded);
     // Reads a frame table file into this animation's header and lists (no
     // board), replacing what an earlier table left. Frames read before a
-    // failure stay in the lists.
-    bool ReadFrameTable(const std::string& path);
+    // failure stay in the lists. Through `cache` when given, which keeps the
+    // file's bytes: a table read ahead there is not opened again.
+    bool ReadFrameTable(const std::string& path, Drawing::PictureCache* cache = nullptr);
+    // The frame table of an animation and the sheet a table names, below the
+    // texture folder given, as Load opens them.
+    static std::string TablePath(const std::string& textureFolder, const std::string& name);
+    static std::string SheetPath(const std::string& textureFolder, const std::string& pictureName);
 
     // Advances at most one frame per call, by the millisecond clock.
     void Update() override;
@@ -81,6 +94,10 @@ private:
     // The sizes of a table read whole: each positive, and every frame's
     // source rectangle on the sheet within the int range.
     bool SizesInRange() const;
+    // Forgets the board and the playback state of an earlier load.
+    void ResetPlayback();
+    // The board of a frame from the sheet the table names.
+    bool CreateBoard(const std::string& textureFolder);
 
     Drawing::OwnedBoard m_board;
 };

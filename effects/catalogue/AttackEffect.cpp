@@ -1,5 +1,6 @@
 #include "effects/catalogue/AttackEffect.h"
 
+#include "effects/EffectPictures.h"
 #include "effects/LayerPoint.h"
 #include "graphics/TextureBoard.h"
 #include "util/FactoryRegistrar.h"
@@ -21,6 +22,10 @@ void Hide(Objects::StopMotionAnimation& hit)
     hit.SetBoardAlpha(0);
     hit.state = AttackEffect::Done;
 }
+
+const EffectAnimations::Registrar s_attackHit(AttackEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>{AttackEffect::Animation};
+});
 
 } // namespace
 

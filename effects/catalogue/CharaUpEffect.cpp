@@ -16,6 +16,10 @@ const Utility::FactoryRegistrar<Effect> s_registerCharaUp(CharaUpEffect::Registe
                                                    &Utility::CreateInstance<Effect, CharaUpEffect>);
 const EffectSounds::Registrar s_charaUpChime(CharaUpEffect::RegisteredName, CharaUpEffect::SoundName);
 
+const EffectAnimations::Registrar s_charaUpSparkle(CharaUpEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>{CharaUpEffect::Animation};
+});
+
 } // namespace
 
 void CharaUpEffect::PlayChime()

@@ -15,6 +15,10 @@ const Utility::FactoryRegistrar<Effect> s_registerCharaUpIcon(CharaUpIconEffect:
                                                    &Utility::CreateInstance<Effect, CharaUpIconEffect>);
 const EffectSounds::Registrar s_charaUpIconChime(CharaUpIconEffect::RegisteredName, CharaUpEffect::SoundName);
 
+const EffectAnimations::Registrar s_charaUpIconSparkle(CharaUpIconEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>{CharaUpIconEffect::Animation};
+});
+
 } // namespace
 
 std::string CharaUpIconEffect::IconFor(const std::string& name)

@@ -26,6 +26,10 @@ std::vector<std::string> FlashPictures(const std::string&)
 }
 const EffectPictures::Registrar s_flashPictures(FairyOutEffect::RegisteredName, &FlashPictures);
 
+const EffectAnimations::Registrar s_fairyOutStar(FairyOutEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>{FairyOutEffect::StarAnimation};
+});
+
 } // namespace
 
 void FairyOutEffect::Initialize()

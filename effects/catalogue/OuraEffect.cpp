@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effects/EffectBoards.h"
+#include "effects/EffectPictures.h"
 #include "effects/LayerPoint.h"
 #include "util/FactoryRegistrar.h"
 
@@ -15,6 +16,10 @@ const Utility::FactoryRegistrar<Effect> s_registerOura(OuraEffect::RegisteredNam
 // The aura's frame counts as 256 x 256 when it is centred.
 constexpr int32_t kHalfFrame = 128;
 constexpr int32_t kCentreY = 320;
+
+const EffectAnimations::Registrar s_ouraAnimation(OuraEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>{OuraEffect::Animation};
+});
 
 } // namespace
 

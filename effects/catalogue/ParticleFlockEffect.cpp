@@ -1,9 +1,11 @@
 #include "effects/catalogue/ParticleFlockEffect.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "debug/DebugManager.h"
 #include "effects/CharacterNames.h"
+#include "effects/EffectPictures.h"
 #include "effects/ParticleStep.h"
 #include "graphics/TextureBoard.h"
 #include "platform/Clock.h"
@@ -20,13 +22,30 @@ const Utility::FactoryRegistrar<Effect> s_confetti(ConfettiEffect::RegisteredNam
 const Utility::FactoryRegistrar<Effect> s_kira(KiraEffect::RegisteredName,
                                                &Utility::CreateInstance<Effect, KiraEffect>);
 
+const EffectAnimations::Registrar s_sakuraPetals(SakuraEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>(std::begin(SakuraEffect::Animations), std::end(SakuraEffect::Animations));
+});
+const EffectAnimations::Registrar s_confettiPieces(ConfettiEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>(std::begin(ConfettiEffect::Animations), std::end(ConfettiEffect::Animations));
+});
+// The sparkles of the character the argument names.
+const EffectAnimations::Registrar s_kiraSparkles(KiraEffect::RegisteredName, [](const std::string& argument) {
+    std::string animation = KiraEffect::AnimationFor(argument.empty() ? KiraEffect::Protagonist : argument);
+    return animation.empty() ? std::vector<std::string>() : std::vector<std::string>{std::move(animation)};
+});
+
 } // namespace
 
 Objects::StopMotionAnimation& ParticleFlock::AddParticle(const std::string& animation)
 {
     auto particle = std::make_unique<Objects::StopMotionAnimation>();
     particle->Initialize();
-    if (!particle->Load(animation) && !m_loggedFailure) {
+    const auto loaded = m_loaded.find(animation);
+    const bool ok =
+        loaded != m_loaded.end() ? particle->LoadLike(*m_particles[loaded->second]) : particle->Load(animation);
+    if (ok && loaded == m_loaded.end())
+        m_loaded[animation] = m_particles.size();
+    if (!ok && !m_loggedFailure) {
         m_loggedFailure = true;
         Debug::DebugManager::Log(name + "：アニメーション「" + animation + "」を読み込めません。");
     }
@@ -54,6 +73,7 @@ void ParticleFlock::Finalize()
     for (const std::unique_ptr<Objects::StopMotionAnimation>& particle : m_particles)
         particle->Finalize();
     m_particles.clear(); // each particle gives its board back
+    m_loaded.clear();
     Effect::Finalize();
 }
 

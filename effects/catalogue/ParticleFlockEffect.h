@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ protected:
 
 private:
     bool m_loggedFailure = false;
+    // The first particle that loaded each animation, by index: the others
+    // copy its table rather than read the file again on the frame.
+    std::map<std::string, size_t> m_loaded;
 };
 
 // Cherry petals: each waits a random while, then falls and drifts left,

@@ -19,6 +19,10 @@ const EffectSounds::Registrar s_poltergeistSound(PoltergeistEffect::RegisteredNa
 
 constexpr uint32_t kFlashColour = 0xFFFF0000u;
 
+const EffectAnimations::Registrar s_poltergeistGlow(PoltergeistEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>{PoltergeistEffect::FrameTable};
+});
+
 } // namespace
 
 void PoltergeistEffect::Initialize()

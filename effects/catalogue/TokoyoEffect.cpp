@@ -1,5 +1,8 @@
 #include "effects/catalogue/TokoyoEffect.h"
 
+#include <iterator>
+
+#include "effects/EffectPictures.h"
 #include "effects/ParticleStep.h"
 #include "graphics/TextureBoard.h"
 #include "util/FactoryRegistrar.h"
@@ -17,6 +20,10 @@ void PlaceAtPoint(const Objects::StopMotionAnimation& light)
 {
     light.PlaceBoard(light.particleX - TokoyoEffect::HalfSize, light.particleY - TokoyoEffect::HalfSize);
 }
+
+const EffectAnimations::Registrar s_tokoyoLights(TokoyoEffect::RegisteredName, [](const std::string&) {
+    return std::vector<std::string>(std::begin(TokoyoEffect::Animations), std::end(TokoyoEffect::Animations));
+});
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "objects/ResourcePaths.h"
 #include "objects/SelectBoxParts.h"
 #include "objects/SelectObject.h"
+#include "objects/StopMotionAnimation.h"
 #include "objects/TextLetter.h"
 #include "platform/MoviePrefetch.h"
 #include "scenario/BlockSearcher.h"
@@ -156,6 +157,10 @@ void ReadAhead::operator()(const Element& element)
         else
             for (const std::string& path : pictures)
                 m_cache->Prefetch(path);
+        if (tag == "effect")
+            for (const std::string& animation :
+                 Effects::EffectAnimations::Of(element.GetAttribute("name"), element.GetAttribute("argument")))
+                ReadAnimation(animation);
     }
     if (m_movies != nullptr)
         for (const std::string& path : MoviesOf(element))
@@ -183,6 +188,16 @@ std::vector<std::pair<std::string, int>> ReadAhead::SoundsOf(const Element& elem
         if (tag == loader && !element.GetAttribute("name").empty())
             sounds.emplace_back(element.GetAttribute("name"), static_cast<int>(type));
     return sounds;
+}
+
+void ReadAhead::ReadAnimation(const std::string& animation) const
+{
+    // The table is read here and kept by the cache, which the effect's
+    // sprites then read it from; the sheet it names is decoded by the worker.
+    Objects::StopMotionAnimation table;
+    if (table.ReadFrameTable(Objects::StopMotionAnimation::TablePath(m_textureFolder, animation), m_cache)
+        && !table.pictureName.empty())
+        m_cache->Prefetch(Objects::StopMotionAnimation::SheetPath(m_textureFolder, table.pictureName));
 }
 
 void ReadAhead::FollowJump(const Element& jump, bool sure) const

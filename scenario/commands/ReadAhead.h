@@ -28,7 +28,8 @@ class Element;
 // will show to the picture cache's worker, so that they are decoded while
 // the page before them still plays: a "set" (the background, the event
 // picture, the character's or the face's sheet), an "effect" (the pictures
-// its effect lists), a tag whose screen registered what it shows (the staff
+// its effect lists, and the frame tables its sprites play, read here and
+// kept by the cache, with their sheets), a tag whose screen registered what it shows (the staff
 // roll's, an event page's), and a "jump" into another script (what that
 // script's first page shows). The sounds such tags load (a "bgm", an "se",
 // a "voice", the chime of an effect) are opened ahead the same way, to the
@@ -132,6 +133,9 @@ private:
     // style.
     void FollowLetters(const Element& element) const;
     std::string CharacterSheet(const std::string& name, bool face) const;
+    // Reads an effect's frame table into the picture cache and names the
+    // sheet it plays.
+    void ReadAnimation(const std::string& animation) const;
 
     Drawing::PictureCache* m_cache;
     std::string m_textureFolder;

@@ -1,10 +1,13 @@
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "data/FileLoader.h"
 #include "graphics/PictureCache.h"
 #include "platform/SparePixels.h"
 #include "tests/support/TestSupport.h"
@@ -79,6 +82,41 @@ TEST(PictureCacheTest, KeepsPicturesUpToItsBoundEvictingTheLeastRecentlyUsed)
         EXPECT_EQ(cache.GetDecodeCount(), c.decodes);
         EXPECT_LE(cache.GetBytes(), c.bound);
     }
+}
+
+// A small file (a frame table) is read once and then served as kept, counted
+// in the bound, until it changes on disk; a missing one is no file.
+TEST(PictureCacheTest, AKeptFileIsReadAgainOnlyOnceItChanged)
+{
+    Testing::TempDir folder;
+    const std::string path = folder.Write("Animation/a.frm", "abc").string();
+    FakeDecoder decoder;
+    PictureCache cache(400, decoder.Get());
+    const auto acquire = [&](std::string& text, std::uint64_t& reads) {
+        reads = IO::FileLoader::ReadCount();
+        std::shared_ptr<const IO::ByteBuffer> bytes;
+        const bool ok = cache.AcquireFile(path, bytes);
+        reads = IO::FileLoader::ReadCount() - reads;
+        text = ok && bytes != nullptr ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
+    };
+    std::string text;
+    std::uint64_t reads = 0;
+    acquire(text, reads);
+    EXPECT_EQ(text, "abc");
+    EXPECT_EQ(reads, 1u);
+    acquire(text, reads);
+    EXPECT_EQ(text, "abc");
+    EXPECT_EQ(reads, 0u);
+    EXPECT_EQ(cache.GetBytes(), 3u);
+    folder.Write("Animation/a.frm", "abcdef");
+    acquire(text, reads);
+    EXPECT_EQ(text, "abcdef");
+    EXPECT_EQ(reads, 1u);
+    EXPECT_EQ(cache.GetBytes(), 6u);
+    std::filesystem::remove(path);
+    acquire(text, reads);
+    EXPECT_EQ(text, "(none)");
+    EXPECT_EQ(cache.GetDecodeCount(), 0u);
 }
 
 TEST(PictureCacheTest, BoundComesFromTheEnvironment)

@@ -11,6 +11,7 @@
 
 #include "audio/SoundManager.h"
 #include "audio/SoundType.h"
+#include "data/FileLoader.h"
 #include "data/SettingManager.h"
 #include "platform/GlyphRasterizer.h"
 #include "effects/Effect.h"
@@ -262,9 +263,10 @@ TEST(ReadAheadTest, SongsOfTheNextChunkAreOpenedWhileThePagePlays)
     EXPECT_EQ(sounds.GetPlayingMusic(), "bgm_night");
 }
 
-// An effect whose tag was read ahead finds every picture it opens decoded:
-// starting it decodes nothing on the main thread.
-TEST(ReadAheadTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
+// An effect whose tag was read ahead finds every picture it shows decoded and
+// every frame table its sprites play read: where a cold start reads or
+// decodes, its start and first update open no file and decode nothing.
+TEST(ReadAheadTest, EffectsNamedAheadOpenAndDecodeNothingWhenTheyStart)
 {
     Testing::ScenarioRig rig;
     ASSERT_TRUE(rig.Ok());
@@ -282,22 +284,32 @@ TEST(ReadAheadTest, EffectsNamedAheadDecodeNothingWhenTheyStart)
         {"夢世界", ""}, {"黒い霧", ""},       {"砂煙", ""},         {"好感度上昇", "澪"}, {"好感度ちょっと上昇", ""},
         // Its first update puts down the first wave.
         {"波動", "100;10;2"},
+        // Sprites of frame tables, the sparkles by the character named.
+        {"キャラ上昇", ""}, {"キラキラ", ""}, {"キラキラ", "澪"}, {"桜", ""}, {"紙ふぶき", ""},
+    };
+    const auto start = [&](const Case& c, std::uint64_t& reads, std::uint64_t& decodes) {
+        reads = IO::FileLoader::ReadCount();
+        decodes = cache->GetDecodeCount();
+        Effects::Effect* effect = effects.CreateEffect(c.name, "立ち絵中", c.argument, &rig.Scene());
+        ASSERT_NE(effect, nullptr);
+        effect->Update();
+        reads = IO::FileLoader::ReadCount() - reads;
+        decodes = cache->GetDecodeCount() - decodes;
+        effects.RemoveEffect(effect);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.argument);
+        std::uint64_t reads = 0;
+        std::uint64_t decodes = 0;
         cache->Clear();
-        const Scenario::Element tag = Tag("effect", {{"name", c.name}, {"argument", c.argument}});
-        EXPECT_FALSE(readAhead.PicturesOf(tag).empty());
-        readAhead(tag);
+        start(c, reads, decodes);
+        EXPECT_GT(reads + decodes, 0u);
+        cache->Clear();
+        readAhead(Tag("effect", {{"name", c.name}, {"argument", c.argument}}));
         cache->WaitIdle();
-        const std::uint64_t decoded = cache->GetDecodeCount();
-        Effects::Effect* effect = effects.CreateEffect(c.name, "立ち絵中", c.argument, &rig.Scene());
-        EXPECT_NE(effect, nullptr);
-        if (effect != nullptr)
-            effect->Update();
-        EXPECT_EQ(cache->GetDecodeCount(), decoded);
-        if (effect != nullptr)
-            effects.RemoveEffect(effect);
+        start(c, reads, decodes);
+        EXPECT_EQ(reads, 0u);
+        EXPECT_EQ(decodes, 0u);
     }
 }
 
