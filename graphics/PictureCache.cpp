@@ -220,10 +220,12 @@ bool PictureCache::AcquireFile(const std::string& path, std::shared_ptr<const IO
 {
     // Apart from the pictures' keys: a file is never a picture to decode.
     const std::string key = "file:" + path;
-    std::uint64_t stamp = 0;
+    // The file's date is asked for before the lock: the parse worker calls
+    // this too, and must not hold the lock the frame takes across a system
+    // call it may be descheduled in.
+    const std::uint64_t stamp = Stamp(path);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        stamp = Stamp(path);
         if (const auto kept = m_entries.find(key); kept != m_entries.end()) {
             if (kept->second.stamp == stamp) {
                 m_recent.splice(m_recent.begin(), m_recent, kept->second.recent);
