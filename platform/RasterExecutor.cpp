@@ -585,10 +585,6 @@ bool DrawsTurnedPointOver(const DrawCommand& c, BlendKind blend, bool textured, 
            !c.gradient && !c.colorFromDiffuseOnly && !c.alphaFromDiffuseOnly && c.v.cx != 0;
 }
 
-} // namespace
-
-namespace {
-
 // A picture drawn upright one texel per pixel over a rectangle, modulated by
 // one colour and blended over: its pixels are its texels fetched, modulated
 // and blended, nothing else.
@@ -600,15 +596,72 @@ bool IsPlainCopy(const DrawCommand& c)
            c.u.cy == 0 && c.v.cx == 0 && c.v.cy == 65536;
 }
 
+// Pictures up to this many texels have their rows cut to where they have
+// alpha when drawn one texel per pixel: finding out costs a pass over the
+// picture once after each change of it.
+constexpr int64_t kCutTexels = 256 * 256;
+
+// Draws a plain copy (IsPlainCopy) inside the rectangle area when every pixel
+// there reads a texel of the picture without wrapping, on the texel's centre:
+// each row of pixels is then a row of texels read straight and blended by one
+// kernel call, with nothing worked out per piece of it. A sprite's rows are
+// cut to where it has alpha first (a rain streak is a thin slanted line
+// across its picture, and two hundred of them fall at once). False, having
+// drawn nothing, where the draw is not such a copy.
+bool DrawStraightRows(const DrawCommand& c, RasterTexture& target, const Rect& area, const KernelTable& k)
+{
+    if (!IsPlainCopy(c) || c.textureOpaqueFormat || (c.color != 0xFFFFFFFFu && k.overCopies == nullptr))
+        return false;
+    RasterTexture& tex = *c.texture;
+    const int64_t bias = c.filter == TextureFilter::Linear ? kLinearBias : 0;
+    const int64_t u = c.u.At(area.left, area.top) - bias, v = c.v.At(area.left, area.top) - bias;
+    // Linear filtering exactly on texel centres equals point sampling.
+    if (bias != 0 && ((u >> 8 & 255) != 0 || (v >> 8 & 255) != 0))
+        return false;
+    if (u < 0 || v < 0 || (u >> 16) + area.Width() > tex.Width() || (v >> 16) + area.Height() > tex.Height())
+        return false;
+    const int column = static_cast<int>(u >> 16), row = static_cast<int>(v >> 16);
+    const std::shared_ptr<const AlphaCoverage> coverage =
+        !tex.IsRenderTarget() && static_cast<int64_t>(tex.Width()) * tex.Height() <= kCutTexels ? tex.Coverage()
+                                                                                                 : nullptr;
+    const auto over = k.blend[static_cast<int>(BlendKind::AlphaOver)];
+    for (int y = area.top; y < area.bottom; ++y) {
+        const int texelRow = row + (y - area.top);
+        int from = 0, to = area.Width();
+        if (coverage != nullptr) {
+            const AlphaCoverage::Run* first = coverage->RunsBegin(texelRow);
+            const AlphaCoverage::Run* end = coverage->RunsEnd(texelRow);
+            if (first == end)
+                continue;
+            from = std::max(from, first->begin - column);
+            to = std::min(to, end[-1].end - column);
+            if (from >= to)
+                continue;
+        }
+        const uint32_t* texels = tex.Row(texelRow) + column + from;
+        uint32_t* pixels = target.Row(y) + area.left + from;
+        if (c.color == 0xFFFFFFFFu)
+            over(pixels, texels, to - from);
+        else
+            k.overCopies(pixels, &texels, 1, c.color, to - from);
+    }
+    return true;
+}
+
 } // namespace
 
 bool RasterExecutor::CopiesAlike(const DrawCommand& first, const DrawCommand& next)
 {
     // Shifted copies whose windows are cut at the picture's edges differ in
-    // bounds; they share the pass where they overlap.
-    return IsPlainCopy(first) && IsPlainCopy(next) && first.texture == next.texture && first.color == next.color &&
-           !Rect::Overlap(first.bounds, next.bounds).Empty() && first.filter == next.filter &&
-           first.textureOpaqueFormat == next.textureOpaqueFormat;
+    // bounds; they share the pass where they overlap. Copies that overlap
+    // only a little (one drop of rain across another) gain nothing from it:
+    // each would draw most of itself on its own all the same.
+    if (!IsPlainCopy(first) || !IsPlainCopy(next) || first.texture != next.texture || first.color != next.color ||
+        first.filter != next.filter || first.textureOpaqueFormat != next.textureOpaqueFormat)
+        return false;
+    const Rect shared = Rect::Overlap(first.bounds, next.bounds);
+    const auto area = [](const Rect& r) { return static_cast<int64_t>(r.Width()) * r.Height(); };
+    return !shared.Empty() && area(shared) * 4 >= area(first.bounds) * 3;
 }
 
 void RasterExecutor::ExecuteCopies(const DrawCommand* commands, int count, RasterTexture& target, const Rect& clip,
@@ -719,6 +772,8 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
         DrawRepeatedRows(c, target, Rect{left, top, right, bottom}, blend, k);
         return;
     }
+    if (textured && DrawStraightRows(c, target, Rect{left, top, right, bottom}, k))
+        return;
     alignas(64) uint32_t buf[kChunk];
     alignas(64) uint32_t color[kChunk];
     const bool fusedPointOver = DrawsTurnedPointOver(c, blend, textured, k);

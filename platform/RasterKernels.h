@@ -223,6 +223,9 @@ struct SpanLanes {
 inline uint32_t WrapFixed(int64_t t, int n)
 {
     const int64_t period = static_cast<int64_t>(n) << 16;
+    // Most positions already lie in the picture: no division for them.
+    if (static_cast<uint64_t>(t) < static_cast<uint64_t>(period))
+        return static_cast<uint32_t>(t);
     int64_t r = t % period;
     if (r < 0)
         r += period;

@@ -564,19 +564,15 @@ QV_AVX2 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, u
         Store(dst + i, _mm256_packus_epi16(dlo, dhi));
     }
     if (i < count) {
-        // The last few pixels through one vector too, copied out and back:
-        // a pixel's blend reads nothing of its neighbours.
-        const int n = count - i;
-        alignas(32) uint32_t d[8] = {};
-        alignas(32) uint32_t s[kMaxCopies][8] = {};
-        std::memcpy(d, dst + i, static_cast<size_t>(n) * 4);
-        __m256i dlo = _mm256_unpacklo_epi8(Load(d), zero), dhi = _mm256_unpackhi_epi8(Load(d), zero);
-        for (int k = 0; k < copies; ++k) {
-            std::memcpy(s[k], src[k] + i, static_cast<size_t>(n) * 4);
-            TintedCopyOver(Load(s[k]), tint, dlo, dhi);
-        }
-        Store(d, _mm256_packus_epi16(dlo, dhi));
-        std::memcpy(dst + i, d, static_cast<size_t>(n) * 4);
+        // The last few pixels through one vector too, the lanes past the
+        // span masked off: a pixel's blend reads nothing of its neighbours.
+        const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        auto load = [&](const uint32_t* p) QV_AVX2 { return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), live); };
+        const __m256i d = load(dst + i);
+        __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+        for (int k = 0; k < copies; ++k)
+            TintedCopyOver(load(src[k] + i), tint, dlo, dhi);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), live, _mm256_packus_epi16(dlo, dhi));
     }
 }
 

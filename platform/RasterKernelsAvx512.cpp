@@ -453,9 +453,8 @@ QV_AVX512 void SamplePointOver(const SampleSpan& s, uint32_t color, uint32_t* ds
 QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies, uint32_t color, int count)
 {
     constexpr int kPrefetchAhead = 256;
-    const KernelTable& avx2 = *Avx2Kernels();
     if ((color & 0x00FFFFFFu) != 0x00FFFFFFu || copies <= 0 || copies > kMaxCopies) {
-        avx2.overCopies(dst, src, copies, color, count);
+        Avx2Kernels()->overCopies(dst, src, copies, color, count);
         return;
     }
     const uint32_t a = color >> 24;
@@ -467,38 +466,33 @@ QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies,
     const __m512i tintAlpha = _mm512_set1_epi32(static_cast<int>(a << 24));
     const __m512i tint32 = _mm512_set1_epi32(static_cast<int>(a));
     const __m512i half = _mm512_set1_epi32(128);
-    const uint32_t* rest[kMaxCopies];
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        // Fetched a few rows of cache lines ahead: the pixels under a large
-        // translucent layer come from memory, and waiting for each line as
-        // it is reached cost this kernel a fifth of its time.
-        for (int k = 0; k < copies; ++k)
-            _mm_prefetch(reinterpret_cast<const char*>(src[k] + i + kPrefetchAhead), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(dst + i + kPrefetchAhead), _MM_HINT_T0);
+    // Sixteen pixels from i, of which the lanes of live are the span's: the
+    // others read as clear texels and are neither read nor written below.
+    auto blend = [&](int i, __mmask16 live) QV_AVX512 {
         __m512i texels[kMaxCopies];
         __m512i all = alphaBits;
         for (int k = 0; k < copies; ++k) {
-            texels[k] = _mm512_loadu_si512(src[k] + i);
+            texels[k] = _mm512_maskz_loadu_epi32(live, src[k] + i);
             all = _mm512_and_si512(all, texels[k]);
         }
-        __m512i d = _mm512_loadu_si512(dst + i);
-        if (_mm512_cmpneq_epi32_mask(all, alphaBits) != 0) {
+        if (_mm512_mask_cmpneq_epi32_mask(live, all, alphaBits) != 0) {
             // Some texel is not opaque: under a white tint a texel keeps its
             // colour and takes Mul(its alpha, the tint's), and blends at that.
             __m512i any = _mm512_setzero_si512();
             for (int k = 0; k < copies; ++k)
                 any = _mm512_or_si512(any, texels[k]);
             if (_mm512_test_epi32_mask(any, alphaBits) == 0)
-                continue; // clear in every copy
+                return; // clear in every copy: the pixels stay as they are
+            __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
             for (int k = 0; k < copies; ++k) {
                 const __m512i t = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(texels[k], 24), tint32), half);
                 const __m512i alpha = _mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(t, _mm512_srli_epi32(t, 8)), 8), 24);
                 d = AlphaOver16(_mm512_or_si512(_mm512_andnot_si512(alphaBits, texels[k]), alpha), d);
             }
-            _mm512_storeu_si512(dst + i, d);
-            continue;
+            _mm512_mask_storeu_epi32(dst + i, live, d);
+            return;
         }
+        __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
         for (int k = 0; k < copies; ++k) {
             const __m512i s =
                 _mm512_xor_si512(_mm512_or_si512(_mm512_andnot_si512(alphaBits, texels[k]), tintAlpha), sign);
@@ -507,13 +501,24 @@ QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies,
             const __m512i sumHi = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpackhi_epi8(s, ds)), bias);
             d = _mm512_packus_epi16(_mm512_mulhi_epu16(sumLo, m257), _mm512_mulhi_epu16(sumHi, m257));
         }
-        _mm512_storeu_si512(dst + i, d);
+        _mm512_mask_storeu_epi32(dst + i, live, d);
+    };
+    // Lines a few rows of cache ahead are asked for where the span runs that
+    // far: the pixels under a large translucent layer come from memory, and
+    // waiting for each line as it is reached cost this kernel a fifth of its
+    // time. A short span (a sprite) would only fetch lines nobody reads.
+    const bool prefetch = count >= 2 * kPrefetchAhead;
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        if (prefetch) {
+            for (int k = 0; k < copies; ++k)
+                _mm_prefetch(reinterpret_cast<const char*>(src[k] + i + kPrefetchAhead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + i + kPrefetchAhead), _MM_HINT_T0);
+        }
+        blend(i, __mmask16(0xFFFF));
     }
-    if (i < count) {
-        for (int k = 0; k < copies; ++k)
-            rest[k] = src[k] + i;
-        avx2.overCopies(dst + i, rest, copies, color, count - i);
-    }
+    if (i < count)
+        blend(i, static_cast<__mmask16>((1u << (count - i)) - 1));
 }
 
 // A rule wipe's step over 64 pixels a round, the AVX2 kernels' way (alphas

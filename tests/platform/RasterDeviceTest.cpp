@@ -793,6 +793,97 @@ TEST_F(RasterDeviceTest, UprightPicturesWithClearStretchesDrawAsIfEveryPixelWere
     device->SetThreadCount(threadsBefore);
 }
 
+// Sprites drawn one texel per pixel, upright, as rain and the screens' parts
+// are: each row of pixels takes its row of texels straight, cut to where the
+// picture has alpha. Every pixel must be the texel at its place, tinted and
+// blended over as the formula says, whatever the kernels, wherever the sprite
+// is cut by the target's edges, and after the picture changes where it was
+// clear. The render-target twin is read whole, never cut.
+TEST_F(RasterDeviceTest, SpritesDrawnOneTexelPerPixelBlendAsTheFormulaSays)
+{
+    constexpr int kTexW = 21, kTexH = 19;
+    // A streak two texels wide leaning across the picture, rows clear but for
+    // a texel at one edge or the other, a clear row and an opaque one.
+    auto alpha = [](int x, int y) -> uint32_t {
+        if (y == 4)
+            return 0;
+        if (y == 9)
+            return 255;
+        if (y % 5 == 2)
+            return x == (y % 2 == 0 ? 0 : kTexW - 1) ? 200 : 0;
+        const int at = kTexW - 3 - y;
+        return x == at ? 230 : x == at + 1 ? 90 : 0;
+    };
+    TexturePtr picture, twin;
+    MakePictureAndTwin(kTexW, kTexH, alpha, picture, twin);
+    const KernelTable& ref = ScalarKernels();
+    std::vector<const KernelTable*> tables = {&ref};
+    for (const KernelTable* t : {Sse2Kernels(), Avx2Kernels(), Avx512Kernels()})
+        if (t != nullptr)
+            tables.push_back(t);
+    struct Case {
+        const char* what;
+        int left, top;
+        uint32_t tint;
+        TextureFilter filter;
+    } cases[] = {
+        {"inside, untinted", 5, 2, 0xFFFFFFFFu, TextureFilter::Point},
+        {"inside, faint white", 6, 3, 0x41FFFFFFu, TextureFilter::Point},
+        {"cut at the left and top, coloured", -7, -5, 0xC080FF40u, TextureFilter::Point},
+        {"cut at the right and bottom, faint white", 13, 8, 0x41FFFFFFu, TextureFilter::Point},
+        {"filtered on texel centres", 3, 1, 0x80FFFFFFu, TextureFilter::Linear},
+    };
+    auto expected = [&](const std::vector<uint32_t>& texels, const Case& c) {
+        std::vector<uint32_t> want(static_cast<size_t>(kDeviceW) * kDeviceH);
+        for (int y = 0; y < kDeviceH; ++y)
+            for (int x = 0; x < kDeviceW; ++x) {
+                uint32_t pixel = Pattern(x, y);
+                const int tx = x - c.left, ty = y - c.top;
+                if (tx >= 0 && tx < kTexW && ty >= 0 && ty < kTexH) {
+                    uint32_t texel = texels[static_cast<size_t>(ty) * kTexW + tx];
+                    ref.modulate(&texel, c.tint, 1);
+                    ref.blend[static_cast<int>(BlendKind::AlphaOver)](&pixel, &texel, 1);
+                }
+                want[static_cast<size_t>(y) * kDeviceW + x] = pixel;
+            }
+        return want;
+    };
+    device->SetColorOp(StageOp::Modulate);
+    device->SetAlphaOp(StageOp::Modulate);
+    auto frame = [&](const TexturePtr& tex, const Case& c) {
+        PaintPattern(target, kDeviceW, kDeviceH);
+        device->SetSamplerFilter(c.filter, c.filter);
+        device->SetTexture(tex);
+        Quad(static_cast<float>(c.left), static_cast<float>(c.top), static_cast<float>(c.left + kTexW),
+             static_cast<float>(c.top + kTexH), c.tint);
+        return Read();
+    };
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<uint32_t> texels = Read(picture, kTexW, kTexH);
+        for (const Case& c : cases) {
+            const std::vector<uint32_t> want = expected(texels, c);
+            EXPECT_GT(Changed(want, kDeviceW, kDeviceH), 20) << c.what;
+            for (const KernelTable* t : tables) {
+                OverrideKernels(t);
+                EXPECT_EQ(frame(picture, c), want) << c.what << ", " << t->name << ", round " << round;
+                EXPECT_EQ(frame(twin, c), want) << c.what << ", " << t->name << ", twin, round " << round;
+            }
+        }
+        // Texels where the picture was clear are given alpha: its rows are
+        // cut anew.
+        for (const TexturePtr& tex : {picture, twin}) {
+            LockedRect r;
+            ASSERT_EQ(tex->LockRect(r), GfxResult::Ok);
+            for (int y : {4, 11})
+                for (int x : {0, 10, kTexW - 1})
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(r.bits) + static_cast<size_t>(y) * r.pitch)[x] |=
+                        0xE0000000u;
+            tex->UnlockRect();
+        }
+    }
+    OverrideKernels(nullptr);
+}
+
 // The shifted copies of a blurred layer, each window cut at the picture's
 // edges so that their bounds differ, at the blur's faint alpha: drawn
 // together they pass over their shared part once (the kernels' copies pass
