@@ -799,6 +799,11 @@ void RasterExecutor::Execute(const DrawCommand& c, RasterTexture& target, const 
                               c.color, dstRow + from, to - from);
             return;
         }
+        // One colour written as it is (an opaque panel): filled in place.
+        if (!textured && blend == BlendKind::Replace && !c.gradient) {
+            std::fill(dstRow + from, dstRow + std::max(from, to), c.color);
+            return;
+        }
         if (flatRows && to > from) {
             uint32_t rowColor = 0;
             k.gradient(RowGradient(c, from, y), &rowColor, 1);

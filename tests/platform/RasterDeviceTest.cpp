@@ -435,6 +435,17 @@ TEST_F(RasterDeviceTest, DrawsPartlyCoveredByOpaqueOnesShowWhereTheyAreNot)
         float l, t, r, b;
         uint32_t color;
     };
+    // The target tiled by 8 x 8 panels, but for the tiles (column, row) left
+    // out, in the order a scene change by tiles draws them.
+    auto Panels = [](std::vector<std::pair<int, int>> out) {
+        std::vector<Draw> panels;
+        for (int row = 0; row < kDeviceH / 8; ++row)
+            for (int column = 0; column < kDeviceW / 8; ++column)
+                if (std::find(out.begin(), out.end(), std::make_pair(column, row)) == out.end())
+                    panels.push_back(Draw{column * 8.0f, row * 8.0f, column * 8.0f + 8, row * 8.0f + 8,
+                                          (column + row) % 2 != 0 ? 0xFF00FF00u : 0xFF000000u});
+        return panels;
+    };
     // Red shows through wherever the opaque green draws leave the ones
     // beneath uncovered.
     const Draw under[] = {{0, 0, kDeviceW, kDeviceH, 0x80FF0000u}, {4, 3, 29, 20, 0x600000FFu}};
@@ -449,6 +460,15 @@ TEST_F(RasterDeviceTest, DrawsPartlyCoveredByOpaqueOnesShowWhereTheyAreNot)
         {"the top, then the bottom, overlapping", {{0, 0, kDeviceW, 14, 0xFF00FF00u}, {0, 9, kDeviceW, kDeviceH, 0xFF00C000u}}, 0},
         {"the top, then a corner of the bottom", {{0, 0, kDeviceW, 14, 0xFF00FF00u}, {0, 14, 25, kDeviceH, 0xFF00C000u}}, 7 * 10},
         {"inside, cutting nothing", {{5, 5, 15, 15, 0xFF00FF00u}, {16, 2, 30, 22, 0xFF00C000u}}, kDeviceW * kDeviceH - 100 - 280},
+        {"panels edge to edge, two left out", Panels({{1, 1}, {3, 2}}), 2 * 8 * 8},
+        {"panels edge to edge, none left out", Panels({}), 0},
+        {"two rows of panels, a strip between them",
+         {{0, 0, 16, 11, 0xFF00FF00u}, {16, 0, kDeviceW, 11, 0xFF00C000u}, {-4, 13, 10, kDeviceH + 3, 0xFF00FF00u},
+          {10, 13, 22, kDeviceH, 0xFF00C000u}, {22, 13, kDeviceW + 5, kDeviceH, 0xFF00FF00u}},
+         kDeviceW * 2},
+        {"panels over each other, a corner left", {{0, 0, 20, 20, 0xFF00FF00u}, {10, 10, kDeviceW, kDeviceH, 0xFF00C000u},
+                                                   {0, 10, 12, kDeviceH, 0xFF00FF00u}, {15, 0, kDeviceW, 6, 0xFF00C000u}},
+         12 * 4},
     };
     auto red = [](const std::vector<uint32_t>& px) {
         return static_cast<int>(std::count_if(px.begin(), px.end(), [](uint32_t p) { return (p & 0x00FF0000u) != 0; }));
