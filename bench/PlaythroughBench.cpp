@@ -73,9 +73,9 @@ struct FrameTag {
 std::vector<FrameTag> g_frameTags;
 std::chrono::steady_clock::time_point g_frameBegin;
 // With QV_FRAME_SPANS set to a file's path, each frame of more than 4 ms of
-// processor time or 12 ms of the wall clock is written there as its start
-// and end on the monotonic clock (seconds), its processor ms, its update's
-// and what it was doing: a profile recorded with "perf record -k mono" is cut
+// processor time (QV_FRAME_SPANS_MS, when set, in place of 4) or 12 ms of
+// the wall clock is written there as its start and end on the monotonic
+// clock (seconds), its processor ms, its update's and what it was doing: a profile recorded with "perf record -k mono" is cut
 // by these to the slow frames (tools/profile-frames).
 FILE* OpenSpans()
 {
@@ -83,6 +83,7 @@ FILE* OpenSpans()
     return path != nullptr ? std::fopen(path, "w") : nullptr;
 }
 FILE* g_spans = OpenSpans();
+const double g_spansCpuMs = std::getenv("QV_FRAME_SPANS_MS") != nullptr ? std::atof(std::getenv("QV_FRAME_SPANS_MS")) : 4.0;
 double g_frameCpuBegin = 0;
 
 void RecordTag(const Scenario::Element& element)
@@ -182,7 +183,7 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
             tags += (tags.empty() ? "" : " ") + tag.name + at;
             effectStarted = effectStarted || tag.name.rfind("effect(", 0) == 0;
         }
-        if (g_spans != nullptr && (cpu > 4.0 || times.whole > 12.0)) {
+        if (g_spans != nullptr && (cpu > g_spansCpuMs || times.whole > 12.0)) {
             std::fprintf(g_spans, "%.6f %.6f %.2f %.2f %s%s\n",
                          std::chrono::duration<double>(frameBegin.time_since_epoch()).count(),
                          std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),

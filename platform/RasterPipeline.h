@@ -85,10 +85,13 @@ private:
     void Execute(RasterTexture& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
     // Calls edit(inBefore, index) for every draw of a or b left out of a
     // longest order-keeping pairing of equal draws; false when more than
-    // kMaxEdits edits would be needed.
+    // kMaxEdits edits would be needed. The search costs the square of the
+    // edits: where more draws than this changed (two hundred drops of rain
+    // moved), the changes cover most of the screen whatever the pairing, and
+    // pairing by position gives them for a small part of that.
     template <class Edit>
     bool ShortestEdit(const DrawCommand* a, int n, const DrawCommand* b, int m, Edit&& edit);
-    static constexpr int kMaxEdits = 256;
+    static constexpr int kMaxEdits = 64;
 
     mutable std::mutex m_mutex;
     TexturePtr m_target;
