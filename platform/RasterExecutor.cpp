@@ -21,6 +21,11 @@ int64_t FloorDiv(int64_t a, int64_t b) // b > 0
 
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); } // b > 0
 
+// Whether texel positions (16.16, the filter's bias taken off) lie on texel
+// centres, to the 1/256 texel filtering measures: there linear filtering
+// equals point sampling.
+bool OnTexelCentres(int64_t u, int64_t v) { return (u >> 8 & 255) == 0 && (v >> 8 & 255) == 0; }
+
 // Fetches count texels for pixels x .. x + count - 1 of row y. Returns a
 // pointer to them: straight into the texture when the span maps one texel
 // per pixel onto one row without wrapping, else into buf.
@@ -34,7 +39,7 @@ const uint32_t* Fetch(const DrawCommand& c, int x, int y, int count, uint32_t* b
     const bool linear = c.filter == TextureFilter::Linear;
     const int64_t bias = linear ? kLinearBias : 0;
     const bool oneToOne = c.u.cx == 65536 && c.v.cx == 0;
-    if (oneToOne && (!linear || (((u - bias) >> 8 & 255) == 0 && ((v - bias) >> 8 & 255) == 0))) {
+    if (oneToOne && (!linear || OnTexelCentres(u - bias, v - bias))) {
         const int ty = static_cast<int>(WrapFixed(v - bias, th) >> 16);
         int tx = static_cast<int>(WrapFixed(u - bias, tw) >> 16);
         const uint32_t* row = tex.Row(ty);
@@ -615,8 +620,7 @@ bool DrawStraightRows(const DrawCommand& c, RasterTexture& target, const Rect& a
     RasterTexture& tex = *c.texture;
     const int64_t bias = c.filter == TextureFilter::Linear ? kLinearBias : 0;
     const int64_t u = c.u.At(area.left, area.top) - bias, v = c.v.At(area.left, area.top) - bias;
-    // Linear filtering exactly on texel centres equals point sampling.
-    if (bias != 0 && ((u >> 8 & 255) != 0 || (v >> 8 & 255) != 0))
+    if (bias != 0 && !OnTexelCentres(u, v))
         return false;
     if (u < 0 || v < 0 || (u >> 16) + area.Width() > tex.Width() || (v >> 16) + area.Height() > tex.Height())
         return false;
