@@ -175,8 +175,27 @@ void GlyphRasterizer::UseOwnOnThisThread()
         t_own.reset(new GlyphRasterizer);
 }
 
+namespace {
+// HarfBuzz keeps the languages it has met in one list for the whole program
+// and publishes a new entry with atomics inside the library, where
+// ThreadSanitizer cannot see them: two threads' rasterizers shaping for the
+// first time then show as a race on the entry's text. Meeting the languages
+// shaping asks for once, behind a guarded static, puts the one write before
+// every rasterizer's reads.
+void MeetShapingLanguages()
+{
+    static const bool met = [] {
+        hb_language_get_default();
+        hb_language_from_string("ja", -1);
+        return true;
+    }();
+    (void)met;
+}
+} // namespace
+
 GlyphRasterizer::GlyphRasterizer()
 {
+    MeetShapingLanguages();
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         Debug::DebugManager::Log("GlyphRasterizer: init FreeType failed.\n");

@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -248,6 +249,37 @@ TEST(GlyphRasterizer, AThreadsOwnRasterizerDrawsWhatTheSharedOneDraws)
     EXPECT_EQ(there.pixels, here.pixels);
     EXPECT_GT(std::count_if(here.pixels.begin(), here.pixels.end(), [](uint32_t p) { return p != 0; }), 100);
     EXPECT_EQ(shared.RenderCount(), counted + 1);
+}
+
+// A suite of its own, so that it runs in a process where nothing has shaped
+// a letter yet: the reader ahead and the frame's thread each set their first
+// vertical letter, and under ThreadSanitizer the second must not be taken
+// for a race with the first over what the shaping library keeps for the
+// whole program. The second thread follows the first through a relaxed flag,
+// which orders nothing for the sanitizer.
+TEST(GlyphRasterizerFirstUse, TwoThreadsSettingTheirFirstVerticalLettersDrawTheSame)
+{
+    GlyphRequest request = Request("メイリオ", U"ー", 40, 60, 64);
+    request.vertical = true;
+    std::atomic<bool> firstDrew{false};
+    GlyphImage first;
+    GlyphImage second;
+    std::thread a([&] {
+        GlyphRasterizer::UseOwnOnThisThread();
+        first = GlyphRasterizer::Get().Render(request);
+        firstDrew.store(true, std::memory_order_relaxed);
+    });
+    std::thread b([&] {
+        GlyphRasterizer::UseOwnOnThisThread();
+        while (!firstDrew.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        second = GlyphRasterizer::Get().Render(request);
+    });
+    a.join();
+    b.join();
+    const InkBox ink = InkOf(second);
+    EXPECT_GT(ink.Height(), 2 * ink.Width()); // the mark stands upright
+    EXPECT_EQ(second.pixels, first.pixels);
 }
 
 TEST(GlyphRasterizer, FillIsOpaqueForeColourAndNothingElseWithoutShadowOrLine)
