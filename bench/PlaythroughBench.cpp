@@ -19,9 +19,11 @@
 // The five slowest frames, the five that spent the most processor time (of
 // the whole frame, and of its update) and the five slowest that started an
 // effect are printed to stderr with what they were doing: the update's ms,
-// the main thread's processor ms of the whole frame and of its update, and
+// the main thread's processor ms of the whole frame and of its update, the
+// kernel's part of it with the page faults and preemptions it counted, and
 // each tag as "name@wall/cpu", the ms into the frame at which it started.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -170,11 +172,22 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
         const auto frameBegin = std::chrono::steady_clock::now();
         g_frameBegin = frameBegin;
         g_frameCpuBegin = Bench::ThreadCpuMs();
+        rusage usageBefore{};
+        getrusage(RUSAGE_THREAD, &usageBefore);
         const Bench::DemoGame::FrameTimes times = game.Frame();
+        rusage usageAfter{};
+        getrusage(RUSAGE_THREAD, &usageAfter);
         const double cpu = times.wholeCpu;
-        char head[96];
-        std::snprintf(head, sizeof head, " [update %.2f, cpu %.2f of which update %.2f]", times.update, cpu,
-                      times.updateCpu);
+        // What the kernel did on the frame's behalf: its share of the
+        // processor time, the pages it had to find and the times it put the
+        // thread aside.
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        char head[160];
+        std::snprintf(head, sizeof head,
+                      " [update %.2f, cpu %.2f of which update %.2f; kernel %.2f, page faults %ld, preempted %ld]",
+                      times.update, cpu, times.updateCpu, ms(usageAfter.ru_stime) - ms(usageBefore.ru_stime),
+                      usageAfter.ru_minflt - usageBefore.ru_minflt + usageAfter.ru_majflt - usageBefore.ru_majflt,
+                      usageAfter.ru_nivcsw - usageBefore.ru_nivcsw);
         std::string tags;
         bool effectStarted = false;
         for (const FrameTag& tag : g_frameTags) {

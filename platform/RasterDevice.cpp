@@ -533,6 +533,7 @@ void RasterDevice::ForgetFrames()
     m_states->deferred.clear();
 }
 int64_t RasterDevice::LastRecomposedPixels() const { return Pipeline(m_queue).LastRecomposedPixels(); }
+size_t RasterDevice::LastDrawsKeptBeneath() const { return Pipeline(m_queue).LastDrawsKeptBeneath(); }
 
 void RasterDevice::SetThreadCount(int count) { Pipeline(m_queue).SetThreadCount(count); }
 int RasterDevice::GetThreadCount() const { return Pipeline(m_queue).GetThreadCount(); }

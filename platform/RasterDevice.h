@@ -109,6 +109,9 @@ public:
     void ForgetFrames();
     // Pixels recomposed by the last execution of pending draws.
     int64_t LastRecomposedPixels() const;
+    // Draws at the start of the last execution's list that were copied from
+    // the picture they gave before instead of drawn again.
+    size_t LastDrawsKeptBeneath() const;
 
     // Threads used for large passes (1 = the calling thread alone).
     void SetThreadCount(int count);

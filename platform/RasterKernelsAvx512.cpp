@@ -503,12 +503,51 @@ QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies,
         }
         _mm512_mask_storeu_epi32(dst + i, live, d);
     };
+    // Each copy's blend waits on the one before for the same pixel, a chain
+    // of some fifteen cycles a copy: four groups of sixteen pixels, blended
+    // side by side, keep the multipliers busy while each chain waits.
+    auto blend64 = [&](int i) QV_AVX512 {
+        __m512i all = alphaBits;
+        for (int k = 0; k < copies; ++k)
+            for (int j = 0; j < 4; ++j)
+                all = _mm512_and_si512(all, _mm512_loadu_si512(src[k] + i + 16 * j));
+        if (_mm512_cmpneq_epi32_mask(all, alphaBits) != 0) {
+            for (int j = 0; j < 4; ++j)
+                blend(i + 16 * j, __mmask16(0xFFFF));
+            return;
+        }
+        __m512i d[4];
+        for (int j = 0; j < 4; ++j)
+            d[j] = _mm512_loadu_si512(dst + i + 16 * j);
+        for (int k = 0; k < copies; ++k)
+            for (int j = 0; j < 4; ++j) {
+                const __m512i s = _mm512_xor_si512(
+                    _mm512_or_si512(_mm512_andnot_si512(alphaBits, _mm512_loadu_si512(src[k] + i + 16 * j)), tintAlpha),
+                    sign);
+                const __m512i ds = _mm512_xor_si512(d[j], sign);
+                const __m512i sumLo = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpacklo_epi8(s, ds)), bias);
+                const __m512i sumHi = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpackhi_epi8(s, ds)), bias);
+                d[j] = _mm512_packus_epi16(_mm512_mulhi_epu16(sumLo, m257), _mm512_mulhi_epu16(sumHi, m257));
+            }
+        for (int j = 0; j < 4; ++j)
+            _mm512_storeu_si512(dst + i + 16 * j, d[j]);
+    };
     // Lines a few rows of cache ahead are asked for where the span runs that
     // far: the pixels under a large translucent layer come from memory, and
     // waiting for each line as it is reached cost this kernel a fifth of its
     // time. A short span (a sprite) would only fetch lines nobody reads.
     const bool prefetch = count >= 2 * kPrefetchAhead;
     int i = 0;
+    for (; i + 64 <= count; i += 64) {
+        if (prefetch) {
+            for (int k = 0; k < copies; ++k)
+                for (int j = 0; j < 64; j += 16)
+                    _mm_prefetch(reinterpret_cast<const char*>(src[k] + i + j + kPrefetchAhead), _MM_HINT_T0);
+            for (int j = 0; j < 64; j += 16)
+                _mm_prefetch(reinterpret_cast<const char*>(dst + i + j + kPrefetchAhead), _MM_HINT_T0);
+        }
+        blend64(i);
+    }
     for (; i + 16 <= count; i += 16) {
         if (prefetch) {
             for (int k = 0; k < copies; ++k)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,17 @@ bool IsFullClear(const std::vector<DrawCommand>& list, const RasterTexture& targ
 {
     return !list.empty() && list.front().ClearsAll(target);
 }
+
+// How many draws the two lists start with alike.
+size_t SamePrefix(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after)
+{
+    size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix].SameAs(after[prefix]))
+        ++prefix;
+    return prefix;
+}
+
+int64_t AreaOf(const Rect& r) { return r.Empty() ? 0 : static_cast<int64_t>(r.Width()) * r.Height(); }
 
 } // namespace
 
@@ -122,6 +134,7 @@ void RasterPipeline::ForgetHistory()
     for (auto& entry : m_history) {
         entry.second.valid = false;
         entry.second.list.clear();
+        entry.second.beneathCount = 0;
     }
 }
 
@@ -177,9 +190,7 @@ void RasterPipeline::DamageBetween(const std::vector<DrawCommand>& before, const
                               int width, int height, std::vector<Rect>& out)
 {
     out.clear();
-    size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix].SameAs(after[prefix]))
-        ++prefix;
+    const size_t prefix = SamePrefix(before, after);
     size_t suffix = 0;
     while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
            before[before.size() - 1 - suffix].SameAs(after[after.size() - 1 - suffix]))
@@ -319,9 +330,17 @@ void RasterPipeline::ExecuteLocked()
                        history.change == target.ChangeCount();
     const bool fullClear = IsFullClear(list, target);
     std::vector<Rect> regions;
+    size_t beneathCount = 0;
     if (fullClear && fresh) {
         DamageBetween(history.list, list, target.Width(), target.Height(), regions);
+        const size_t same = SamePrefix(history.list, list);
+        if (history.beneathCount > same)
+            history.beneathCount = 0;
+        if (history.beneathCount == 0 && !regions.empty())
+            KeepBeneath(history, target, list, same, regions);
+        beneathCount = regions.empty() ? 0 : history.beneathCount;
     } else {
+        history.beneathCount = 0;
         Rect all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (const DrawCommand& c : list) {
             all.left = std::min(all.left, c.bounds.left);
@@ -333,7 +352,7 @@ void RasterPipeline::ExecuteLocked()
         if (!all.Empty())
             regions.push_back(all);
     }
-    Execute(target, list, regions);
+    Execute(target, list, regions, history.beneath.get(), beneathCount);
     ReleaseUses(list);
     if (!regions.empty()) {
         target.NoteDrawn();
@@ -357,6 +376,49 @@ void RasterPipeline::ExecuteLocked()
     m_spare.swap(list);
     history.target = m_target;
     history.change = target.ChangeCount();
+}
+
+void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, const std::vector<DrawCommand>& list,
+                                 size_t count, const std::vector<Rect>& regions)
+{
+    // The draws the last frame began with too, and something changed above
+    // them; drawn over all of the target, which costs this frame what the
+    // regions leave out, so only when they leave out little.
+    if (count < 2 || count >= list.size())
+        return;
+    const Rect all{0, 0, target.Width(), target.Height()};
+    int64_t recomposed = 0;
+    for (const Rect& r : regions)
+        recomposed += AreaOf(r);
+    if (recomposed * 4 < AreaOf(all) * 3)
+        return;
+    // Worth it where those draws cover the regions twice over or more (a
+    // copy costs about one draw of the pixels); a picture that reads the
+    // target cannot be drawn anywhere else.
+    int64_t work = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const DrawCommand& c = list[i];
+        if (c.texture.get() == &target)
+            return;
+        if (c.kind == DrawCommand::Kind::Clear)
+            continue;
+        for (const Rect& r : regions)
+            work += AreaOf(Rect::Overlap(c.bounds, r));
+    }
+    if (work < 2 * recomposed)
+        return;
+    if (history.beneath == nullptr || history.beneath->Width() != target.Width() ||
+        history.beneath->Height() != target.Height() || history.beneath->Format() != target.Format()) {
+        history.beneath.reset();
+        auto beneath = std::make_shared<RasterTexture>(target.Width(), target.Height(), target.Format(),
+                                                       UsageRenderTarget, Pool::Default, std::weak_ptr<RasterQueue>());
+        if (!beneath->Valid() || beneath->Pixels() == nullptr)
+            return;
+        history.beneath = std::move(beneath);
+    }
+    const std::vector<DrawCommand> prefix(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
+    Execute(*history.beneath, prefix, {all});
+    history.beneathCount = count;
 }
 
 namespace {
@@ -518,9 +580,10 @@ private:
 } // namespace
 
 void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawCommand>& list,
-                             const std::vector<Rect>& regions)
+                             const std::vector<Rect>& regions, const RasterTexture* beneath, size_t beneathCount)
 {
     m_lastRecomposed = 0;
+    m_lastBeneath = regions.empty() || beneath == nullptr ? 0 : beneathCount;
     if (regions.empty())
         return;
     std::vector<size_t> opaque;
@@ -568,6 +631,12 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
                 first = *it;
                 break;
             }
+        if (beneath != nullptr && first < beneathCount) {
+            for (int y = band.top; y < band.bottom; ++y)
+                std::memcpy(target.Row(y) + band.left, beneath->Row(y) + band.left,
+                            static_cast<size_t>(band.Width()) * 4);
+            first = beneathCount;
+        }
         // Where opaque draws come after that one, what all of them together
         // leave of each draw beneath is found from the last draw back, as
         // their union grows: draw i is drawn only in pieces [from, to) of

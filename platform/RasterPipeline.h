@@ -70,6 +70,9 @@ public:
     // Counters for tests and benchmarks: pixels of the last flush that were
     // recomposed.
     int64_t LastRecomposedPixels() const { return m_lastRecomposed; }
+    // Draws at the start of the last list that were copied from what they
+    // gave the frame before instead of drawn.
+    size_t LastDrawsKeptBeneath() const { return m_lastBeneath; }
 
 private:
     struct History {
@@ -77,12 +80,25 @@ private:
         uint64_t change = 0;
         bool valid = false;
         std::vector<DrawCommand> list;
+        // What the first beneathCount draws of the list (0: none) give over
+        // the whole target, kept while they stay the same from frame to
+        // frame: a blurred or scaled scene under something that changes
+        // over most of the screen is then copied, not drawn again.
+        TexturePtr beneath;
+        size_t beneathCount = 0;
     };
     void ExecuteLocked();
     void PayLocked();
     void ForgiveLocked();
     void ReleaseUses(const std::vector<DrawCommand>& list);
-    void Execute(RasterTexture& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
+    // Keeps the first `count` draws of the list, drawn over the whole target,
+    // in the history, where they are worth keeping.
+    void KeepBeneath(History& history, const RasterTexture& target, const std::vector<DrawCommand>& list, size_t count,
+                     const std::vector<Rect>& regions);
+    // beneath: the first beneathCount draws of the list over all of the
+    // target, copied instead of drawn.
+    void Execute(RasterTexture& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions,
+                 const RasterTexture* beneath = nullptr, size_t beneathCount = 0);
     // Calls edit(inBefore, index) for every draw of a or b left out of a
     // longest order-keeping pairing of equal draws; false when more than
     // kMaxEdits edits would be needed. The search costs the square of the
@@ -103,6 +119,7 @@ private:
     std::unordered_map<uint64_t, History> m_history;
     RasterThreadPool m_pool;
     int64_t m_lastRecomposed = 0;
+    size_t m_lastBeneath = 0;
     std::vector<int> m_editTrace;
 };
 

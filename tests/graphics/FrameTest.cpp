@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -288,6 +289,69 @@ TEST_F(FrameTest, RecomposingOnlyTheChangesGivesTheFullPicture)
             EXPECT_EQ(recomposed, 0);
         }
     }
+}
+
+// A still scene under a veil that changes over the whole screen every frame
+// (characters and a glow under a fade): the scene's picture is kept from one
+// frame to the next and copied, and every frame, whatever changed in the
+// scene, gives the picture of a full redraw. The frames are played twice,
+// each state set from the frame's number alone: once as the game draws them,
+// once each in full.
+TEST_F(FrameTest, AStillSceneKeptUnderAChangingVeilGivesTheFullPicture)
+{
+    Platform::RasterDevice* device = graphics->GetDevice();
+    const float secondX = characters[2]->x;
+    // Texels of a picture set to value, where they are not already.
+    auto paint = [](Drawing::TextureBoard* board, uint32_t value) {
+        const Platform::TexturePtr& t = board->texture->GetDeviceTexture();
+        Platform::LockedRect r;
+        t->LockRect(r, nullptr, Platform::RasterTexture::LockReadOnly);
+        const bool painted = static_cast<const uint32_t*>(r.bits)[37] == value;
+        t->UnlockRect();
+        if (painted)
+            return;
+        t->LockRect(r);
+        for (int i = 0; i < 4000; ++i)
+            static_cast<uint32_t*>(r.bits)[i * 37] = value;
+        t->UnlockRect();
+    };
+    // Frame 3 changes a character's picture, 5 moves another, 7 takes the
+    // glow away, 9 changes the background's picture.
+    auto frame = [&](int k) {
+        const uint32_t veil = static_cast<uint32_t>(0x20 + 3 * k) << 24 | 0xFFFFFFu;
+        shade->SetVertexColors(veil, veil, veil, veil, true);
+        paint(characters[1], k >= 3 ? 0xFF00FF00u : 0xFF0000FFu);
+        characters[2]->x = secondX + (k >= 5 ? 5.0f : 0.0f);
+        paint(background, k >= 9 ? 0xFF123456u : 0xFF654321u);
+        std::vector<Drawing::TextureBoard*> list = {background};
+        list.insert(list.end(), characters.begin(), characters.end());
+        if (k < 7)
+            list.push_back(glow);
+        list.insert(list.end(), {shade, window});
+        return Draw(list);
+    };
+    constexpr int kFrames = 12;
+    std::vector<std::vector<uint32_t>> partial;
+    std::vector<size_t> kept;
+    device->ForgetFrames();
+    for (int k = 0; k < kFrames; ++k) {
+        partial.push_back(frame(k));
+        kept.push_back(device->LastDrawsKeptBeneath());
+    }
+    for (int k = 0; k < kFrames; ++k) {
+        device->ForgetFrames();
+        EXPECT_EQ(partial[static_cast<size_t>(k)], frame(k)) << "frame " << k;
+        EXPECT_EQ(device->LastDrawsKeptBeneath(), 0u);
+    }
+    // The clear, the background, the characters and (until frame 7) the
+    // glow, kept from an earlier frame; a change among them is drawn anew.
+    const size_t scene = 2 + characters.size() + 1;
+    EXPECT_EQ(kept[2], scene);
+    EXPECT_EQ(kept[6], scene);
+    EXPECT_EQ(kept[8], scene - 1);
+    EXPECT_EQ(kept[11], scene - 1);
+    for (int k : {3, 5, 9})
+        EXPECT_LT(kept[static_cast<size_t>(k)], kept[static_cast<size_t>(k - 1)]) << "frame " << k;
 }
 
 // Changes at the two ends and in the middle of a long list of draws redraw
