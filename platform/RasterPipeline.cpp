@@ -336,7 +336,7 @@ void RasterPipeline::ExecuteLocked()
         const size_t same = SamePrefix(history.list, list);
         if (history.beneathCount > same)
             history.beneathCount = 0;
-        if (history.beneathCount == 0 && !regions.empty())
+        if (same > history.beneathCount && !regions.empty())
             KeepBeneath(history, target, list, same, regions);
         beneathCount = regions.empty() ? 0 : history.beneathCount;
     } else {
@@ -383,8 +383,10 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
 {
     // The draws the last frame began with too, and something changed above
     // them; drawn over all of the target, which costs this frame what the
-    // regions leave out, so only when they leave out little.
-    if (count < 2 || count >= list.size())
+    // regions leave out, so only when they leave out little. What is kept
+    // already stays, and the draws after it are drawn over it.
+    const size_t from = history.beneathCount;
+    if (count < 2 || count >= list.size() || count <= from)
         return;
     const Rect all{0, 0, target.Width(), target.Height()};
     int64_t recomposed = 0;
@@ -392,11 +394,12 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
         recomposed += AreaOf(r);
     if (recomposed * 4 < AreaOf(all) * 3)
         return;
-    // Worth it where those draws cover the regions twice over or more (a
-    // copy costs about one draw of the pixels); a picture that reads the
-    // target cannot be drawn anywhere else.
+    // A copy costs about what an opaque background's draw does: a picture
+    // is kept where its draws cover the regions a quarter over or more, and
+    // grown where the draws added cover a quarter of them. A picture that
+    // reads the target cannot be drawn anywhere else.
     int64_t work = 0;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = from; i < count; ++i) {
         const DrawCommand& c = list[i];
         if (c.texture.get() == &target)
             return;
@@ -405,10 +408,10 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
         for (const Rect& r : regions)
             work += AreaOf(Rect::Overlap(c.bounds, r));
     }
-    if (work < 2 * recomposed)
+    if (work * 4 < recomposed * (from == 0 ? 5 : 1))
         return;
-    if (history.beneath == nullptr || history.beneath->Width() != target.Width() ||
-        history.beneath->Height() != target.Height() || history.beneath->Format() != target.Format()) {
+    if (from == 0 && (history.beneath == nullptr || history.beneath->Width() != target.Width() ||
+                      history.beneath->Height() != target.Height() || history.beneath->Format() != target.Format())) {
         history.beneath.reset();
         auto beneath = std::make_shared<RasterTexture>(target.Width(), target.Height(), target.Format(),
                                                        UsageRenderTarget, Pool::Default, std::weak_ptr<RasterQueue>());
@@ -416,8 +419,9 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
             return;
         history.beneath = std::move(beneath);
     }
-    const std::vector<DrawCommand> prefix(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count));
-    Execute(*history.beneath, prefix, {all});
+    const std::vector<DrawCommand> draws(list.begin() + static_cast<std::ptrdiff_t>(from),
+                                         list.begin() + static_cast<std::ptrdiff_t>(count));
+    Execute(*history.beneath, draws, {all});
     history.beneathCount = count;
 }
 

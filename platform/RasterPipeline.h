@@ -92,7 +92,8 @@ private:
     void ForgiveLocked();
     void ReleaseUses(const std::vector<DrawCommand>& list);
     // Keeps the first `count` draws of the list, drawn over the whole target,
-    // in the history, where they are worth keeping.
+    // in the history, where they are worth keeping (over what it keeps of
+    // the first ones already).
     void KeepBeneath(History& history, const RasterTexture& target, const std::vector<DrawCommand>& list, size_t count,
                      const std::vector<Rect>& regions);
     // beneath: the first beneathCount draws of the list over all of the

@@ -344,9 +344,11 @@ TEST_F(FrameTest, AStillSceneKeptUnderAChangingVeilGivesTheFullPicture)
         EXPECT_EQ(device->LastDrawsKeptBeneath(), 0u);
     }
     // The clear, the background, the characters and (until frame 7) the
-    // glow, kept from an earlier frame; a change among them is drawn anew.
+    // glow, kept from an earlier frame; a change among them is drawn anew,
+    // and what stays the same after it is kept again.
     const size_t scene = 2 + characters.size() + 1;
     EXPECT_EQ(kept[2], scene);
+    EXPECT_EQ(kept[4], scene);
     EXPECT_EQ(kept[6], scene);
     EXPECT_EQ(kept[8], scene - 1);
     EXPECT_EQ(kept[11], scene - 1);
