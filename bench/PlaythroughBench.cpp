@@ -20,7 +20,7 @@
 // the whole frame, and of its update) and the five slowest that started an
 // effect are printed to stderr with what they were doing: the update's ms,
 // the main thread's processor ms of the whole frame and of its update, the
-// kernel's part of it with the page faults and preemptions it counted, and
+// page faults and preemptions the kernel counted in it, and
 // each tag as "name@wall/cpu", the ms into the frame at which it started.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -178,14 +178,12 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
         rusage usageAfter{};
         getrusage(RUSAGE_THREAD, &usageAfter);
         const double cpu = times.wholeCpu;
-        // What the kernel did on the frame's behalf: its share of the
-        // processor time, the pages it had to find and the times it put the
-        // thread aside.
-        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        // What the kernel did on the frame's behalf: the pages it had to
+        // find and the times it put the thread aside. (Its share of the
+        // processor time is counted in ticks, too coarse for one frame.)
         char head[160];
-        std::snprintf(head, sizeof head,
-                      " [update %.2f, cpu %.2f of which update %.2f; kernel %.2f, page faults %ld, preempted %ld]",
-                      times.update, cpu, times.updateCpu, ms(usageAfter.ru_stime) - ms(usageBefore.ru_stime),
+        std::snprintf(head, sizeof head, " [update %.2f, cpu %.2f of which update %.2f; page faults %ld, preempted %ld]",
+                      times.update, cpu, times.updateCpu,
                       usageAfter.ru_minflt - usageBefore.ru_minflt + usageAfter.ru_majflt - usageBefore.ru_majflt,
                       usageAfter.ru_nivcsw - usageBefore.ru_nivcsw);
         std::string tags;

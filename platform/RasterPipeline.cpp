@@ -17,15 +17,6 @@ bool IsFullClear(const std::vector<DrawCommand>& list, const RasterTexture& targ
     return !list.empty() && list.front().ClearsAll(target);
 }
 
-// How many draws the two lists start with alike.
-size_t SamePrefix(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after)
-{
-    size_t prefix = 0;
-    while (prefix < before.size() && prefix < after.size() && before[prefix].SameAs(after[prefix]))
-        ++prefix;
-    return prefix;
-}
-
 int64_t AreaOf(const Rect& r) { return r.Empty() ? 0 : static_cast<int64_t>(r.Width()) * r.Height(); }
 
 } // namespace
@@ -187,10 +178,14 @@ void RasterPipeline::PayLocked()
 }
 
 void RasterPipeline::DamageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after,
-                              int width, int height, std::vector<Rect>& out)
+                              int width, int height, std::vector<Rect>& out, size_t* samePrefix)
 {
     out.clear();
-    const size_t prefix = SamePrefix(before, after);
+    size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix].SameAs(after[prefix]))
+        ++prefix;
+    if (samePrefix != nullptr)
+        *samePrefix = prefix;
     size_t suffix = 0;
     while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
            before[before.size() - 1 - suffix].SameAs(after[after.size() - 1 - suffix]))
@@ -332,8 +327,8 @@ void RasterPipeline::ExecuteLocked()
     std::vector<Rect> regions;
     size_t beneathCount = 0;
     if (fullClear && fresh) {
-        DamageBetween(history.list, list, target.Width(), target.Height(), regions);
-        const size_t same = SamePrefix(history.list, list);
+        size_t same = 0;
+        DamageBetween(history.list, list, target.Width(), target.Height(), regions, &same);
         if (history.beneathCount > same)
             history.beneathCount = 0;
         if (same > history.beneathCount && !regions.empty())

@@ -42,9 +42,10 @@ public:
     // rectangles), for a caller that worked out itself what changed.
     void ExecuteWithin(const TexturePtr& target, const std::vector<DrawCommand>& list, const std::vector<Rect>& regions);
     // The disjoint rectangles where two lists of draws on a target of the size
-    // given can give different pixels.
+    // given can give different pixels; samePrefix, when given, takes how
+    // many draws the lists start with alike.
     void DamageBetween(const std::vector<DrawCommand>& before, const std::vector<DrawCommand>& after, int width,
-                       int height, std::vector<Rect>& out);
+                       int height, std::vector<Rect>& out, size_t* samePrefix = nullptr);
     // Forgets the kept frame of every target (after a device reset).
     void ForgetHistory();
 
