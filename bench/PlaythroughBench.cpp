@@ -77,8 +77,9 @@ std::chrono::steady_clock::time_point g_frameBegin;
 // With QV_FRAME_SPANS set to a file's path, each frame of more than 4 ms of
 // processor time (QV_FRAME_SPANS_MS, when set, in place of 4) or 12 ms of
 // the wall clock is written there as its start and end on the monotonic
-// clock (seconds), its processor ms, its update's and what it was doing: a profile recorded with "perf record -k mono" is cut
-// by these to the slow frames (tools/profile-frames).
+// clock (seconds), its processor ms, its update's and what it was doing: a
+// profile recorded with "perf record -k mono" is cut by these to the slow
+// frames (tools/profile-frames).
 FILE* OpenSpans()
 {
     const char* path = std::getenv("QV_FRAME_SPANS");

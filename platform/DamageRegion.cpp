@@ -3,12 +3,6 @@
 #include <algorithm>
 
 namespace Platform {
-namespace {
-
-long long Area(const Rect& r) { return r.Empty() ? 0 : static_cast<long long>(r.Width()) * r.Height(); }
-
-} // namespace
-
 void DamageRegion::SetBounds(int width, int height)
 {
     m_bounds = Rect{0, 0, width, height};
@@ -40,7 +34,7 @@ void DamageRegion::Insert(Rect r)
             if (o.Contains(r))
                 return;
             const Rect box = Rect::Box(o, r);
-            if (Area(box) <= Area(o) + Area(r) + kRectCost) {
+            if (box.Area() <= o.Area() + r.Area() + kRectCost) {
                 r = box;
                 m_rects[i] = m_rects.back();
                 m_rects.pop_back();
@@ -56,7 +50,7 @@ void DamageRegion::Insert(Rect r)
     size_t best = 0;
     long long bestGrowth = -1;
     for (size_t i = 0; i < m_rects.size(); ++i) {
-        const long long growth = Area(Rect::Box(m_rects[i], r)) - Area(m_rects[i]);
+        const long long growth = Rect::Box(m_rects[i], r).Area() - m_rects[i].Area();
         if (bestGrowth < 0 || growth < bestGrowth) {
             bestGrowth = growth;
             best = i;

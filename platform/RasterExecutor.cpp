@@ -87,8 +87,7 @@ bool SkipsClearTexels(const DrawCommand& c, BlendKind blend)
 {
     if (!MayPassOverClearTexels(c, blend))
         return false;
-    const int64_t area = static_cast<int64_t>(c.bounds.Width()) * c.bounds.Height();
-    return area >= static_cast<int64_t>(c.texture->Width()) * c.texture->Height();
+    return c.bounds.Area() >= static_cast<int64_t>(c.texture->Width()) * c.texture->Height();
 }
 
 // The texel range (inclusive) a straight run of positions from a to b
@@ -664,8 +663,7 @@ bool RasterExecutor::CopiesAlike(const DrawCommand& first, const DrawCommand& ne
         first.filter != next.filter || first.textureOpaqueFormat != next.textureOpaqueFormat)
         return false;
     const Rect shared = Rect::Overlap(first.bounds, next.bounds);
-    const auto area = [](const Rect& r) { return static_cast<int64_t>(r.Width()) * r.Height(); };
-    return !shared.Empty() && area(shared) * 4 >= area(first.bounds) * 3;
+    return !shared.Empty() && shared.Area() * 4 >= first.bounds.Area() * 3;
 }
 
 void RasterExecutor::ExecuteCopies(const DrawCommand* commands, int count, RasterTexture& target, const Rect& clip,

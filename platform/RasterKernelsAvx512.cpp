@@ -466,6 +466,14 @@ QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies,
     const __m512i tintAlpha = _mm512_set1_epi32(static_cast<int>(a << 24));
     const __m512i tint32 = _mm512_set1_epi32(static_cast<int>(a));
     const __m512i half = _mm512_set1_epi32(128);
+    // One opaque texel of each lane blended over d at the tint's alpha.
+    auto overOpaque = [&](__m512i texel, __m512i d) QV_AVX512 {
+        const __m512i s = _mm512_xor_si512(_mm512_or_si512(_mm512_andnot_si512(alphaBits, texel), tintAlpha), sign);
+        const __m512i ds = _mm512_xor_si512(d, sign);
+        const __m512i sumLo = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpacklo_epi8(s, ds)), bias);
+        const __m512i sumHi = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpackhi_epi8(s, ds)), bias);
+        return _mm512_packus_epi16(_mm512_mulhi_epu16(sumLo, m257), _mm512_mulhi_epu16(sumHi, m257));
+    };
     // Sixteen pixels from i, of which the lanes of live are the span's: the
     // others read as clear texels and are neither read nor written below.
     auto blend = [&](int i, __mmask16 live) QV_AVX512 {
@@ -493,14 +501,8 @@ QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies,
             return;
         }
         __m512i d = _mm512_maskz_loadu_epi32(live, dst + i);
-        for (int k = 0; k < copies; ++k) {
-            const __m512i s =
-                _mm512_xor_si512(_mm512_or_si512(_mm512_andnot_si512(alphaBits, texels[k]), tintAlpha), sign);
-            const __m512i ds = _mm512_xor_si512(d, sign);
-            const __m512i sumLo = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpacklo_epi8(s, ds)), bias);
-            const __m512i sumHi = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpackhi_epi8(s, ds)), bias);
-            d = _mm512_packus_epi16(_mm512_mulhi_epu16(sumLo, m257), _mm512_mulhi_epu16(sumHi, m257));
-        }
+        for (int k = 0; k < copies; ++k)
+            d = overOpaque(texels[k], d);
         _mm512_mask_storeu_epi32(dst + i, live, d);
     };
     // Each copy's blend waits on the one before for the same pixel, a chain
@@ -520,15 +522,8 @@ QV_AVX512 void OverCopies(uint32_t* dst, const uint32_t* const* src, int copies,
         for (int j = 0; j < 4; ++j)
             d[j] = _mm512_loadu_si512(dst + i + 16 * j);
         for (int k = 0; k < copies; ++k)
-            for (int j = 0; j < 4; ++j) {
-                const __m512i s = _mm512_xor_si512(
-                    _mm512_or_si512(_mm512_andnot_si512(alphaBits, _mm512_loadu_si512(src[k] + i + 16 * j)), tintAlpha),
-                    sign);
-                const __m512i ds = _mm512_xor_si512(d[j], sign);
-                const __m512i sumLo = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpacklo_epi8(s, ds)), bias);
-                const __m512i sumHi = _mm512_add_epi16(_mm512_maddubs_epi16(weights, _mm512_unpackhi_epi8(s, ds)), bias);
-                d[j] = _mm512_packus_epi16(_mm512_mulhi_epu16(sumLo, m257), _mm512_mulhi_epu16(sumHi, m257));
-            }
+            for (int j = 0; j < 4; ++j)
+                d[j] = overOpaque(_mm512_loadu_si512(src[k] + i + 16 * j), d[j]);
         for (int j = 0; j < 4; ++j)
             _mm512_storeu_si512(dst + i + 16 * j, d[j]);
     };

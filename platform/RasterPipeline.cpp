@@ -17,8 +17,6 @@ bool IsFullClear(const std::vector<DrawCommand>& list, const RasterTexture& targ
     return !list.empty() && list.front().ClearsAll(target);
 }
 
-int64_t AreaOf(const Rect& r) { return r.Empty() ? 0 : static_cast<int64_t>(r.Width()) * r.Height(); }
-
 } // namespace
 
 bool DrawCommand::SameAs(const DrawCommand& o) const
@@ -386,8 +384,8 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
     const Rect all{0, 0, target.Width(), target.Height()};
     int64_t recomposed = 0;
     for (const Rect& r : regions)
-        recomposed += AreaOf(r);
-    if (recomposed * 4 < AreaOf(all) * 3)
+        recomposed += r.Area();
+    if (recomposed * 4 < all.Area() * 3)
         return;
     // A copy costs about what an opaque background's draw does: a picture
     // is kept where its draws cover the regions a quarter over or more, and
@@ -401,7 +399,7 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
         if (c.kind == DrawCommand::Kind::Clear)
             continue;
         for (const Rect& r : regions)
-            work += AreaOf(Rect::Overlap(c.bounds, r));
+            work += Rect::Overlap(c.bounds, r).Area();
     }
     if (work * 4 < recomposed * (from == 0 ? 5 : 1))
         return;
@@ -594,7 +592,7 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
     // uneven bands even out.
     int64_t area = 0;
     for (const Rect& r : regions)
-        area += static_cast<int64_t>(r.Width()) * r.Height();
+        area += r.Area();
     m_lastRecomposed = area;
     const int threads = m_pool.GetThreadCount();
     int64_t work = 0;
@@ -602,7 +600,7 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
         for (const Rect& r : regions) {
             const Rect part = Rect::Overlap(list[i].bounds, r);
             if (!part.Empty())
-                work += static_cast<int64_t>(part.Width()) * part.Height();
+                work += part.Area();
         }
     std::vector<Rect> bands;
     if (threads > 1 && work >= kParallelWork) {
@@ -657,8 +655,8 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
                         // eighth or more: each piece costs a draw's setup.
                         int64_t left = 0;
                         for (size_t k = from; k < pieces.size(); ++k)
-                            left += static_cast<int64_t>(pieces[k].Width()) * pieces[k].Height();
-                        if (left * 8 > static_cast<int64_t>(shown.Width()) * shown.Height() * 7) {
+                            left += pieces[k].Area();
+                        if (left * 8 > shown.Area() * 7) {
                             pieces.resize(from);
                             pieces.push_back(shown);
                         }

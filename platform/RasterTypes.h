@@ -49,6 +49,8 @@ struct Rect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool Empty() const { return right <= left || bottom <= top; }
+    // Pixels inside (0 when empty), in 64 bits.
+    int64_t Area() const { return Empty() ? 0 : static_cast<int64_t>(right - left) * (bottom - top); }
     bool Contains(const Rect& inner) const
     {
         return inner.left >= left && inner.top >= top && inner.right <= right && inner.bottom <= bottom;
