@@ -112,6 +112,16 @@ void HistoryManager::ParseEntry(std::vector<HistoryEntry>& list)
     }
 }
 
+void HistoryManager::AddPage(std::string_view text, std::string_view voice, std::string_view speaker,
+                             std::string_view scriptFile, int line)
+{
+    Add(text, voice, speaker, scriptFile, line);
+    if (IO::SaveManager* saves = IO::SaveManager::GetInstance()) {
+        saves->SetNextHistoryId(IO::SaveManager::kFirstHistoryId + m_count - 1);
+        saves->SaveHistory();
+    }
+}
+
 void HistoryManager::Clear()
 {
     if (IO::SaveManager* saves = IO::SaveManager::GetInstance()) {

@@ -45,6 +45,12 @@ public:
     // "<br>", a TAB or line break in any other field a blank.
     void Add(std::string_view text, std::string_view voice, std::string_view speaker, std::string_view scriptFile,
              int line);
+    // Appends one record as Add does and saves the play state as its return
+    // point, under 500 + the record's number: whoever dropped the return
+    // points while the log stayed (a scenario scene that ended), a record and
+    // its return point share their number.
+    void AddPage(std::string_view text, std::string_view voice, std::string_view speaker,
+                 std::string_view scriptFile, int line);
     // Appends up to four parsed records starting with record `first`: four,
     // or every record when the log holds fewer than four and `first` is 0.
     // A start that does not leave that many adds nothing. The list's size.

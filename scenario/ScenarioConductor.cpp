@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "data/PlayData.h"
-#include "data/SaveManager.h"
 #include "data/SettingManager.h"
 #include "debug/DebugManager.h"
 #include "objects/SelectObject.h"
@@ -326,9 +325,12 @@ bool ScenarioConductor::Start(const std::string& scriptName)
     const bool opened = OpenScript(scriptName); // one that does not open plays nothing, logged
     scriptFile = scriptName;
     // Every new game and replay begins here: none of them may resume, save
-    // or lock as the run before it left off.
+    // or lock as the run before it left off, nor show its pages in the
+    // backlog (a replay from the extras is followed by no new title).
     if (Variable::PlayData* play = Variable::PlayData::GetInstance())
         play->BeginRun(scriptName);
+    if (HistoryManager* history = HistoryManager::GetInstance())
+        history->Clear();
     ParseFirstChunk();
     StartParseThread();
     stateId = 1;
@@ -507,12 +509,8 @@ std::string* ScenarioConductor::GetPendingToolbarCommand()
 
 void ScenarioConductor::OnPageEnd(const Objects::BacklogLine& line)
 {
-    // Record k of the backlog pairs with return point 500 + k: the record
-    // and its return point are written together.
     if (HistoryManager* history = HistoryManager::GetInstance())
-        history->Add(line.text, line.voice, line.speaker, line.scriptFile, line.line);
-    if (IO::SaveManager* saves = IO::SaveManager::GetInstance())
-        saves->SaveHistory();
+        history->AddPage(line.text, line.voice, line.speaker, line.scriptFile, line.line);
 }
 
 } // namespace Scenario

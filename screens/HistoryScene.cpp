@@ -226,9 +226,7 @@ bool HistoryScene::ReturnToPoint(int checkpointId)
 void HistoryScene::AddSceneBack()
 {
     if (Scenario::HistoryManager* history = Scenario::HistoryManager::GetInstance())
-        history->Add("", "", Scenario::HistoryManager::kSceneBackSpeaker, "", 0);
-    if (IO::SaveManager* saves = IO::SaveManager::GetInstance())
-        saves->SaveHistory();
+        history->AddPage("", "", Scenario::HistoryManager::kSceneBackSpeaker, "", 0);
 }
 
 void HistoryScene::OnLeftButtonDown(const Utility::Point* cursor)

@@ -16,6 +16,7 @@
 #include "data/VariableManager.h"
 #include "objects/BoardObject.h"
 #include "platform/Clock.h"
+#include "scenario/HistoryManager.h"
 #include "scenario/ScenarioMenuScreens.h"
 #include "scenario/commands/ReadAhead.h"
 #include "screens/MovieScene.h"
@@ -68,17 +69,15 @@ void TitleScene::ResetRun()
 {
     IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
     IO::SaveManager* saves = IO::SaveManager::GetInstance();
-    if (databases != nullptr && saves != nullptr) {
+    if (databases != nullptr && saves != nullptr)
         saves->DeleteQuickSaves(databases->GetSaveDataBase());
-        saves->DeleteHistory(databases->GetHistoryDataBase());
-    }
     if (Variable::Preference* preference = Variable::Preference::GetInstance())
         preference->lastquicksaveid = 0;
-    if (saves != nullptr) {
-        saves->SetNextHistoryId(NextHistoryId);
-        if (IO::IPlayStateParticipant* participant = saves->GetParticipant())
-            participant->ClearBacklog();
-    }
+    // The backlog and its return points go together, through their owner:
+    // the scenario scene of the last run, which could have cleared them as
+    // the save manager's participant, may be gone already.
+    if (Scenario::HistoryManager* history = Scenario::HistoryManager::GetInstance())
+        history->Clear();
     if (Audio::SoundManager* sounds = Audio::SoundManager::GetInstance())
         sounds->ReleaseType(Audio::Se);
     if (Variable::VariableManager* variables = Variable::VariableManager::GetInstance(); variables && databases)

@@ -23,7 +23,6 @@ public:
     static constexpr uint32_t SettleMs = 500;
     static constexpr uint32_t IdleMs = 120000;
     static constexpr uint32_t IdlePrepareMs = 3000;
-    static constexpr int NextHistoryId = 500;
     static constexpr const char* MovieName = "Title";
 
     struct ButtonEntry {

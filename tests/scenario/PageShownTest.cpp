@@ -2,10 +2,14 @@
 
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "audio/SoundManager.h"
+#include "controls/Button.h"
+#include "data/DataBaseManager.h"
 #include "data/PlayData.h"
 #include "data/Preference.h"
 #include "data/SaveManager.h"
@@ -17,7 +21,9 @@
 #include "scenario/ScenarioScene.h"
 #include "scenario/ScenarioSceneVariants.h"
 #include "screens/ExtrasSupport.h"
+#include "screens/HistoryScene.h"
 #include "screens/NewGame.h"
+#include "tests/data/SQLiteTestSupport.h"
 #include "tests/support/rigs/DemoRun.h"
 #include "tests/support/rigs/ScenarioRig.h"
 
@@ -356,6 +362,135 @@ TEST(NewGame, EveryStartBeginsOnFreshPlayData)
     Testing::Play().givenName = "さくら";
     ASSERT_NE(Scenes::OpenReplay(*run.Current(), Scenes::MemoryScene::SceneName, "sub01"), nullptr);
     expectFresh("sub01", "さくら");
+}
+
+// One run's state that a new game must not inherit, piece by piece, as
+// text: what the backlog and its return points hold, the quick saves, the
+// play state a save writes of the page on display (play data, variables,
+// pictures, sounds, effects, delayed commands; the save's date and its rows'
+// own ids left out), the script's flags and choice, the windows, and the
+// song that plays.
+std::vector<std::pair<std::string, std::string>> RunState(DemoRun& run)
+{
+    IO::DataBaseManager& databases = *IO::DataBaseManager::GetInstance();
+    const std::string save = databases.GetSaveDataBasePath();
+    const auto rows = [](SQLite::Connection& connection, const std::string& sql) {
+        std::string text;
+        auto statement = connection.Prepare(sql);
+        while (statement != nullptr && statement->Step())
+            text += statement->GetColumnText(0) + " ";
+        return text;
+    };
+    std::vector<std::pair<std::string, std::string>> state;
+    state.emplace_back("backlog", Scenario::HistoryManager::GetInstance()->GetLog());
+    state.emplace_back("return points",
+                       rows(databases.GetHistoryDataBase(), "SELECT id FROM playdata WHERE id >= 500 ORDER BY id"));
+    state.emplace_back("quick saves",
+                       rows(databases.GetSaveDataBase(), "SELECT id FROM playdata WHERE id BETWEEN 100 AND 200") +
+                           "next " + std::to_string(IO::SaveManager::GetQuickSaveId()));
+    // The page on display saved into the last player slot, as the player
+    // would save it.
+    constexpr int kSlot = 99;
+    EXPECT_TRUE(IO::SaveManager::GetInstance()->SaveToSlot(kSlot));
+    for (const char* table : {"playdata", "playvariable", "objectdata", "accessorydata", "animationdata",
+                              "sounddata", "effectdata", "waitingcommand"}) {
+        const std::string key = std::string(table) == "playdata" ? "id" : "playdata_id";
+        std::string columns;
+        std::istringstream names(Testing::DumpFile(
+            save, std::string("SELECT name FROM pragma_table_info('") + table +
+                      "') WHERE name NOT IN ('id', 'savedate')"));
+        for (std::string name; std::getline(names, name);)
+            columns += (columns.empty() ? "" : ", ") + name.substr(0, name.size() - 1);
+        state.emplace_back(table, Testing::DumpFile(save, "SELECT " + columns + " FROM " + table + " WHERE " + key +
+                                                              " = " + std::to_string(kSlot) + " ORDER BY rowid"));
+    }
+    Scenes::ScenarioScene* scene = run.Scenario();
+    const Scenario::ScenarioConductor& conductor = scene->GetConductor();
+    state.emplace_back("flags", std::to_string(conductor.playMode) + " " + std::to_string(conductor.stateId) + " " +
+                                    std::to_string(conductor.selectItemFlag) + " " +
+                                    std::to_string(conductor.ifResultFlag) + " " + conductor.selectUiName + " " +
+                                    std::to_string(conductor.IsChoiceOpen()) + " " +
+                                    std::to_string(Testing::Play().jumpLock));
+    std::string windows;
+    for (const auto& [name, box] : scene->GetTextBoxes())
+        windows += name + (box.get() == scene->GetCurrentTextBox() ? "* " : " ");
+    windows += "line " + std::to_string(scene->GetCurrentTextBox()->pageScriptLine);
+    state.emplace_back("windows", windows);
+    state.emplace_back("music", Audio::SoundManager::GetInstance()->GetPlayingMusic());
+    return state;
+}
+
+// A second new game after the title starts from what a fresh start has. The
+// run before it leaves three pages in the backlog with their return points,
+// a quick save and its place in the script, and goes to the title through
+// the save screen; the next new game finds, at its first page, every piece
+// of state as the first new game found it, its backlog holds only its own
+// pages, and each page's return point is the page's own.
+TEST(NewGame, ASecondGameAfterTheTitleStartsAsTheFirstDid)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    const auto firstPage = [&run] {
+        EXPECT_TRUE(run.FrameUntil([&] { return run.Scenario() != nullptr && run.Scenario()->GetConductor().stateId == 5; }));
+        return RunState(run);
+    };
+    ASSERT_TRUE(run.NewGame());
+    const auto fresh = firstPage();
+    ASSERT_EQ(Scenario::HistoryManager::GetInstance()->GetCount(), 1);
+
+    ASSERT_TRUE(run.PlayUntil(DemoRun::Mode::Normal, [] { return Testing::BacklogPages().size() == 3; }));
+    ASSERT_TRUE(run.FrameUntil([&] { return run.Scenario()->GetConductor().stateId == 5; }));
+    run.Scenario()->QuickSave();
+    run.Scenario()->OpenSaveScreen();
+    run.Settle();
+    ASSERT_TRUE(run.ClickChild("!_title")) << run.CurrentName();
+    run.Frame(Controls::Button::ZoomUpdates + 2);
+    ASSERT_TRUE(run.AnswerDialog("Title", 2));
+    run.Settle();
+    ASSERT_TRUE(run.OnTitle()) << run.CurrentName();
+
+    ASSERT_TRUE(run.NewGame());
+    const auto second = firstPage();
+    ASSERT_EQ(second.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i)
+        EXPECT_EQ(second[i].second, fresh[i].second) << second[i].first;
+
+    // Only this game's pages, each returning to where it was read.
+    ASSERT_TRUE(run.PlayUntil(DemoRun::Mode::Normal, [] { return Testing::BacklogPages().size() == 3; }));
+    ASSERT_TRUE(run.FrameUntil([&] { return run.Scenario()->GetConductor().stateId == 5; }));
+    const std::vector<std::string> pages = Testing::BacklogPages();
+    for (const std::string& page : pages)
+        EXPECT_EQ(page.substr(page.find('|', page.find('|') + 1) + 1, 7), "demo_01") << page;
+    for (int record = static_cast<int>(pages.size()) - 1; record >= 0; --record) {
+        SCOPED_TRACE("record " + std::to_string(record));
+        Scenes::ScenarioScene* scenario = run.Scenario();
+        ASSERT_NE(scenario, nullptr) << run.CurrentName();
+        scenario->OpenHistoryScreen();
+        run.Settle();
+        auto* backlog = run.CurrentAs<Scenes::HistoryScene>();
+        ASSERT_NE(backlog, nullptr) << run.CurrentName();
+        ASSERT_TRUE(backlog->ReturnToPoint(IO::SaveManager::kFirstHistoryId + record));
+        run.Settle();
+        ASSERT_EQ(run.Current(), scenario);
+        ASSERT_TRUE(run.FrameUntil([&] { return scenario->GetConductor().stateId == 5; }));
+        std::istringstream fields(pages[static_cast<size_t>(record)]);
+        std::string voice, speaker, script, line;
+        std::getline(fields, voice, '|');
+        std::getline(fields, speaker, '|');
+        std::getline(fields, script, '|');
+        std::getline(fields, line, '|');
+        EXPECT_EQ(scenario->GetConductor().scriptFile, script);
+        EXPECT_EQ(std::to_string(scenario->GetCurrentTextBox()->pageScriptLine), line);
+    }
+
+    // A replay from the extras, which no new title follows, starts on an
+    // empty backlog too.
+    ASSERT_GT(Scenario::HistoryManager::GetInstance()->GetCount(), 3);
+    ASSERT_NE(Scenes::OpenReplay(*run.Current(), Scenes::MemoryScene::SceneName, "sub01"), nullptr);
+    EXPECT_EQ(Scenario::HistoryManager::GetInstance()->GetCount(), 0);
+    EXPECT_EQ(Testing::QueryInt(IO::DataBaseManager::GetInstance()->GetHistoryDataBase(),
+                                "SELECT count(*) FROM playdata WHERE id >= 500"),
+              0);
 }
 
 struct RouteCase {
