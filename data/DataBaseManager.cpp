@@ -120,21 +120,36 @@ void DataBaseManager::OpenSaveDataBase()
     m_saveCreated = false;
     m_saveOpenError.clear();
     m_saveDamaged = false;
+    m_saveReadOnly = false;
     m_saveFolderError.clear();
     if (m_config.saveFolder.empty()) {
         Debug::DebugManager::Log("open save db error");
         return;
     }
+    // One look at the file and its folder before anything writes: the check
+    // started ahead when it looked at this file (waited for here, before this
+    // connection reads a page), otherwise one made now. Whatever a crash left
+    // in the journal it has rolled back; nothing else does.
+    const std::string path = GetSaveDataBasePath();
+    const SaveDataBaseCheck::Findings findings =
+        ahead != nullptr && ahead->GetPath() == path ? ahead->GetFindings() : SaveDataBaseCheck::Inspect(path);
     // SQLite writes its journal beside the file: a folder the player cannot
     // write loses every save, even when the file itself could be written.
-    if (access(m_config.saveFolder.c_str(), W_OK | X_OK) != 0) {
-        m_saveFolderError = std::strerror(errno);
+    if (findings.unwritable == SaveDataBaseCheck::Unwritable::Folder) {
+        m_saveFolderError = findings.writeError;
         Debug::DebugManager::LogF("open save db error(%s): %s", m_config.saveFolder.c_str(), m_saveFolderError.c_str());
         return;
     }
-    const std::string path = GetSaveDataBasePath();
-    if (!Platform::FileExists(path))
+    if (findings.unwritable == SaveDataBaseCheck::Unwritable::File) {
+        m_saveOpenError = findings.writeError;
+        m_saveReadOnly = true;
+        Debug::DebugManager::LogF("open save db error(%s): not writable: %s", path.c_str(), m_saveOpenError.c_str());
+        return;
+    }
+    if (!findings.found)
         m_saveCreated = CreateSaveDataBase(path);
+    else if (findings.empty)
+        m_saveCreated = ReplaceEmptySaveDataBase(path);
     if (!m_save.Open(path, SQLite::Connection::OpenMode::ReadWrite)) {
         Debug::DebugManager::LogF("open save db error(%s)", path.c_str());
         // A file that is there but not a database is the player's: it is
@@ -150,28 +165,53 @@ void DataBaseManager::OpenSaveDataBase()
     // could spread the damage over what can still be read; a save through
     // an index that disagrees with its table deletes rows of other saves.
     // It is closed at once, so nothing writes to it, and named to the
-    // player. The check started ahead answers for the file it found when it
-    // found it whole; any other answer is asked again of this connection,
-    // which has rolled back what a crash left in the journal, so that only
-    // damage SQLite finds here refuses the file.
-    const bool checkedAhead = ahead != nullptr && ahead->GetPath() == path && !m_saveCreated && ahead->FoundFile();
-    SaveDataBaseCheck::Result result;
-    if (checkedAhead)
-        result = ahead->Wait();
-    if (!checkedAhead || !result.IsWhole()) {
-        if (checkedAhead)
-            Debug::DebugManager::LogF("save db check ahead: %s; checking again", result.reason.c_str());
-        result = SaveDataBaseCheck::Run(m_save, SaveDataBaseCheck::Depth::Full);
-    }
+    // player. A file the look did not check (the template just published,
+    // one that appeared since) is checked here.
+    const bool checked = findings.found && !findings.empty && !m_saveCreated;
+    const SaveDataBaseCheck::Result result = checked ? findings.result : SaveDataBaseCheck::Run(m_save);
     if (!result.IsWhole()) {
         ReportCheck(result, "save");
-        m_save.Close();
-        Debug::DebugManager::LogF("open save db error(%s): %s", path.c_str(), result.reason.c_str());
-        m_saveOpenError = result.reason;
-        m_saveDamaged = result.IsDamaged();
+        RefuseSaveDataBase(result.reason, result.IsDamaged());
         return;
     }
-    CheckTables(m_save, "save", kSaveTables, std::size(kSaveTables));
+    // A database without the tables the game keeps its saves in (an empty
+    // database, one of another program) opens and passes its check, and then
+    // every save fails: it is no save database, and is named like a damaged
+    // one, its bytes as they were.
+    const std::string missing = CheckTables(m_save, "save", kSaveTables, std::size(kSaveTables));
+    if (!missing.empty())
+        RefuseSaveDataBase("the file holds no table " + missing + " of a save database", true);
+}
+
+void DataBaseManager::RefuseSaveDataBase(const std::string& reason, bool damaged)
+{
+    m_save.Close();
+    Debug::DebugManager::LogF("open save db error(%s): %s", GetSaveDataBasePath().c_str(), reason.c_str());
+    m_saveOpenError = reason;
+    m_saveDamaged = damaged;
+}
+
+bool DataBaseManager::ReplaceEmptySaveDataBase(const std::string& path)
+{
+    // A file of no bytes holds no save: what a full disk or a copy cut short
+    // leaves. It is replaced by the template whole, by rename. A journal
+    // beside it is stale (SQLite itself drops one beside an empty file) and
+    // goes first: left there, it would be rolled back into the template.
+    std::string bytes;
+    if (!ReadTemplate(bytes))
+        return false;
+    const std::string journal = path + "-journal";
+    std::string error;
+    if (::unlink(journal.c_str()) != 0 && errno != ENOENT) {
+        Debug::DebugManager::LogF("replace save db error(%s): %s", journal.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (!Platform::ReplaceFile(path, bytes, error)) {
+        Debug::DebugManager::LogF("replace save db error(%s): %s", path.c_str(), error.c_str());
+        return false;
+    }
+    Debug::DebugManager::LogF("save db was empty(%s): replaced by the template", path.c_str());
+    return true;
 }
 
 std::string DataBaseManager::GetSaveOpenErrorMessage() const
@@ -183,7 +223,11 @@ std::string DataBaseManager::GetSaveOpenErrorMessage() const
     // Moving the file aside is the way out only for a file that is damaged:
     // one that merely could not be read now (locked, an I/O error) holds
     // every save, and the next start may well read it.
-    const char* const text = m_saveDamaged
+    // A file that cannot be written is the player's to open up, not to move:
+    // moving it would lose every save.
+    const char* const text = m_saveReadOnly
+        ? "セーブデータに書き込めません。このファイルに書き込めるようにしてから再度起動してください。"
+        : m_saveDamaged
         ? "セーブデータを開けません。このファイルを別の場所へ移してから再度起動してください。"
         : "セーブデータを読み込めません。ファイルはそのまま残してあります。移動や削除はせずに、再度起動してください。";
     return text + std::string("\nFile:") + (error ? GetSaveDataBasePath() : path.string()) + "\nError Message:" +
@@ -239,12 +283,16 @@ bool DataBaseManager::CreateSaveDataBase(const std::string& path)
     return false;
 }
 
-void DataBaseManager::CheckTables(const SQLite::Connection& connection, const char* role,
-                                  const char* const* tables, size_t count) const
+std::string DataBaseManager::CheckTables(const SQLite::Connection& connection, const char* role,
+                                         const char* const* tables, size_t count) const
 {
+    std::string missing;
     for (size_t i = 0; i < count; ++i)
-        if (!connection.HasTable(tables[i]))
+        if (!connection.HasTable(tables[i])) {
             Debug::DebugManager::LogF("%s db table missing(%s)", role, tables[i]);
+            missing += (missing.empty() ? "" : ", ") + std::string(tables[i]);
+        }
+    return missing;
 }
 
 void DataBaseManager::CloseAll()

@@ -56,23 +56,24 @@ public:
     void OpenSaveDataBase();
     void OpenHistoryDataBase();
 
-    // The check of the save database started ahead of the open (beside
-    // the drawing device); OpenSaveDataBase waits for its answer instead of
-    // checking again, when it checked the same file and found it whole.
-    // Without one, or with any other answer, the open checks on its own.
+    // The look at the save database started ahead of the open (beside the
+    // drawing device); OpenSaveDataBase waits for its answer, when it looked
+    // at the same file, before anything reads or writes the file, and takes
+    // it as the only check. Without one, the open looks itself.
     void SetAheadCheck(SaveDataBaseCheck* check) { m_aheadCheck = check; }
 
-    // SQLite's reason why the player's save database, a file that is there,
-    // could not be opened or read or failed SQLite's integrity check; empty
-    // when it opened whole. The file is then left closed, and so never written.
+    // Why the player's save database, a file that is there, could not be
+    // opened or read, failed SQLite's integrity check, lacks the tables of a
+    // save database, or cannot be written; empty when it opened whole. The
+    // file is then left closed, and so never written.
     const std::string& GetSaveOpenError() const { return m_saveOpenError; }
     // True when that reason is damage SQLite found in the file (or no
     // database at all), not a file it could not read this time.
     bool IsSaveDamaged() const { return m_saveDamaged; }
     // What the player is told of that file: its full path, the reason, and
     // for a damaged file that moving it aside lets the game start again; for
-    // one that could not be read, that it is kept and to start again. Empty
-    // when it opened.
+    // one that cannot be written, to let it be written; for one that could
+    // not be read, that it is kept and to start again. Empty when it opened.
     std::string GetSaveOpenErrorMessage() const;
     // Why the save folder could not take the save database (it cannot be
     // written, or the first save database could not be made in it); empty
@@ -84,7 +85,8 @@ public:
     // without replacing anything already there. A crash leaves either no save
     // database or the whole template, never half of one.
     bool CreateSaveDataBase(const std::string& path);
-    // True when OpenSaveDataBase published the template during this run.
+    // True when OpenSaveDataBase published the template during this run, on
+    // the first run or over a file of no bytes.
     bool WasSaveDataBaseCreated() const { return m_saveCreated; }
     // True when the save database is open and SQLite will write to it.
     bool IsSaveWritable() const { return m_save.IsOpen() && !m_save.IsReadOnly(); }
@@ -94,8 +96,14 @@ public:
 
 private:
     bool ReadTemplate(std::string& bytes) const;
-    void CheckTables(const SQLite::Connection& connection, const char* role,
-                     const char* const* tables, size_t count) const;
+    // Replaces a save database of no bytes by the template; false, logged,
+    // when it could not.
+    bool ReplaceEmptySaveDataBase(const std::string& path);
+    // Closes the save database and keeps why it was refused.
+    void RefuseSaveDataBase(const std::string& reason, bool damaged);
+    // Logs each table the connection lacks; the missing names, or empty.
+    std::string CheckTables(const SQLite::Connection& connection, const char* role,
+                            const char* const* tables, size_t count) const;
 
     Config m_config;
     SQLite::Connection m_save;
@@ -104,6 +112,7 @@ private:
     bool m_saveCreated = false;
     std::string m_saveOpenError;
     bool m_saveDamaged = false;
+    bool m_saveReadOnly = false;
     std::string m_saveFolderError;
     SaveDataBaseCheck* m_aheadCheck = nullptr;
 };

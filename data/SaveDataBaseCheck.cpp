@@ -1,10 +1,15 @@
 #include "data/SaveDataBaseCheck.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sqlite3.h>
 
 #include "data/SQLiteConnection.h"
 #include "data/SQLitePreparedStatement.h"
-#include "platform/AtomicFile.h"
 
 namespace IO {
 namespace {
@@ -22,22 +27,8 @@ SaveDataBaseCheck::Result Failed(int code, std::string reason)
 
 SaveDataBaseCheck::SaveDataBaseCheck(std::string path) : m_path(std::move(path))
 {
-    // The thread writes only m_found and m_result, read after the join.
-    m_thread = std::thread([this] {
-        m_found = Platform::FileExists(m_path);
-        if (!m_found)
-            return;
-        // A connection that may write, as the game's own does: a journal a
-        // crash left behind is rolled back by its first read, and the check
-        // then sees the file the game will write. A read-only connection
-        // cannot roll it back and would answer only that it could not read.
-        SQLite::Connection connection;
-        if (!connection.Open(m_path, SQLite::Connection::OpenMode::ReadWrite)) {
-            m_result = Failed(connection.GetOpenErrorCode(), connection.GetOpenError());
-            return;
-        }
-        m_result = Run(connection);
-    });
+    // The thread writes only m_findings, read after the join.
+    m_thread = std::thread([this] { m_findings = Inspect(m_path); });
 }
 
 SaveDataBaseCheck::~SaveDataBaseCheck()
@@ -46,17 +37,50 @@ SaveDataBaseCheck::~SaveDataBaseCheck()
         m_thread.join();
 }
 
-const SaveDataBaseCheck::Result& SaveDataBaseCheck::Wait()
+const SaveDataBaseCheck::Findings& SaveDataBaseCheck::GetFindings()
 {
     if (m_thread.joinable())
         m_thread.join();
-    return m_result;
+    return m_findings;
 }
 
-bool SaveDataBaseCheck::FoundFile()
+SaveDataBaseCheck::Findings SaveDataBaseCheck::Inspect(const std::string& path)
 {
-    Wait();
-    return m_found;
+    Findings findings;
+    if (path.empty())
+        return findings;
+    // SQLite writes its journal beside the file, and a first read rolls back
+    // the one a crash left there: both the folder and the file must take
+    // writes before anything opens the file for writing. A place the start
+    // will refuse is left exactly as it is.
+    const std::filesystem::path file(path);
+    const std::filesystem::path parent = file.parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    struct stat status {};
+    findings.found = stat(path.c_str(), &status) == 0;
+    findings.empty = findings.found && status.st_size == 0;
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        findings.unwritable = Unwritable::Folder;
+        findings.writeError = std::strerror(errno);
+        return findings;
+    }
+    if (!findings.found)
+        return findings;
+    if (access(path.c_str(), R_OK | W_OK) != 0) {
+        findings.unwritable = Unwritable::File;
+        findings.writeError = std::strerror(errno);
+        return findings;
+    }
+    // An empty file holds no save to check: it is replaced whole.
+    if (findings.empty)
+        return findings;
+    SQLite::Connection connection;
+    if (!connection.Open(path, SQLite::Connection::OpenMode::ReadWrite)) {
+        findings.result = Failed(connection.GetOpenErrorCode(), connection.GetOpenError());
+        return findings;
+    }
+    findings.result = Run(connection);
+    return findings;
 }
 
 SaveDataBaseCheck::Result SaveDataBaseCheck::Run(const SQLite::Connection& connection, Depth depth)

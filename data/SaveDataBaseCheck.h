@@ -7,13 +7,17 @@ namespace SQLite { class Connection; }
 
 namespace IO {
 
-// The full check of the player's save database, run before anything writes
-// it: SQLite's integrity check, which also finds an index that disagrees
-// with its table (a save through such an index deletes rows of other
-// saves). On a large save file it takes tens of milliseconds, so the start
-// runs it on a thread of its own, beside the drawing device, over a
-// connection of its own; the database manager takes the answer when it
-// opens the file.
+// The one look at the player's save database before anything writes it:
+// whether the file and its folder can be written, whether it is there and
+// holds anything, and SQLite's integrity check of what it holds, which
+// also finds an index that disagrees with its table (a save through such
+// an index deletes rows of other saves). The check opens the file for
+// writing, as the game does, so a journal a crash left beside it is rolled
+// back here and nowhere else; it opens nothing that the start will refuse
+// as not writable. On a large save file the check takes tens of
+// milliseconds, so the start runs it on a thread of its own, beside the
+// drawing device; the database manager takes the answer when it opens the
+// file, or looks itself when nobody looked ahead.
 class SaveDataBaseCheck {
 public:
     // What a check found.
@@ -32,7 +36,21 @@ public:
         bool IsDamaged() const { return verdict == Verdict::Damaged; }
     };
 
-    // Starts checking the file at path. A file that is not there is no
+    // What of the save database's place cannot be written.
+    enum class Unwritable { None, Folder, File };
+
+    // Everything the look found.
+    struct Findings {
+        bool found = false;  // the file was there
+        bool empty = false;  // it was there and held no byte: no save at all
+        Unwritable unwritable = Unwritable::None;
+        std::string writeError;  // the system's reason, when something cannot be written
+        // The integrity check; whole when the file was not checked (not
+        // there, empty, or in a place that cannot be written).
+        Result result;
+    };
+
+    // Starts looking at the file at path. A file that is not there is no
     // problem: the first run publishes the template.
     explicit SaveDataBaseCheck(std::string path);
     // Waits for the thread.
@@ -41,10 +59,13 @@ public:
     SaveDataBaseCheck& operator=(const SaveDataBaseCheck&) = delete;
 
     const std::string& GetPath() const { return m_path; }
-    // Waits for the answer; whole when the file was not there.
-    const Result& Wait();
-    // Waits likewise; true when the file was there to be checked.
-    bool FoundFile();
+    // Wait for the answer.
+    const Findings& GetFindings();
+    const Result& Wait() { return GetFindings().result; }
+    bool FoundFile() { return GetFindings().found; }
+
+    // The same look on the caller's thread.
+    static Findings Inspect(const std::string& path);
 
     // Full: the integrity check. Quick: SQLite's quick check, which skips
     // the index checks; enough for a file the engine never writes.
@@ -57,8 +78,7 @@ public:
 
 private:
     std::string m_path;
-    Result m_result;
-    bool m_found = false;
+    Findings m_findings;
     std::thread m_thread;
 };
 

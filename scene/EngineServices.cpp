@@ -199,6 +199,9 @@ bool EngineServices::OpenDataBases(SceneManager&)
     }
     m_dataBase->OpenGameDataBase();
     m_dataBase->OpenSaveDataBase();
+    // A file of no bytes replaced by the template held no player's state
+    // either: its run starts as a first one.
+    m_firstRun = m_firstRun || m_dataBase->WasSaveDataBaseCreated();
     m_dataBase->OpenHistoryDataBase();
     // A game that cannot keep saves does not start: the caller tells the
     // player and ends.

@@ -116,7 +116,7 @@ protected:
 
 } // namespace
 
-TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
+TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndKeptAnEmptyOneReplaced)
 {
     const std::string whole = BigSave(m_dir);
     ASSERT_GT(whole.size(), 40000u);
@@ -133,6 +133,14 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
     ASSERT_GT(killed.journal.size(), 512u) << "the killed save left no journal";
     ASSERT_FALSE(killed.file == whole) << "the killed save wrote no page to the file";
 
+    // A database of no table that is not empty: a page of its own.
+    const std::string noTables = [&] {
+        const fs::path path = Testing::MakeDataBaseFile(m_dir.Path() / "none.qved", "PRAGMA user_version = 7;");
+        return Testing::ReadFile(path);
+    }();
+    ASSERT_GT(noTables.size(), 0u);
+    const std::string saveTemplate = Testing::ReadFile(m_dir.Path() / "game/savedata.qved");
+
     const struct {
         const char* name;
         std::string bytes;
@@ -143,19 +151,24 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
     } cases[] = {
         {"garbage", std::string(4096, 'x'), false, "file is not a database"},
         {"foreign header", "SQLite format 3" + std::string(4081, '\xff'), false, "open save db error"},
-        {"empty file", "", true, "save db table missing(playdata)"},
+        // No bytes, no save: the template in its place, and the journal of
+        // whatever stood there before is not rolled back into it.
+        {"empty file", "", true, "save db was empty", killed.journal, saveTemplate},
         {"truncated", whole.substr(0, whole.size() / 2), false, "database disk image is malformed"},
         {"damaged page", whole.substr(0, 3 * 4096) + std::string(4096, '\x5a') + whole.substr(4 * 4096), false,
          "save db check error"},
-        {"missing table", withoutTable, true, "save db table missing(alreadyreaddata)"},
+        // A database, but no save database: nothing could be saved in it.
+        {"no tables", noTables, false, "holds no table playdata, playvariable, "},
+        {"missing table", withoutTable, false, "save db table missing(alreadyreaddata)"},
         {"damaged index", damagedIndex, false, "row 2 missing from index objectdata_playdata"},
         // Whole once rolled back: opened for writing, the rows as they were
         // before the killed save, no box.
         {"hot journal", killed.file, true, "", killed.journal, killed.before},
     };
-    // The start checks the file ahead, on a thread beside the device, and
-    // opens it once the device is up, by when the check has read it; the
-    // open alone checks it the same way.
+    // The start looks at the file ahead, on a thread beside the device, and
+    // opens it once the device is up, whether or not the look is over (on a
+    // busy machine it may still be rolling the journal back); the open alone
+    // looks at it the same way.
     for (const auto& c : cases)
     for (const bool ahead : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + (ahead ? ", checked ahead" : ""));
@@ -168,13 +181,12 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
             std::optional<IO::SaveDataBaseCheck> check;
             if (ahead) {
                 check.emplace(savePath.string());
-                check->Wait();
                 manager.SetAheadCheck(&*check);
             }
             manager.OpenGameDataBase();
             manager.OpenSaveDataBase();
             manager.OpenHistoryDataBase();
-            EXPECT_FALSE(manager.WasSaveDataBaseCreated());
+            EXPECT_EQ(manager.WasSaveDataBaseCreated(), c.bytes.empty());
             EXPECT_EQ(manager.GetSaveDataBase().IsOpen(), c.opens);
             EXPECT_TRUE(manager.GetGameDataBase().IsOpen());
             // A file that fails its check is never written: it is left closed
@@ -196,9 +208,69 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndNeverReplaced)
             EXPECT_FALSE(log.Contains("save db")) << log.All();
         }
         // The player's file, broken or not, is exactly as it was, or as it
-        // was before the save a crash cut short.
+        // was before the save a crash cut short; an empty one the template.
         EXPECT_TRUE(Testing::ReadFile(savePath) == (c.after.empty() ? c.bytes : c.after));
         EXPECT_EQ(SaveFiles(), std::set<std::string>{"savedata.qved"});
+    }
+}
+
+// A crash's journal beside a file or in a folder the player cannot write:
+// nothing may write either (rolling the journal back would change the
+// file's bytes, and then the start would refuse the folder anyway), and the
+// player is told which file or folder cannot be written. Run as a user the
+// permissions hold for: root writes what it likes, so as root the start is
+// played in a child that becomes another user first.
+TEST_F(DataBaseBadInputTest, AReadOnlySaveFileOrFolderWithACrashsJournalIsNamedAndNeverWritten)
+{
+    const KilledSave killed = KilledInsideASave(m_dir, BigSave(m_dir));
+    ASSERT_GT(killed.journal.size(), 512u) << "the killed save left no journal";
+    const fs::path save = m_dir.Path() / "save";
+    const fs::path file = save / "savedata.qved";
+    const fs::path journal = save / "savedata.qved-journal";
+    const struct {
+        const char* name;
+        fs::perms folder;
+        fs::perms file;
+        const char* told;  // in the box of the file or in the folder's reason
+    } cases[] = {
+        {"read-only file", fs::perms::owner_all, fs::perms::owner_read,
+         "セーブデータに書き込めません。このファイルに書き込めるようにしてから再度起動してください。\nFile:"},
+        {"read-only folder", fs::perms::owner_read | fs::perms::owner_exec, fs::perms::owner_read | fs::perms::owner_write,
+         "Permission denied"},
+    };
+    for (const auto& c : cases)
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (ahead ? ", checked ahead" : ""));
+        fs::permissions(save, fs::perms::owner_all);
+        m_dir.Write("save/savedata.qved", killed.file);
+        m_dir.Write("save/savedata.qved-journal", killed.journal);
+        fs::permissions(file, c.file);
+        fs::permissions(save, c.folder);
+        // What the start found, as one line: writable, the file's box, the
+        // folder's reason.
+        const auto start = [&] {
+            IO::DataBaseManager manager(Config());
+            std::optional<IO::SaveDataBaseCheck> check;
+            if (ahead) {
+                check.emplace(file.string());
+                manager.SetAheadCheck(&*check);
+            }
+            manager.OpenSaveDataBase();
+            return std::to_string(manager.IsSaveWritable()) + "|" + manager.GetSaveOpenErrorMessage() + "|" +
+                   manager.GetSaveFolderError();
+        };
+        const std::string found = Testing::AsAnotherUser(m_dir.Path(), start);
+        EXPECT_EQ(found.rfind("0|", 0), 0u) << found;
+        EXPECT_NE(found.find(c.told), std::string::npos) << found;
+        if (c.folder == fs::perms::owner_all) {
+            EXPECT_NE(found.find("File:" + file.string()), std::string::npos) << found;
+        } else {
+            EXPECT_TRUE(found.ends_with("||Permission denied")) << found;
+        }
+        fs::permissions(save, fs::perms::owner_all);
+        EXPECT_TRUE(Testing::ReadFile(file) == killed.file) << "the file was written";
+        EXPECT_TRUE(Testing::ReadFile(journal) == killed.journal) << "the journal was rolled back";
+        EXPECT_EQ(SaveFiles(), (std::set<std::string>{"savedata.qved", "savedata.qved-journal"}));
     }
 }
 

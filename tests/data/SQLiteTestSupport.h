@@ -1,5 +1,6 @@
 #pragma once
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +124,52 @@ inline bool KillWriterAt(const std::filesystem::path& path, const std::string& s
     kill(child, SIGKILL);
     int status = 0;
     return waitpid(child, &status, 0) == child && reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs `start` as a user for whom file permissions hold, and answers what
+// it returned. As any user but root that is the test's own process. Root
+// writes any file whatever its permissions, so there the tree below `tree`
+// is given to the user "nobody" (65534) and `start` runs in a child forked
+// as that user; the tree is given back afterwards. "<child failed>" when the
+// child could not become that user or did not finish.
+template <class Start>
+std::string AsAnotherUser(const std::filesystem::path& tree, Start start)
+{
+    if (geteuid() != 0)
+        return start();
+    constexpr uid_t kNobody = 65534;
+    const auto own = [&tree](uid_t user) {
+        bool ok = lchown(tree.c_str(), user, user) == 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tree))
+            ok = lchown(entry.path().c_str(), user, user) == 0 && ok;
+        return ok;
+    };
+    std::string answer = "<child failed>";
+    int channel[2];
+    if (!own(kNobody) || pipe(channel) != 0) {
+        own(0);
+        return answer;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            _exit(2);
+        const std::string said = start();
+        const bool written = write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        _exit(written ? 0 : 3);
+    }
+    close(channel[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t got; child > 0 && (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        answer = said;
+    own(0);
+    return answer;
 }
 
 } // namespace Testing
