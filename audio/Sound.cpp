@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -128,21 +130,32 @@ bool Sound::OpenMemory(Platform::AudioMixer& mixer, std::unique_ptr<OggMemoryFil
 
 void Sound::ReadLoopPoints(int64_t totalFrames, const std::string& name)
 {
+    m_loopPastEnd.clear();
     const auto startText = m_decoder.QueryComment("LOOPSTART");
     if (!startText)
         return;  // LOOPLENGTH alone means nothing
+    // A loop past the stream's end is judged once decoding reaches the end:
+    // the length here is what the last page present says, and a file cut
+    // short has lost the page that tells its own. Its loop is ignored either
+    // way; only a whole file's loop is named as bad.
     const auto start = ParseSampleCount(*startText);
     if (!start || *start < 0 || *start >= totalFrames) {
-        Debug::DebugManager::LogF("Sound: bad LOOPSTART \"%s\", loop ignored.(%s)\n", startText->c_str(),
-                                  name.c_str());
+        if (start && *start >= totalFrames)
+            m_loopPastEnd = "LOOPSTART \"" + *startText + "\"";
+        else
+            Debug::DebugManager::LogF("Sound: bad LOOPSTART \"%s\", loop ignored.(%s)\n", startText->c_str(),
+                                      name.c_str());
         return;
     }
     int64_t length = 0;
     if (const auto lengthText = m_decoder.QueryComment("LOOPLENGTH")) {
         const auto parsed = ParseSampleCount(*lengthText);
         if (!parsed || *parsed <= 0 || *start + *parsed > totalFrames) {
-            Debug::DebugManager::LogF("Sound: bad LOOPLENGTH \"%s\", loop ignored.(%s)\n", lengthText->c_str(),
-                                      name.c_str());
+            if (parsed && *parsed > 0)
+                m_loopPastEnd = "LOOPLENGTH \"" + *lengthText + "\"";
+            else
+                Debug::DebugManager::LogF("Sound: bad LOOPLENGTH \"%s\", loop ignored.(%s)\n", lengthText->c_str(),
+                                          name.c_str());
             return;
         }
         length = *parsed;
@@ -378,7 +391,14 @@ bool Sound::Store(const char* block, uint32_t count)
 
 bool Sound::TakeDamageNote()
 {
-    return !std::exchange(m_damageNoted, true);
+    // Once a sound, and once a run for each file: a song opened again at
+    // every return to its scene would say the same again each time.
+    static std::mutex lock;
+    static std::set<std::string> noted;
+    if (std::exchange(m_damageNoted, true))
+        return false;
+    const std::lock_guard<std::mutex> guard(lock);
+    return noted.insert(m_name).second;
 }
 
 void Sound::NoteDecodingError(long code)
@@ -397,11 +417,15 @@ void Sound::CheckStreamEnd()
     const auto ms = [rate](int64_t frames) { return static_cast<unsigned long long>(frames * 1000 / rate); };
     if (!m_decoder.EndedOnLastPage()) {
         if (TakeDamageNote())
-            Debug::DebugManager::LogF("Sound: file cut short, its last page is missing; it ends after %llu ms.(%s)\n",
-                                      ms(m_decodedFrames), m_name.c_str());
+            Debug::DebugManager::LogF("Sound: file cut short, its last page is missing; it ends after %llu ms%s.(%s)\n",
+                                      ms(m_decodedFrames), m_loopPastEnd.empty() ? "" : ", before its loop's end",
+                                      m_name.c_str());
     } else if (m_decodedFrames < m_totalFrames && TakeDamageNote()) {
         Debug::DebugManager::LogF("Sound: stream ends early, after %llu of %llu ms.(%s)\n", ms(m_decodedFrames),
                                   ms(m_totalFrames), m_name.c_str());
+    } else if (!m_loopPastEnd.empty() && TakeDamageNote()) {
+        Debug::DebugManager::LogF("Sound: bad %s, past the end of the file, loop ignored.(%s)\n",
+                                  m_loopPastEnd.c_str(), m_name.c_str());
     }
 }
 

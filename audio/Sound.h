@@ -212,6 +212,9 @@ private:
     int64_t m_totalFrames = 0;    // what the file's last page promises
     int64_t m_decodedFrames = 0;  // the decoder's count so far
     bool m_damageNoted = false;
+    // The loop comment that reaches past the stream's end, named when the
+    // decoding has found the end whole; empty for a loop that fits.
+    std::string m_loopPastEnd;
     bool m_playbackWaiting = false;  // the decoder's note of a wait it logged
     std::atomic<bool> m_decodingFinished{false};
 };

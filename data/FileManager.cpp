@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "data/SQLiteConnection.h"
@@ -39,8 +40,8 @@ bool Exists(const std::string& path)
 constexpr size_t kSaveFileNameRoom = 32;
 
 // The settings each level of the save folder comes from, in SaveLevels' order.
-constexpr const char* kSaveLevelSettings[] = {"System/CompanyName", "System/ProductName", "System/Version",
-                                              "System/DiskName"};
+constexpr const char* kSaveLevelSettings[] = {"System/CompanyName", "System/ProductName",
+                                              "the version level (System/Version)", "System/DiskName"};
 
 // The longest name a folder may have on the file system that will hold the
 // save folder: asked of the deepest folder of the path that exists.
@@ -155,10 +156,18 @@ SaveFolderLookup FileManager::FindSaveFolder() const
         Debug::DebugManager::Log("FileManager: save folder names are not set.\n");
         return result;
     }
-    if (!IsUsableFolderName(names.companyName) || !IsUsableFolderName(names.productName) ||
-        (!names.diskName.empty() && !IsUsableFolderName(names.diskName))) {
+    const std::pair<const char*, const std::string*> named[] = {
+        {kSaveLevelSettings[0], &names.companyName},
+        {kSaveLevelSettings[1], &names.productName},
+        {kSaveLevelSettings[3], &names.diskName},
+    };
+    for (const auto& [setting, name] : named) {
+        const std::string why = name == &names.diskName && name->empty() ? std::string() : WhyNotAFolderName(*name);
+        if (why.empty())
+            continue;
         result.namesRefused = true;
-        Debug::DebugManager::Log("FileManager: save folder name refused.\n");
+        result.error = std::string(setting) + " \"" + Utility::Excerpt(*name) + "\" is no folder name: it " + why;
+        Debug::DebugManager::LogF("FileManager: save folder name refused: %s\n", result.error.c_str());
         return result;
     }
 
@@ -176,10 +185,9 @@ SaveFolderLookup FileManager::FindSaveFolder() const
     // Names that each pass as a folder name can still make a path the
     // system or SQLite will not take: refused here, before a folder is made,
     // rather than leaving empty folders and a save database that cannot open.
-    result.error = RefuseLongPath(data, names);
+    result.error = RefuseLongPath(data, names, result.namesRefused);
     if (!result.error.empty()) {
-        result.namesRefused = true;
-        Debug::DebugManager::LogF("FileManager: save folder name refused: %s\n", result.error.c_str());
+        Debug::DebugManager::LogF("FileManager: save folder path refused: %s\n", result.error.c_str());
         return result;
     }
     std::string path = "/";
@@ -213,16 +221,21 @@ SaveFolderLookup FileManager::FindSaveFolder() const
     return result;
 }
 
-std::string FileManager::RefuseLongPath(const std::string& data, const SaveFolderNames& names)
+std::string FileManager::RefuseLongPath(const std::string& data, const SaveFolderNames& names, bool& byTheSettings)
 {
+    // Lengths are those of the path as the system takes it: bytes of UTF-8.
     const std::vector<std::string> levels = SaveLevels(names);
     const size_t longestName = LongestName(data);
+    byTheSettings = false;
     size_t folder = data.size();
+    std::string parts = "the data folder " + std::to_string(data.size());
     for (size_t i = 0; i < levels.size(); ++i) {
         folder += levels[i].size() + 1;
-        if (levels[i].size() > longestName)
+        byTheSettings = levels[i].size() > longestName;
+        if (byTheSettings)
             return std::string(kSaveLevelSettings[i]) + " is " + std::to_string(levels[i].size()) +
-                   " bytes long (at most " + std::to_string(longestName) + " for a folder name here)";
+                   " bytes long in UTF-8 (at most " + std::to_string(longestName) + " for a folder name here)";
+        parts += ", " + std::string(kSaveLevelSettings[i]) + " " + std::to_string(levels[i].size());
     }
     size_t longestPath = PATH_MAX - 1;
     const size_t sqliteLimit = SQLite::Connection::LongestFilePath();
@@ -230,8 +243,18 @@ std::string FileManager::RefuseLongPath(const std::string& data, const SaveFolde
         longestPath = sqliteLimit;
     if (folder + kSaveFileNameRoom <= longestPath)
         return {};
-    return "System/CompanyName, System/ProductName and System/DiskName make a save folder path of " +
-           std::to_string(folder) + " bytes (at most " + std::to_string(longestPath - kSaveFileNameRoom) + " here)";
+    // The part that is long is the larger one: the data folder the
+    // environment gives, or the levels the settings add below it.
+    const std::string limit = " bytes in UTF-8 (at most " + std::to_string(longestPath - kSaveFileNameRoom) +
+                              " here; " + parts + ")";
+    byTheSettings = data.size() < folder - data.size();
+    if (!byTheSettings) {
+        return "the data folder \"" + Utility::Excerpt(data) +
+               "\" (XDG_DATA_HOME, or ~/.local/share) is too long: the save folder below it is " +
+               std::to_string(folder) + limit;
+    }
+    return "System/CompanyName, System/ProductName, the version level (System/Version) and System/DiskName make a "
+           "save folder path of " + std::to_string(folder) + limit;
 }
 
 std::vector<std::string> FileManager::SaveLevels(const SaveFolderNames& names)
@@ -260,10 +283,19 @@ std::string FileManager::FormatVersion(int version)
     return std::string(buffer, result.ptr);
 }
 
-bool FileManager::IsUsableFolderName(std::string_view name)
+std::string FileManager::WhyNotAFolderName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+    if (name.empty())
+        return "is empty";
+    if (name == "." || name == "..")
+        return "names a folder of the path itself";
+    if (name.find('/') != std::string_view::npos)
+        return "holds \"/\"";
+    if (name.find('\\') != std::string_view::npos)
+        return "holds \"\\\"";
+    if (name.find('\0') != std::string_view::npos)
+        return "holds a zero byte";
+    return {};
 }
 
 bool FileManager::NormalizeResourceName(std::string_view name, std::string& out)

@@ -43,11 +43,11 @@ struct SaveFolderNames {
 struct SaveFolderLookup {
     std::string path;  // ending in one "/"; empty when there is no save folder
     // The level that could not be made or used, and the system's reason; for
-    // names refused by the length they give the path, which settings and
-    // how long. Empty when the folder was found, or when a name was refused
-    // as no folder name at all.
+    // a name refused, which setting and why; for a path too long, the part
+    // that is long and how long. Empty when the folder was found.
     std::string error;
-    // The settings gave no usable names for the levels.
+    // The settings gave no usable names for the levels (a path too long for
+    // a data folder of its own length is not theirs).
     bool namesRefused = false;
 };
 
@@ -100,7 +100,9 @@ public:
     static bool NormalizeResourceName(std::string_view name, std::string& out);
     // True when a name taken from the settings can be one level of the save
     // folder: not empty, not "." or "..", no "/" or "\".
-    static bool IsUsableFolderName(std::string_view name);
+    static bool IsUsableFolderName(std::string_view name) { return WhyNotAFolderName(name).empty(); }
+    // Why a name cannot be such a level ("holds \"/\""); empty when it can.
+    static std::string WhyNotAFolderName(std::string_view name);
     // "%1.1lf" of version / 100: 100 gives "1.0", 123 "1.2", 99 "1.0".
     static std::string FormatVersion(int version);
 
@@ -116,11 +118,13 @@ public:
 
 private:
     bool CurrentSaveNames(SaveFolderNames& names) const;
-    // Why the levels below the data folder make a path the system or SQLite
-    // will not take (a level longer than the file system's names, or the
-    // whole save folder with its files' names past the longest path); empty
-    // when they do not.
-    static std::string RefuseLongPath(const std::string& data, const SaveFolderNames& names);
+    // Why the data folder and the levels below it make a path the system or
+    // SQLite will not take (a level longer than the file system's names, or
+    // the whole save folder with its files' names past the longest path),
+    // naming the part that is long; empty when they do not. byTheSettings
+    // tells whether that part is the settings' names rather than the data
+    // folder.
+    static std::string RefuseLongPath(const std::string& data, const SaveFolderNames& names, bool& byTheSettings);
     static std::vector<std::string> SaveLevels(const SaveFolderNames& names);
     std::string FindIgnoringCase(const std::string& folder, const std::string& relative) const;
 

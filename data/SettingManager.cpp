@@ -243,7 +243,7 @@ bool SettingManager::Load(const std::filesystem::path& folder)
         read("TextEdit", TextEdit);
     } catch (const RefusedValue& e) {
         const size_t at = padding.Longest() > kMaxTextBytes ? padding.Offset() : buffer.Consumed();
-        m_loadError = SettingLoadError{false, DescribeRefusal(e.what(), bytes, at), 0, path.string(), true};
+        m_loadError = SettingLoadError{false, DescribeRefusal(e.what(), bytes, at), e.Code(), path.string(), true};
     } catch (const boost::archive::archive_exception& e) {
         m_loadError = SettingLoadError{true,
                                        DescribeFailure(e.what(), static_cast<int>(e.code), bytes,
@@ -324,7 +324,8 @@ std::string SettingManager::GetLoadErrorMessage() const
         return {};
     const std::string file = "\nFile:" + m_loadError->file;
     if (m_loadError->refused)
-        return std::string(kErrorText) + "\nError Message:" + m_loadError->text + file;
+        return std::string(kErrorText) + "\nError Message:" + m_loadError->text +
+               (m_loadError->code != 0 ? "\nError Code:" + std::to_string(m_loadError->code) : std::string()) + file;
     if (!m_loadError->fromArchive)
         return kErrorText + file;
     std::string text = kErrorText;

@@ -21,8 +21,10 @@ struct SettingLoadError {
     int code = 0;
     // The settings file that was read.
     std::string file;
-    // A value the engine refuses (a text longer than any name or path),
-    // named in the text; shown with it but without a code.
+    // A value the engine refuses by name (a text longer than any name or
+    // path, a number that is none), named in the text; shown with it, and
+    // with the archive's code for a value the archive itself would have
+    // failed on (code not 0).
     bool refused = false;
 };
 

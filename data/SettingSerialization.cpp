@@ -180,9 +180,12 @@ T NumberFromFile(const std::string& raw)
     T value{};
     if (in >> value && (in >> std::ws).eof())
         return value;
+    // The archive's own number reader fails such a value as a stream error:
+    // the box keeps that code, as for every other failure of the reader.
     throw RefusedValue(ElementScope::Path() + " \"" + Utility::Excerpt(Utility::Cp932ToUtf8(raw.substr(0, 256))) +
-                       "\" is not a number (" + std::to_string(std::numeric_limits<T>::min()) + ".." +
-                       std::to_string(std::numeric_limits<T>::max()) + ")");
+                           "\" is not a number (" + std::to_string(std::numeric_limits<T>::min()) + ".." +
+                           std::to_string(std::numeric_limits<T>::max()) + ")",
+                       boost::archive::archive_exception::input_stream_error);
 }
 
 template <class Archive, class T>
@@ -212,8 +215,11 @@ std::string TextFromFile(std::string raw, size_t limit)
     if (raw.size() > limit)
         RefuseLength(raw.size(), limit);
     std::string text = Utility::Cp932ToUtf8(raw);
+    // The file's bytes fit but their UTF-8 does not: both are named, so
+    // that the count matches what the player's editor shows of the file.
     if (text.size() > limit)
-        RefuseLength(text.size(), limit);
+        throw RefusedValue(ElementScope::Path() + " is " + std::to_string(raw.size()) + " bytes long (" +
+                           std::to_string(text.size()) + " bytes in UTF-8, at most " + std::to_string(limit) + ")");
     return text;
 }
 

@@ -37,7 +37,14 @@ constexpr size_t kMaxTextBytes = 4096;
 // ("System/DiskName").
 class RefusedValue : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // code: the XML archive's error code that a value of this kind would
+    // have raised had the archive read it itself; 0 for a value the archive
+    // would have taken (one the engine refuses on its own).
+    explicit RefusedValue(const std::string& what, int code = 0) : std::runtime_error(what), m_code(code) {}
+    int Code() const { return m_code; }
+
+private:
+    int m_code;
 };
 
 // The path of the element being read, for the messages that name one: each

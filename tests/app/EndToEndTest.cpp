@@ -462,12 +462,18 @@ TEST(EndToEnd, BadSettingsAreNamedAndNeverCrashTheGame)
         // Names that each pass, together too long for a path to the save
         // database: refused by the three settings before a folder is made.
         {"an 800-byte save folder", longNames, 1,
-         {"設定ファイルが不正です。", "Error Message:System/CompanyName, System/ProductName and System/DiskName make a "
-          "save folder path of "}},
+         {"設定ファイルが不正です。", "Error Message:System/CompanyName, System/ProductName, the version level "
+          "(System/Version) and System/DiskName make a save folder path of "}},
+        // A name that would lead out of the save folder: the setting and why.
+        {"a disk name that climbs", edited("<DiskName></DiskName>", "<DiskName>../../../escape</DiskName>"), 1,
+         {"設定ファイルが不正です。",
+          "Error Message:System/DiskName \"../../../escape\" is no folder name: it holds \"/\"\nSave Folder:"}},
         {"a width of letters", edited("<Width>1024<", "<Width>abc<"), 1,
-         {"Error Message:System/Window/Size/Width \"abc\" is not a number (-2147483648..2147483647) (near line 7, "}},
+         {"Error Message:System/Window/Size/Width \"abc\" is not a number (-2147483648..2147483647) (near line 7, ",
+          "\nError Code:8\nFile:"}},
         {"an empty width", edited("<Width>1024<", "<Width><"), 1,
-         {"Error Message:System/Window/Size/Width \"\" is not a number (-2147483648..2147483647) (near line 7, "}},
+         {"Error Message:System/Window/Size/Width \"\" is not a number (-2147483648..2147483647) (near line 7, ",
+          "\nError Code:8\nFile:"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -256,6 +256,11 @@ TEST_F(SoundTest, BadFilesAreNamedOnceWithTheirReason)
         {"missing.ogg", {}, false, "Sound: open failed.(", ": No such file or directory)"},
         {"cut-short.ogg", CutBeforeLastPage(AudioTest::AsString(song)), true,
          "Sound: file cut short, its last page is missing; it ends after ", ")"},
+        // Its loop runs to the end of the song as written: the cut is to
+        // blame, not the loop, which the file's lost last page would hold.
+        {"cut-short-song.ogg",
+         CutBeforeLastPage(AudioTest::AsString(MakeOgg(2, kRate, kRate * 2, Loop("0", std::to_string(kRate * 2))))),
+         true, "Sound: file cut short, its last page is missing; it ends after ", ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +282,14 @@ TEST_F(SoundTest, BadFilesAreNamedOnceWithTheirReason)
         sound.Close();
         EXPECT_FALSE(sound.HasDecoderThread());
         EXPECT_EQ(sound.GetState(), Sound::Closed);
+    }
+    // A file is named once a run, whichever sound opens it again.
+    {
+        Testing::LogCapture log;
+        Sound again(Audio::Bgm);
+        ASSERT_TRUE(again.OpenFile(m_mixer, (m_dir.Path() / "cut-short-song.ogg").string(), false));
+        WaitDecoded(again);
+        EXPECT_EQ(log.All(), "");
     }
     // From memory the same reasons.
     Testing::LogCapture log;
@@ -358,7 +371,9 @@ TEST_F(SoundTest, NonsenseLoopCommentsGiveASoundWithoutItsLoop)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " / " << c.length);
         Testing::LogCapture log;
-        const std::string path = WriteOgg("bad-loop.ogg", 1, 20000, Loop(c.start, c.length));
+        // A file of its own each: a file is named once a run.
+        const std::string path = WriteOgg(std::string("bad-loop-") + c.start + "-" + c.length + ".ogg", 1, 20000,
+                                          Loop(c.start, c.length));
         Sound sound(Audio::Bgm);
         ASSERT_TRUE(sound.OpenFile(m_mixer, path, false));
         EXPECT_TRUE(log.Contains("loop ignored"));

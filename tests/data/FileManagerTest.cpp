@@ -150,19 +150,29 @@ TEST(FileManagerTest, UnusableSaveFolderNamesAreRefused)
     Testing::TempDir dir;
     ScopedEnv env("XDG_DATA_HOME", dir.Str());
     IO::FileManager files(dir.Str());
-    const IO::SaveFolderNames bad[] = {
-        {"", "Game", 100, ""},      {".", "Game", 100, ""},       {"Studio", "..", 100, ""},
-        {"a/b", "Game", 100, ""},   {"Studio", "G\\x", 100, ""}, {"Studio", "Game", 100, ".."},
-        {"Studio", "Game", 100, "x/y"},
+    // Each refused with the setting it comes from and why.
+    const struct {
+        IO::SaveFolderNames names;
+        const char* error;
+    } bad[] = {
+        {{"", "Game", 100, ""}, "System/CompanyName \"\" is no folder name: it is empty"},
+        {{".", "Game", 100, ""}, "System/CompanyName \".\" is no folder name: it names a folder of the path itself"},
+        {{"Studio", "..", 100, ""}, "System/ProductName \"..\" is no folder name: it names a folder of the path itself"},
+        {{"a/b", "Game", 100, ""}, "System/CompanyName \"a/b\" is no folder name: it holds \"/\""},
+        {{"Studio", "G\\x", 100, ""}, "System/ProductName \"G\\x\" is no folder name: it holds \"\\\""},
+        {{"Studio", "Game", 100, ".."}, "System/DiskName \"..\" is no folder name: it names a folder of the path itself"},
+        {{"Studio", "Game", 100, "../../../escape"},
+         "System/DiskName \"../../../escape\" is no folder name: it holds \"/\""},
     };
-    for (const auto& names : bad) {
+    for (const auto& c : bad) {
+        const IO::SaveFolderNames& names = c.names;
         Testing::LogCapture log;
         files.SetSaveFolderNames(names);
         EXPECT_EQ(files.GetPath(9), "") << names.companyName << "|" << names.productName << "|" << names.diskName;
-        EXPECT_TRUE(log.Contains("save folder name refused"));
+        EXPECT_TRUE(log.Contains(std::string("save folder name refused: ") + c.error)) << log.All();
         const IO::SaveFolderLookup lookup = files.FindSaveFolder();
         EXPECT_TRUE(lookup.namesRefused);
-        EXPECT_EQ(lookup.error, "");
+        EXPECT_EQ(lookup.error, c.error);
     }
     EXPECT_FALSE(fs::exists(dir.Path() / "a"));
 }
@@ -185,25 +195,38 @@ TEST(FileManagerTest, ASaveFolderPathTooLongIsRefusedBeforeAnyFolderIsMade)
         return IO::SaveFolderNames{std::string(length / 2, 'c'), std::string(length - length / 2, 'p'), 100, ""};
     };
     const std::string longest(255, 'n');
+    // A data folder that leaves the short names no room.
+    const std::string deep = std::string(200, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f');
     const struct {
         const char* name;
         IO::SaveFolderNames names;
         const char* refused;
+        std::string dataBelow = {};  // below the test's folder: the data folder
+        bool byTheSettings = true;
     } cases[] = {
         {"three names of 255 bytes", {longest, longest, 100, longest},
-         "System/CompanyName, System/ProductName and System/DiskName make a save folder path of "},
+         "System/CompanyName, System/ProductName, the version level (System/Version) and System/DiskName make a "
+         "save folder path of "},
         {"one byte past the limit", names(room + 1), "make a save folder path of"},
         {"a name past the file system's", {"Studio", longest + "n", 100, ""},
-         "System/ProductName is 256 bytes long (at most 255 for a folder name here)"},
+         "System/ProductName is 256 bytes long in UTF-8 (at most 255 for a folder name here)"},
+        // The version level counts with the others and is named.
+        {"short names under a long data folder", {"Studio", "Game", 100, "Disk"},
+         "the version level (System/Version) 3, System/DiskName 4)", deep, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ScopedEnv data("XDG_DATA_HOME", c.dataBelow.empty() ? dir.Str() : dir.Str() + "/" + c.dataBelow);
         Testing::LogCapture log;
         files.SetSaveFolderNames(c.names);
         const IO::SaveFolderLookup lookup = files.FindSaveFolder();
         EXPECT_EQ(lookup.path, "");
-        EXPECT_TRUE(lookup.namesRefused);
+        EXPECT_EQ(lookup.namesRefused, c.byTheSettings);
         EXPECT_NE(lookup.error.find(c.refused), std::string::npos) << lookup.error;
+        if (!c.byTheSettings) {
+            EXPECT_EQ(lookup.error.rfind("the data folder \"", 0), 0u) << lookup.error;
+            EXPECT_NE(lookup.error.find(") is too long: the save folder below it is "), std::string::npos) << lookup.error;
+        }
         EXPECT_TRUE(log.Contains(c.refused)) << log.All();
         EXPECT_TRUE(fs::is_empty(dir.Path()));
     }

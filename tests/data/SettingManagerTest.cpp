@@ -450,9 +450,12 @@ TEST_F(SettingFile, RunawayTextsAreRefusedByName)
          "<CompanyName>" + std::string(256, 'c') + "<", "System/CompanyName is 256 bytes long (at most 255)"},
         {"a company name as long as a name may be", "<CompanyName>QuorvaneProject<",
          "<CompanyName>" + std::string(255, 'c') + "<", ""},
-        // Counted in UTF-8: 86 letters of three bytes each.
+        // 86 letters of two bytes each in the file, of three in UTF-8: both
+        // counted, and which is which said.
         {"a Japanese product name", "<ProductName>QuorvaneDemo<", "<ProductName>" + Repeated("葵", 86) + "<",
-         "System/ProductName is 258 bytes long (at most 255)"},
+         "System/ProductName is 172 bytes long (258 bytes in UTF-8, at most 255)"},
+        {"a disk name of a hundred kana", "<DiskName></DiskName>", "<DiskName>" + Repeated("あ", 100) + "</DiskName>",
+         "System/DiskName is 200 bytes long (300 bytes in UTF-8, at most 255)"},
         {"a title longer than a path", "<Title>Quorvane デモ<", "<Title>" + std::string(4097, 't') + "<",
          "System/Window/Title is 4097 bytes long (at most 4096)"},
         {"a 10 MB font name in a list item", "<Name>メイリオ</Name>\n\t\t\t\t<Size>24<",
@@ -497,6 +500,10 @@ TEST_F(SettingFile, StartUpShowsTheErrorBoxAndStops)
     // A value that is no number is named by its element, with where it is.
     EXPECT_NE(shown.find("Error Message:System/GameFps \"x\" is not a number (-2147483648..2147483647) (near line "),
               std::string::npos)
+        << shown;
+    // With the reader's code for a stream it could not read, as every other
+    // failure of the reader shows.
+    EXPECT_NE(shown.find("\nError Code:8\nFile:" + (dir.Path() / "Preference.xml").string()), std::string::npos)
         << shown;
 
     ::testing::internal::CaptureStderr();
