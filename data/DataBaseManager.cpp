@@ -178,9 +178,18 @@ void DataBaseManager::OpenSaveDataBase()
     // database, one of another program) opens and passes its check, and then
     // every save fails: it is no save database, and is named like a damaged
     // one, its bytes as they were.
-    const std::string missing = CheckTables(m_save, "save", kSaveTables, std::size(kSaveTables));
-    if (!missing.empty())
-        RefuseSaveDataBase("the file holds no table " + missing + " of a save database", true);
+    const size_t count = std::size(kSaveTables);
+    const std::vector<std::string> missing = CheckTables(m_save, "save", kSaveTables, count);
+    if (missing.size() == count)
+        RefuseSaveDataBase("the file holds none of the tables of a save database", true);
+    else if (!missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing)
+            names += (names.empty() ? "" : ", ") + name;
+        RefuseSaveDataBase("the file lacks the table" + std::string(missing.size() > 1 ? "s " : " ") + names +
+                               " of a save database",
+                           true);
+    }
 }
 
 void DataBaseManager::RefuseSaveDataBase(const std::string& reason, bool damaged)
@@ -283,14 +292,14 @@ bool DataBaseManager::CreateSaveDataBase(const std::string& path)
     return false;
 }
 
-std::string DataBaseManager::CheckTables(const SQLite::Connection& connection, const char* role,
-                                         const char* const* tables, size_t count) const
+std::vector<std::string> DataBaseManager::CheckTables(const SQLite::Connection& connection, const char* role,
+                                                      const char* const* tables, size_t count) const
 {
-    std::string missing;
+    std::vector<std::string> missing;
     for (size_t i = 0; i < count; ++i)
         if (!connection.HasTable(tables[i])) {
             Debug::DebugManager::LogF("%s db table missing(%s)", role, tables[i]);
-            missing += (missing.empty() ? "" : ", ") + std::string(tables[i]);
+            missing.emplace_back(tables[i]);
         }
     return missing;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "data/SQLiteConnection.h"
 #include "util/Singleton.h"
@@ -101,8 +102,8 @@ private:
     bool ReplaceEmptySaveDataBase(const std::string& path);
     // Closes the save database and keeps why it was refused.
     void RefuseSaveDataBase(const std::string& reason, bool damaged);
-    // Logs each table the connection lacks; the missing names, or empty.
-    std::string CheckTables(const SQLite::Connection& connection, const char* role,
+    // Logs each table the connection lacks; the missing names.
+    std::vector<std::string> CheckTables(const SQLite::Connection& connection, const char* role,
                             const char* const* tables, size_t count) const;
 
     Config m_config;

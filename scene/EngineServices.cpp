@@ -207,7 +207,7 @@ bool EngineServices::OpenDataBases(SceneManager&)
     // player and ends.
     m_canSave = m_dataBase->IsSaveWritable();
     if (!m_canSave)
-        Debug::DebugManager::LogF("save db not writable(%s)", config.saveFolder.c_str());
+        Debug::DebugManager::LogF("save db not usable(%s)", config.saveFolder.c_str());
     return m_canSave;
 }
 

@@ -158,8 +158,11 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndKeptAnEmptyOneReplaced)
         {"damaged page", whole.substr(0, 3 * 4096) + std::string(4096, '\x5a') + whole.substr(4 * 4096), false,
          "save db check error"},
         // A database, but no save database: nothing could be saved in it.
-        {"no tables", noTables, false, "holds no table playdata, playvariable, "},
-        {"missing table", withoutTable, false, "save db table missing(alreadyreaddata)"},
+        {"no tables", noTables, false, "the file holds none of the tables of a save database"},
+        {"missing table", withoutTable, false,
+         "the file lacks the tables playvariable, objectdata, accessorydata, animationdata, sounddata, effectdata, "
+         "waitingcommand, systemdata, charactervoicedata, systemvariable, keyvalue, alreadyreaddata of a save "
+         "database"},
         {"damaged index", damagedIndex, false, "row 2 missing from index objectdata_playdata"},
         // Whole once rolled back: opened for writing, the rows as they were
         // before the killed save, no box.
