@@ -130,7 +130,6 @@ bool Sound::OpenMemory(Platform::AudioMixer& mixer, std::unique_ptr<OggMemoryFil
 
 void Sound::ReadLoopPoints(int64_t totalFrames, const std::string& name)
 {
-    m_loopPastEnd.clear();
     const auto startText = m_decoder.QueryComment("LOOPSTART");
     if (!startText)
         return;  // LOOPLENGTH alone means nothing
@@ -184,6 +183,7 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     m_totalFrames = totalFrames;
     m_decodedFrames = 0;
     m_damageNoted = false;
+    m_loopPastEnd.clear();
     m_loopStart = m_loopEnd = 0;
     if (!ignoreLoopPoints)
         ReadLoopPoints(totalFrames, name);

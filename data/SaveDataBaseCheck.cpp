@@ -1,8 +1,8 @@
 #include "data/SaveDataBaseCheck.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,14 +61,14 @@ SaveDataBaseCheck::Findings SaveDataBaseCheck::Inspect(const std::string& path)
     findings.empty = findings.found && status.st_size == 0;
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
         findings.unwritable = Unwritable::Folder;
-        findings.writeError = std::strerror(errno);
+        findings.writeError = std::generic_category().message(errno);
         return findings;
     }
     if (!findings.found)
         return findings;
     if (access(path.c_str(), R_OK | W_OK) != 0) {
         findings.unwritable = Unwritable::File;
-        findings.writeError = std::strerror(errno);
+        findings.writeError = std::generic_category().message(errno);
         return findings;
     }
     // An empty file holds no save to check: it is replaced whole.

@@ -103,6 +103,15 @@ protected:
         return {(m_dir.Path() / "game").string(), (m_dir.Path() / "save").string(), gameCrypt, saveCrypt};
     }
 
+    // The start's look at the save file on a thread of its own, handed to
+    // the manager at once: the open does not wait for it to end first.
+    static void LookAhead(IO::DataBaseManager& manager, std::optional<IO::SaveDataBaseCheck>& check,
+                          const fs::path& file)
+    {
+        check.emplace(file.string());
+        manager.SetAheadCheck(&*check);
+    }
+
     std::set<std::string> SaveFiles() const
     {
         std::set<std::string> names;
@@ -182,10 +191,8 @@ TEST_F(DataBaseBadInputTest, BrokenSaveFileIsReportedAndKeptAnEmptyOneReplaced)
         {
             IO::DataBaseManager manager(Config());
             std::optional<IO::SaveDataBaseCheck> check;
-            if (ahead) {
-                check.emplace(savePath.string());
-                manager.SetAheadCheck(&*check);
-            }
+            if (ahead)
+                LookAhead(manager, check, savePath);
             manager.OpenGameDataBase();
             manager.OpenSaveDataBase();
             manager.OpenHistoryDataBase();
@@ -254,10 +261,8 @@ TEST_F(DataBaseBadInputTest, AReadOnlySaveFileOrFolderWithACrashsJournalIsNamedA
         const auto start = [&] {
             IO::DataBaseManager manager(Config());
             std::optional<IO::SaveDataBaseCheck> check;
-            if (ahead) {
-                check.emplace(file.string());
-                manager.SetAheadCheck(&*check);
-            }
+            if (ahead)
+                LookAhead(manager, check, file);
             manager.OpenSaveDataBase();
             return std::to_string(manager.IsSaveWritable()) + "|" + manager.GetSaveOpenErrorMessage() + "|" +
                    manager.GetSaveFolderError();
