@@ -68,8 +68,9 @@ public:
     // save database, or cannot be written; empty when it opened whole. The
     // file is then left closed, and so never written.
     const std::string& GetSaveOpenError() const { return m_saveOpenError; }
-    // True when that reason is damage SQLite found in the file (or no
-    // database at all), not a file it could not read this time.
+    // True when that reason is damage SQLite found in the file (or no save
+    // database at all: none, or one without its tables), not a file it could
+    // not read this time or may not write.
     bool IsSaveDamaged() const { return m_saveDamaged; }
     // What the player is told of that file: its full path, the reason, and
     // for a damaged file that moving it aside lets the game start again; for
