@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "audio/OggMemoryFileMediator.h"
-#include "audio/SoundTestPoints.h"
 #include "data/FileManager.h"
 #include "data/PackedFileManager.h"
 #include "data/SettingManager.h"
@@ -238,7 +237,7 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     bool finished = false;
     for (;;) {
         uint32_t writtenMs = 0;
-        finished = DecodeStep(block.data(), writtenMs, false);
+        finished = DecodeStep(block.data(), writtenMs);
         if (finished || writtenMs > prefillMs)
             break;
     }
@@ -305,7 +304,7 @@ Sound::Chunk Sound::DecodeChunk(char* block)
             static_cast<uint32_t>(m_resampled.size() * sizeof(int16_t)), false};
 }
 
-bool Sound::DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread)
+bool Sound::DecodeStep(char* block, uint32_t& writtenMs)
 {
     // The decoder, the resampler and the write position belong to whoever
     // decodes (Open, then the decoding thread): no lock is taken, and the
@@ -323,8 +322,6 @@ bool Sound::DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread)
         else if (n < 0)
             NoteDecodingError(n);
     }
-    if (onDecoderThread)
-        TestPoints::BlockFilled();
     Publish();
     writtenMs = WrittenMilliseconds();
     return finished;
@@ -432,7 +429,7 @@ void Sound::DecoderLoop()
     std::vector<char> block(kChunkBytes);
     uint32_t writtenMs = 0;
     while (m_stopRequest.load() == 0) {
-        const bool finished = DecodeStep(block.data(), writtenMs, true);
+        const bool finished = DecodeStep(block.data(), writtenMs);
         NoteWaits();
         if (finished)
             break;
@@ -573,7 +570,6 @@ bool Sound::IsStoppedLocked()
     // throughout; read the other way round, a hand-over between the two
     // reads would show neither and the song would be taken for stopped.
     const bool playing = CurrentLocked()->IsPlaying();
-    TestPoints::PlayingFlagRead();
     if (playing)
         return false;
     SyncLocked();
@@ -671,13 +667,5 @@ void Sound::ReleaseLocked()
     m_playbackWaiting = false;
     m_state.store(Closed);
 }
-
-namespace TestPoints {
-
-// Weak, so kept out of line and replaced by a test program's own.
-[[gnu::weak]] void BlockFilled() {}
-[[gnu::weak]] void PlayingFlagRead() {}
-
-} // namespace TestPoints
 
 } // namespace Audio
