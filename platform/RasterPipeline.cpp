@@ -390,8 +390,10 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
         return;
     // A copy costs about what an opaque background's draw does: a picture
     // is kept where its draws cover the regions a quarter over or more, and
-    // grown where the draws added cover a quarter of them. A picture that
-    // reads the target cannot be drawn anywhere else.
+    // grown where the draws added cover a quarter of them. A draw that reads
+    // the target cannot be drawn anywhere else. (None stays the same from
+    // one frame to the next as draws are recorded now: the target it reads
+    // changes with every frame drawn. The check keeps that from mattering.)
     int64_t work = 0;
     for (size_t i = from; i < count; ++i) {
         const DrawCommand& c = list[i];
