@@ -116,10 +116,9 @@ protected:
         return px;
     }
 
-    // The screen as it is drawn so far, tinted and blended back over itself
-    // texel for pixel: each pixel reads only itself, so the picture does not
-    // depend on how the rows are shared among threads.
-    void DrawScreenOverItself()
+    // The device set to draw a picture tinted by its vertices' colour and
+    // blended over what is there.
+    Platform::RasterDevice* AlphaOverTinted()
     {
         Platform::RasterDevice* d = graphics->GetDevice();
         d->SetAlphaBlendEnable(true);
@@ -129,6 +128,15 @@ protected:
         d->SetColorOp(Platform::StageOp::Modulate);
         d->SetAlphaOp(Platform::StageOp::Modulate);
         d->SetCullMode(Platform::CullMode::None);
+        return d;
+    }
+
+    // The screen as it is drawn so far, tinted and blended back over itself
+    // texel for pixel: each pixel reads only itself, so the picture does not
+    // depend on how the rows are shared among threads.
+    void DrawScreenOverItself()
+    {
+        Platform::RasterDevice* d = AlphaOverTinted();
         Platform::Matrix4 world{};
         world.m[0][0] = world.m[1][1] = world.m[2][2] = world.m[3][3] = 1.0f;
         d->SetTransform(Platform::TransformKind::World, world);
@@ -146,14 +154,7 @@ protected:
     // mirrored and minified pictures of odd sizes, turned and scaled.
     void DrawSampledQuads()
     {
-        Platform::RasterDevice* d = graphics->GetDevice();
-        d->SetAlphaBlendEnable(true);
-        d->SetBlendOp(Platform::BlendOp::Add);
-        d->SetSrcBlend(Platform::BlendFactor::SrcAlpha);
-        d->SetDestBlend(Platform::BlendFactor::InvSrcAlpha);
-        d->SetColorOp(Platform::StageOp::Modulate);
-        d->SetAlphaOp(Platform::StageOp::Modulate);
-        d->SetCullMode(Platform::CullMode::None);
+        Platform::RasterDevice* d = AlphaOverTinted();
         constexpr uint32_t kWhite = 0xFFFFFFFFu, kShaded = 0xF0FFE0C0u;
         const Platform::TexturePtr none;
         struct Quad {
