@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "audio/OggMemoryFileMediator.h"
-#include "audio/SoundTestPoints.h"
 #include "data/FileManager.h"
 #include "data/PackedFileManager.h"
 #include "data/SettingManager.h"
@@ -251,7 +250,7 @@ bool Sound::OpenDecoded(Platform::AudioMixer& mixer, bool ignoreLoopPoints, cons
     bool finished = false;
     for (;;) {
         uint32_t writtenMs = 0;
-        finished = DecodeStep(block.data(), writtenMs, false);
+        finished = DecodeStep(block.data(), writtenMs);
         if (finished || writtenMs > prefillMs)
             break;
     }
@@ -318,7 +317,7 @@ Sound::Chunk Sound::DecodeChunk(char* block)
             static_cast<uint32_t>(m_resampled.size() * sizeof(int16_t)), false};
 }
 
-bool Sound::DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread)
+bool Sound::DecodeStep(char* block, uint32_t& writtenMs)
 {
     // The decoder, the resampler and the write position belong to whoever
     // decodes (Open, then the decoding thread): no lock is taken, and the
@@ -336,8 +335,6 @@ bool Sound::DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread)
         else if (n < 0)
             NoteDecodingError(n);
     }
-    if (onDecoderThread)
-        TestPoints::BlockFilled();
     Publish();
     writtenMs = WrittenMilliseconds();
     return finished;
@@ -456,7 +453,7 @@ void Sound::DecoderLoop()
     std::vector<char> block(kChunkBytes);
     uint32_t writtenMs = 0;
     while (m_stopRequest.load() == 0) {
-        const bool finished = DecodeStep(block.data(), writtenMs, true);
+        const bool finished = DecodeStep(block.data(), writtenMs);
         NoteWaits();
         if (finished)
             break;
@@ -597,7 +594,6 @@ bool Sound::IsStoppedLocked()
     // throughout; read the other way round, a hand-over between the two
     // reads would show neither and the song would be taken for stopped.
     const bool playing = CurrentLocked()->IsPlaying();
-    TestPoints::PlayingFlagRead();
     if (playing)
         return false;
     SyncLocked();
@@ -695,13 +691,5 @@ void Sound::ReleaseLocked()
     m_playbackWaiting = false;
     m_state.store(Closed);
 }
-
-namespace TestPoints {
-
-// Weak, so kept out of line and replaced by a test program's own.
-[[gnu::weak]] void BlockFilled() {}
-[[gnu::weak]] void PlayingFlagRead() {}
-
-} // namespace TestPoints
 
 } // namespace Audio

@@ -41,13 +41,13 @@ class OggMemoryFileMediator;
 // the loop part where the intro ends; the next call adopts it.
 class Sound {
 public:
-    // Sound states: what the sound and the manager's volume slides are doing.
+    // Sound states: what the sound and the manager's volume slides are doing,
+    // numbered as they always were (no state is 4).
     enum State : int {
         Closed = 0,
         Opened = 1,       // opened, never played
         Stopped = 2,
         Playing = 3,      // also after any volume slide has ended
-        Closing = 4,      // kept for its number: no thread of ours watches for a stop
         Paused = 5,
         FadingOut = 6,
         FadingIn = 7,
@@ -149,7 +149,7 @@ private:
     Chunk DecodeChunk(char* block);
     // Decodes a block, fills it in and publishes it. True once nothing more
     // is needed; writtenMs tells how far the writing got.
-    bool DecodeStep(char* block, uint32_t& writtenMs, bool onDecoderThread);
+    bool DecodeStep(char* block, uint32_t& writtenMs);
     // Copies decoded PCM in the buffers' format where it belongs: the intro,
     // the loop part, or the one buffer. True once nothing more is needed.
     bool Store(const char* block, uint32_t count);

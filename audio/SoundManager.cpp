@@ -284,10 +284,12 @@ void SoundManager::ReleaseAll()
     CloseAll(taken);
 }
 
-bool SoundManager::Exists(const std::string& name)
+bool SoundManager::Exists(const std::string& name) { return Find(name) != nullptr; }
+
+const Sound* SoundManager::Find(const std::string& name)
 {
     std::lock_guard lock(m_lock);
-    return FindLocked(name) != nullptr;
+    return FindLocked(name);
 }
 
 float SoundManager::GetLength(const std::string& name)

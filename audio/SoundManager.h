@@ -162,6 +162,11 @@ public:
     void SetBgmFadeWhenPlayVoice(int value);
 
     // Queries for screens and tests.
+    // The sound loaded under a name, and the one opened ahead of its Load
+    // under a name and type; null when there is none. Only for telling which
+    // copy a Load took: another thread may close it at any time.
+    const Sound* Find(const std::string& name);
+    const Sound* FindPrepared(const std::string& name, int type);
     int GetVolume(const std::string& name);
     int GetState(const std::string& name);
     int32_t GetPosition(const std::string& name);

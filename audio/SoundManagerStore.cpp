@@ -56,13 +56,15 @@ void SoundManager::Prefetch(const std::string& name, int type)
     CloseAll(dropped);
 }
 
-bool SoundManager::IsPrepared(const std::string& name, int type)
+bool SoundManager::IsPrepared(const std::string& name, int type) { return FindPrepared(name, type) != nullptr; }
+
+const Sound* SoundManager::FindPrepared(const std::string& name, int type)
 {
     std::lock_guard lock(m_preparedLock);
     for (const Prepared& entry : m_prepared)
         if (entry.type == type && entry.name == name)
-            return true;
-    return false;
+            return entry.sound.get();
+    return nullptr;
 }
 
 bool SoundManager::TakePrepared(const std::string& name, int type, std::unique_ptr<Sound>& sound)

@@ -176,12 +176,17 @@ void GlyphRasterizer::UseOwnOnThisThread()
 }
 
 namespace {
-// HarfBuzz keeps the languages it has met in one list for the whole program
-// and publishes a new entry with atomics inside the library, where
-// ThreadSanitizer cannot see them: two threads' rasterizers shaping for the
-// first time then show as a race on the entry's text. Meeting the languages
-// shaping asks for once, behind a guarded static, puts the one write before
-// every rasterizer's reads.
+// For ThreadSanitizer alone. HarfBuzz keeps the languages it has met in one
+// list for the whole program and publishes a new entry with atomics of its
+// own, which are sound but which the sanitizer cannot see inside the
+// uninstrumented library: two threads' rasterizers (the frame's and a
+// worker's own) shaping their first letters show as a race on the entry's
+// text. Meeting the languages shaping asks for once, behind a guarded
+// static, puts that one write before every rasterizer's reads where the
+// sanitizer sees it. It costs the rasterizers made after the first one
+// check, takes no lock they share and changes nothing in how they draw; a
+// suppression would instead have to pass over whatever the sanitizer finds
+// inside HarfBuzz, a real race included.
 void MeetShapingLanguages()
 {
     static const bool met = [] {

@@ -63,10 +63,10 @@ public:
     // thread's own once it asked for one.
     static GlyphRasterizer& Get();
     // Gives the calling thread a rasterizer of its own, with its own
-    // FreeType library and fonts, for as long as the thread runs. A worker
-    // that draws letters ahead takes one: the frame then never waits for the
-    // shared one's lock while the worker draws, nor behind a worker the
-    // system has put aside while it held that lock.
+    // FreeType library, fonts and lock, for as long as the thread runs. A
+    // worker that draws letters ahead takes one, so it and the frame's
+    // thread share no lock: the frame never waits while the worker draws,
+    // nor behind a worker the system has put aside.
     static void UseOwnOnThisThread();
 
     ~GlyphRasterizer();

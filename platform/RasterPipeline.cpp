@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DamageRegion.h"
+#include "platform/OpaqueCover.h"
 #include "platform/RasterExecutor.h"
 
 namespace Platform {
@@ -389,8 +390,10 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
         return;
     // A copy costs about what an opaque background's draw does: a picture
     // is kept where its draws cover the regions a quarter over or more, and
-    // grown where the draws added cover a quarter of them. A picture that
-    // reads the target cannot be drawn anywhere else.
+    // grown where the draws added cover a quarter of them. A draw that reads
+    // the target cannot be drawn anywhere else. (None stays the same from
+    // one frame to the next as draws are recorded now: the target it reads
+    // changes with every frame drawn. The check keeps that from mattering.)
     int64_t work = 0;
     for (size_t i = from; i < count; ++i) {
         const DrawCommand& c = list[i];
@@ -417,164 +420,6 @@ void RasterPipeline::KeepBeneath(History& history, const RasterTexture& target, 
     Execute(*history.beneath, draws, {all});
     history.beneathCount = count;
 }
-
-namespace {
-
-// What of part (a draw's share of a band) the opaque draws after draw i leave
-// to be seen. One that covers it whole hides it; one that covers its whole
-// height from one side, or its whole width from the top or the bottom, cuts
-// that side off. A picture drawn a little larger than the screen is split
-// where its texels wrap, and neither piece alone hides the clear beneath
-// them, which would otherwise be filled in full every frame.
-Rect ShownPart(const std::vector<DrawCommand>& list, const std::vector<size_t>& opaque, size_t i, Rect part)
-{
-    const auto later = std::upper_bound(opaque.begin(), opaque.end(), i);
-    for (bool cut = true; cut && !part.Empty();) {
-        cut = false;
-        for (auto it = later; it != opaque.end() && !part.Empty(); ++it) {
-            const Rect& o = list[*it].opaqueRect;
-            if (o.Empty())
-                continue;
-            if (o.Contains(part))
-                return Rect{};
-            if (o.top <= part.top && o.bottom >= part.bottom) {
-                if (o.left <= part.left && o.right > part.left) {
-                    part.left = o.right;
-                    cut = true;
-                } else if (o.right >= part.right && o.left < part.right) {
-                    part.right = o.left;
-                    cut = true;
-                }
-            } else if (o.left <= part.left && o.right >= part.right) {
-                if (o.top <= part.top && o.bottom > part.top) {
-                    part.top = o.bottom;
-                    cut = true;
-                } else if (o.bottom >= part.bottom && o.top < part.bottom) {
-                    part.bottom = o.top;
-                    cut = true;
-                }
-            }
-        }
-    }
-    return part;
-}
-
-// The union of opaque rectangles, as bands of rows top to bottom, each band
-// covering the same stretches of columns in every row. Panels laid edge to
-// edge (a scene change by tiles) join into a few bands of long stretches,
-// though no one panel covers a whole side of what lies beneath.
-class OpaqueCover {
-public:
-    bool Empty() const { return m_bands.empty(); }
-
-    void Add(const Rect& r)
-    {
-        if (r.Empty())
-            return;
-        SplitAt(r.top);
-        SplitAt(r.bottom);
-        // Rows of r no band holds yet get bands of their own.
-        int y = r.top;
-        const size_t count = m_bands.size();
-        for (size_t i = 0; i < count; ++i) {
-            // Copied: a band pushed below may move the others.
-            const int top = m_bands[i].top, bottom = m_bands[i].bottom;
-            if (bottom <= r.top || top >= r.bottom)
-                continue;
-            if (top > y)
-                m_bands.push_back(Band{y, top, {}});
-            y = bottom;
-        }
-        if (y < r.bottom)
-            m_bands.push_back(Band{y, r.bottom, {}});
-        if (m_bands.size() != count)
-            std::sort(m_bands.begin(), m_bands.end(), [](const Band& a, const Band& b) { return a.top < b.top; });
-        for (Band& b : m_bands)
-            if (b.top >= r.top && b.bottom <= r.bottom)
-                Join(b.spans, r.left, r.right);
-        // Bands that now cover the same columns become one again.
-        size_t kept = 0;
-        for (size_t i = 0; i < m_bands.size(); ++i) {
-            if (kept > 0 && m_bands[kept - 1].bottom == m_bands[i].top && m_bands[kept - 1].spans == m_bands[i].spans)
-                m_bands[kept - 1].bottom = m_bands[i].bottom;
-            else if (kept++ != i)
-                m_bands[kept - 1] = std::move(m_bands[i]);
-        }
-        m_bands.resize(kept);
-    }
-
-    // Stretches narrower than this, or than a quarter of what they would
-    // cut, are passed over by Uncovered: a piece more each side of them
-    // costs more than drawing under them saves.
-    static constexpr int kNarrowest = 128;
-
-    // The parts of r the union leaves, but for its narrow stretches, as
-    // disjoint rectangles appended to out.
-    void Uncovered(const Rect& r, std::vector<Rect>& out) const
-    {
-        const int narrowest = std::min(kNarrowest, r.Width() / 4);
-        int y = r.top;
-        for (const Band& b : m_bands) {
-            if (b.bottom <= r.top)
-                continue;
-            if (b.top >= r.bottom)
-                break;
-            if (b.top > y)
-                out.push_back(Rect{r.left, y, r.right, b.top});
-            const int top = std::max(b.top, r.top), bottom = std::min(b.bottom, r.bottom);
-            int x = r.left;
-            for (const auto& [from, to] : b.spans) {
-                if (from >= r.right)
-                    break;
-                if (to - from < narrowest && (from > r.left || to < r.right))
-                    continue;
-                if (from > x)
-                    out.push_back(Rect{x, top, from, bottom});
-                x = std::max(x, to);
-            }
-            if (x < r.right)
-                out.push_back(Rect{x, top, r.right, bottom});
-            y = bottom;
-        }
-        if (y < r.bottom)
-            out.push_back(Rect{r.left, y, r.right, r.bottom});
-    }
-
-private:
-    struct Band {
-        int top, bottom;
-        std::vector<std::pair<int, int>> spans; // [from, to), in order, apart
-    };
-
-    void SplitAt(int y)
-    {
-        for (size_t i = 0; i < m_bands.size(); ++i)
-            if (m_bands[i].top < y && y < m_bands[i].bottom) {
-                Band lower{y, m_bands[i].bottom, m_bands[i].spans};
-                m_bands[i].bottom = y;
-                m_bands.insert(m_bands.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(lower));
-                return;
-            }
-    }
-
-    static void Join(std::vector<std::pair<int, int>>& spans, int from, int to)
-    {
-        spans.emplace_back(from, to);
-        std::sort(spans.begin(), spans.end());
-        size_t kept = 0;
-        for (const auto& span : spans) {
-            if (kept > 0 && span.first <= spans[kept - 1].second)
-                spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
-            else
-                spans[kept++] = span;
-        }
-        spans.resize(kept);
-    }
-
-    std::vector<Band> m_bands;
-};
-
-} // namespace
 
 void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawCommand>& list,
                              const std::vector<Rect>& regions, const RasterTexture* beneath, size_t beneathCount)
@@ -634,47 +479,18 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
                             static_cast<size_t>(band.Width()) * 4);
             first = beneathCount;
         }
-        // Where opaque draws come after that one, what all of them together
-        // leave of each draw beneath is found from the last draw back, as
-        // their union grows: draw i is drawn only in pieces [from, to) of
-        // piecesOf[i], where it has them.
-        constexpr size_t kWhole = SIZE_MAX;
-        std::vector<Rect> pieces;
-        std::vector<std::pair<size_t, size_t>> piecesOf;
-        if (std::upper_bound(opaque.begin(), opaque.end(), first) != opaque.end()) {
-            piecesOf.assign(list.size(), {kWhole, kWhole});
-            OpaqueCover cover;
-            for (size_t i = list.size(); i-- > first;) {
-                const Rect part = Rect::Overlap(list[i].bounds, band);
-                if (!cover.Empty() && !part.Empty()) {
-                    const Rect shown = ShownPart(list, opaque, i, part);
-                    const size_t from = pieces.size();
-                    if (!shown.Empty()) {
-                        cover.Uncovered(shown, pieces);
-                        // Cut into pieces only where that leaves out an
-                        // eighth or more: each piece costs a draw's setup.
-                        int64_t left = 0;
-                        for (size_t k = from; k < pieces.size(); ++k)
-                            left += pieces[k].Area();
-                        if (left * 8 > shown.Area() * 7) {
-                            pieces.resize(from);
-                            pieces.push_back(shown);
-                        }
-                    }
-                    piecesOf[i] = {from, pieces.size()};
-                }
-                if (list[i].opaque)
-                    cover.Add(Rect::Overlap(list[i].opaqueRect, band));
-            }
-        }
+        // Where opaque draws come after that one, each draw is drawn only
+        // where they leave it to be seen.
+        OpaqueCover::Pieces pieces;
+        OpaqueCover::CutBand(list, opaque, first, band, pieces);
         for (size_t i = first; i < list.size(); ++i) {
             const DrawCommand& c = list[i];
             const Rect part = Rect::Overlap(c.bounds, band);
             if (part.Empty())
                 continue;
-            const bool cut = !piecesOf.empty() && piecesOf[i].first != kWhole;
-            const Rect shown = cut ? part : ShownPart(list, opaque, i, part);
-            if (shown.Empty() || (cut && piecesOf[i].first == piecesOf[i].second))
+            const bool cut = pieces.Cut(i);
+            const Rect shown = cut ? part : OpaqueCover::ShownPart(list, opaque, i, part);
+            if (shown.Empty() || (cut && pieces.Of(i).empty()))
                 continue;
             // Copies alike of one picture that follow each other (the shifted
             // copies of a blurred layer) pass over the band once together;
@@ -692,8 +508,8 @@ void RasterPipeline::Execute(RasterTexture& target, const std::vector<DrawComman
                 RasterExecutor::Execute(c, target, shown, kernels);
                 continue;
             }
-            for (size_t k = piecesOf[i].first; k < piecesOf[i].second; ++k)
-                RasterExecutor::Execute(c, target, pieces[k], kernels);
+            for (const Rect& piece : pieces.Of(i))
+                RasterExecutor::Execute(c, target, piece, kernels);
         }
     };
     m_pool.Run(static_cast<int>(bands.size()), runBand);

@@ -18,7 +18,6 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // nothing).
 void* MapPixels(size_t bytes)
 {
-    TestPoints::PixelsMapped(bytes);
     if (bytes < kHugePage) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return p == MAP_FAILED ? nullptr : p;
@@ -40,7 +39,6 @@ void* MapPixels(size_t bytes)
 
 void UnmapPixels(void* pixels, size_t bytes)
 {
-    TestPoints::PixelsUnmapped(bytes);
     munmap(pixels, bytes);
 }
 
@@ -291,7 +289,6 @@ SparePixels::Count SparePixels::Stocked(size_t bytes) const
 
 void SparePixels::Populate(void* pixels, size_t bytes)
 {
-    TestPoints::PixelsPopulated(bytes);
     // A kernel that refuses the advice leaves the pages to come as they are
     // written. No huge-page advice: a region so advised is compacted for on
     // the spot where the system defragments on request, which held a wipe's
@@ -303,14 +300,5 @@ void SparePixels::Populate(void* pixels, size_t bytes)
     (void)bytes;
 #endif
 }
-
-namespace TestPoints {
-
-// Weak, so kept out of line and replaced by a test program's own.
-[[gnu::weak]] void PixelsMapped(size_t) {}
-[[gnu::weak]] void PixelsUnmapped(size_t) {}
-[[gnu::weak]] void PixelsPopulated(size_t) {}
-
-} // namespace TestPoints
 
 } // namespace Platform

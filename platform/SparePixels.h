@@ -119,13 +119,4 @@ private:
     std::function<void()> m_tender;
 };
 
-namespace TestPoints {
-// Where fresh pages are mapped and blocks unmapped, on the thread that does
-// it; empty weak functions a test program replaces to count them.
-void PixelsMapped(size_t bytes);
-void PixelsUnmapped(size_t bytes);
-// Where a block's pages are made resident all at once.
-void PixelsPopulated(size_t bytes);
-} // namespace TestPoints
-
 } // namespace Platform

@@ -9,7 +9,8 @@ namespace Platform {
 // vertical alternates (the long-vowel mark and wave dashes stood upright,
 // punctuation moved to the upper right, brackets turned), found by shaping
 // the letter in vertical direction with "vrt2" where the font has it and
-// "vert" otherwise. Not thread-safe: the rasterizer's lock guards it.
+// "vert" otherwise. Not thread-safe: it belongs to one font of one
+// rasterizer, whose lock guards it.
 class VerticalAlternates {
 public:
     // ftFace: the FT_Face the glyphs are loaded from; it is referenced, not

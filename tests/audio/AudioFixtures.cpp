@@ -3,32 +3,47 @@
 #include <atomic>
 #include <cmath>
 
-#include "audio/SoundTestPoints.h"
+#include "platform/AudioBuffer.h"
 #include "platform/VorbisDecoder.h"
 
 namespace {
 
-std::atomic<const std::function<void()>*> s_blockFilled{nullptr};
-std::atomic<const std::function<void()>*> s_playingFlagRead{nullptr};
+std::atomic<const AudioTest::TestPointHook*> s_blockFilled{nullptr};
+std::atomic<const AudioTest::TestPointHook*> s_beforePlayingFlag{nullptr};
 
-std::atomic<const std::function<void()>*>& Slot(AudioTest::TestPointHook::Point point)
+std::atomic<const AudioTest::TestPointHook*>& Slot(AudioTest::TestPointHook::Point point)
 {
-    return point == AudioTest::TestPointHook::Point::BlockFilled ? s_blockFilled : s_playingFlagRead;
+    return point == AudioTest::TestPointHook::Point::BlockFilled ? s_blockFilled : s_beforePlayingFlag;
 }
 
-void Run(const std::atomic<const std::function<void()>*>& slot)
+void Run(const std::atomic<const AudioTest::TestPointHook*>& slot)
 {
-    if (const std::function<void()>* hook = slot.load(std::memory_order_acquire))
-        (*hook)();
+    if (const AudioTest::TestPointHook* hook = slot.load(std::memory_order_acquire))
+        hook->RunOnOtherThread();
 }
 
 } // namespace
 
-// This program's own test points replace the engine's empty ones.
-namespace Audio::TestPoints {
-void BlockFilled() { Run(s_blockFilled); }
-void PlayingFlagRead() { Run(s_playingFlagRead); }
-} // namespace Audio::TestPoints
+// The link sends the engine's calls of these two to the __wrap_ functions,
+// and the __real_ names to the engine's own. A sound publishes each block it
+// filled (it alone calls Publish), and its check whether it stopped asks
+// whether its buffer plays before anything else.
+extern "C" {
+void __real__ZN8Platform11AudioBuffer7PublishEv(Platform::AudioBuffer* buffer);
+bool __real__ZNK8Platform11AudioBuffer9IsPlayingEv(const Platform::AudioBuffer* buffer);
+
+void __wrap__ZN8Platform11AudioBuffer7PublishEv(Platform::AudioBuffer* buffer)
+{
+    Run(s_blockFilled);
+    __real__ZN8Platform11AudioBuffer7PublishEv(buffer);
+}
+
+bool __wrap__ZNK8Platform11AudioBuffer9IsPlayingEv(const Platform::AudioBuffer* buffer)
+{
+    Run(s_beforePlayingFlag);
+    return __real__ZNK8Platform11AudioBuffer9IsPlayingEv(buffer);
+}
+}
 
 namespace AudioTest {
 
@@ -80,9 +95,17 @@ std::vector<int16_t> DecodeAll(const std::string& path)
     return out;
 }
 
-TestPointHook::TestPointHook(Point point, std::function<void()> hook) : m_point(point), m_hook(std::move(hook))
+TestPointHook::TestPointHook(Point point, std::function<void()> hook)
+    : m_point(point), m_hook(std::move(hook)), m_maker(std::this_thread::get_id())
 {
-    Slot(m_point).store(&m_hook, std::memory_order_release);
+    Slot(m_point).store(this, std::memory_order_release);
+}
+
+void TestPointHook::RunOnOtherThread() const
+{
+    // The test's own thread opens sounds (and publishes their heads) itself.
+    if (std::this_thread::get_id() != m_maker)
+        m_hook();
 }
 
 TestPointHook::~TestPointHook()

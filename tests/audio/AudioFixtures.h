@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/VorbisEncoder.h"
@@ -26,19 +27,30 @@ std::vector<int16_t> DecodeAll(const std::string& path);
 
 namespace AudioTest {
 
-// The sound code's test points in this program: while a hook lives, the
-// thread that reaches its point runs it there.
+// Two instants at which a test stops a sound's thread on purpose, to make a
+// race happen where it needs it: while a hook lives, any thread but the one
+// that made it runs the hook when it reaches the point.
+//   BlockFilled: a decoder has filled a block in and not yet published it.
+//   BeforePlayingFlag: a sound is about to read whether its buffer plays,
+//   which its check whether it has stopped does first, before it reads
+//   whether its intro handed over.
+// They are the mixer buffer's calls made there (Publish, IsPlaying), wrapped
+// when this program is linked (tests/CMakeLists.txt): the engine itself
+// carries nothing for them.
 class TestPointHook {
 public:
-    enum class Point { BlockFilled, PlayingFlagRead };
+    enum class Point { BlockFilled, BeforePlayingFlag };
     TestPointHook(Point point, std::function<void()> hook);
     ~TestPointHook();
     TestPointHook(const TestPointHook&) = delete;
     TestPointHook& operator=(const TestPointHook&) = delete;
 
+    void RunOnOtherThread() const;
+
 private:
     const Point m_point;
     const std::function<void()> m_hook;
+    const std::thread::id m_maker;
 };
 
 } // namespace AudioTest

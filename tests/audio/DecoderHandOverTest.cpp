@@ -229,13 +229,10 @@ TEST_F(DecoderHandOver, TheDecoderAndTheTimerRunFavoured)
     if (!allowed)
         GTEST_SKIP() << "raising a priority is not allowed here: " << whyNot;
 
-    const std::thread::id opener = std::this_thread::get_id();
     std::mutex mutex;
     std::vector<int> decoderNices;
     {
         const AudioTest::TestPointHook hook(AudioTest::TestPointHook::Point::BlockFilled, [&] {
-            if (std::this_thread::get_id() == opener)
-                return;
             std::lock_guard lock(mutex);
             decoderNices.push_back(Platform::CurrentThreadNice());
         });

@@ -132,10 +132,12 @@ TEST(LoopSeam, StopOrPauseAroundTheHandOverLeavesNothingPlaying)
     EXPECT_EQ(playingAfterStop, 0);
 }
 
-// The timer's look at a song, held between its two reads (whether the intro
-// plays, whether it handed over) while the mixer ends the intro and starts the
-// loop part: the song plays throughout, so it is not reaped, and its loop goes
-// on from the sample the hand-over reached.
+// The timer's look at a song, held just before its first read (whether the
+// intro plays; the second is whether it handed over) while the mixer ends the
+// intro and starts the loop part: the song plays throughout, so it is not
+// reaped, and its loop goes on from the sample the hand-over reached. Read
+// the other way round, the look would find the intro neither playing nor
+// handed over.
 TEST(LoopSeam, ASongThatHandsOverWhileTheTimerLooksIsNotReaped)
 {
     Testing::TempDir dir;
@@ -158,7 +160,7 @@ TEST(LoopSeam, ASongThatHandsOverWhileTheTimerLooksIsNotReaped)
     std::atomic<bool> held{false};
     std::atomic<bool> released{false};
     {
-        const AudioTest::TestPointHook hook(AudioTest::TestPointHook::Point::PlayingFlagRead, [&] {
+        const AudioTest::TestPointHook hook(AudioTest::TestPointHook::Point::BeforePlayingFlag, [&] {
             if (held.exchange(true))
                 return;
             held.notify_all();

@@ -92,14 +92,19 @@ protected:
         return Draw(list, true);
     }
 
-    // The boards of `list` in order, then, when asked, the sampled quads.
+    // The boards of `list` in order (a null one: the screen drawn over
+    // itself), then, when asked, the sampled quads.
     std::vector<uint32_t> Draw(const std::vector<Drawing::TextureBoard*>& list, bool sampled = false)
     {
         Platform::RasterDevice* device = graphics->GetDevice();
         graphics->GetScreen()->BeginDraw(device);
         camera.Apply();
-        for (auto* b : list)
-            b->Draw();
+        for (auto* b : list) {
+            if (b != nullptr)
+                b->Draw();
+            else
+                DrawScreenOverItself();
+        }
         if (sampled)
             DrawSampledQuads();
         graphics->GetScreen()->EndDraw(device);
@@ -111,10 +116,9 @@ protected:
         return px;
     }
 
-    // Quads drawn on the device itself with what boards never use: linear
-    // filtering, texture coordinates past the edges (the picture repeats),
-    // mirrored and minified pictures of odd sizes, turned and scaled.
-    void DrawSampledQuads()
+    // The device set to draw a picture tinted by its vertices' colour and
+    // blended over what is there.
+    Platform::RasterDevice* AlphaOverTinted()
     {
         Platform::RasterDevice* d = graphics->GetDevice();
         d->SetAlphaBlendEnable(true);
@@ -124,6 +128,33 @@ protected:
         d->SetColorOp(Platform::StageOp::Modulate);
         d->SetAlphaOp(Platform::StageOp::Modulate);
         d->SetCullMode(Platform::CullMode::None);
+        return d;
+    }
+
+    // The screen as it is drawn so far, tinted and blended back over itself
+    // texel for pixel: each pixel reads only itself, so the picture does not
+    // depend on how the rows are shared among threads.
+    void DrawScreenOverItself()
+    {
+        Platform::RasterDevice* d = AlphaOverTinted();
+        Platform::Matrix4 world{};
+        world.m[0][0] = world.m[1][1] = world.m[2][2] = world.m[3][3] = 1.0f;
+        d->SetTransform(Platform::TransformKind::World, world);
+        d->SetSamplerFilter(Platform::TextureFilter::Point, Platform::TextureFilter::Point);
+        d->SetTexture(graphics->GetScreen()->GetRenderTarget());
+        constexpr uint32_t kTint = 0xA0FF6040u;
+        const Platform::RasterVertex v[4] = {{kW, 0, 0, kTint, 1, 0}, {kW, kH, 0, kTint, 1, 1},
+                                             {0, 0, 0, kTint, 0, 0}, {0, kH, 0, kTint, 0, 1}};
+        d->DrawPrimitiveUP(v, 2);
+        d->SetTexture(nullptr);
+    }
+
+    // Quads drawn on the device itself with what boards never use: linear
+    // filtering, texture coordinates past the edges (the picture repeats),
+    // mirrored and minified pictures of odd sizes, turned and scaled.
+    void DrawSampledQuads()
+    {
+        Platform::RasterDevice* d = AlphaOverTinted();
         constexpr uint32_t kWhite = 0xFFFFFFFFu, kShaded = 0xF0FFE0C0u;
         const Platform::TexturePtr none;
         struct Quad {
@@ -354,6 +385,38 @@ TEST_F(FrameTest, AStillSceneKeptUnderAChangingVeilGivesTheFullPicture)
     EXPECT_EQ(kept[11], scene - 1);
     for (int k : {3, 5, 9})
         EXPECT_LT(kept[static_cast<size_t>(k)], kept[static_cast<size_t>(k - 1)]) << "frame " << k;
+}
+
+// The screen drawn over itself above a still scene, under a veil that
+// changes every frame, and the same with a frame drawn twice between the
+// veil's changes: the scene is kept and copied, but the draw that reads the
+// screen reads it as the frame has drawn it so far, never as the last frame
+// left it, so every frame is the picture of a full redraw.
+TEST_F(FrameTest, TheScreenDrawnOverItselfAboveAKeptSceneGivesTheFullPicture)
+{
+    Platform::RasterDevice* device = graphics->GetDevice();
+    auto frame = [&](int veilStep) {
+        const uint32_t veil = static_cast<uint32_t>(0x20 + 9 * veilStep) << 24 | 0xFFFFFFu;
+        shade->SetVertexColors(veil, veil, veil, veil, true);
+        std::vector<Drawing::TextureBoard*> list = {background};
+        list.insert(list.end(), characters.begin(), characters.end());
+        list.insert(list.end(), {nullptr, shade, window});
+        return Draw(list);
+    };
+    const int steps[] = {0, 1, 2, 2, 3, 3, 3, 4, 5};
+    std::vector<std::vector<uint32_t>> partial;
+    size_t kept = 0;
+    device->ForgetFrames();
+    for (int step : steps) {
+        partial.push_back(frame(step));
+        kept = std::max(kept, device->LastDrawsKeptBeneath());
+    }
+    for (size_t k = 0; k < std::size(steps); ++k) {
+        device->ForgetFrames();
+        EXPECT_EQ(partial[k], frame(steps[k])) << "frame " << k;
+    }
+    // The clear, the background and the characters were kept.
+    EXPECT_EQ(kept, 2 + characters.size());
 }
 
 // Changes at the two ends and in the middle of a long list of draws redraw

@@ -392,28 +392,33 @@ TEST(RasterKernels, ModulatingByAColourAPixelMatchesTheReference)
 // mixed alphas, opaque ones (under a white tint every texel then blends at
 // the tint's alpha), opaque ones with a translucent texel here and there, and
 // clear ones with a texel of alpha here and there (a lone copy passes over
-// the clear stretches).
+// the clear stretches). The lengths take every path of every instruction
+// set: below, at and above one group (AVX2's 8 and 16, AVX-512's 16 and 64),
+// a second and later 64-pixel group (128 on), the runs long enough to fetch
+// ahead (512 on), and odd tails after each.
 TEST(RasterKernels, CopiesInOnePassMatchModulateAndBlendACopyAtATime)
 {
     const KernelTable& ref = Platform::ScalarKernels();
     std::vector<const KernelTable*> tables = VectorTables();
     tables.push_back(&ref);
-    std::vector<uint32_t> opaque = MakePixels(300, 9);
+    constexpr size_t kLongest = 1100;
+    std::vector<uint32_t> opaque = MakePixels(kLongest, 9);
     for (uint32_t& p : opaque)
         p |= 0xFF000000u;
     std::vector<uint32_t> spotted = opaque;
     for (size_t i = 5; i < spotted.size(); i += 23)
         spotted[i] &= 0x7FFFFFFFu;
-    std::vector<uint32_t> sparse = MakePixels(300, 10);
+    std::vector<uint32_t> sparse = MakePixels(kLongest, 10);
     for (size_t i = 0; i < sparse.size(); ++i)
         if (i % 37 != 20)
             sparse[i] &= 0x00FFFFFFu;
-    const std::vector<uint32_t> below = MakePixels(120, 8);
-    for (const std::vector<uint32_t>& picture : {MakePixels(300, 7), opaque, spotted, sparse})
+    const std::vector<uint32_t> below = MakePixels(kLongest, 8);
+    for (const std::vector<uint32_t>& picture : {MakePixels(kLongest, 7), opaque, spotted, sparse})
         for (const KernelTable* t : tables)
             for (uint32_t color : {0x28FFFFFFu, 0xFFFFFFFFu, 0x80FF7F01u, 0x00FFFFFFu, 0x01FFFFFFu})
                 for (int copies : {1, 2, 3, 8})
-                    for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 70, 100}) {
+                    for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 70, 100, 127, 128, 129,
+                                  191, 255, 511, 512, 513, 977}) {
                         const uint32_t* src[Platform::kMaxCopies];
                         for (int k = 0; k < copies; ++k)
                             src[k] = picture.data() + 1 + k * 13; // each shifted, none aligned alike

@@ -7,24 +7,69 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/types.h>
+
 #include "platform/RasterTexture.h"
 #include "platform/SparePixels.h"
 
 namespace {
 
-// Pages mapped and blocks unmapped by each thread, counted where it happens.
+// Blocks mapped, unmapped and made resident all at once by each thread,
+// counted where it happens.
 thread_local int t_mapped = 0;
 thread_local int t_unmapped = 0;
 thread_local int t_populated = 0;
+// What the thread mapped last, less what it trimmed off since: a block
+// mapped on a huge-page boundary is mapped larger and trimmed at once.
+thread_local uintptr_t t_spanStart = 0;
+thread_local uintptr_t t_spanEnd = 0;
 
 } // namespace
 
-// This program's own test points replace the engine's empty ones.
-namespace Platform::TestPoints {
-void PixelsMapped(size_t) { ++t_mapped; }
-void PixelsUnmapped(size_t) { ++t_unmapped; }
-void PixelsPopulated(size_t) { ++t_populated; }
-} // namespace Platform::TestPoints
+// The engine's calls of these three reach the __wrap_ functions, which the
+// link of this program alone puts in their place (tests/CMakeLists.txt); the
+// __real_ names are the system's.
+extern "C" {
+void* __real_mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset);
+int __real_munmap(void* addr, size_t length);
+int __real_madvise(void* addr, size_t length, int advice);
+
+void* __wrap_mmap(void* addr, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    void* p = __real_mmap(addr, length, prot, flags, fd, offset);
+    if (p != MAP_FAILED) {
+        ++t_mapped;
+        t_spanStart = reinterpret_cast<uintptr_t>(p);
+        t_spanEnd = t_spanStart + length;
+    }
+    return p;
+}
+
+int __wrap_munmap(void* addr, size_t length)
+{
+    const auto start = reinterpret_cast<uintptr_t>(addr);
+    const uintptr_t end = start + length;
+    const bool trim = start >= t_spanStart && end <= t_spanEnd && end - start < t_spanEnd - t_spanStart &&
+                      (start == t_spanStart || end == t_spanEnd);
+    if (!trim)
+        ++t_unmapped;
+    else if (start == t_spanStart)
+        t_spanStart = end;
+    else
+        t_spanEnd = start;
+    return __real_munmap(addr, length);
+}
+
+int __wrap_madvise(void* addr, size_t length, int advice)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (advice == MADV_POPULATE_WRITE)
+        ++t_populated;
+#endif
+    return __real_madvise(addr, length, advice);
+}
+}
 
 namespace {
 

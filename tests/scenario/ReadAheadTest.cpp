@@ -545,7 +545,10 @@ TEST(ReadAheadTest, LettersOfTheNextChunkAreDrawnWhileThePagePlays)
 
 // A jump to a block of the playing script is followed like a jump into
 // another: the sound its landing plays is opened while the page before the
-// jump plays, though the reader goes on to another block.
+// jump plays, though the reader goes on to another block, and the tag plays
+// that very copy. (Whether the reader opens another afterwards depends on
+// when it reads the landing for the jump itself, so the copy is told by
+// which one plays, not by what waits.)
 TEST(ReadAheadTest, AJumpToABlockOfThePlayingScriptIsReadAhead)
 {
     Testing::ScenarioRig rig;
@@ -558,9 +561,10 @@ TEST(ReadAheadTest, AJumpToABlockOfThePlayingScriptIsReadAhead)
     rig.Start("blockjump");
     ASSERT_TRUE(rig.FrameUntil([&] { return rig.Conductor().stateId == 5; }));
     ASSERT_TRUE(Soon([&] { return sounds.IsPrepared("se_rain", Audio::Se); }));
-    // The tag plays it. (Whether a copy is opened ahead again afterwards
-    // depends on when the worker reads the landing for the jump itself.)
-    EXPECT_TRUE(ClickUntil(rig, [&] { return sounds.Exists("se_rain"); }));
+    const Audio::Sound* ahead = sounds.FindPrepared("se_rain", Audio::Se);
+    const Audio::Sound* played = nullptr;
+    ASSERT_TRUE(ClickUntil(rig, [&] { return (played = sounds.Find("se_rain")) != nullptr; }));
+    EXPECT_EQ(played, ahead) << "the frame opened the file itself";
 }
 
 // Nothing else reads the story a new game starts before it starts: while
