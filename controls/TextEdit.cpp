@@ -92,10 +92,15 @@ void TextEdit::Initialize()
     width = backgroundBoard->GetWidth();
     height = backgroundBoard->GetHeight();
 
+    // The composition's picture is as wide as the widest room the field
+    // offers it, the empty field's: a long composition then reaches the
+    // caret's place at the field's right, whatever the field's width.
+    ime.SetWidth(CompositionRoom(0));
+    const int pictureWidth = ime.GetWidth();
     Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance();
     if (graphics != nullptr && graphics->GetDevice() != nullptr) {
         const Platform::GfxResult r = graphics->GetDevice()->CreateTexture(
-            Utility::IMEController::kWidth, Utility::IMEController::kHeight, Platform::UsageNone,
+            pictureWidth, Utility::IMEController::kHeight, Platform::UsageNone,
             Platform::PixelFormat::A8R8G8B8, Platform::Pool::Managed, compositionTexture);
         if (r != Platform::GfxResult::Ok) {
             Drawing::LogCreateFailure("TextEdit", r);
@@ -103,10 +108,9 @@ void TextEdit::Initialize()
         }
     }
     if (compositionTexture != nullptr) {
-        compositionBoard.Reset(boards->CreateBoardFromD3DTexture(Utility::IMEController::kWidth,
-                                                             Utility::IMEController::kHeight,
-                                                             Utility::IMEController::kWidth,
-                                                             Utility::IMEController::kHeight, compositionTexture));
+        compositionBoard.Reset(boards->CreateBoardFromD3DTexture(pictureWidth, Utility::IMEController::kHeight,
+                                                             pictureWidth, Utility::IMEController::kHeight,
+                                                             compositionTexture));
         if (compositionBoard != nullptr)
             compositionBoard->quad->alpha = 255;
     }
@@ -243,9 +247,9 @@ void TextEdit::Draw()
     text.Draw();
 }
 
-int TextEdit::CompositionRoom() const
+int TextEdit::CompositionRoom(int penX) const
 {
-    return width - kRightInset - kCaretWidth - kCaretAfterComposition - kCompositionAfterText - text.penX;
+    return width - kRightInset - kCaretWidth - kCaretAfterComposition - kCompositionAfterText - penX;
 }
 
 void TextEdit::OnLeftButtonDown(const Utility::Point* cursor)
@@ -327,7 +331,7 @@ void TextEdit::OnMessage(Input::IMainWindow* /*frame*/, uint32_t message, uintpt
         const auto* composition = reinterpret_cast<const Input::Composition*>(wParam);
         if (composition == nullptr || !ime.IsOpen())
             return;
-        ime.SetViewWidth(CompositionRoom());
+        ime.SetViewWidth(CompositionRoom(text.penX));
         ime.UpdateComposition(composition->text, composition->clauseStart, composition->clauseLength);
         composing = 1;
         ime.CopyToTexture(compositionTexture);

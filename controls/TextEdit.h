@@ -95,9 +95,10 @@ private:
     void ReleaseBoards();
     // Opens the IME while the field takes letters and closes it otherwise.
     void FollowTextInput();
-    // How wide the composition may be drawn after the entered text, so that
-    // it and the caret after it stay inside the field (0 or less: no room).
-    int CompositionRoom() const;
+    // How wide the composition may be drawn after entered text whose pen
+    // stands at `penX`, so that it and the caret after it stay inside the
+    // field (0 or less: no room). The empty field's (pen 0) is the widest.
+    int CompositionRoom(int penX) const;
     bool m_active = true;
     bool m_listening = false;
 };

@@ -76,8 +76,12 @@ void BookItem::ApplyButtons()
         illust->visible = m_unlocked;
         illust->enabled = m_unlocked;
     }
-    if (auto* circle = dynamic_cast<Controls::Button*>(m_layout.FindChild("sp_book_circle")))
+    // The circle marks an open book and leads nowhere: it shows its disabled
+    // look on a locked one, and neither takes a click nor asks for the hand.
+    if (auto* circle = dynamic_cast<Controls::Button*>(m_layout.FindChild("sp_book_circle"))) {
         circle->enabled = m_unlocked;
+        circle->passive = 1;
+    }
     // The cell follows the display order whatever the row says.
     if (auto* thumbnail = dynamic_cast<Objects::BoardObject*>(m_layout.FindChild("thumbnail"));
         thumbnail != nullptr && thumbnail->GetBoard() != nullptr && m_displayOrder >= 0) {

@@ -33,7 +33,16 @@ void IMEController::Open()
         return;
     m_open = true;
     Platform::TextInput::Open();
-    m_pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0u);
+    m_pixels.assign(static_cast<size_t>(m_width) * kHeight, 0u);
+}
+
+void IMEController::SetWidth(int width)
+{
+    m_width = std::max(1, width);
+    m_viewWidth = m_width;
+    m_drawnWidth = 0;
+    if (m_open)
+        m_pixels.assign(static_cast<size_t>(m_width) * kHeight, 0u);
 }
 
 void IMEController::Close()
@@ -90,7 +99,7 @@ void IMEController::DrawText(const std::u32string& text, int clauseStart, int cl
             for (int x = 0; x < m_viewWidth; ++x) {
                 const uint8_t coverage = line.coverage[static_cast<size_t>(y) * lineWidth + scroll + x];
                 if (coverage != 0)
-                    m_pixels[static_cast<size_t>(y) * kWidth + x] = (static_cast<uint32_t>(coverage) << 24) | m_textColor;
+                    m_pixels[static_cast<size_t>(y) * m_width + x] = (static_cast<uint32_t>(coverage) << 24) | m_textColor;
             }
     }
     // The clause, clipped to the text and the view, underlined one pixel
@@ -102,14 +111,14 @@ void IMEController::DrawText(const std::u32string& text, int clauseStart, int cl
     const int x0 = std::max(0, pointedFrom - scroll);
     const int x1 = std::min(m_viewWidth, pointedTo - scroll);
     for (int x = x0; x < x1; ++x)
-        m_pixels[static_cast<size_t>(row) * kWidth + static_cast<size_t>(x)] = kUnderlineColor;
+        m_pixels[static_cast<size_t>(row) * m_width + static_cast<size_t>(x)] = kUnderlineColor;
 }
 
 void IMEController::CopyToTexture(const Platform::TexturePtr& texture) const
 {
     if (texture == nullptr || m_pixels.empty())
         return;
-    const Platform::Rect area{0, 0, kWidth, kHeight};
+    const Platform::Rect area{0, 0, m_width, kHeight};
     Platform::LockedRect locked;
     if (texture->LockRect(locked, &area) != Platform::GfxResult::Ok) {
         Debug::DebugManager::Log("IMEController: lock texture failed.\n");
@@ -117,7 +126,7 @@ void IMEController::CopyToTexture(const Platform::TexturePtr& texture) const
     }
     // Row by row at the pitch the lock reports.
     for (int y = 0; y < kHeight; ++y)
-        std::copy_n(m_pixels.data() + static_cast<size_t>(y) * kWidth, kWidth,
+        std::copy_n(m_pixels.data() + static_cast<size_t>(y) * m_width, m_width,
                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits)
                                                 + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch)));
     texture->UnlockRect();

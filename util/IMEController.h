@@ -14,12 +14,14 @@ namespace Utility {
 // and copied into a texture that the text entry shows as a board. It also
 // keeps the last composition drawn.
 //
-// The picture is 256 x 64 straight-alpha pixels: transparent where nothing
+// The picture is 64 rows of straight-alpha pixels, as wide as the room its
+// owner has for the composition (256 until it says): transparent where nothing
 // is drawn, the text's colour with its glyph coverage as alpha, so that
 // antialiased edges blend over whatever lies beneath (a colour-key test would
 // leave fringes of the key colour around every letter).
 class IMEController {
 public:
+    // The picture's width until the owner sets its own.
     static constexpr int kWidth = 256;
     static constexpr int kHeight = 64;
     // One fixed Japanese face at a fixed size: the composition is the input
@@ -41,12 +43,19 @@ public:
     void Close();
     bool IsOpen() const { return m_open; }
 
-    // How far from the picture's left edge the text may reach (0..kWidth;
-    // kWidth at first), taken at the next redraw. A wider text is drawn
-    // scrolled: the part the input method points at (the clause being
-    // converted, or its cursor when no clause is) stays in view, the end
-    // when that part allows, and the text is cut off at the left edge.
-    void SetViewWidth(int width) { m_viewWidth = width < 0 ? 0 : (width > kWidth ? kWidth : width); }
+    // The picture's width (at least 1): the widest room its owner will ever
+    // offer, so that a view as wide as that room is never cut short. Clears
+    // the picture of an open controller; the view becomes the whole width.
+    void SetWidth(int width);
+    int GetWidth() const { return m_width; }
+
+    // How far from the picture's left edge the text may reach (0..the
+    // picture's width; all of it at first), taken at the next redraw. A
+    // wider text is drawn scrolled: the part the input method points at (the
+    // clause being converted, or its cursor when no clause is) stays in
+    // view, the end when that part allows, and the text is cut off at the
+    // left edge.
+    void SetViewWidth(int width) { m_viewWidth = width < 0 ? 0 : (width > m_width ? m_width : width); }
 
     // The colour of the composition's letters (RGB; drawn opaque).
     void SetTextColor(uint32_t rgb) { m_textColor = rgb & 0x00FFFFFFu; }
@@ -60,7 +69,7 @@ public:
     // Does nothing while closed.
     void UpdateComposition(const std::string& composition, int clauseStart, int clauseLength,
                            const std::string& result = {});
-    // Copies the picture into the top-left 256 x 64 pixels of the texture. A
+    // Copies the picture into the texture's top-left corner, row by row. A
     // texture that cannot be locked there (too small, busy) is left as it was.
     void CopyToTexture(const Platform::TexturePtr& texture) const;
 
@@ -81,6 +90,7 @@ private:
     std::vector<uint32_t> m_pixels;
     uint32_t m_textColor = 0;
     int m_drawnWidth = 0;
+    int m_width = kWidth;
     int m_viewWidth = kWidth;
     std::string m_lastComposition;
 };

@@ -43,6 +43,7 @@ set(QV_DEMO_OUTPUTS ${QV_DEMO_OUTPUTS} ${QV_OBJECTS_DEMO_FILES} ${QV_OBJECTS_TES
 set(QV_OBJECTS_PICTURES
   ${QV_GAME_DIR}/Resource/Texture/Background/demo_bg.png
   ${QV_GAME_DIR}/Resource/Texture/Event/ev01a.png
+  ${QV_GAME_DIR}/Resource/Texture/Event/thumbnail/ev01a.png
   ${QV_GAME_DIR}/Resource/Texture/Animation/sparkle.png
   ${QV_GAME_DIR}/Resource/Texture/Accessory/petal.png)
 add_custom_command(

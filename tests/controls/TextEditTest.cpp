@@ -151,8 +151,8 @@ protected:
 
     static void FillRect(std::vector<uint32_t>& frame, int x0, int y0, int w, int h, uint32_t argb)
     {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
+        for (int y = std::max(0, y0); y < std::min(kHeight, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(kWidth, x0 + w); ++x)
                 frame[static_cast<size_t>(y) * kWidth + x] = argb;
     }
 
@@ -188,7 +188,10 @@ TEST_F(TextEditTest, InitializeBuildsTheFieldAndFinalizeTakesItDown)
     EXPECT_EQ(field->GetWidth(), 0); // the object manager's hit test never picks it
     EXPECT_EQ(field->caretBoard->GetWidth(), 2);
     EXPECT_EQ(field->caretBoard->GetHeight(), 10);
-    EXPECT_EQ(field->compositionTexture->Width(), 256);
+    // As wide as the empty field's room for it: 40 less the insets, the
+    // caret and the gaps around the composition.
+    EXPECT_EQ(field->compositionTexture->Width(), 24);
+    EXPECT_EQ(field->ime.GetWidth(), 24);
     EXPECT_EQ(field->compositionTexture->Height(), 64);
     EXPECT_EQ(Platform::TextInput::OpenCount(), openBefore + 1);
     EXPECT_TRUE(field->ime.IsOpen());
@@ -411,30 +414,40 @@ TEST_F(TextEditTest, TextInputIsOnExactlyWhileTheFieldTakesLetters)
 // text and, while the input method composes, the composition 4 pixels after
 // the pen with the caret 4 pixels after its last letter, clear of every
 // letter of it. However long the composition, nothing is drawn outside the
-// field, and its end stays in view next to the caret.
+// field, and its end stays in view next to the caret. A composition longer
+// than the room uses all of it, in a field wider than the input method's
+// first picture too: the caret ends 6 pixels from the field's right edge.
 TEST_F(TextEditTest, DrawsBackgroundCaretAndCompositionInsideTheField)
 {
-    // Tall enough for the composition's letters: 48 x 28 at (8, 8).
-    constexpr int left = 8, top = 8, right = 56, bottom = 36;
-    WritePicture("UI/tall.png", 48, 28, [](int, int) { return kField; });
-    settings->TextEdit.TextureFile = "UI\\tall.png";
-    settings->TextEdit.BaseUV = {0, 0};
-    settings->TextEdit.BaseSize = {48, 28};
+    // Tall enough for the composition's letters: 28 rows from y 8, the
+    // right edge at x 56 (a wide field reaches past the frame's left edge).
+    constexpr int top = 8, bottom = 36, right = 56;
     struct Case {
         const char* name;
+        int fieldWidth;
         std::string entered;
         std::vector<std::string> compositions; // sent in turn
+        bool fillsTheRoom;
     };
     const std::vector<Case> cases = {
-        {"no composition", "", {}},
-        {"a composition that fits", "", {"か"}},
-        {"a composition emptied by Backspace", "", {"か", ""}},
-        {"a composition longer than the room", "", {"わたしのなまえはさくらです"}},
-        {"a long composition after a name", "ab", {"わたしのなまえ"}},
+        {"no composition", 48, "", {}, false},
+        {"a composition that fits", 48, "", {"か"}, false},
+        {"a composition emptied by Backspace", 48, "", {"か", ""}, false},
+        {"a composition longer than the room", 48, "", {"わたしのなまえはさくらです"}, true},
+        {"a long composition after a name", 48, "ab", {"わたしのなまえ"}, true},
+        {"a long composition in a wide empty field", 320, "", {"わたしのなまえはさくらですさくらです"}, true},
+        {"a long composition after a letter in a wide field", 320, "a", {"わたしのなまえはさくらですさくらです"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int left = right - c.fieldWidth;
+        const std::string picture = "UI/field" + std::to_string(c.fieldWidth) + ".png";
+        WritePicture(picture, c.fieldWidth, 28, [](int, int) { return kField; });
+        settings->TextEdit.TextureFile = "UI\\field" + std::to_string(c.fieldWidth) + ".png";
+        settings->TextEdit.BaseUV = {0, 0};
+        settings->TextEdit.BaseSize = {c.fieldWidth, 28};
         auto field = MakeField();
+        field->x = static_cast<float>(left);
         field->SetEnteredText(c.entered);
         for (const std::string& text : c.compositions)
             frame->Compose(text, static_cast<int>(text.size()), 0);
@@ -443,12 +456,12 @@ TEST_F(TextEditTest, DrawsBackgroundCaretAndCompositionInsideTheField)
         EXPECT_EQ(drawn > 0, shown);
         const int caretX = shown ? left + field->text.penX + 4 + drawn + 4 : left + field->text.penX + 6;
         field->Update(); // the text follows the field
-        const std::vector<uint32_t> picture = Render(*field);
+        const std::vector<uint32_t> rendered = Render(*field);
 
         int outside = 0, caretPixels = 0, caretElsewhere = 0, inkRight = -1;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                const uint32_t rgb = picture[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu;
+                const uint32_t rgb = rendered[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu;
                 if (x < left || x >= right || y < top || y >= bottom) {
                     outside += rgb != 0;
                 } else if (rgb == (kCaret & 0xFFFFFFu)) {
@@ -462,17 +475,20 @@ TEST_F(TextEditTest, DrawsBackgroundCaretAndCompositionInsideTheField)
         EXPECT_EQ(caretPixels, 2 * 10);
         EXPECT_EQ(caretElsewhere, 0);
         EXPECT_LE(caretX + 2, right - 6) << "the caret stands clear of the field's right edge";
+        if (c.fillsTheRoom) {
+            EXPECT_EQ(caretX + 2, right - 6) << "the composition leaves room of the field unused";
+        }
         if (shown) {
             EXPECT_GE(inkRight, caretX - 8) << "the composition's end stands next to the caret";
         }
         if (c.entered.empty()) {
             // The whole picture: the composition exactly where it belongs.
             std::vector<uint32_t> expected(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
-            FillRect(expected, left, top, 48, 28, kField);
+            FillRect(expected, left, top, c.fieldWidth, 28, kField);
             FillRect(expected, caretX, top + 2, 2, 10, kCaret);
             if (shown)
-                Over(expected, field->ime.GetPixels(), 256, 64, left + 4, top);
-            EXPECT_EQ(Differences(picture, expected), 0);
+                Over(expected, field->ime.GetPixels(), field->ime.GetWidth(), 64, left + 4, top);
+            EXPECT_EQ(Differences(rendered, expected), 0);
         }
         field->Finalize();
     }

@@ -156,7 +156,7 @@ TEST_F(SettingFile, DemoGameReadsAllFourteenBlocks)
         {"Place/Object15", "place_plate15"},
         {"History/WordLineHeight", "32"},
         {"Skinship/ClickSe", "se_skinship_click"},
-        {"Special/TipsSelectColor", "ff00ff00"},
+        {"Special/TipsSelectColor", "ffa82818"},
         {"Special/TipsWordsCount", "10"},
         {"Special/TipsPageCount", "4"},
         {"Special/SoundTitleUV/Y", "32"},

@@ -20,6 +20,7 @@
 #include "objects/EventImage.h"
 #include "objects/ObjectManager.h"
 #include "objects/TextBox.h"
+#include "screens/EndingScene.h"
 #include "screens/EventGraphicItem.h"
 #include "screens/MovieScene.h"
 #include "screens/SpecialGraphicScene.h"
@@ -433,11 +434,26 @@ TEST(DemoPlaythrough, TheRouteThatStaysHomeEndsOnItsOwnPicture)
     run.TakeItems({1});
     ASSERT_TRUE(run.NewGame());
     std::string picture;
+    // After the staff roll the story's stage stays empty: nothing of the
+    // room or the evening's picture shows again behind the roll's last
+    // picture as it gives way to the title.
+    bool rolled = false;
+    size_t backOnStage = 0;
+    std::vector<Objects::Object*> layer;
     ASSERT_TRUE(run.PlayUntil(Mode::Normal, [&] {
         if (!Testing::Play().eventGraphic.empty())
             picture = Testing::Play().eventGraphic;
+        if (dynamic_cast<const Scenes::EndingScene*>(run.Current()) != nullptr)
+            rolled = true;
+        else if (rolled && run.Scenario() != nullptr)
+            for (int index = 0; index < Objects::ObjectManager::LayerCount - 1; ++index) {
+                run.Scenario()->GetObjectManager().GetLayerObjects(index, layer);
+                backOnStage += layer.size();
+            }
         return false;
     }));
+    EXPECT_TRUE(rolled);
+    EXPECT_EQ(backOnStage, 0u) << "pictures of the stage came back after the staff roll";
     EXPECT_TRUE(run.OnTitle()) << run.CurrentName();
     EXPECT_EQ(Testing::BacklogPages(), Branch("stay"));
     EXPECT_EQ(run.PageMusic(), Testing::TranscriptMusic("stay"));

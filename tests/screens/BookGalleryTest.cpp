@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/Button.h"
+#include "input/MouseDecorater.h"
 #include "objects/BoardObject.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
@@ -140,6 +141,32 @@ TEST(BookGallery, TheIllustrationOpensOnlyThePictureView)
     EXPECT_EQ(ExtrasRig::System().GetValue("book02"), 1);
     rig.Frame(2);
     EXPECT_EQ(rig.Manager().GetScenes().size(), scenes + 1);
+}
+
+// An open book's round mark is a mark: the pointer over it stays an arrow
+// where over the illustration button it becomes the hand.
+TEST(BookGallery, TheRoundMarkPromisesNoAction)
+{
+    ExtrasRig rig;
+    ASSERT_TRUE(rig.Ok());
+    SpecialBookScene* gallery = OpenBooks(rig);
+    ASSERT_NE(gallery, nullptr);
+    BookItem& book = *gallery->GetEntries()[2];
+    ASSERT_TRUE(book.IsUnlocked());
+    const Objects::Object* circle = book.GetLayout().FindChild("sp_book_circle");
+    ASSERT_NE(circle, nullptr);
+    const int x = static_cast<int>(book.x + circle->x) + circle->GetWidth() / 2;
+    const int y = static_cast<int>(book.y + circle->y) + circle->GetHeight() / 2;
+    Input::MouseDecorater* decorater = Input::MouseDecorater::GetInstance();
+    ASSERT_NE(decorater, nullptr);
+    // What the pointer asks for at a point, in a frame of its own.
+    const auto pointerAt = [&](Utility::Point at) {
+        decorater->Update();
+        gallery->OnMouseMove(&at);
+        return decorater->GetRequestedKind();
+    };
+    ASSERT_EQ(pointerAt(IllustPoint(2)), Input::MouseDecorater::Hand);
+    EXPECT_EQ(pointerAt({x, y}), Input::MouseDecorater::Arrow);
 }
 
 // What each activation does to the sound: the first nothing, back from the

@@ -553,6 +553,52 @@ TEST_F(DemoScreensLook, MenuScreensOverAScenarioDrawNoControlOverAnother)
     }
 }
 
+// A narration page of four lines, Latin and Japanese, stands inside the
+// narration window: below its top, above its toolbar (clear of every
+// button) and so clear of its bottom rule.
+TEST_F(DemoScreensLook, TheNarrationWindowHoldsFourLinesAboveItsToolbar)
+{
+    rig.WriteScript("four", {"<monologue>",
+                             "Quietly, the troupe began the play: a paper soldier lifted his spear, a grey wolf "
+                             "howled at the jagged moon, and the villagers ran this way and that, hoping nobody "
+                             "would spy them by the gate. 子どもたちは身を乗り出して、じっと見ていた。",
+                             "<pb>", "<test>"});
+    rig.Start("four");
+    // One click shows the page's letters at once.
+    Objects::TextBox* box = nullptr;
+    bool clicked = false;
+    for (int frame = 0; frame < 600; ++frame) {
+        box = rig.Scene().GetCurrentTextBox();
+        if (box != nullptr && !box->body.letters.empty() && box->body.IsRevealed() && box->alpha == 255)
+            break;
+        if (box != nullptr && box->alpha == 255 && !box->body.letters.empty() && !clicked) {
+            rig.Click();
+            clicked = true;
+        }
+        rig.Frame();
+    }
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->name, "monologue");
+    ASSERT_TRUE(box->body.IsRevealed());
+    std::vector<float> lines;
+    for (const auto& letter : box->body.letters)
+        if (std::find(lines.begin(), lines.end(), letter->y) == lines.end())
+            lines.push_back(letter->y);
+    ASSERT_EQ(lines.size(), 4u) << "the page does not wrap to four lines";
+
+    const Objects::Object* frame = box->windowLayout.FindChild("frame");
+    ASSERT_NE(frame, nullptr);
+    const Rect window = RectOf(*frame);
+    int toolbar = window.y + window.h;
+    for (const Objects::Object* child : box->windowLayout.GetChildren())
+        if (child->visible == 1 && dynamic_cast<const Controls::Control*>(child) != nullptr)
+            toolbar = std::min(toolbar, static_cast<int>(child->y));
+    const Rect ink = InkOf(rig, Grown(window, 24), box->body.x);
+    ASSERT_GT(ink.w, 0) << "no text";
+    EXPECT_GE(ink.y, window.y + 8) << "the first line reaches the window's top rule";
+    EXPECT_LE(ink.y + ink.h, toolbar - 2) << "the last line reaches the toolbar's strip at y " << toolbar;
+}
+
 // The script played, clicked through until the backlog holds `records`
 // pages, and the backlog opened over it.
 Scenes::HistoryScene* OpenBacklog(ExtrasRig& rig, const std::string& script, int records)

@@ -11,6 +11,10 @@ namespace {
 
 // Soft puffs of one colour scattered over the picture, thicker towards the
 // bottom; the variant seeds the scatter and variant 0 leaves the top clear.
+// Each puff thins from its middle to nothing at its rim, and the whole haze
+// thins to nothing before the picture's edges: a haze that rises over the
+// screen (its top edge crossing the middle) or stands over part of it shows
+// no straight line where its picture ends.
 void Haze(Canvas& k, const std::vector<uint32_t>& c)
 {
     const uint32_t rgb = Col(c, 0, 0xc0b090);
@@ -19,7 +23,34 @@ void Haze(Canvas& k, const std::vector<uint32_t>& c)
     for (int i = 0; i < 70; ++i) {
         const double y = variant == 0 ? k.h * (0.55 + 0.45 * next()) : k.h * next();
         const double r = 30 + next() * 70;
-        k.Ellipse(next() * k.w, y, r * 1.6, r, Mix(rgb, 0xffffff, next() * 0.3), 0.12 + 0.1 * next());
+        const double cx = next() * k.w, rx = r * 1.6;
+        const uint32_t tint = Mix(rgb, 0xffffff, next() * 0.3);
+        // Thicker than a flat disc's alpha at its middle, as the soft rim
+        // carries less.
+        const double alpha = 1.6 * (0.12 + 0.1 * next());
+        for (int py = std::max(0, static_cast<int>(y - r)); py < std::min(k.h, static_cast<int>(y + r) + 1); ++py)
+            for (int px = std::max(0, static_cast<int>(cx - rx)); px < std::min(k.w, static_cast<int>(cx + rx) + 1); ++px) {
+                const double dx = (px + 0.5 - cx) / rx, dy = (py + 0.5 - y) / r;
+                const double d2 = dx * dx + dy * dy;
+                if (d2 < 1)
+                    k.Blend(px, py, tint, alpha * (1 - d2) * (1 - d2));
+            }
+    }
+    // The fade to the edges: nothing on the outermost rows and columns,
+    // full strength a margin in, smoothly between.
+    const double marginX = k.w * 0.12, marginY = k.h * 0.16;
+    const auto smooth = [](double t) {
+        t = std::clamp(t, 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    for (int py = 0; py < k.h; ++py) {
+        const double fy = smooth(std::min(py + 0.5, k.h - py - 0.5) / marginY);
+        for (int px = 0; px < k.w; ++px) {
+            uint32_t& p = k.At(px, py);
+            const double f = fy * smooth(std::min(px + 0.5, k.w - px - 0.5) / marginX);
+            const auto a = static_cast<uint32_t>(std::lround((p >> 24) * f));
+            p = (p & 0x00FFFFFFu) | a << 24;
+        }
     }
 }
 

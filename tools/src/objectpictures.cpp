@@ -1,5 +1,6 @@
-// objectpictures: draws the demo's pictures for its background, event picture,
-// stop-motion sparkle sheet and accessory petal strip, and writes them as PNG.
+// objectpictures: draws the demo's pictures for its background, event picture
+// (and its gallery thumbnail), stop-motion sparkle sheet and accessory petal
+// strip, and writes them as PNG.
 //
 //   objectpictures TEXTURE_FOLDER
 //
@@ -136,6 +137,31 @@ Canvas PetalStrip()
     return c;
 }
 
+// The picture shrunk to w x h, each pixel the mean of the area it covers:
+// the gallery's thumbnail of a picture is that picture, small.
+Canvas Shrunk(const Canvas& from, int w, int h)
+{
+    Canvas c(w, h, 0);
+    const double sx = static_cast<double>(from.width) / w, sy = static_cast<double>(from.height) / h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double sum[4] = {0, 0, 0, 0}, weight = 0;
+            for (int v = static_cast<int>(y * sy); v < std::min(from.height, static_cast<int>(std::ceil((y + 1) * sy))); ++v)
+                for (int u = static_cast<int>(x * sx); u < std::min(from.width, static_cast<int>(std::ceil((x + 1) * sx)));
+                     ++u) {
+                    // How much of source pixel (u, v) lies inside the target pixel.
+                    const double wu = std::min(u + 1.0, (x + 1) * sx) - std::max(static_cast<double>(u), x * sx);
+                    const double wv = std::min(v + 1.0, (y + 1) * sy) - std::max(static_cast<double>(v), y * sy);
+                    const uint32_t p = from.pixels[static_cast<size_t>(v) * from.width + u];
+                    for (int ch = 0; ch < 4; ++ch)
+                        sum[ch] += ((p >> (ch * 8)) & 0xFF) * wu * wv;
+                    weight += wu * wv;
+                }
+            c.At(x, y) = Argb(sum[3] / weight + 0.5, sum[2] / weight + 0.5, sum[1] / weight + 0.5, sum[0] / weight + 0.5);
+        }
+    return c;
+}
+
 bool Save(const std::filesystem::path& path, const Canvas& c)
 {
     std::error_code error;
@@ -157,7 +183,9 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path folder = argv[1];
     bool ok = Save(folder / "Background" / "demo_bg.png", Background());
-    ok = Save(folder / "Event" / "ev01a.png", EventPicture()) && ok;
+    const Canvas event = EventPicture();
+    ok = Save(folder / "Event" / "ev01a.png", event) && ok;
+    ok = Save(folder / "Event" / "thumbnail" / "ev01a.png", Shrunk(event, 192, 108)) && ok;
     ok = Save(folder / "Animation" / "sparkle.png", SparkleSheet()) && ok;
     ok = Save(folder / "Accessory" / "petal.png", PetalStrip()) && ok;
     return ok ? 0 : 1;

@@ -202,8 +202,9 @@ void Window(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::st
 // A rounded plate with a gold rule along its foot, clear of any lettering
 // laid over it. Given labels, the plate is cut into as many cells side by
 // side (or stacked, for a plate taller than wide per cell), each with its
-// label: the name plates that a screen shows one cell of.
-void Plate(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels)
+// label: the name plates that a screen shows one cell of. A given `dot`
+// letters every label at that size (each still narrowed to its cell).
+void Plate(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels, int dot = 0)
 {
     const int n = std::max<int>(1, static_cast<int>(labels.size()));
     const bool stacked = !labels.empty() && k.h / n >= 24 && k.w < k.h * n * 3;
@@ -211,7 +212,8 @@ void Plate(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::str
     size_t longest = 1;
     for (const std::string& label : labels)
         longest = std::max(longest, LabelCells(label));
-    const int dot = std::max(1, std::min((ch - 8) / 9, static_cast<int>((cw - 12) / (longest * 6))));
+    if (dot <= 0)
+        dot = std::max(1, std::min((ch - 8) / 9, static_cast<int>((cw - 12) / (longest * 6))));
     for (int i = 0; i < n; ++i) {
         const double x0 = stacked ? 0 : i * cw, y0 = stacked ? i * ch : 0;
         k.RoundRect(x0, y0, x0 + cw - 1, y0 + ch - 1, std::min(ch, cw) / 2.0, Col(c, 0, 0x203050), 0.85);
@@ -430,13 +432,20 @@ void BookCovers(Canvas& k, const std::vector<std::string>& titles)
 // Name plates cut by a screen at fixed places: the plate of index i (the
 // labels in index order) stands at x 528, 440, 354, 264, 176, 88, 0 and is
 // 88 x `cellH`. The picture gallery names its pages so, the side-story list
-// its groups.
+// its groups. The plates stand side by side as tabs, so every name is
+// lettered at one size: the largest at which the longest name fits its cell,
+// reckoned at a Japanese letter's real width (9 x dot for two cells), so that
+// a long name ("ムービー") is not shrunk below the others by a cautious guess.
 void NameCells(Canvas& k, const std::vector<uint32_t>& c, const std::vector<std::string>& labels, int cellH)
 {
     static const int places[] = {528, 440, 354, 264, 176, 88, 0};
+    size_t longest = 1;
+    for (const std::string& label : labels)
+        longest = std::max(longest, LabelCells(label));
+    const int dot = std::max(1, std::min((cellH - 8) / 9, static_cast<int>((88 - 12) / (longest * 4.5))));
     for (size_t i = 0; i < labels.size() && i < std::size(places); ++i) {
         Canvas cell(88, cellH);
-        Plate(cell, c, {labels[i]});
+        Plate(cell, c, {labels[i]}, dot);
         for (int y = 0; y < cellH; ++y)
             for (int x = 2; x < 86; ++x)
                 k.Blend(places[i] + x, y, cell.At(x, y) & 0xFFFFFFu, (cell.At(x, y) >> 24) / 255.0);
@@ -547,6 +556,33 @@ void LabelButton(Canvas& k, const std::vector<uint32_t>& c, const std::string& p
                 Label(k, labels[b], left + cw / 2.0, top + cell / 2.0, dot, s == 2 ? Col(c, 0, 0x304870) : mark,
                       s == 3 ? 0.45 : 1.0, cw - 8);
         }
+    }
+}
+
+// A round mark in a button's picture: four square looks stacked (normal,
+// hover, pressed, disabled), the first three alike, so that pointing at it
+// or pressing it promises nothing; it does nothing. The mark is a ring with
+// a filled middle, a seal; the disabled look (a locked item's) is the ring
+// alone, faint. Colours: ring, middle.
+void RoundMark(Canvas& k, const std::vector<uint32_t>& c)
+{
+    const int cell = k.h / 4;
+    const double cx = k.w / 2.0, outer = std::min(k.w, cell) / 2.0 - 2, inner = outer - 2.5;
+    const uint32_t ring = Col(c, 0, 0xa08050), middle = Col(c, 1, 0x7a3a28);
+    for (int s = 0; s < 4; ++s) {
+        const double cy = s * cell + cell / 2.0;
+        for (int y = s * cell; y < (s + 1) * cell; ++y)
+            for (int x = 0; x < k.w; ++x) {
+                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                const double disc = std::clamp(outer + 0.5 - d, 0.0, 1.0);
+                const double hole = std::clamp(inner + 0.5 - d, 0.0, 1.0);
+                if (s == 3) {
+                    k.Blend(x, y, ring, 0.45 * (disc - hole));
+                    continue;
+                }
+                k.Blend(x, y, ring, disc);
+                k.Blend(x, y, middle, std::clamp(inner - 1.5 + 0.5 - d, 0.0, 1.0));
+            }
     }
 }
 
@@ -1069,6 +1105,7 @@ int main(int argc, char** argv)
         else if (kind == "answer_no") AnswerButton(k, colours, true);
         else if (kind == "choicebar") ChoiceBar(k, colours);
         else if (kind == "labelbutton") LabelButton(k, colours, path, labels);
+        else if (kind == "roundmark") RoundMark(k, colours);
         else if (kind == "credits") Credits(k, colours, path);
         else if (kind == "disc") Disc(k, colours);
         else if (kind == "scrollbar") ScrollBar(k, colours);
