@@ -52,6 +52,8 @@
 #include "bench/BenchDemoGame.h"
 #include "bench/BenchReport.h"
 #include "bench/FrameWaits.h"
+#include "data/DataBaseManager.h"
+#include "data/SaveManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "input/KeyCode.h"
 #include "objects/SelectObject.h"
@@ -149,6 +151,12 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
     Platform::RasterDevice* device = Drawing::DirectXGraphics::GetInstance()->GetDevice();
     device->SetThreadCount(DrawThreads());
     Bench::FrameWaits waits;
+    // The title the start-up chain ends in deletes the quick saves a crash
+    // left, and with none written since, the title at the story's end
+    // leaves the file alone: the bare start scene does what that title did.
+    if (IO::SaveManager* saves = IO::SaveManager::GetInstance())
+        if (IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance())
+            saves->DeleteQuickSaves(databases->GetSaveDataBase());
     Scenario::ScenarioExecutor::SetDispatchHook(&RecordTag);
     // The figures measured after this one pay nothing for it.
     struct Unhook {
