@@ -16,12 +16,25 @@
 //   fast still keeps 60 fps with room to spare.
 // - effect.first_frame.worst.ms: the slowest frame on which an "effect" tag
 //   ran, its pictures named a chunk ahead by the script. Goal: 16.7 ms.
+// - playthrough.frame.wait.max.ms: the longest a frame spent asleep,
+//   neither running nor ready to run: blocked on a lock, a condition, a
+//   join or the disk, a wait in the engine. Goal: 2 ms.
+// - playthrough.frame.runqueue.max.ms: the longest a frame was ready to run
+//   without a core (another program's, or another of our threads');
+//   playthrough.frame.host.max.ms: the longest a frame lost neither running,
+//   queued nor asleep (a virtual machine's processor the host did not run);
+//   and playthrough.stolen.ms: the processor time the host took from this
+//   virtual machine over the run, on all processors (0 where the kernel
+//   reports none): time that is not the engine's.
 // The five slowest frames, the five that spent the most processor time (of
-// the whole frame, and of its update) and the five slowest that started an
-// effect are printed to stderr with what they were doing: the update's ms,
-// the main thread's processor ms of the whole frame and of its update, the
-// page faults and preemptions the kernel counted in it, and
-// each tag as "name@wall/cpu", the ms into the frame at which it started.
+// the whole frame, and of its update), the five that waited longest and the
+// five slowest that started an effect are printed to stderr with what they
+// were doing: the update's ms, the main thread's processor ms of the whole
+// frame and of its update, its time on the run queue, its waits and their
+// count, its preemptions, the host's ticks stolen on its processors, the
+// drawing bands' time (with QV_DRAW_THREADS above 1: the playthrough draws
+// on one thread unless it is set), the page faults, and each tag as
+// "name@wall/cpu", the ms into the frame at which it started.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -38,6 +51,9 @@
 
 #include "bench/BenchDemoGame.h"
 #include "bench/BenchReport.h"
+#include "bench/FrameWaits.h"
+#include "data/DataBaseManager.h"
+#include "data/SaveManager.h"
 #include "graphics/DirectXGraphics.h"
 #include "input/KeyCode.h"
 #include "objects/SelectObject.h"
@@ -61,6 +77,9 @@ struct TimedFrame {
     double ms = 0;
     double cpu = 0;
     double updateCpu = 0;
+    double waitMs = 0;
+    double runQueueMs = 0;
+    double hostMs = 0;
     bool effectStarted = false;
     std::string doing;
 };
@@ -75,11 +94,12 @@ struct FrameTag {
 std::vector<FrameTag> g_frameTags;
 std::chrono::steady_clock::time_point g_frameBegin;
 // With QV_FRAME_SPANS set to a file's path, each frame of more than 4 ms of
-// processor time (QV_FRAME_SPANS_MS, when set, in place of 4) or 12 ms of
-// the wall clock is written there as its start and end on the monotonic
+// processor time (QV_FRAME_SPANS_MS, when set, in place of 4), 12 ms of
+// the wall clock or 2 ms of waits is written there as its start and end on the monotonic
 // clock (seconds), its processor ms, its update's and what it was doing: a
 // profile recorded with "perf record -k mono" is cut by these to the slow
-// frames (tools/profile-frames).
+// frames, and a record of the scheduler's switches to the waits of the
+// frames that waited (tools/profile-frames).
 FILE* OpenSpans()
 {
     const char* path = std::getenv("QV_FRAME_SPANS");
@@ -117,12 +137,26 @@ void Choose(Scenario::ScenarioConductor& conductor, bool last, int frame)
 }
 
 // One branch from a new game to the title. False when it did not get there.
+// The drawing threads: one, unless QV_DRAW_THREADS says how many.
+int DrawThreads()
+{
+    return std::getenv("QV_DRAW_THREADS") != nullptr ? Platform::RasterThreadPool::ChooseThreadCount() : 1;
+}
+
 bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
 {
     Bench::DemoGame game("playthrough");
     if (!game.started)
         return false;
-    Drawing::DirectXGraphics::GetInstance()->GetDevice()->SetThreadCount(1);
+    Platform::RasterDevice* device = Drawing::DirectXGraphics::GetInstance()->GetDevice();
+    device->SetThreadCount(DrawThreads());
+    Bench::FrameWaits waits;
+    // The title the start-up chain ends in deletes the quick saves a crash
+    // left, and with none written since, the title at the story's end
+    // leaves the file alone: the bare start scene does what that title did.
+    if (IO::SaveManager* saves = IO::SaveManager::GetInstance())
+        if (IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance())
+            saves->DeleteQuickSaves(databases->GetSaveDataBase());
     Scenario::ScenarioExecutor::SetDispatchHook(&RecordTag);
     // The figures measured after this one pay nothing for it.
     struct Unhook {
@@ -173,20 +207,24 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
         const auto frameBegin = std::chrono::steady_clock::now();
         g_frameBegin = frameBegin;
         g_frameCpuBegin = Bench::ThreadCpuMs();
+        waits.FollowBands(device->BandThreadIds());
+        device->TakeBandTimings();
         rusage usageBefore{};
         getrusage(RUSAGE_THREAD, &usageBefore);
+        const Bench::FrameWaits::Sample sampleBefore = waits.Take();
         const Bench::DemoGame::FrameTimes times = game.Frame();
+        const Bench::FrameWaits::Sample sampleAfter = waits.Take();
         rusage usageAfter{};
         getrusage(RUSAGE_THREAD, &usageAfter);
         const double cpu = times.wholeCpu;
-        // What the kernel did on the frame's behalf: the pages it had to
-        // find and the times it put the thread aside. (Its share of the
-        // processor time is counted in ticks, too coarse for one frame.)
-        char head[160];
-        std::snprintf(head, sizeof head, " [update %.2f, cpu %.2f of which update %.2f; page faults %ld, preempted %ld]",
-                      times.update, cpu, times.updateCpu,
-                      usageAfter.ru_minflt - usageBefore.ru_minflt + usageAfter.ru_majflt - usageBefore.ru_majflt,
-                      usageAfter.ru_nivcsw - usageBefore.ru_nivcsw);
+        const Bench::FrameWaits::Frame waited =
+            Bench::FrameWaits::Between(sampleBefore, sampleAfter, times.whole, cpu, device->TakeBandTimings());
+        // What the kernel did on the frame's behalf: where its time went
+        // beside the processor, and the pages it had to find.
+        char head[480];
+        std::snprintf(head, sizeof head, " [update %.2f, cpu %.2f of which update %.2f; %s; page faults %ld]",
+                      times.update, cpu, times.updateCpu, Bench::FrameWaits::Describe(waited).c_str(),
+                      usageAfter.ru_minflt - usageBefore.ru_minflt + usageAfter.ru_majflt - usageBefore.ru_majflt);
         std::string tags;
         bool effectStarted = false;
         for (const FrameTag& tag : g_frameTags) {
@@ -195,19 +233,26 @@ bool PlayBranch(bool lastItems, std::vector<TimedFrame>& frames)
             tags += (tags.empty() ? "" : " ") + tag.name + at;
             effectStarted = effectStarted || tag.name.rfind("effect(", 0) == 0;
         }
-        if (g_spans != nullptr && (cpu > g_spansCpuMs || times.whole > 12.0)) {
+        if (g_spans != nullptr && (cpu > g_spansCpuMs || times.whole > 12.0 || waited.waitMs > 2.0)) {
             std::fprintf(g_spans, "%.6f %.6f %.2f %.2f %s%s\n",
                          std::chrono::duration<double>(frameBegin.time_since_epoch()).count(),
                          std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
                          cpu, times.updateCpu, where.c_str(), head);
             std::fflush(g_spans);
         }
-        frames.push_back(
-            {times.whole, cpu, times.updateCpu, effectStarted, where + head + (tags.empty() ? "" : ": " + tags)});
+        frames.push_back({times.whole, cpu, times.updateCpu, waited.waitMs, waited.runQueueMs, waited.hostMs, effectStarted,
+                          where + head + (tags.empty() ? "" : ": " + tags)});
         std::this_thread::sleep_until(frameBegin + std::chrono::milliseconds(Bench::DemoGame::kFrameMs));
     }
     std::fprintf(stderr, "playthrough stopped at: %s\n", frames.empty() ? "nothing" : frames.back().doing.c_str());
     return false;
+}
+
+// The host's stolen time over all processors so far, in ticks.
+long long StolenTicks()
+{
+    Bench::FrameWaits waits;
+    return waits.Take().stolenTicksAll;
 }
 
 // The five slowest frames (of those that started an effect, `effectsOnly`)
@@ -229,7 +274,10 @@ void PrintSlowest(const char* title, const std::vector<TimedFrame>& frames, bool
 void Playthrough(benchmark::State& state)
 {
     std::vector<TimedFrame> frames;
+    long long stolenBefore = 0;
+    long long stolenAfter = 0;
     for (auto _ : state) {
+        stolenBefore = StolenTicks();
         frames.clear();
         for (const bool lastItems : {false, true}) {
             if (!PlayBranch(lastItems, frames)) {
@@ -238,15 +286,22 @@ void Playthrough(benchmark::State& state)
                 return;
             }
         }
+        stolenAfter = StolenTicks();
     }
     if (frames.empty())
         return;
     std::vector<double> times;
     double firstEffectFrame = 0;
     double cpuMax = 0;
+    double waitMax = 0;
+    double runQueueMax = 0;
+    double hostMax = 0;
     for (const TimedFrame& frame : frames) {
+        hostMax = std::max(hostMax, frame.hostMs);
         times.push_back(frame.ms);
         cpuMax = std::max(cpuMax, frame.cpu);
+        waitMax = std::max(waitMax, frame.waitMs);
+        runQueueMax = std::max(runQueueMax, frame.runQueueMs);
         if (frame.effectStarted)
             firstEffectFrame = std::max(firstEffectFrame, frame.ms);
     }
@@ -255,11 +310,17 @@ void Playthrough(benchmark::State& state)
     Bench::Figure("playthrough.frame.p99.ms", times[p99], "ms");
     Bench::Figure("playthrough.frame.max.ms", times.back(), "ms");
     Bench::Figure("playthrough.frame.cpu.max.ms", cpuMax, "ms");
+    Bench::Figure("playthrough.frame.wait.max.ms", waitMax, "ms");
+    Bench::Figure("playthrough.frame.runqueue.max.ms", runQueueMax, "ms");
+    Bench::Figure("playthrough.frame.host.max.ms", hostMax, "ms");
+    Bench::Figure("playthrough.stolen.ms", static_cast<double>(stolenAfter - stolenBefore) * 1000.0 / Bench::FrameWaits::TicksPerSecond(),
+                  "ms");
     Bench::Figure("playthrough.frames", static_cast<double>(times.size()), "frames");
     Bench::Figure("effect.first_frame.worst.ms", firstEffectFrame, "ms");
     PrintSlowest("playthrough slowest", frames, false);
     PrintSlowest("playthrough most cpu", frames, false, &TimedFrame::cpu);
     PrintSlowest("playthrough most update cpu", frames, false, &TimedFrame::updateCpu);
+    PrintSlowest("playthrough longest wait", frames, false, &TimedFrame::waitMs);
     PrintSlowest("effect first frame slowest", frames, true);
 }
 BENCHMARK(Playthrough)->Name("playthrough.s")->Unit(benchmark::kSecond)->Iterations(1);

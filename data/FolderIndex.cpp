@@ -8,13 +8,6 @@
 using Utility::LowerAscii;
 
 namespace IO {
-namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-} // namespace
 
 std::string FolderIndex::Match(const std::string& folder, std::string_view name)
 {

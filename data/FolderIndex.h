@@ -1,5 +1,7 @@
 #pragma once
 
+#include <dirent.h>
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -7,6 +9,12 @@
 #include <unordered_map>
 
 namespace IO {
+
+// Closes a directory stream: the deleter of a std::unique_ptr<DIR>, for
+// every reader of a folder's names.
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
 
 // Answers "which file of this folder has this name, ignoring ASCII case?"
 // without reading the folder every time: the names of each folder asked

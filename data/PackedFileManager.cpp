@@ -5,21 +5,13 @@
 #include <vector>
 
 #include "data/FileManager.h"
+#include "data/FolderIndex.h"
 #include "debug/DebugManager.h"
 #include "util/StringUtility.h"
 
 using Utility::LowerAscii;
 
 namespace IO {
-namespace {
-
-// RAII for the directory stream.
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
-} // namespace
-
 PackedFileManager::PackedFileManager() = default;
 PackedFileManager::~PackedFileManager() = default;
 

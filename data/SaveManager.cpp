@@ -125,6 +125,8 @@ bool SaveManager::SaveState(SQLite::Connection& connection, int id, bool withThu
         }
     }
     SaveStep failed = SaveStep::Commit;
+    if (id >= kFirstQuickSaveId && id <= kLastQuickSaveId)
+        m_quickSavesMayExist = true;
     if (!WriteState(connection, id, failed)) {
         Debug::DebugManager::LogF("save failed at %s(%d)", StepName(failed), id);
         if (!pending.empty())
@@ -325,7 +327,10 @@ bool SaveManager::DeletePlayData(SQLite::Connection& connection, int id) { retur
 
 bool SaveManager::DeleteQuickSaves(SQLite::Connection& connection)
 {
-    return DeleteRange(connection, kFirstQuickSaveId, kLastQuickSaveId);
+    if (!m_quickSavesMayExist)
+        return true;
+    m_quickSavesMayExist = !DeleteRange(connection, kFirstQuickSaveId, kLastQuickSaveId);
+    return !m_quickSavesMayExist;
 }
 
 bool SaveManager::DeleteHistory(SQLite::Connection& connection)

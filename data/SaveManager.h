@@ -112,6 +112,8 @@ public:
     // return point, each one transaction (a savepoint inside a caller's):
     // true only when all eight succeeded, otherwise nothing is deleted.
     bool DeletePlayData(SQLite::Connection& connection, int id);
+    // The ring is left alone (true) when it was deleted and no quick save
+    // was written since.
     bool DeleteQuickSaves(SQLite::Connection& connection);
     bool DeleteHistory(SQLite::Connection& connection);
 
@@ -151,6 +153,11 @@ private:
     int m_nextHistoryId = kFirstHistoryId;
     IPlayStateParticipant* m_participant = nullptr;
     std::function<void(SaveStep)> m_stepHook;
+    // False once the quick saves were deleted and none was written since:
+    // the title's deletion then leaves the save database alone, which the
+    // system-data writer may hold for a commit a frame cannot wait for.
+    // True at the start, for what a crash may have left.
+    bool m_quickSavesMayExist = true;
 };
 
 } // namespace IO

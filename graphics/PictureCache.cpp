@@ -172,6 +172,7 @@ bool PictureCache::Acquire(const std::string& path, Source source, Picture& out)
     // rewritten under the same name: they are read afresh every time.
     const bool keep = source == Source::Resource;
     if (keep) {
+        std::chrono::steady_clock::time_point waitUntil{};
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             if (const auto kept = m_entries.find(key); kept != m_entries.end()) {
@@ -185,11 +186,22 @@ bool PictureCache::Acquire(const std::string& path, Source source, Picture& out)
             }
             if (m_workerKey != key)
                 break;
+            // The worker is nearly done with it as a rule, and waiting spares
+            // a second decode. On a busy machine, though, the worker runs at
+            // less than the frame's priority and may get no processor for a
+            // long while: past the limit the frame decodes the picture itself,
+            // at its own priority, and the first of the two kept is the one
+            // every later caller gets.
+            if (waitUntil == std::chrono::steady_clock::time_point{})
+                waitUntil = std::chrono::steady_clock::now() + m_workerWaitLimit;
             ++m_waiters;
-            m_done.wait(lock);
+            const bool handedOver = m_done.wait_until(lock, waitUntil, [&] { return m_workerKey != key; });
             --m_waiters;
+            if (!handedOver)
+                break;
         }
-        // Still queued, or never asked for: decoded here, once.
+        // Still queued, never asked for, or held by the worker past the
+        // limit: decoded here.
         for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
             if (it->key == key) {
                 m_queue.erase(it);

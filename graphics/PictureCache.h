@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -53,8 +54,9 @@ struct Picture {
 // rewritten under its name and is decoded every time; a kept resource whose
 // loose file changed on disk since (its time or size) is decoded again.
 // Acquire runs on the main thread; Prefetch on any thread. A picture the
-// worker has in hand is waited for, never decoded twice; one still waiting in
-// the worker's queue is taken back and decoded by the caller.
+// worker has in hand is waited for, up to a limit (2 ms unless a test sets
+// it), and decoded by the caller past it; one still waiting in the worker's
+// queue is taken back and decoded by the caller.
 class PictureCache {
 public:
     enum class Source { Resource, Disk };
@@ -105,6 +107,10 @@ public:
     // Prefetch after that is refused and logged.
     void StopWorker();
     bool IsWorkerRunning() const;
+
+    // How long Acquire waits for a picture the worker has in hand before it
+    // decodes the picture itself.
+    void SetWorkerWaitLimit(std::chrono::microseconds limit) { m_workerWaitLimit = limit; }
 
     std::size_t GetBound() const { return m_bound; }
     std::size_t GetBytes() const;
@@ -164,6 +170,7 @@ private:
     std::set<std::string> m_callerKeys;
     std::uint64_t m_decodes = 0;
     int m_waiters = 0;
+    std::chrono::microseconds m_workerWaitLimit{2000};
     bool m_stop = false;
     // The frame asked for pages made ahead (SparePixels), which the worker
     // makes when it has no picture to decode; set at first, so a worker

@@ -175,6 +175,8 @@ void GlyphRasterizer::UseOwnOnThisThread()
         t_own.reset(new GlyphRasterizer);
 }
 
+void GlyphRasterizer::DropOwnOnThisThread() { t_own.reset(); }
+
 namespace {
 // For ThreadSanitizer alone. HarfBuzz keeps the languages it has met in one
 // list for the whole program and publishes a new entry with atomics of its

@@ -68,6 +68,9 @@ public:
     // thread share no lock: the frame never waits while the worker draws,
     // nor behind a worker the system has put aside.
     static void UseOwnOnThisThread();
+    // Closes the calling thread's own rasterizer now, before the thread's
+    // end, for a thread whose end someone waits for.
+    static void DropOwnOnThisThread();
 
     ~GlyphRasterizer();
     GlyphRasterizer(const GlyphRasterizer&) = delete;

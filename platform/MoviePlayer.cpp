@@ -9,6 +9,7 @@ extern "C" {
 
 #include "debug/DebugManager.h"
 #include "platform/RasterDevice.h"
+#include "platform/ThreadPriority.h"
 
 namespace Platform {
 
@@ -129,7 +130,13 @@ void MoviePlayer::Stop() { Pause(); }
 void MoviePlayer::StopThread()
 {
     if (m_thread.joinable()) {
-        m_stopRequested = true;
+        {
+            // Under the wait's lock: a stop that fell between the thread's
+            // look at the flag and its wait would otherwise wait out its
+            // 10 ms step, and the frame that closes the movie with it.
+            std::lock_guard<std::mutex> g(m_waitLock);
+            m_stopRequested = true;
+        }
         m_wake.notify_all();
         m_thread.join();
     }
@@ -254,6 +261,11 @@ void MoviePlayer::FollowSound(double& lastSound)
 
 void MoviePlayer::ThreadMain()
 {
+    // A frame that closes the movie joins this thread, which a busy machine
+    // would otherwise keep from its core (in the middle of a frame's
+    // decoding) for a time slice or more: favoured as the other threads a
+    // frame may wait for are.
+    FavourFrameWork(FrameWork::Serving);
     using Result = MovieDecoder::Result;
     bool failed = false;
     bool ended = false;
@@ -289,7 +301,8 @@ void MoviePlayer::ThreadMain()
             if (wait <= 0.0)
                 break;
             std::unique_lock<std::mutex> g(m_waitLock);
-            m_wake.wait_for(g, std::chrono::duration<double>(std::min(wait, 0.01)));
+            m_wake.wait_for(g, std::chrono::duration<double>(std::min(wait, 0.01)),
+                            [this] { return m_stopRequested.load(); });
         }
         decode.lock();
         if (m_stopRequested)

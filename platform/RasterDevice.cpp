@@ -537,6 +537,8 @@ size_t RasterDevice::LastDrawsKeptBeneath() const { return Pipeline(m_queue).Las
 
 void RasterDevice::SetThreadCount(int count) { Pipeline(m_queue).SetThreadCount(count); }
 int RasterDevice::GetThreadCount() const { return Pipeline(m_queue).GetThreadCount(); }
+RasterThreadPool::Timings RasterDevice::TakeBandTimings() { return Pipeline(m_queue).TakeBandTimings(); }
+std::vector<pid_t> RasterDevice::BandThreadIds() { return Pipeline(m_queue).BandThreadIds(); }
 
 int64_t RasterDevice::PresentCount() const { return m_presenter != nullptr ? m_presenter->PresentCount() : 0; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Display.h"
 #include "platform/RasterTexture.h"
+#include "platform/RasterThreadPool.h"
 #include "platform/RasterTypes.h"
 #include "platform/RasterVertexBuffer.h"
 
@@ -116,6 +117,10 @@ public:
     // Threads used for large passes (1 = the calling thread alone).
     void SetThreadCount(int count);
     int GetThreadCount() const;
+    // The bands' wall time since the last call, and their threads (see
+    // RasterThreadPool), for benchmarks.
+    RasterThreadPool::Timings TakeBandTimings();
+    std::vector<pid_t> BandThreadIds();
 
     // The window's drawable size in pixels (the back buffer's size).
     bool GetOutputSize(int& width, int& height) const;

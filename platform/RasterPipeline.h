@@ -62,6 +62,8 @@ public:
 
     void SetThreadCount(int count);
     int GetThreadCount() const;
+    RasterThreadPool::Timings TakeBandTimings() { return m_pool.TakeTimings(); }
+    std::vector<pid_t> BandThreadIds() { return m_pool.WorkerThreadIds(); }
 
     // The floor of the thread pool: a pass whose draws cover fewer pixels in
     // all (each draw counted over the area recomposed) runs on the calling

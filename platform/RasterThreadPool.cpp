@@ -1,6 +1,9 @@
 #include "platform/RasterThreadPool.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/ThreadPriority.h"
@@ -19,6 +22,7 @@ void RasterThreadPool::Stop()
     for (std::thread& t : m_workers)
         t.join();
     m_workers.clear();
+    m_workerIds.clear();
     m_stop = false;
 }
 
@@ -43,6 +47,34 @@ int RasterThreadPool::ChooseThreadCount()
     return static_cast<int>(std::clamp(machine, 1u, 8u));
 }
 
+RasterThreadPool::Timings RasterThreadPool::TakeTimings()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Timings taken = m_timings;
+    m_timings = Timings();
+    return taken;
+}
+
+std::vector<pid_t> RasterThreadPool::WorkerThreadIds()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_workerIds;
+}
+
+void RasterThreadPool::RunBand(std::unique_lock<std::mutex>& lock, const std::function<void(int)>& task, int index)
+{
+    ++m_running;
+    lock.unlock();
+    const auto begin = std::chrono::steady_clock::now();
+    task(index);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    lock.lock();
+    --m_running;
+    ++m_timings.bands;
+    m_timings.bandsMs += ms;
+    m_timings.longestBandMs = std::max(m_timings.longestBandMs, ms);
+}
+
 bool RasterThreadPool::TakeTask(int& index)
 {
     if (m_task == nullptr || m_next >= m_count)
@@ -58,20 +90,15 @@ void RasterThreadPool::Worker()
     FavourFrameWork(FrameWork::Drawing);
     unsigned seen = 0;
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_workerIds.push_back(gettid());
     for (;;) {
         m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
         if (m_stop)
             return;
         seen = m_generation;
         int index;
-        while (TakeTask(index)) {
-            ++m_running;
-            const std::function<void(int)>* task = m_task;
-            lock.unlock();
-            (*task)(index);
-            lock.lock();
-            --m_running;
-        }
+        while (TakeTask(index))
+            RunBand(lock, *m_task, index);
         m_done.notify_all();
     }
 }
@@ -95,14 +122,13 @@ void RasterThreadPool::Run(int count, const std::function<void(int)>& task)
     ++m_generation;
     m_wake.notify_all();
     int index;
-    while (TakeTask(index)) {
-        ++m_running;
-        lock.unlock();
-        task(index);
-        lock.lock();
-        --m_running;
-    }
+    while (TakeTask(index))
+        RunBand(lock, task, index);
+    const auto waitBegin = std::chrono::steady_clock::now();
     m_done.wait(lock, [&] { return m_next >= m_count && m_running == 0; });
+    ++m_timings.passes;
+    m_timings.lastBandWaitMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - waitBegin).count();
     m_task = nullptr;
     m_count = 0;
 }

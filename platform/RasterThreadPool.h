@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -30,8 +32,26 @@ public:
     // that the frame is bound by memory, not by arithmetic).
     static int ChooseThreadCount();
 
+    // What the bands of the passes run since the last call cost on the wall
+    // clock: each band's time, and how long the calling thread, its own
+    // bands done, waited for the last worker's. A benchmark tells by these a
+    // frame that waited for a band from one that waited for something else.
+    struct Timings {
+        int passes = 0;
+        int bands = 0;
+        double bandsMs = 0;
+        double longestBandMs = 0;
+        double lastBandWaitMs = 0;
+    };
+    Timings TakeTimings();
+    // The workers' thread ids (for a benchmark's reads of /proc), none
+    // before the first pass that woke them.
+    std::vector<pid_t> WorkerThreadIds();
+
 private:
     void Worker();
+    // Runs band `index` with m_mutex unlocked; counts it under the lock.
+    void RunBand(std::unique_lock<std::mutex>& lock, const std::function<void(int)>& task, int index);
     void Stop();
     bool TakeTask(int& index);
 
@@ -46,6 +66,8 @@ private:
     int m_running = 0;
     unsigned m_generation = 0;
     bool m_stop = false;
+    Timings m_timings;
+    std::vector<pid_t> m_workerIds;
 };
 
 } // namespace Platform

@@ -16,9 +16,9 @@ enum class FrameWork {
     // Updates and draws them, or draws a band of one.
     Drawing,
     // Does work a frame may wait for: the script's parse worker and the
-    // picture decoder (the chunk or picture in their hands), a sound's
-    // decoder (closing the sound joins it), the sound timer (its tick holds
-    // the lock the frame's sound calls take). Favoured over other programs
+    // picture decoder (the chunk or picture in their hands), a sound's or a
+    // movie's decoder (closing the sound or the movie joins it), the sound
+    // timer (its tick holds the lock the frame's sound calls take). Favoured over other programs
     // too, but less than the drawing.
     Serving,
 };

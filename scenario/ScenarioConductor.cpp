@@ -44,6 +44,12 @@ std::function<void()>& ThreadStartHook()
     return hook;
 }
 
+std::function<void()>& WorkerEndHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 void LoadIndicator(Objects::LayoutObject& indicator, const std::string& layoutName)
 {
     if (layoutName.empty() || !indicator.Load(layoutName))
@@ -56,6 +62,7 @@ void LoadIndicator(Objects::LayoutObject& indicator, const std::string& layoutNa
 
 void ScenarioConductor::SetWorkerHook(std::function<void()> hook) { WorkerHook() = std::move(hook); }
 void ScenarioConductor::SetThreadStartHook(std::function<void()> hook) { ThreadStartHook() = std::move(hook); }
+void ScenarioConductor::SetWorkerEndHook(std::function<void()> hook) { WorkerEndHook() = std::move(hook); }
 
 ScenarioConductor::ScenarioConductor()
     : m_fillQueue(std::make_unique<ElementCollector>()),
@@ -121,16 +128,17 @@ void ScenarioConductor::JoinWorker()
     if (!m_chunkHandedOver)
         return;
     m_chunkHandedOver = false;
-    std::unique_lock<std::mutex> lock(m_workerMutex);
+    WorkerLink& link = *m_link;
+    std::unique_lock<std::mutex> lock(link.mutex);
     // A chunk the worker has not taken yet is parsed here rather than waited
     // for. A chunk with a test hook stays the worker's, since the hook is
     // there to hold it.
-    if (m_chunkState == ChunkGiven && !m_chunkHooked) {
-        m_chunkState = ChunkIdle;
+    if (link.state == ChunkGiven && !m_chunkHooked) {
+        link.state = ChunkIdle;
         lock.unlock();
         ParseWorkerChunk(nullptr);
     } else {
-        m_handOver.wait(lock, [this] { return m_chunkState == ChunkIdle; });
+        link.handOver.wait(lock, [&link] { return link.state == ChunkIdle; });
         lock.unlock();
     }
     LogMessages(m_workerContext.messages);
@@ -164,8 +172,19 @@ bool ScenarioConductor::StartWorkerThread()
     try {
         if (ThreadStartHook())
             ThreadStartHook()();
-        m_stopWorker = false;
-        m_worker = std::thread([this] { WorkerLoop(); });
+        auto link = std::make_shared<WorkerLink>();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        m_worker = std::thread([this, link, ended, endHook = WorkerEndHook()] {
+            WorkerLoop(*link);
+            if (endHook)
+                endHook();
+            // What it drew letters with goes here, not in the thread's end
+            // after the flag, so that a join once the flag is set is at once.
+            Platform::GlyphRasterizer::DropOwnOnThisThread();
+            ended->store(true, std::memory_order_release);
+        });
+        m_link = std::move(link);
+        m_workerEnded = std::move(ended);
         return true;
     } catch (const std::system_error& error) {
         Debug::DebugManager::LogF("scenario parse worker not started (%s); parsing on the main thread\n", error.what());
@@ -178,34 +197,36 @@ void ScenarioConductor::StopWorkerThread()
     if (!m_worker.joinable())
         return;
     {
-        std::lock_guard<std::mutex> lock(m_workerMutex);
-        m_stopWorker = true;
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        m_link->stop = true;
     }
-    m_handOver.notify_all();
-    m_worker.join();
+    m_link->handOver.notify_all();
+    // Its chunk was given back: it reads nothing of this conductor any more,
+    // and ends (its letters' rasterizer closed) without the frame waiting.
+    Utility::RetiredThreads::Retire(std::move(m_worker), std::move(m_workerEnded));
 }
 
-void ScenarioConductor::WorkerLoop()
+void ScenarioConductor::WorkerLoop(WorkerLink& link)
 {
     // A page may wait for the chunk this worker has in hand.
     Platform::FavourFrameWork(Platform::FrameWork::Serving);
     // The letters it draws ahead are drawn apart from the frame's.
     Platform::GlyphRasterizer::UseOwnOnThisThread();
-    std::unique_lock<std::mutex> lock(m_workerMutex);
+    std::unique_lock<std::mutex> lock(link.mutex);
     for (;;) {
-        m_handOver.wait(lock, [this] { return m_chunkState == ChunkGiven || m_stopWorker; });
-        if (m_stopWorker)
+        link.handOver.wait(lock, [&link] { return link.state == ChunkGiven || link.stop; });
+        if (link.stop)
             return;
-        m_chunkState = ChunkParsing;
+        link.state = ChunkParsing;
         std::function<void()> hook;
-        hook.swap(m_chunkHook);
+        hook.swap(link.hook);
         lock.unlock();
         ParseWorkerChunk(hook);
         // What the hook holds goes before the chunk is given back.
         hook = nullptr;
         lock.lock();
-        m_chunkState = ChunkIdle;
-        m_handOver.notify_all();
+        link.state = ChunkIdle;
+        link.handOver.notify_all();
     }
 }
 
@@ -283,12 +304,12 @@ void ScenarioConductor::StartParseThread()
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(m_workerMutex);
-        m_chunkHook = WorkerHook();
-        m_chunkHooked = static_cast<bool>(m_chunkHook);
-        m_chunkState = ChunkGiven;
+        std::lock_guard<std::mutex> lock(m_link->mutex);
+        m_link->hook = WorkerHook();
+        m_chunkHooked = static_cast<bool>(m_link->hook);
+        m_link->state = ChunkGiven;
     }
-    m_handOver.notify_all();
+    m_link->handOver.notify_all();
     m_chunkHandedOver = true;
 }
 

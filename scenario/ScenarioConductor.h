@@ -17,6 +17,7 @@
 #include "scenario/ScenarioParser.h"
 #include "scenario/ScriptCommand.h"
 #include "util/Point.h"
+#include "util/RetiredThreads.h"
 
 namespace Objects {
 class SelectObject;
@@ -46,7 +47,8 @@ enum PlayMode : std::int32_t {
 //
 // The parse worker is one thread, started at the first chunk it is handed and
 // kept for the next ones and the next scripts until Close, so a hand-over
-// never waits for a thread to start or end. It stays one chunk ahead of the
+// never waits for a thread to start or end; Close tells it to end and leaves
+// the join to the shutdown or a later Close (Utility::RetiredThreads). It stays one chunk ahead of the
 // executor. Every operation that touches the parser or the queues (the swap,
 // Close, Start, JumpToLine and destruction) first joins the chunk in hand, so
 // the worker never runs alongside them; it reads nothing of the scene.
@@ -113,9 +115,11 @@ public:
     // Test hooks. The worker hook runs on the worker before it parses each
     // chunk (a test holds the worker there); the thread-start hook runs before
     // the worker thread starts and may throw std::system_error as a failed
-    // thread start does.
+    // thread start does; the worker-end hook runs on a worker told to end,
+    // as it ends (a test holds the end there).
     static void SetWorkerHook(std::function<void()> hook);
     static void SetThreadStartHook(std::function<void()> hook);
+    static void SetWorkerEndHook(std::function<void()> hook);
 
     std::int32_t playMode = PlayNormal;
     ScenarioStateId stateId = 0;
@@ -129,6 +133,7 @@ public:
     std::string selectUiName;
 
 private:
+    struct WorkerLink;
     void CreateStates();
     void DeleteStates();
     // Waits until the worker has given back the chunk in its hands, then logs
@@ -143,7 +148,7 @@ private:
     // taken.
     void ParseWorkerChunk(const std::function<void()>& hook);
     void StopWorkerThread();
-    void WorkerLoop();
+    void WorkerLoop(WorkerLink& link);
     // Copies of what a chunk needs of the game, taken on the main thread.
     // With `namesAhead` false, the context reads nothing ahead.
     ScenarioParser::ChunkContext MakeChunkContext(bool namesAhead = true) const;
@@ -165,20 +170,27 @@ private:
     std::unique_ptr<ScenarioParser> m_parser;
     std::unique_ptr<ScenarioExecutor> m_executor;
     std::thread m_worker;
-    // The chunk passes between the threads under m_workerMutex alone: the
+    // The chunk passes between the threads under the link's mutex alone: the
     // main thread gives it (Idle to Given) and takes back one the worker has
     // not started (Given to Idle), the worker takes it (Given to Parsing) and
-    // gives it back (Parsing to Idle). Both wait on m_handOver for the other's
+    // gives it back (Parsing to Idle). Both wait on handOver for the other's
     // step; while a chunk is Given or Parsing, the parser, the fill queue and
-    // m_workerContext are the worker's.
-    std::mutex m_workerMutex;
-    std::condition_variable m_handOver;
+    // m_workerContext are the worker's. The link is the thread's as much as
+    // the conductor's: a worker told to stop reads nothing else, so that it
+    // can end after the conductor has gone, without the frame waiting.
     enum ChunkState { ChunkIdle, ChunkGiven, ChunkParsing };
-    ChunkState m_chunkState = ChunkIdle;
-    bool m_stopWorker = false;
-    // The hook for the chunk in hand, copied on the main thread so that a test
-    // may replace the hook while a chunk is parsed.
-    std::function<void()> m_chunkHook;
+    struct WorkerLink {
+        std::mutex mutex;
+        std::condition_variable handOver;
+        ChunkState state = ChunkIdle;
+        bool stop = false;
+        // The hook for the chunk in hand, copied on the main thread so that a
+        // test may replace the hook while a chunk is parsed.
+        std::function<void()> hook;
+    };
+    std::shared_ptr<WorkerLink> m_link;
+    // Set by the worker once it has ended its work for good.
+    Utility::RetiredThreads::EndFlag m_workerEnded;
     // Main thread only: whether the chunk in hand has a hook.
     bool m_chunkHooked = false;
     // Main thread only: a chunk was handed over and not yet waited for.

@@ -38,6 +38,7 @@
 #include "platform/Clock.h"
 #include "util/FactoryRegistrar.h"
 #include "util/Random.h"
+#include "util/RetiredThreads.h"
 #include "util/StringUtility.h"
 
 namespace Scenes {
@@ -99,7 +100,7 @@ const std::vector<EngineServices::Step>& EngineServices::ShutDownSteps()
         {7, "dialog", &E::CloseDialog},
         {8, "overlay", &E::ReleaseOverlay},
         {9, "scenes", &E::DeleteScenes},
-        {10, "picture decode worker, movie opener", &E::StopWorkers},
+        {10, "picture decode worker, movie opener, script readers", &E::StopWorkers},
         {11, "GameData::AchievementManager", &E::DeleteAchievements},
         {12, "Input::MouseDecorater", &E::DeleteMouseDecorater},
         {13, "GameData::EventGraphicManager, GameData::TipsManager", &E::DeleteGameData},
@@ -564,10 +565,12 @@ bool EngineServices::StopWorkers(SceneManager&)
 {
     // The workers that outlive the scenes read the archives, the files and
     // the device: they stop here, before any of those goes. (The scenes took
-    // their own workers with them: the script reader, the movie players.
-    // The sound's threads end with the sound manager, before the archives.)
+    // their own workers with them: the movie players, and the script readers,
+    // told to end, whose ends are waited for here. The sound's threads end
+    // with the sound manager, before the archives.)
     if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
         graphics->StopWorkers();
+    Utility::RetiredThreads::JoinAll();
     return true;
 }
 

@@ -478,6 +478,30 @@ TEST_F(SaveManagerTest, DeletingTheQuickSavesKeepsTheRestAndIsAllOrNothing)
     }
 }
 
+// Once the ring is deleted, deleting it again before a quick save is written
+// touches nothing: a writer holding the file for a commit (the system data's)
+// does not hold the title's frame. A quick save brings the deletion back.
+TEST_F(SaveManagerTest, TheQuickSaveRingIsDeletedOnlyWhenOneMayBeThere)
+{
+    const auto rows = [&](int id) {
+        return Testing::QueryInt(Save(), "SELECT count(*) FROM playdata WHERE id = " + std::to_string(id));
+    };
+    ASSERT_TRUE(saves->SaveToSlot(100));
+    ASSERT_TRUE(saves->DeleteQuickSaves(Save()));
+    EXPECT_EQ(rows(100), 0);
+
+    SQLite::Connection writer;
+    ASSERT_TRUE(writer.Open(SavePath().string()));
+    ASSERT_TRUE(writer.Execute("BEGIN EXCLUSIVE;"));
+    EXPECT_TRUE(saves->DeleteQuickSaves(Save()));
+    ASSERT_TRUE(writer.Execute("ROLLBACK;"));
+
+    ASSERT_TRUE(saves->SaveToSlot(150));
+    EXPECT_EQ(rows(150), 1);
+    EXPECT_TRUE(saves->DeleteQuickSaves(Save()));
+    EXPECT_EQ(rows(150), 0);
+}
+
 TEST_F(SaveManagerTest, ReturnPointsAreNumberedByPage)
 {
     ASSERT_TRUE(saves->SaveHistory());

@@ -150,12 +150,14 @@ struct HeldDecoder : FakeDecoder {
         PictureCache::Decoder plain = Get();
         return [this, plain](const std::string& path, PictureCache::Source source, Picture& out,
                              std::vector<std::string>& messages) {
-            if (path == "slow:8") {
-                std::unique_lock<std::mutex> lock(mutex);
+            // Only the first decode of it is held: the worker's.
+            std::unique_lock<std::mutex> lock(mutex);
+            if (path == "slow:8" && !entered) {
                 entered = true;
                 changed.notify_all();
                 changed.wait(lock, [this] { return released; });
             }
+            lock.unlock();
             return plain(path, source, out, messages);
         };
     }
@@ -176,6 +178,8 @@ TEST(PictureCacheTest, APictureAskedForWhileTheWorkerDecodesItIsDecodedOnce)
 {
     HeldDecoder decoder;
     PictureCache cache(size_t{1} << 20, decoder.Held());
+    // However long the worker takes here, the caller waits for it.
+    cache.SetWorkerWaitLimit(std::chrono::hours(1));
     cache.Prefetch("slow:8");
     cache.Prefetch("queued:4");
     cache.Prefetch("slow:8"); // asked twice, queued once
@@ -213,6 +217,33 @@ TEST(PictureCacheTest, APictureAskedForWhileTheWorkerDecodesItIsDecodedOnce)
     ASSERT_TRUE(cache.Acquire("slow:8", PictureCache::Source::Resource, again));
     EXPECT_EQ(again.texture, slow.texture);
     EXPECT_EQ(cache.GetDecodeCount(), 2u);
+}
+
+TEST(PictureCacheTest, APictureTheWorkerHoldsPastTheLimitIsDecodedByTheCaller)
+{
+    // The worker gets no further (a busy machine gives it no processor): the
+    // frame waits out the limit, not the worker.
+    HeldDecoder decoder;
+    PictureCache cache(size_t{1} << 20, decoder.Held());
+    cache.Prefetch("slow:8");
+    decoder.WaitEntered();
+
+    Picture slow;
+    ASSERT_TRUE(cache.Acquire("slow:8", PictureCache::Source::Resource, slow));
+    ASSERT_NE(slow.texture, nullptr);
+    EXPECT_EQ(slow.texture->Width(), 8);
+    EXPECT_EQ(decoder.decodes["slow:8"], 1);
+    EXPECT_EQ(cache.GetWaiterCount(), 0);
+
+    // The worker's copy, finished later, does not replace the one the
+    // caller kept and every later caller is given.
+    decoder.Release();
+    cache.WaitIdle();
+    EXPECT_EQ(decoder.decodes["slow:8"], 2);
+    Picture again;
+    ASSERT_TRUE(cache.Acquire("slow:8", PictureCache::Source::Resource, again));
+    EXPECT_EQ(again.texture, slow.texture);
+    EXPECT_EQ(cache.GetCount(), 1u);
 }
 
 TEST(PictureCacheTest, TheIdleWorkerMakesTheFramesNextScreensAhead)

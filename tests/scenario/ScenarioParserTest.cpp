@@ -19,6 +19,7 @@
 #include "scenario/ScenarioScene.h"
 #include "tests/support/rigs/ScenarioRig.h"
 #include "tests/support/rigs/ScenarioTestCommands.h"
+#include "util/RetiredThreads.h"
 
 namespace {
 
@@ -401,6 +402,33 @@ TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkUntilClose)
         EXPECT_EQ(parsers[chunk], parsers.front());
         EXPECT_NE(parsers[chunk], std::this_thread::get_id());
     }
+}
+
+// Close tells the worker to end and goes on: a worker slow to end (one the
+// system has set aside, or still closing its fonts) is joined by the
+// shutdown, not by the frame that closed the script.
+TEST_F(ScenarioParserTest, CloseDoesNotWaitForTheWorkersEnd)
+{
+    rig.WriteScript("one", {"あ<pb>", "い<pb>"});
+    Utility::RetiredThreads::JoinAll();
+    std::atomic<bool> ending{false};
+    std::atomic<bool> release{false};
+    Scenario::ScenarioConductor::SetWorkerEndHook([&] {
+        ending = true;
+        // Bounded, so that a Close that waits for the end fails the checks
+        // below rather than hanging.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+    });
+    rig.Conductor().Start("one");
+    Scenario::ScenarioConductor::SetWorkerEndHook(nullptr);
+    rig.Conductor().Close();
+    EXPECT_EQ(Utility::RetiredThreads::Count(), 1);
+    release = true;
+    Utility::RetiredThreads::JoinAll();
+    EXPECT_TRUE(ending);
+    EXPECT_EQ(Utility::RetiredThreads::Count(), 0);
 }
 
 // Hand-overs race the worker for each chunk: whichever thread parses it,
