@@ -175,7 +175,7 @@ bool ScenarioConductor::StartWorkerThread()
         auto link = std::make_shared<WorkerLink>();
         auto ended = std::make_shared<std::atomic<bool>>(false);
         m_worker = std::thread([this, link, ended, endHook = WorkerEndHook()] {
-            WorkerLoop(*link);
+            WorkerLoop(this, *link);
             if (endHook)
                 endHook();
             // What it drew letters with goes here, not in the thread's end
@@ -206,7 +206,7 @@ void ScenarioConductor::StopWorkerThread()
     Utility::RetiredThreads::Retire(std::move(m_worker), std::move(m_workerEnded));
 }
 
-void ScenarioConductor::WorkerLoop(WorkerLink& link)
+void ScenarioConductor::WorkerLoop(ScenarioConductor* conductor, WorkerLink& link)
 {
     // A page may wait for the chunk this worker has in hand.
     Platform::FavourFrameWork(Platform::FrameWork::Serving);
@@ -221,7 +221,7 @@ void ScenarioConductor::WorkerLoop(WorkerLink& link)
         std::function<void()> hook;
         hook.swap(link.hook);
         lock.unlock();
-        ParseWorkerChunk(hook);
+        conductor->ParseWorkerChunk(hook);
         // What the hook holds goes before the chunk is given back.
         hook = nullptr;
         lock.lock();

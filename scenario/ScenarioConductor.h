@@ -148,7 +148,11 @@ private:
     // taken.
     void ParseWorkerChunk(const std::function<void()>& hook);
     void StopWorkerThread();
-    void WorkerLoop(WorkerLink& link);
+    // The worker's loop. Static, with the conductor passed as a pointer that
+    // is used only for a chunk in hand: a retired worker outlives its
+    // conductor, and a member call on a conductor that is gone is undefined
+    // even when it reads no member.
+    static void WorkerLoop(ScenarioConductor* conductor, WorkerLink& link);
     // Copies of what a chunk needs of the game, taken on the main thread.
     // With `namesAhead` false, the context reads nothing ahead.
     ScenarioParser::ChunkContext MakeChunkContext(bool namesAhead = true) const;

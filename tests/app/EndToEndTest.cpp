@@ -192,7 +192,7 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
         const auto end = std::chrono::steady_clock::now() + 60s;
         while (!second.HasOpen(save) && second.Running() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(20ms);
-        ASSERT_TRUE(second.HasOpen(save));
+        ASSERT_TRUE(second.HasOpen(save)) << second.ErrorOutput();
         second.Signal(SIGTERM);
     }
     ASSERT_EQ(second.Wait(60s), 0) << second.ErrorOutput();
