@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -83,9 +85,9 @@ public:
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
-    // True while any process of the program's group lives (after Wait: any
-    // process it started that outlived it).
-    bool GroupAlive() const { return m_pid > 0 && kill(-m_pid, 0) == 0; }
+    // True while any process of the program's group lives; after Wait:
+    // whether a process it started outlived it (killed then).
+    bool GroupAlive() const { return m_done ? m_outlived : m_pid > 0 && kill(-m_pid, 0) == 0; }
     std::string ErrorOutput() const { return Testing::ReadFile(m_stderr); }
     // True once the program holds the file open (start-up has reached it).
     bool HasOpen(const std::filesystem::path& file) const
@@ -98,14 +100,13 @@ public:
     }
     ~Program()
     {
+        // The group goes while its leader is not yet reaped: after that the
+        // number may name another test's program (the tests start thousands
+        // of threads, and a busy run goes round the ids in seconds).
         if (m_pid > 0 && !m_done) {
-            kill(m_pid, SIGKILL);
+            kill(-m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
-        // What it left behind goes too (its group is in use, so the number
-        // still names it).
-        if (GroupAlive())
-            kill(-m_pid, SIGKILL);
     }
     bool Started() const { return m_ok; }
     void Signal(int signal) { kill(m_pid, signal); }
@@ -114,8 +115,14 @@ public:
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            if (Ended()) {
+                // Whatever the program left running is seen and ended
+                // before the leader is reaped, while its number is ours.
+                m_outlived = OthersInGroup();
+                if (m_outlived)
+                    kill(-m_pid, SIGKILL);
+                int status = 0;
+                waitpid(m_pid, &status, 0);
                 m_done = true;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
@@ -123,17 +130,38 @@ public:
         }
         return -1;
     }
-    bool Running()
-    {
-        int status = 0;
-        return !m_done && waitpid(m_pid, &status, WNOHANG) == 0;
-    }
+    bool Running() const { return !m_done && !Ended(); }
 
 private:
+    // Whether the program ended, without reaping it.
+    bool Ended() const
+    {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid;
+    }
+    bool OthersInGroup() const
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit) || name == std::to_string(m_pid))
+                continue;
+            // The group is the fifth field, the third after the name's ")".
+            const std::string stat = Testing::ReadFile(entry.path() / "stat");
+            const size_t end = stat.rfind(')');
+            int group = 0;
+            if (end != std::string::npos && std::sscanf(stat.c_str() + end + 1, " %*c %*d %d", &group) == 1 &&
+                group == m_pid)
+                return true;
+        }
+        return false;
+    }
+
     pid_t m_pid = -1;
     std::filesystem::path m_stderr;
     bool m_ok = false;
     bool m_done = false;
+    bool m_outlived = false;
 };
 
 std::filesystem::path SaveDataBase(const Testing::TempDir& home)
@@ -192,7 +220,8 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
         const auto end = std::chrono::steady_clock::now() + 60s;
         while (!second.HasOpen(save) && second.Running() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(20ms);
-        ASSERT_TRUE(second.HasOpen(save)) << second.ErrorOutput();
+        ASSERT_TRUE(second.HasOpen(save)) << (second.Running() ? "still starting" : "ended") << "\n"
+                                          << second.ErrorOutput();
         second.Signal(SIGTERM);
     }
     ASSERT_EQ(second.Wait(60s), 0) << second.ErrorOutput();
