@@ -17,8 +17,10 @@ ScenarioStateId PlayingState::Update(Scenes::ScenarioScene& scene)
         }
     }
     const ScenarioStateId result = conductor.GetExecutor().Run();
+    // A worker still reading past the wait limit leaves this frame with
+    // nothing more to play; the next frame asks again.
     if (conductor.GetPlayQueue().Count() == 0)
-        conductor.StartParseThread();
+        conductor.StartParseThreadWithin();
     return result;
 }
 

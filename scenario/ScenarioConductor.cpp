@@ -50,6 +50,12 @@ std::function<void()>& WorkerEndHook()
     return hook;
 }
 
+std::chrono::microseconds& WorkerWaitLimit()
+{
+    static std::chrono::microseconds limit = ScenarioConductor::kWorkerWaitLimit;
+    return limit;
+}
+
 void LoadIndicator(Objects::LayoutObject& indicator, const std::string& layoutName)
 {
     if (layoutName.empty() || !indicator.Load(layoutName))
@@ -63,6 +69,7 @@ void LoadIndicator(Objects::LayoutObject& indicator, const std::string& layoutNa
 void ScenarioConductor::SetWorkerHook(std::function<void()> hook) { WorkerHook() = std::move(hook); }
 void ScenarioConductor::SetThreadStartHook(std::function<void()> hook) { ThreadStartHook() = std::move(hook); }
 void ScenarioConductor::SetWorkerEndHook(std::function<void()> hook) { WorkerEndHook() = std::move(hook); }
+void ScenarioConductor::SetWorkerWaitLimit(std::chrono::microseconds limit) { WorkerWaitLimit() = limit; }
 
 ScenarioConductor::ScenarioConductor()
     : m_fillQueue(std::make_unique<ElementCollector>()),
@@ -123,11 +130,10 @@ Scenes::ScenarioScene* ScenarioConductor::GetScenarioScene() const
 
 // ---- Script reading
 
-void ScenarioConductor::JoinWorker()
+bool ScenarioConductor::JoinWorker(std::chrono::steady_clock::time_point until)
 {
     if (!m_chunkHandedOver)
-        return;
-    m_chunkHandedOver = false;
+        return true;
     WorkerLink& link = *m_link;
     std::unique_lock<std::mutex> lock(link.mutex);
     // A chunk the worker has not taken yet is parsed here rather than waited
@@ -138,10 +144,16 @@ void ScenarioConductor::JoinWorker()
         lock.unlock();
         ParseWorkerChunk(nullptr);
     } else {
-        link.handOver.wait(lock, [&link] { return link.state == ChunkIdle; });
+        const auto given = [&link] { return link.state == ChunkIdle; };
+        if (until == std::chrono::steady_clock::time_point::max())
+            link.handOver.wait(lock, given);
+        else if (!link.handOver.wait_until(lock, until, given))
+            return false;
         lock.unlock();
     }
+    m_chunkHandedOver = false;
     LogMessages(m_workerContext.messages);
+    return true;
 }
 
 void ScenarioConductor::ParseWorkerChunk(const std::function<void()>& hook)
@@ -290,6 +302,19 @@ void ScenarioConductor::CloseScript()
 void ScenarioConductor::StartParseThread()
 {
     JoinWorker();
+    SwapAndHandOver();
+}
+
+bool ScenarioConductor::StartParseThreadWithin()
+{
+    if (!JoinWorker(std::chrono::steady_clock::now() + WorkerWaitLimit()))
+        return false;
+    SwapAndHandOver();
+    return true;
+}
+
+void ScenarioConductor::SwapAndHandOver()
+{
     m_fillQueue->Swap(*m_playQueue);
     // Nothing is open (a script that did not open, or one read to its end)
     // and nothing is left to read ahead: a worker would only find that out

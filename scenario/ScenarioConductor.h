@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -51,7 +52,9 @@ enum PlayMode : std::int32_t {
 // the join to the shutdown or a later Close (Utility::RetiredThreads). It stays one chunk ahead of the
 // executor. Every operation that touches the parser or the queues (the swap,
 // Close, Start, JumpToLine and destruction) first joins the chunk in hand, so
-// the worker never runs alongside them; it reads nothing of the scene.
+// the worker never runs alongside them; it reads nothing of the scene. The
+// frame's own swap, when the play queue runs dry, waits a short while at
+// most and otherwise leaves the swap to a later frame.
 class ScenarioConductor : public Objects::IScenarioStateSource {
 public:
     ScenarioConductor();
@@ -71,6 +74,12 @@ public:
     void Close();
     // Waits for the worker's chunk, makes it playable and hands over the next.
     void StartParseThread();
+    // The same for a frame whose play queue ran dry: a worker that still has
+    // its chunk after the wait limit keeps it, nothing is swapped and the
+    // answer is false, so that the frame goes on and a later one asks again.
+    // On a busy machine the worker may wait long for a processor, and the
+    // frame must not wait with it.
+    bool StartParseThreadWithin();
 
     void UpdateState();
     void DrawModeIndicator();
@@ -120,6 +129,11 @@ public:
     static void SetWorkerHook(std::function<void()> hook);
     static void SetThreadStartHook(std::function<void()> hook);
     static void SetWorkerEndHook(std::function<void()> hook);
+    // How long StartParseThreadWithin waits for the worker (two milliseconds
+    // unless set; main thread only). A test that counts frames sets it long,
+    // so that a sanitizer's slow worker does not move a page to a later frame.
+    static void SetWorkerWaitLimit(std::chrono::microseconds limit);
+    static constexpr std::chrono::microseconds kWorkerWaitLimit{2000};
 
     std::int32_t playMode = PlayNormal;
     ScenarioStateId stateId = 0;
@@ -137,8 +151,12 @@ private:
     void CreateStates();
     void DeleteStates();
     // Waits until the worker has given back the chunk in its hands, then logs
-    // its messages.
-    void JoinWorker();
+    // its messages. With a deadline, a worker that still has the chunk then
+    // keeps it, and the answer is false.
+    bool JoinWorker(std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
+    // Makes the chunk read playable and hands over the next; the worker has
+    // none in hand.
+    void SwapAndHandOver();
     // Close without ending the worker thread, for a script that follows.
     void CloseScript();
     // Starts the worker thread unless it runs; false when it cannot start.

@@ -303,12 +303,24 @@ protected:
                 std::this_thread::yield();
         });
     }
-    // Opens the gate from another thread once the worker waits there; what
-    // the main thread does meanwhile must not return before.
+    // Whether the worker came to hold its chunk at the gate (within 10 s).
+    bool Entered() const
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_entered && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        return m_entered;
+    }
+    // Opens the gate from another thread once the worker has waited there
+    // well past the frame's wait limit; what the main thread does meanwhile
+    // must not return before.
     std::thread ReleaseLater()
     {
         return std::thread([this] {
             while (!m_entered)
+                std::this_thread::yield();
+            const auto held = std::chrono::steady_clock::now() + 10 * Scenario::ScenarioConductor::kWorkerWaitLimit;
+            while (std::chrono::steady_clock::now() < held)
                 std::this_thread::yield();
             m_released = true;
             m_open = true;
@@ -327,18 +339,69 @@ TEST_F(JoinDisciplineTest, ThePlayQueueRunsWhileTheWorkerParses)
     rig.Start("held");
     // The worker readies itself before it takes a chunk: wait until it holds
     // this one, so that the frames below run while it parses.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!m_entered && std::chrono::steady_clock::now() < limit)
-        std::this_thread::yield();
-    ASSERT_TRUE(m_entered);
+    ASSERT_TRUE(Entered());
     rig.Frame(2);
     EXPECT_EQ(rig.Conductor().stateId, 5);
     EXPECT_EQ(rig.Dispatched(), (std::vector<std::string>{"t_say@0", "t_answer@0", "t_pb@0"}));
     Open();
 }
 
+// A frame whose play queue runs dry while the worker still reads the next
+// chunk waits for it no longer than the limit: it goes on with nothing more
+// to play, in whatever mode, and the next frame asks again. Nothing of the
+// chunk is lost or reordered, and the play mode stands.
+TEST_F(JoinDisciplineTest, AFrameWaitsForTheWorkerOnlyUpToTheLimit)
+{
+    // Each line is a chunk of two tags that play on at once.
+    rig.WriteScript("held", {"<t_answer id=\"1\"><wait>", "<t_answer id=\"1\"><wait>", "<t_answer id=\"1\"><wait>"});
+    const std::vector<std::pair<const char*, std::int32_t>> modes = {
+        {"normal", Scenario::PlayNormal}, {"auto", Scenario::PlayAuto}, {"skip", Scenario::PlaySkipAll}};
+    for (const auto& [title, mode] : modes) {
+        SCOPED_TRACE(title);
+        Scenario::ScenarioConductor::SetWorkerWaitLimit(Scenario::ScenarioConductor::kWorkerWaitLimit);
+        Scenario::ScenarioConductor& conductor = rig.Conductor();
+        conductor.playMode = mode;
+        m_released = false;
+        Hold();
+        rig.Start("held"); // the first chunk read here, the second held in the worker
+        Scenario::ScenarioConductor::SetWorkerHook(nullptr);
+        ASSERT_TRUE(Entered());
+        // Lets the worker go after a while in case a frame waits for it, so
+        // that a frame that waits fails the checks rather than hanging.
+        std::thread watchdog([this] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!m_open && std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+            m_released = !m_open.exchange(true);
+        });
+        const size_t before = rig.Dispatched().size();
+        rig.Frame(2);
+        const bool waited = m_released;
+        const std::vector<std::string> played(rig.Dispatched().begin() + before, rig.Dispatched().end());
+        EXPECT_FALSE(waited) << "a frame waited for the held worker";
+        EXPECT_EQ(played, (std::vector<std::string>{"t_answer@0", "wait@0"}));
+        EXPECT_TRUE(conductor.HasWorker());
+        EXPECT_EQ(conductor.stateId, 1);
+        EXPECT_EQ(conductor.playMode, mode);
+        Open();
+        watchdog.join();
+
+        // Let go, the worker gives its chunk to the next frame that asks (here
+        // waiting as long as it reads), and the frame after plays it whole.
+        Scenario::ScenarioConductor::SetWorkerWaitLimit(std::chrono::hours(1));
+        rig.Frame(2);
+        const std::vector<std::string> next(rig.Dispatched().begin() + before, rig.Dispatched().end());
+        EXPECT_EQ(next, (std::vector<std::string>{"t_answer@0", "wait@0", "t_answer@1", "wait@1"}));
+        EXPECT_EQ(conductor.playMode, mode);
+        conductor.Close();
+        conductor.playMode = Scenario::PlayNormal;
+    }
+}
+
 TEST_F(JoinDisciplineTest, SwapCloseJumpAndDestructionWaitForTheWorker)
 {
+    // They wait for the whole chunk, whatever the frame's limit.
+    Scenario::ScenarioConductor::SetWorkerWaitLimit(Scenario::ScenarioConductor::kWorkerWaitLimit);
     rig.WriteScript("held", {"あ<pb>", "い<pb>", "う<pb>"});
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"swap", [&] { rig.Conductor().StartParseThread(); }},

@@ -1,5 +1,6 @@
 #include "tests/support/rigs/ScenarioRig.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "audio/SoundManager.h"
@@ -41,6 +42,9 @@ ScenarioRig::ScenarioRig(const SceneCreators& scenes, bool keepSceneAtScriptEnd,
         setenv("XDG_DATA_HOME", saveHome.c_str(), 1);
     g_now = kStartTime;
     Platform::SetClockSource(&RigClock);
+    // Tests count frames: the frame waits for the script's worker as long as
+    // it reads, however slow a sanitizer makes it.
+    Scenario::ScenarioConductor::SetWorkerWaitLimit(std::chrono::hours(1));
     Audio::SoundManager::Options sound;
     sound.clock = Audio::SoundManager::ClockMode::Manual;
     Audio::SoundManager::SetDefaultOptions(sound);
@@ -91,6 +95,7 @@ ScenarioRig::~ScenarioRig()
     Platform::InputDevice::Get().SetMainWindowId(0);
     Audio::SoundManager::ResetDefaultOptions();
     Platform::SetClockSource(nullptr);
+    Scenario::ScenarioConductor::SetWorkerWaitLimit(Scenario::ScenarioConductor::kWorkerWaitLimit);
 }
 
 void ScenarioRig::ShutDown()
