@@ -24,7 +24,12 @@ Transaction::Transaction(Connection& connection) : m_connection(connection)
             Debug::DebugManager::Log("sqlite3 transaction error: enclosing transaction was rolled back");
             return;
         }
-        if (!connection.Execute("BEGIN;"))
+        // The file is taken for writing at the start. A transaction that
+        // read first and came to write while the other connection to the
+        // file (the system data's writer, or the main thread's) was
+        // committing would be refused at once as busy: SQLite waits for
+        // neither, since each would wait for the other.
+        if (!connection.Execute(connection.IsReadOnly() ? "BEGIN;" : "BEGIN IMMEDIATE;"))
             return;
         m_savepoint = false;
     } else {

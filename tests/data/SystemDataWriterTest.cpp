@@ -139,20 +139,26 @@ TEST_F(SystemDataWriterTest, TheWriterAndAMainThreadSaveShareTheFile)
     ASSERT_TRUE(main.Open(save.string()));
     IO::SystemDataWriter writer;
     ASSERT_TRUE(writer.Start(save.string()));
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 200; ++round) {
         Batch batch;
         batch.values = {{"ev02", round}};
         batch.marks = {{"demo_01", round}};
         writer.Submit(batch);
         SQLite::Transaction transaction(main);
         ASSERT_TRUE(transaction.IsActive());
-        ASSERT_TRUE(main.Execute("UPDATE systemvariable SET value = " + std::to_string(round) + " WHERE name = 'ev01'"));
+        // A save reads before it writes (a row's presence, the next id): the
+        // transaction then holds the file for reading when it comes to write.
+        ASSERT_EQ(Testing::QueryInt(main, "SELECT value FROM systemvariable WHERE name = 'ev01'"),
+                  round > 0 ? round - 1 : 0);
+        ASSERT_GE(Testing::QueryInt(main, "SELECT count(*) FROM alreadyreaddata WHERE scriptline % 7 = 3"), 1428);
+        ASSERT_TRUE(main.Execute("UPDATE systemvariable SET value = " + std::to_string(round) + " WHERE name = 'ev01'"))
+            << round;
         ASSERT_TRUE(transaction.Commit()) << round;
     }
     writer.Flush();
-    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'ev01'"), 19);
-    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'ev02'"), 19);
-    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM alreadyreaddata WHERE scriptfile = 'demo_01'"), 20);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'ev01'"), 199);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT value FROM systemvariable WHERE name = 'ev02'"), 199);
+    EXPECT_EQ(Testing::QueryFileInt(save, "SELECT count(*) FROM alreadyreaddata WHERE scriptfile = 'demo_01'"), 200);
 }
 
 } // namespace
