@@ -382,6 +382,9 @@ std::vector<std::pair<std::string, std::string>> RunState(DemoRun& run)
         return text;
     };
     std::vector<std::pair<std::string, std::string>> state;
+    // The ring as the quick-load list reads it: the title hands its deletion
+    // to the system data's writer, which may not have come to it yet.
+    IO::SaveManager::GetInstance()->FinishQuickSaveDeletion(databases.GetSaveDataBase());
     state.emplace_back("backlog", Scenario::HistoryManager::GetInstance()->GetLog());
     state.emplace_back("return points",
                        rows(databases.GetHistoryDataBase(), "SELECT id FROM playdata WHERE id >= 500 ORDER BY id"));
