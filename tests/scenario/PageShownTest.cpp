@@ -444,13 +444,7 @@ TEST(NewGame, ASecondGameAfterTheTitleStartsAsTheFirstDid)
     ASSERT_TRUE(run.PlayUntil(DemoRun::Mode::Normal, [] { return Testing::BacklogPages().size() == 3; }));
     ASSERT_TRUE(run.FrameUntil([&] { return run.Scenario()->GetConductor().stateId == 5; }));
     run.Scenario()->QuickSave();
-    run.Scenario()->OpenSaveScreen();
-    run.Settle();
-    ASSERT_TRUE(run.ClickChild("!_title")) << run.CurrentName();
-    run.Frame(Controls::Button::ZoomUpdates + 2);
-    ASSERT_TRUE(run.AnswerDialog("Title", 2));
-    run.Settle();
-    ASSERT_TRUE(run.OnTitle()) << run.CurrentName();
+    ASSERT_TRUE(run.ToTitle()) << run.CurrentName();
 
     ASSERT_TRUE(run.NewGame());
     const auto second = firstPage();

@@ -266,13 +266,7 @@ TEST(SaveScreensPlaythrough, TheQuickLoadListAfterTheTitleShowsNoQuickSaveOfTheL
         ~LetGo() { release.set_value(); }
     } letGo{release};
 
-    run.Scenario()->OpenSaveScreen();
-    run.Settle();
-    ASSERT_TRUE(run.ClickChild("!_title")) << run.CurrentName();
-    run.Frame(Controls::Button::ZoomUpdates + 2);
-    ASSERT_TRUE(run.AnswerDialog("Title", 2));
-    run.Settle();
-    ASSERT_TRUE(run.OnTitle()) << run.CurrentName();
+    ASSERT_TRUE(run.ToTitle()) << run.CurrentName();
     ASSERT_TRUE(run.NewGame());
     ASSERT_TRUE(run.FrameUntil([&] { return WaitsOnPage(run); }));
     const std::string path = IO::DataBaseManager::GetInstance()->GetSaveDataBasePath();
