@@ -176,10 +176,10 @@ private:
     int m_nextHistoryId = kFirstHistoryId;
     IPlayStateParticipant* m_participant = nullptr;
     std::function<void(SaveStep)> m_stepHook;
-    // False once the quick saves were deleted and none was written since:
-    // the title's deletion then leaves the save database alone, which the
-    // system-data writer may hold for a commit a frame cannot wait for.
-    // True at the start, for what a crash may have left.
+    // False once the quick saves were deleted (or their deletion handed to
+    // the writer) and none was written since: the title's deletion then
+    // leaves the save database alone. True at the start, for what a crash
+    // may have left, and again when a deletion failed.
     bool m_quickSavesMayExist = true;
     SystemDataWriter* m_writer = nullptr;
     // The deletion handed to the writer, valid until its answer is taken.
