@@ -1,6 +1,7 @@
 #include "data/SaveManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "data/SQLiteConnection.h"
 #include "data/SQLiteTransaction.h"
 #include "data/SettingManager.h"
+#include "data/SystemDataWriter.h"
 #include "data/VariableManager.h"
 #include "debug/DebugManager.h"
 #include "graphics/DirectXGraphics.h"
@@ -45,6 +47,8 @@ bool IsSavableId(int id)
 {
     return id >= 0 && (id <= SaveManager::kLastQuickSaveId || id >= SaveManager::kFirstHistoryId);
 }
+
+bool IsQuickSaveId(int id) { return id >= SaveManager::kFirstQuickSaveId && id <= SaveManager::kLastQuickSaveId; }
 
 } // namespace
 
@@ -125,8 +129,11 @@ bool SaveManager::SaveState(SQLite::Connection& connection, int id, bool withThu
         }
     }
     SaveStep failed = SaveStep::Commit;
-    if (id >= kFirstQuickSaveId && id <= kLastQuickSaveId)
+    if (IsQuickSaveId(id)) {
+        // The last run's ring goes before this run's quick save is written.
+        FinishQuickSaveDeletion(connection);
         m_quickSavesMayExist = true;
+    }
     if (!WriteState(connection, id, failed)) {
         Debug::DebugManager::LogF("save failed at %s(%d)", StepName(failed), id);
         if (!pending.empty())
@@ -250,8 +257,10 @@ std::string SaveManager::PrepareThumbnail(int id, bool& ok) const
     return pending;
 }
 
-bool SaveManager::CanLoad(int id, SQLite::Connection& connection) const
+bool SaveManager::CanLoad(int id, SQLite::Connection& connection)
 {
+    if (IsQuickSaveId(id))
+        FinishQuickSaveDeletion(connection);
     if (!Variable::PlayData::HasRow(connection, id)) {
         Debug::DebugManager::LogF("no playdata(%d)", id);
         return false;
@@ -311,8 +320,10 @@ bool SaveManager::LoadSlot(int id)
     return Load(id, save);
 }
 
-bool SaveManager::Exists(int id, SQLite::Connection& connection) const
+bool SaveManager::Exists(int id, SQLite::Connection& connection)
 {
+    if (IsQuickSaveId(id))
+        FinishQuickSaveDeletion(connection);
     auto statement = connection.Prepare("select id from playdata where id = ?");
     return statement != nullptr && statement->BindInt(1, id) && statement->Step();
 }
@@ -325,12 +336,63 @@ bool SaveManager::HasThumbnail(int id) const
 
 bool SaveManager::DeletePlayData(SQLite::Connection& connection, int id) { return DeleteRange(connection, id, id); }
 
+void SaveManager::SetWriter(SystemDataWriter* writer)
+{
+    // The writer's thread runs all it was handed before it stops.
+    if (writer != m_writer && m_handedDeletion.valid())
+        EndHandedDeletion(m_handedDeletion.get());
+    m_writer = writer;
+}
+
 bool SaveManager::DeleteQuickSaves(SQLite::Connection& connection)
 {
+    if (m_handedDeletion.valid()) {
+        // Still with the writer: nothing of the ring can have been written
+        // since it was handed over, so it deletes all there is.
+        if (m_handedDeletion.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return true;
+        EndHandedDeletion(m_handedDeletion.get());
+    }
     if (!m_quickSavesMayExist)
         return true;
+    if (m_writer != nullptr && m_writer->IsRunning()) {
+        auto claim = std::make_shared<std::atomic<bool>>(false);
+        std::future<bool> deleted = m_writer->Post([claim](SQLite::Connection& writer) {
+            // A reader of the ring that came first deleted it on its own connection.
+            return claim->exchange(true) || DeleteRange(writer, kFirstQuickSaveId, kLastQuickSaveId);
+        });
+        if (deleted.valid()) {
+            m_handedDeletion = std::move(deleted);
+            m_deletionClaim = std::move(claim);
+            m_quickSavesMayExist = false;
+            return true;
+        }
+    }
     m_quickSavesMayExist = !DeleteRange(connection, kFirstQuickSaveId, kLastQuickSaveId);
     return !m_quickSavesMayExist;
+}
+
+void SaveManager::FinishQuickSaveDeletion(SQLite::Connection& connection)
+{
+    if (!m_handedDeletion.valid())
+        return;
+    if (m_deletionClaim->exchange(true)) {
+        EndHandedDeletion(m_handedDeletion.get());
+        return;
+    }
+    // The writer's thread had not begun it, and now leaves it.
+    m_handedDeletion = {};
+    EndHandedDeletion(DeleteRange(connection, kFirstQuickSaveId, kLastQuickSaveId));
+}
+
+void SaveManager::EndHandedDeletion(bool deleted)
+{
+    m_handedDeletion = {};
+    m_deletionClaim.reset();
+    if (deleted)
+        return;
+    m_quickSavesMayExist = true;
+    Debug::DebugManager::Log("quick saves not deleted: tried again at the next deletion");
 }
 
 bool SaveManager::DeleteHistory(SQLite::Connection& connection)

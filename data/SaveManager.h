@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@ namespace SQLite { class Connection; }
 namespace Platform { class RasterTexture; }
 
 namespace IO {
+
+class SystemDataWriter;
 
 // The rows and operations of a play state that lie above the data layer
 // (delayed commands, objects, accessories, animations, effects, the script
@@ -76,6 +81,12 @@ public:
 
     void SetParticipant(IPlayStateParticipant* participant) { m_participant = participant; }
     IPlayStateParticipant* GetParticipant() const { return m_participant; }
+    // The system data's writer, whose thread deletes the quick-save ring for
+    // the title: its commit waits for the disk, which no frame can spend.
+    // Null (no writer runs): the ring is deleted on the caller's connection.
+    // A deletion handed to the writer before is waited for first.
+    void SetWriter(SystemDataWriter* writer);
+    SystemDataWriter* GetWriter() const { return m_writer; }
 
     // Saves into the save database: a player slot (0 to 99), a quick save
     // (100 to 200) or, as the history does, 500 and up. Negative ids and 201
@@ -96,7 +107,7 @@ public:
     // whether the script resumed.
     bool Load(int id, SQLite::Connection& connection);
     // What a load checks before it changes anything.
-    bool CanLoad(int id, SQLite::Connection& connection) const;
+    bool CanLoad(int id, SQLite::Connection& connection);
     // Loads a slot of the save database: the sounds stop, the return points
     // and the backlog are emptied, then Load.
     bool LoadSlot(int id);
@@ -104,7 +115,7 @@ public:
     // Only answers: an id is present when its playdata row exists. A player
     // slot whose thumbnail is gone (a crash between the commit and the
     // rename, a deleted file) still loads, so it still counts.
-    bool Exists(int id, SQLite::Connection& connection) const;
+    bool Exists(int id, SQLite::Connection& connection);
     // Whether the slot's thumbnail file is there to be shown.
     bool HasThumbnail(int id) const;
 
@@ -113,8 +124,18 @@ public:
     // true only when all eight succeeded, otherwise nothing is deleted.
     bool DeletePlayData(SQLite::Connection& connection, int id);
     // The ring is left alone (true) when it was deleted and no quick save
-    // was written since.
+    // was written since. With a writer running, the deletion is handed to
+    // its thread (true) and this returns at once; one that fails there
+    // leaves the ring to the next deletion, logged.
     bool DeleteQuickSaves(SQLite::Connection& connection);
+    // Whatever reads or writes the ring (a quick save, a load, the quick-load
+    // list) calls this first, so that it never sees the last run's quick
+    // saves and none of its own is deleted: a deletion handed to the writer
+    // that its thread has not begun is done here, on the caller's connection
+    // to the save database, and one it is running is waited for. A player's
+    // action pays for it, never the title's frame; nothing when none is
+    // pending.
+    void FinishQuickSaveDeletion(SQLite::Connection& connection);
     bool DeleteHistory(SQLite::Connection& connection);
 
     // The save folder + the id as "%02x" + ".qvei"; empty for a negative id.
@@ -141,7 +162,9 @@ private:
     bool SaveState(SQLite::Connection& connection, int id, bool withThumbnail);
     bool WriteState(SQLite::Connection& connection, int id, SaveStep& failed);
     std::string PrepareThumbnail(int id, bool& ok) const;
-    bool DeleteRange(SQLite::Connection& connection, int first, int last);
+    static bool DeleteRange(SQLite::Connection& connection, int first, int last);
+    // Takes the answer of the deletion handed to the writer.
+    void EndHandedDeletion(bool deleted);
     bool ThumbnailSize(int& width, int& height) const;
     void Step(SaveStep step) const
     {
@@ -153,11 +176,17 @@ private:
     int m_nextHistoryId = kFirstHistoryId;
     IPlayStateParticipant* m_participant = nullptr;
     std::function<void(SaveStep)> m_stepHook;
-    // False once the quick saves were deleted and none was written since:
-    // the title's deletion then leaves the save database alone, which the
-    // system-data writer may hold for a commit a frame cannot wait for.
-    // True at the start, for what a crash may have left.
+    // False once the quick saves were deleted (or their deletion handed to
+    // the writer) and none was written since: the title's deletion then
+    // leaves the save database alone. True at the start, for what a crash
+    // may have left, and again when a deletion failed.
     bool m_quickSavesMayExist = true;
+    SystemDataWriter* m_writer = nullptr;
+    // The deletion handed to the writer, valid until its answer is taken.
+    // Whoever sets the claim first runs it: the writer's thread, or a reader
+    // of the ring here that comes before the thread began it.
+    std::future<bool> m_handedDeletion;
+    std::shared_ptr<std::atomic<bool>> m_deletionClaim;
 };
 
 } // namespace IO

@@ -54,6 +54,23 @@ void SystemDataWriter::Retry()
     m_wake.notify_one();
 }
 
+std::future<bool> SystemDataWriter::Post(Work work)
+{
+    if (!IsRunning())
+        return {};
+    std::promise<bool> done;
+    std::future<bool> answer = done.get_future();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return {};
+        m_work.emplace_back(std::move(work), std::move(done));
+        ++m_submitted;
+    }
+    m_wake.notify_one();
+    return answer;
+}
+
 void SystemDataWriter::Flush()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -90,7 +107,11 @@ void SystemDataWriter::Run()
         const std::uint64_t taken = m_submitted;
         Batch batch = std::move(m_pending);
         m_pending = Batch();
+        std::vector<std::pair<Work, std::promise<bool>>> work = std::move(m_work);
+        m_work.clear();
         lock.unlock();
+        for (auto& [run, done] : work)
+            done.set_value(run(m_connection));
         Write(batch);
         const bool failed = !batch.Empty();
         if (failed != m_unwritten.load(std::memory_order_relaxed)) {

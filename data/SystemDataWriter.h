@@ -3,6 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,9 +21,16 @@ namespace IO {
 // everything since the start. A commit waits for the disk (ten milliseconds
 // and more), which no frame can spend, so the rows are written on a thread
 // of this writer's own, over a connection of its own to the same file. The
-// main thread hands over what changed and goes on.
+// main thread hands over what changed and goes on. Other work on the same
+// file that no frame can wait for (the title's deletion of the quick saves)
+// is handed to the same thread.
 class SystemDataWriter {
 public:
+    // A piece of work for the writer's connection; true when it succeeded.
+    // It runs once, whatever it answers: the one who handed it over decides
+    // what a failure means.
+    using Work = std::function<bool(SQLite::Connection& connection)>;
+
     struct Batch {
         // "systemvariable" and "keyvalue" rows by name: a later value of a
         // name replaces one not yet written.
@@ -51,10 +60,15 @@ public:
     void Submit(Batch batch);
     // Tries the kept rows again; returns at once. Nothing when none are kept.
     void Retry();
+    // Hands work over; returns at once. It runs on the thread in the order
+    // handed over, before rows handed over with it. The answer is ready once
+    // it ran and holds whether it succeeded; it is not valid when no thread
+    // runs (nothing will run it: the caller does the work itself).
+    std::future<bool> Post(Work work);
     // True while rows are kept because the last try to write them failed;
     // false again once a try wrote them. Read once a frame: no lock.
     bool HasUnwritten() const { return m_unwritten.load(std::memory_order_acquire); }
-    // Waits until everything handed over so far has been tried.
+    // Waits until everything handed over so far has been tried (or run).
     void Flush();
     // Flushes, joins the thread and closes the connection.
     void Stop();
@@ -75,6 +89,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     Batch m_pending;
+    std::vector<std::pair<Work, std::promise<bool>>> m_work;
     // Hand-overs counted, and the count the thread has finished with.
     std::uint64_t m_submitted = 0;
     std::uint64_t m_finished = 0;

@@ -353,6 +353,8 @@ bool EngineServices::LoadPlayerState(SceneManager&)
         m_systemDataSync = std::make_unique<SystemDataSync>();
         if (!m_systemDataSync->Start(m_dataBase->GetSaveDataBasePath(), Platform::TimeGetTime()))
             m_systemDataSync.reset();
+        else if (m_saveManager != nullptr)
+            m_saveManager->SetWriter(&m_systemDataSync->GetWriter());
     }
     return true;
 }
@@ -487,6 +489,10 @@ bool EngineServices::StopSystemDataWriter(SceneManager&)
     // whole, so that no older row lands after them.
     if (m_systemDataSync != nullptr) {
         m_systemDataSync->Stop();
+        // Its thread ran the title's deletion of the quick saves, if one was
+        // still pending; the next step deletes them itself from here on.
+        if (m_saveManager != nullptr)
+            m_saveManager->SetWriter(nullptr);
         m_systemDataSync.reset();
     }
     return true;

@@ -42,6 +42,7 @@ public:
     // True while rows handed over could not be written.
     bool HasUnwritten() const { return m_writer.HasUnwritten(); }
     const IO::SystemDataWriter& GetWriter() const { return m_writer; }
+    IO::SystemDataWriter& GetWriter() { return m_writer; }
 
 private:
     void Look(std::uint32_t now);

@@ -37,6 +37,15 @@ int ConfiguredRowCount()
     return count;
 }
 
+// The ring as this run left it: the title's deletion of the last run's quick
+// saves is finished before anything of it is read.
+void FinishQuickSaveDeletion()
+{
+    IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
+    if (IO::SaveManager* saves = IO::SaveManager::GetInstance(); saves != nullptr && databases != nullptr)
+        saves->FinishQuickSaveDeletion(databases->GetSaveDataBase());
+}
+
 } // namespace
 
 QuickLoadScene::QuickLoadScene() : ScrollListScene("qload")
@@ -94,6 +103,7 @@ int QuickLoadScene::CountQuickSaves()
     IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
     if (databases == nullptr)
         return 0;
+    FinishQuickSaveDeletion();
     auto statement = databases->GetSaveDataBase().Prepare("SELECT count(id) FROM playdata WHERE id >= ? and id <= ? ");
     if (statement == nullptr || !statement->BindInt(1, FirstId) ||
         !statement->BindInt(2, IO::SaveManager::kLastQuickSaveId))
@@ -106,6 +116,7 @@ int QuickLoadScene::CountQuickSaves()
 
 void QuickLoadScene::Refresh()
 {
+    FinishQuickSaveDeletion();
     SaveRowReader rows("QuickLoadScene", "rows");
     for (int r = 0; r < GetRowCount(); ++r) {
         QuickLoadPlayData& row = *m_rows[static_cast<size_t>(r)];

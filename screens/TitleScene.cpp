@@ -69,6 +69,8 @@ void TitleScene::ResetRun()
 {
     IO::DataBaseManager* databases = IO::DataBaseManager::GetInstance();
     IO::SaveManager* saves = IO::SaveManager::GetInstance();
+    // Handed to the system data's writer where one runs: the title's first
+    // frame does not wait for the file.
     if (databases != nullptr && saves != nullptr)
         saves->DeleteQuickSaves(databases->GetSaveDataBase());
     if (Variable::Preference* preference = Variable::Preference::GetInstance())

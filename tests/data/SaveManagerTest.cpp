@@ -3,8 +3,11 @@
 // failures and kills at every step, thumbnails, deletions and loads.
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -20,11 +23,13 @@
 #include "data/SQLiteTransaction.h"
 #include "data/SaveManager.h"
 #include "data/SettingManager.h"
+#include "data/SystemDataWriter.h"
 #include "data/VariableManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/ImageCodec.h"
 #include "platform/RasterTexture.h"
 #include "tests/data/SQLiteTestSupport.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -500,6 +505,155 @@ TEST_F(SaveManagerTest, TheQuickSaveRingIsDeletedOnlyWhenOneMayBeThere)
     EXPECT_EQ(rows(150), 1);
     EXPECT_TRUE(saves->DeleteQuickSaves(Save()));
     EXPECT_EQ(rows(150), 0);
+}
+
+// The save manager beside the system data's writer, as the game runs them:
+// the title's deletion of the ring goes to the writer's thread. The thread
+// can be held at a piece of work of the test's own, so that the deletion
+// waits behind it until the test lets it go.
+class SaveManagerWithWriter : public SaveManagerTest {
+protected:
+    void TearDown() override
+    {
+        Release();
+        if (writer != nullptr)
+            writer->Stop();
+        SaveManagerTest::TearDown();
+    }
+    void StartWriter()
+    {
+        writer = std::make_unique<IO::SystemDataWriter>();
+        ASSERT_TRUE(writer->Start(SavePath().string()));
+        saves->SetWriter(writer.get());
+    }
+    void Hold()
+    {
+        release = std::promise<void>();
+        holding = true;
+        writer->Post([held = release.get_future().share()](SQLite::Connection&) {
+            held.wait();
+            return true;
+        });
+    }
+    void Release()
+    {
+        if (holding)
+            release.set_value();
+        holding = false;
+    }
+    // A row of the id in each of the eight tables.
+    void AddRows(int id)
+    {
+        for (const char* table : kTables) {
+            const std::string column = table == std::string("playdata") ? "id" : "playdata_id";
+            ASSERT_TRUE(Save().Execute(std::string("INSERT INTO ") + table + " (" + column + ") VALUES (" +
+                                       std::to_string(id) + ")"));
+        }
+    }
+    // The ids a table holds on disk, in order.
+    std::string IdsOnDisk(const char* table, const char* where = "1") const
+    {
+        const std::string column = table == std::string("playdata") ? "id" : "playdata_id";
+        return Testing::DumpFile(SavePath(), std::string("SELECT group_concat(") + column + ") FROM (SELECT " +
+                                                 column + " FROM " + table + " WHERE " + where + " ORDER BY 1)");
+    }
+    std::string RingOnDisk() const { return IdsOnDisk("playdata", "id BETWEEN 100 AND 200"); }
+
+    std::unique_ptr<IO::SystemDataWriter> writer;
+    std::promise<void> release;
+    bool holding = false;
+};
+
+// The caller hands the deletion over and goes on; the writer's thread
+// deletes the ring from every table and nothing else.
+TEST_F(SaveManagerWithWriter, TheRingIsDeletedOnTheWritersThread)
+{
+    StartWriter();
+    for (int id : {0, 99, 100, 150, 200, 201, 600})
+        AddRows(id);
+    Hold();
+    EXPECT_TRUE(saves->DeleteQuickSaves(Save()));
+    EXPECT_EQ(RingOnDisk(), "100,150,200|\n") << "deleted on the caller's connection";
+    Release();
+    writer->Flush();
+    for (const char* table : kTables)
+        EXPECT_EQ(IdsOnDisk(table), "0,99,201,600|\n") << table;
+}
+
+// Whatever reads or writes the ring while the deletion still waits at the
+// writer sees the ring deleted, and what it writes stays after the writer
+// comes to the deletion.
+TEST_F(SaveManagerWithWriter, TheRingsReadersComeAfterAPendingDeletion)
+{
+    StartWriter();
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* ringAfter;
+    } readers[] = {
+        {"a quick save", [this] { EXPECT_TRUE(saves->SaveToSlot(100)); }, "100|\n"},
+        {"the look for a quick save", [this] { EXPECT_FALSE(saves->Exists(150, Save())); }, "|\n"},
+        {"a quick load",
+         [this] {
+             EXPECT_FALSE(saves->LoadSlot(150));
+             EXPECT_TRUE(participant.calls.empty());
+         },
+         "|\n"},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        participant.calls.clear();
+        ASSERT_TRUE(saves->SaveToSlot(150)); // the last run's
+        Hold();
+        ASSERT_TRUE(saves->DeleteQuickSaves(Save()));
+        reader.act();
+        Release();
+        writer->Flush();
+        EXPECT_EQ(RingOnDisk(), reader.ringAfter);
+    }
+}
+
+// A deletion that fails on the writer's thread (its writes meet a full
+// disk) leaves the ring to the next deletion: the next title's, through the
+// writer again, or the shutdown's, after the writer stopped.
+TEST_F(SaveManagerWithWriter, AFailedDeletionIsTriedAgainByTheNext)
+{
+    Testing::FullDisk disk;
+    StartWriter();
+    std::thread::id writerThread;
+    writer->Post([&](SQLite::Connection&) {
+        writerThread = std::this_thread::get_id();
+        return true;
+    }).wait();
+    const struct {
+        const char* name;
+        std::function<void()> next;
+    } nexts[] = {
+        {"the next title",
+         [&] {
+             EXPECT_TRUE(saves->DeleteQuickSaves(Save()));
+             writer->Flush();
+         }},
+        {"the shutdown",
+         [&] {
+             writer->Stop();
+             saves->SetWriter(nullptr);
+             EXPECT_TRUE(saves->DeleteQuickSaves(Save()));
+         }},
+    };
+    for (const auto& next : nexts) {
+        SCOPED_TRACE(next.name);
+        EXPECT_TRUE(saves->SaveToSlot(150));
+        Testing::LogCapture log;
+        disk.SetFullFor(writerThread);
+        EXPECT_TRUE(saves->DeleteQuickSaves(Save()));
+        writer->Flush();
+        EXPECT_EQ(RingOnDisk(), "150|\n");
+        disk.SetFullFor(std::thread::id());
+        next.next();
+        EXPECT_EQ(RingOnDisk(), "|\n");
+        EXPECT_TRUE(log.Contains("quick saves not deleted")) << log.All();
+    }
 }
 
 TEST_F(SaveManagerTest, ReturnPointsAreNumberedByPage)

@@ -382,6 +382,9 @@ std::vector<std::pair<std::string, std::string>> RunState(DemoRun& run)
         return text;
     };
     std::vector<std::pair<std::string, std::string>> state;
+    // The ring as the quick-load list reads it: the title hands its deletion
+    // to the system data's writer, which may not have come to it yet.
+    IO::SaveManager::GetInstance()->FinishQuickSaveDeletion(databases.GetSaveDataBase());
     state.emplace_back("backlog", Scenario::HistoryManager::GetInstance()->GetLog());
     state.emplace_back("return points",
                        rows(databases.GetHistoryDataBase(), "SELECT id FROM playdata WHERE id >= 500 ORDER BY id"));
@@ -441,13 +444,7 @@ TEST(NewGame, ASecondGameAfterTheTitleStartsAsTheFirstDid)
     ASSERT_TRUE(run.PlayUntil(DemoRun::Mode::Normal, [] { return Testing::BacklogPages().size() == 3; }));
     ASSERT_TRUE(run.FrameUntil([&] { return run.Scenario()->GetConductor().stateId == 5; }));
     run.Scenario()->QuickSave();
-    run.Scenario()->OpenSaveScreen();
-    run.Settle();
-    ASSERT_TRUE(run.ClickChild("!_title")) << run.CurrentName();
-    run.Frame(Controls::Button::ZoomUpdates + 2);
-    ASSERT_TRUE(run.AnswerDialog("Title", 2));
-    run.Settle();
-    ASSERT_TRUE(run.OnTitle()) << run.CurrentName();
+    ASSERT_TRUE(run.ToTitle()) << run.CurrentName();
 
     ASSERT_TRUE(run.NewGame());
     const auto second = firstPage();

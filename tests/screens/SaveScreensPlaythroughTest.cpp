@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,13 @@
 #include "data/DataBaseManager.h"
 #include "data/PlayData.h"
 #include "data/SaveManager.h"
+#include "data/SystemDataWriter.h"
 #include "objects/TextBox.h"
 #include "scenario/HistoryManager.h"
 #include "scenario/ScenarioConductor.h"
 #include "scenario/ScenarioScene.h"
 #include "screens/HistoryScene.h"
+#include "screens/QuickLoadScene.h"
 #include "screens/SaveLoadScene.h"
 #include "screens/StatusScene.h"
 #include "screens/TitleScene.h"
@@ -235,6 +238,49 @@ TEST(SaveScreensPlaythrough, SavesFromTheToolbarAndLoadsFromTheTitleAfterARestar
     EXPECT_EQ(Testing::BacklogPages().back(), pageAfterSave);
     EXPECT_EQ(run.Manager().GetScenes().size(), 1u);
     EXPECT_EQ(run.UnexpectedMessages(), std::vector<std::string>());
+}
+
+// The title after a run with a quick save hands their deletion to the
+// system data's writer. Opened in the next game before the writer came to
+// it (its thread held behind a piece of work of the test's), the quick-load
+// list shows none of the last run's quick saves.
+TEST(SaveScreensPlaythrough, TheQuickLoadListAfterTheTitleShowsNoQuickSaveOfTheLastRun)
+{
+    DemoRun run;
+    ASSERT_TRUE(run.Ok());
+    ASSERT_TRUE(run.NewGame());
+    ASSERT_TRUE(run.FrameUntil([&] { return WaitsOnPage(run); }));
+    run.Scenario()->QuickSave();
+    ASSERT_TRUE(Saves().Exists(IO::SaveManager::kFirstQuickSaveId, SaveDb()));
+
+    IO::SystemDataWriter* writer = Saves().GetWriter();
+    ASSERT_TRUE(writer != nullptr && writer->IsRunning());
+    std::promise<void> release;
+    writer->Post([held = release.get_future().share()](SQLite::Connection&) {
+        held.wait();
+        return true;
+    });
+    // Let go before the run's shutdown stops the writer.
+    struct LetGo {
+        std::promise<void>& release;
+        ~LetGo() { release.set_value(); }
+    } letGo{release};
+
+    ASSERT_TRUE(run.ToTitle()) << run.CurrentName();
+    ASSERT_TRUE(run.NewGame());
+    ASSERT_TRUE(run.FrameUntil([&] { return WaitsOnPage(run); }));
+    const std::string path = IO::DataBaseManager::GetInstance()->GetSaveDataBasePath();
+    const std::string ring = "SELECT count(*) FROM playdata WHERE id BETWEEN 100 AND 200";
+    EXPECT_EQ(Testing::QueryFileInt(path, ring), 1) << "the title's frames deleted the ring themselves";
+
+    run.Scenario()->OpenQuickLoadScreen();
+    run.Settle();
+    auto* list = run.CurrentAs<Scenes::QuickLoadScene>();
+    ASSERT_NE(list, nullptr) << run.CurrentName();
+    ASSERT_GT(list->GetRowCount(), 0);
+    for (int r = 0; r < list->GetRowCount(); ++r)
+        EXPECT_FALSE(list->Row(r).IsFilled()) << "row " << r;
+    EXPECT_EQ(Testing::QueryFileInt(path, ring), 0);
 }
 
 } // namespace save_playthrough

@@ -133,6 +133,8 @@ TEST(TitleScene, MakingTheTitleResetsTheRun)
 
     ASSERT_NE(rig.Open<Scenes::TitleScene>("TitleScene"), nullptr);
     rig.Frame();
+    // The deletion is the system data writer's, off the title's frames.
+    ASSERT_TRUE(rig.Manager().GetServices().FlushSystemData());
     const std::string path = databases->GetSaveDataBasePath();
     EXPECT_EQ(Testing::DumpFile(path, "SELECT id FROM playdata ORDER BY id"), "0|\n99|\n");
     EXPECT_EQ(Variable::Preference::GetInstance()->lastquicksaveid, 0);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "audio/SoundManager.h"
+#include "controls/Button.h"
 #include "data/PlayData.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
@@ -229,6 +230,22 @@ bool DemoRun::NewGame(const std::string& script)
     if (!Scenes::StartNewGame(Current(), Scenes::DefaultGivenName, Scenes::DefaultFamilyName, script))
         return false;
     return Scenario() != nullptr;
+}
+
+bool DemoRun::ToTitle()
+{
+    Scenes::ScenarioScene* scene = Scenario();
+    if (scene == nullptr)
+        return false;
+    scene->OpenSaveScreen();
+    Settle();
+    if (!ClickChild("!_title"))
+        return false;
+    Frame(Controls::Button::ZoomUpdates + 2);
+    if (!AnswerDialog("Title", 2))
+        return false;
+    Settle();
+    return OnTitle();
 }
 
 bool DemoRun::InMovie() const { return dynamic_cast<const Scenes::MovieScene*>(Current()) != nullptr; }

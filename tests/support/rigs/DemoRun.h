@@ -74,6 +74,10 @@ public:
         return PlayUntil(mode, [] { return false; }, limit);
     }
     bool OnTitle() const { return CurrentName() == "title"; }
+    // From a page of the story back to the title as the player goes there:
+    // the save screen's title button and the question's yes. False when the
+    // title did not come.
+    bool ToTitle();
     // A movie scene is current.
     bool InMovie() const;
     // The scenario scene is current and its conductor stopped.
