@@ -202,6 +202,9 @@ bool MoviePlayer::Run()
         play.running = true;
     }
     StartAudio();
+    // A paused thread was told to stop long before, as a rule: its end is at once.
+    if (m_thread.joinable())
+        m_thread.join();
     play.stopRequested = false;
     m_threadEnded = std::make_shared<std::atomic<bool>>(false);
     m_thread = std::thread([shared = m_play, ended = m_threadEnded]() mutable {
@@ -216,7 +219,13 @@ bool MoviePlayer::Run()
 
 void MoviePlayer::Pause()
 {
-    StopThread();
+    // The thread is told to stop and not waited for: whatever next needs the
+    // decoder (running, stepping, seeking) joins it, by then ended as a rule,
+    // and Close leaves it to end on its own. The picture stays as it is,
+    // but for a frame the thread was copying then.
+    if (m_thread.joinable())
+        m_play->RequestStop();
+    StopClock();
     if (m_play->sound != nullptr)
         m_play->sound->Pause();
 }
@@ -225,11 +234,16 @@ void MoviePlayer::Stop() { Pause(); }
 
 void MoviePlayer::StopThread()
 {
-    Playback& play = *m_play;
     if (m_thread.joinable()) {
-        play.RequestStop();
+        m_play->RequestStop();
         m_thread.join();
     }
+    StopClock();
+}
+
+void MoviePlayer::StopClock()
+{
+    Playback& play = *m_play;
     std::lock_guard<std::mutex> g(play.clockLock);
     if (play.running) {
         play.clockBase += std::chrono::duration<double>(SteadyClock::now() - play.anchor).count();
@@ -253,7 +267,7 @@ bool MoviePlayer::PutCurrentPosition(double seconds)
     if (!IsOpen())
         return false;
     Playback& play = *m_play;
-    const bool wasRunning = play.running || m_thread.joinable();
+    const bool wasRunning = play.running;
     StopThread();
     StopAudio();
     seconds = std::max(0.0, seconds);
@@ -387,8 +401,11 @@ void MoviePlayer::ThreadMain(Playback& play)
 bool MoviePlayer::StepFrame()
 {
     Playback& play = *m_play;
-    if (!IsOpen() || m_thread.joinable() || play.ended)
+    if (!IsOpen() || play.running || play.ended)
         return false;
+    // Paused: the thread told to stop is done with the decoder.
+    if (m_thread.joinable())
+        m_thread.join();
     std::unique_lock decode(play.decodeLock);
     if (const MovieDecoder::Result r = play.decoder.LoadCurrent(); r != MovieDecoder::Result::Frame) {
         decode.unlock();

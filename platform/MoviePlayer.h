@@ -66,7 +66,8 @@ public:
     bool IsOpen() const;
 
     bool Run();
-    // Halts at the current position (the picture stays).
+    // Halts at the current position (the picture stays), without waiting
+    // for the decoding thread to end.
     void Pause();
     // Same as Pause: the position is kept, as the engine's owners expect.
     void Stop();
@@ -108,7 +109,9 @@ private:
     struct Playback;
 
     static void ThreadMain(Playback& play);
+    // Stops and joins the thread; stops the clock.
     void StopThread();
+    void StopClock();
     void StartAudio();
     void StopAudio();
 

@@ -221,10 +221,10 @@ TEST_F(MovieTest, FramesDrawnWhileTheMovieDecodesAreNeverTorn)
     EXPECT_GE(distinct, 2); // the picture moved while it was drawn
 }
 
-// The frame that closes a movie does not wait for its decoding thread, here
-// held in the middle of a frame's copy by the lock a draw holds; the same
-// file, opened again at once under the same lock, is a movie of its own.
-TEST_F(MovieTest, ClosingAMovieWhoseDecoderIsHeldReturnsAtOnceAndItOpensAgainClean)
+// The frame that pauses or closes a movie does not wait for its decoding
+// thread, here held in the middle of a frame's copy by the lock a draw holds;
+// the same file, opened again at once under the same lock, is a movie of its own.
+TEST_F(MovieTest, PausingAndClosingAMovieWhoseDecoderIsHeldReturnAtOnceAndItOpensAgainClean)
 {
     const std::string path = MakeMovie(dir, "held", Format(kPattern, 24, 16), false);
     auto lock = std::make_shared<std::mutex>();
@@ -247,7 +247,11 @@ TEST_F(MovieTest, ClosingAMovieWhoseDecoderIsHeldReturnsAtOnceAndItOpensAgainCle
     ASSERT_TRUE(player.Run());
     // Frame 0 is due at once: long before this the thread waits for the lock.
     ASSERT_TRUE(WaitFor([&] { return player.GetCurrentPosition() >= 0.2; }));
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
+    player.Pause();
+    const auto pausing = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(player.IsRunning());
+    start = std::chrono::steady_clock::now();
     player.Close();
     const auto closing = std::chrono::steady_clock::now() - start;
     {
@@ -255,6 +259,7 @@ TEST_F(MovieTest, ClosingAMovieWhoseDecoderIsHeldReturnsAtOnceAndItOpensAgainCle
         closed = true;
     }
     closeSaid.notify_all();
+    EXPECT_LT(pausing, std::chrono::milliseconds(500));
     EXPECT_LT(closing, std::chrono::milliseconds(500));
     EXPECT_FALSE(player.IsOpen());
 
