@@ -73,9 +73,9 @@ void DecodeUpload(benchmark::State& state, bool alphaMovie)
         state.SkipWithError("the benchmark movie could not be made (is the ffmpeg program installed?)");
         return;
     }
-    std::mutex lock;
+    auto lock = std::make_shared<std::mutex>();
     Platform::MoviePlayer player;
-    if (!player.Open(movies.graphics->GetDevice(), path, alphaMovie, &lock, nullptr) || player.GetWidth() != kW ||
+    if (!player.Open(movies.graphics->GetDevice(), path, alphaMovie, lock, nullptr) || player.GetWidth() != kW ||
         player.GetHeight() != kH) {
         state.SkipWithError("the benchmark movie did not open at the game size");
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -30,7 +31,7 @@ public:
     // Stops and releases the player.
     void Close();
 
-    void SetLock(std::mutex* lock) { m_lock = lock; }
+    void SetLock(std::shared_ptr<std::mutex> lock) { m_lock = std::move(lock); }
     Platform::MoviePlayer& Player() { return m_player; }
     const Platform::MoviePlayer& Player() const { return m_player; }
     bool IsOpen() const { return m_player.IsOpen(); }
@@ -41,7 +42,7 @@ public:
     int stride = 0;
 
 private:
-    std::mutex* m_lock = nullptr;
+    std::shared_ptr<std::mutex> m_lock;
     Platform::MoviePlayer m_player;
 };
 

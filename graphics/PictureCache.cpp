@@ -323,14 +323,28 @@ std::string PictureCache::WipeKeyOf(const std::string& picturePath, const std::s
 
 bool PictureCache::TakeWipe(const std::string& picturePath, const std::string& rulePath, Picture& out)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
     const std::string key = WipeKeyOf(picturePath, rulePath);
-    // One the worker has in hand is waited for: it is nearly made, and
-    // making it here would cost the frame the whole of it.
-    while (m_workerKey == key) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // One the worker has in hand is waited for, as a picture is: it is
+    // nearly made, and making it here costs the frame the whole of it; but a
+    // worker a busy machine gives no processor is not waited out. Its copy,
+    // nobody's once the taker made its own, is dropped when done.
+    if (m_workerKey == key) {
         ++m_waiters;
-        m_done.wait(lock);
+        const bool handedOver =
+            m_done.wait_for(lock, m_workerWaitLimit, [&] { return m_workerKey != key; });
         --m_waiters;
+        if (!handedOver) {
+            m_wipesGivenUp.insert(key);
+            return false;
+        }
+    }
+    // One still queued is taken back: the taker makes it now.
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        if (it->key == key) {
+            m_queue.erase(it);
+            return false;
+        }
     }
     const auto kept = m_entries.find(key);
     if (kept == m_entries.end())
@@ -409,7 +423,10 @@ void PictureCache::WorkerLoop()
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
         m_workerKey = job.key;
+        const JobHook hook = m_jobHook;
         lock.unlock();
+        if (hook)
+            hook(job.path, !job.rule.empty());
         Picture picture;
         std::vector<std::string> messages;
         // A picture that fails here is left for the caller, who decodes it
@@ -422,11 +439,24 @@ void PictureCache::WorkerLoop()
         if (decoded && picture.texture != nullptr)
             picture.texture->PrepareForDrawing();
         lock.lock();
-        if (decoded)
+        const bool givenUp = m_wipesGivenUp.erase(job.key) != 0;
+        if (decoded && !givenUp)
             Keep(job.key, picture, stamp);
         m_workerKey.clear();
         m_done.notify_all();
+        if (givenUp) {
+            // The copy goes outside the lock the frame takes.
+            lock.unlock();
+            picture = Picture();
+            lock.lock();
+        }
     }
+}
+
+void PictureCache::SetJobHook(JobHook hook)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobHook = std::move(hook);
 }
 
 void PictureCache::Keep(const std::string& key, const Picture& picture, std::uint64_t stamp)

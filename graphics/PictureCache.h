@@ -95,8 +95,10 @@ public:
     // taken.
     void PrefetchWipe(const std::string& picturePath, const std::string& rulePath);
     // Hands over the wipe's start the worker made, and forgets it: the copy
-    // is the taker's to write. False when none was made (or it was evicted);
-    // never made here.
+    // is the taker's to write. False when none was made (or it was evicted),
+    // when it is still queued (taken back), or when the worker holds it past
+    // the limit Acquire waits (its copy is then dropped when done); never
+    // made here: the taker makes its own.
     bool TakeWipe(const std::string& picturePath, const std::string& rulePath, Picture& out);
     // Forgets the kept pictures; textures in use elsewhere stay alive.
     void Clear();
@@ -108,9 +110,13 @@ public:
     void StopWorker();
     bool IsWorkerRunning() const;
 
-    // How long Acquire waits for a picture the worker has in hand before it
-    // decodes the picture itself.
+    // How long Acquire (and TakeWipe) waits for a picture the worker has in
+    // hand before it decodes the picture itself.
     void SetWorkerWaitLimit(std::chrono::microseconds limit) { m_workerWaitLimit = limit; }
+    // Tests: called on the worker as it starts a job, with the picture's
+    // path and whether the job makes a wipe's start, so a test can hold it.
+    using JobHook = std::function<void(const std::string& path, bool wipe)>;
+    void SetJobHook(JobHook hook);
 
     std::size_t GetBound() const { return m_bound; }
     std::size_t GetBytes() const;
@@ -168,6 +174,9 @@ private:
     // thread decodes itself, so that neither is asked of the worker again.
     std::string m_workerKey;
     std::set<std::string> m_callerKeys;
+    // Wipes' starts the taker stopped waiting for: the worker drops its copy.
+    std::set<std::string> m_wipesGivenUp;
+    JobHook m_jobHook;
     std::uint64_t m_decodes = 0;
     int m_waiters = 0;
     std::chrono::microseconds m_workerWaitLimit{2000};

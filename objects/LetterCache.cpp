@@ -1,6 +1,7 @@
 #include "objects/LetterCache.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "graphics/Texture.h"
 
@@ -60,28 +61,36 @@ std::shared_ptr<Drawing::Texture> LetterCache::Acquire(const LetterKey& key, con
     std::shared_ptr<Drawing::Texture> texture = MakeTexture(render());
     if (texture == nullptr)
         return nullptr;
+    // The entry and its index node are made here, and only linked in under
+    // the lock; what the lock drops (another thread's entry for the same
+    // letter made first, ours then unused, and the evicted entries) goes
+    // when these go, after it.
+    std::list<Entry> made;
+    made.push_back(Entry{key, texture,
+                         static_cast<size_t>(texture->GetWidth()) * static_cast<size_t>(texture->GetHeight()) * 4u
+                             + key.letter.size() + key.face.size() + sizeof(Entry),
+                         {}});
+    Index one;
+    one.emplace(key, made.begin());
+    Index::node_type node = one.extract(one.begin());
+    std::list<Entry> evicted;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (auto it = m_index.find(key); it != m_index.end())
         return it->second->texture;
-    Entry entry;
-    entry.key = key;
-    entry.texture = texture;
-    entry.bytes = static_cast<size_t>(texture->GetWidth()) * static_cast<size_t>(texture->GetHeight()) * 4u
-        + key.letter.size() + key.face.size() + sizeof(Entry);
-    m_bytes += entry.bytes;
-    m_lru.push_front(std::move(entry));
-    m_index.emplace(key, m_lru.begin());
-    Trim();
+    m_bytes += made.front().bytes;
+    m_lru.splice(m_lru.begin(), made);
+    m_index.insert(std::move(node));
+    Trim(evicted);
     return texture;
 }
 
-void LetterCache::Trim()
+void LetterCache::Trim(std::list<Entry>& evicted)
 {
     while (m_bytes > m_budget && m_lru.size() > 1) {
-        Entry& last = m_lru.back();
-        m_bytes -= last.bytes;
-        m_index.erase(last.key);
-        m_lru.pop_back();
+        auto last = std::prev(m_lru.end());
+        m_bytes -= last->bytes;
+        last->indexNode = m_index.extract(last->key);
+        evicted.splice(evicted.begin(), m_lru, last);
     }
 }
 
@@ -93,9 +102,12 @@ bool LetterCache::Contains(const LetterKey& key) const
 
 void LetterCache::Clear()
 {
+    // Freed after the lock.
+    Index index;
+    std::list<Entry> lru;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_index.clear();
-    m_lru.clear();
+    index.swap(m_index);
+    lru.swap(m_lru);
     m_bytes = 0;
     m_hits = 0;
     m_misses = 0;
@@ -103,9 +115,10 @@ void LetterCache::Clear()
 
 void LetterCache::SetBudgetBytes(size_t bytes)
 {
+    std::list<Entry> evicted;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_budget = bytes;
-    Trim();
+    Trim(evicted);
 }
 
 size_t LetterCache::Size() const

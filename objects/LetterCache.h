@@ -65,16 +65,28 @@ public:
 
 private:
     LetterCache() = default;
-    void Trim();
 
+    struct Entry;
+    using Index = std::unordered_map<LetterKey, std::list<Entry>::iterator, LetterKeyHash>;
     struct Entry {
         LetterKey key;
         std::shared_ptr<Drawing::Texture> texture;
         size_t bytes = 0;
+        // An evicted entry's node of the index, freed with it.
+        Index::node_type indexNode;
     };
+
+    // Moves the least recently used entries past the budget into evicted,
+    // which the caller frees once it let go of the lock. Under the lock.
+    void Trim(std::list<Entry>& evicted);
+
+    // Taken by the frame and by the script's worker drawing letters ahead, at
+    // a lower priority: it guards the hand-over only. Nothing is made or
+    // freed under it (a texture, an entry, a key's copy), so a worker the
+    // system sets aside while holding it is never set aside for long.
     mutable std::mutex m_mutex;
     std::list<Entry> m_lru; // most recent first
-    std::unordered_map<LetterKey, std::list<Entry>::iterator, LetterKeyHash> m_index;
+    Index m_index;
     size_t m_bytes = 0;
     size_t m_budget = 48u << 20;
     uint64_t m_hits = 0;

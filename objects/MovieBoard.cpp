@@ -26,7 +26,7 @@ void MovieBoard::Open(const std::string& pathWithoutExtension, bool alphaMovie)
     Close();
     auto* graphics = Drawing::DirectXGraphics::GetInstance();
     auto* sounds = Audio::SoundManager::GetInstance();
-    m_renderer.SetLock(&m_lock);
+    m_renderer.SetLock(m_lock);
     if (!m_renderer.Open(graphics != nullptr ? graphics->GetDevice() : nullptr, pathWithoutExtension + ".dat",
                          alphaMovie, sounds != nullptr ? sounds->GetMixer() : nullptr))
         return;
@@ -75,7 +75,7 @@ void MovieBoard::Draw()
 {
     if (m_board == nullptr)
         return;
-    std::lock_guard<std::mutex> g(m_lock);
+    std::lock_guard<std::mutex> g(*m_lock);
     m_board->Draw(nullptr);
 }
 

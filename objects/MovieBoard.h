@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -49,7 +50,7 @@ private:
     void Close();
 
     Drawing::OwnedBoard m_board;
-    std::mutex m_lock;
+    std::shared_ptr<std::mutex> m_lock = std::make_shared<std::mutex>();
     Drawing::MovieRenderer m_renderer;
 };
 

@@ -12,10 +12,11 @@ MovieFramePath::~MovieFramePath()
     Release();
 }
 
-bool MovieFramePath::Create(RasterDevice& device, const AVFrame& first, bool alphaMovie, std::mutex* ownerLock)
+bool MovieFramePath::Create(RasterDevice& device, const AVFrame& first, bool alphaMovie,
+                            std::shared_ptr<std::mutex> ownerLock)
 {
     Release();
-    m_ownerLock = ownerLock;
+    m_ownerLock = std::move(ownerLock);
     m_alpha = alphaMovie;
     m_sourceHeight = first.height;
     m_width = first.width;

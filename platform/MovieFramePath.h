@@ -27,7 +27,7 @@ public:
 
     // Makes the transparent black texture for frames like this one; false
     // when the size is empty or the device refuses.
-    bool Create(RasterDevice& device, const AVFrame& first, bool alphaMovie, std::mutex* ownerLock);
+    bool Create(RasterDevice& device, const AVFrame& first, bool alphaMovie, std::shared_ptr<std::mutex> ownerLock);
     void Release();
 
     // False when the frame could not be written (it is dropped).
@@ -38,7 +38,7 @@ public:
     int Height() const { return m_height; }
 
 private:
-    std::mutex* m_ownerLock = nullptr;
+    std::shared_ptr<std::mutex> m_ownerLock;
     bool m_alpha = false;
     TexturePtr m_texture;
     int m_width = 0;

@@ -10,6 +10,7 @@ extern "C" {
 #include "debug/DebugManager.h"
 #include "platform/RasterDevice.h"
 #include "platform/ThreadPriority.h"
+#include "util/RetiredThreads.h"
 
 namespace Platform {
 
@@ -24,105 +25,209 @@ void LogOpenFailure(const std::string& path, const char* reason)
     Debug::DebugManager::Log(std::string("Movie: ") + reason + "\n");
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 } // namespace
 
-MoviePlayer::MoviePlayer() = default;
+struct MoviePlayer::Playback {
+    std::string path;
+
+    // Made at Open when there is a mixer and sound; it locks itself. First,
+    // so that it goes after the decoder that writes into it.
+    std::unique_ptr<MovieSoundTimeline> sound;
+    std::atomic<int> volume{0};
+
+    // The demuxer and decoders, and the texture the frames go to: the
+    // playing thread's while it runs, the owner's (stepping, seeking)
+    // otherwise; whoever uses them holds the decoding lock.
+    std::mutex decodeLock;
+    MovieDecoder decoder;
+    MovieFramePath frames;
+
+    // Clock: position = clockBase + (now - anchor) while running.
+    mutable std::mutex clockLock;
+    double clockBase = 0.0;
+    SteadyClock::time_point anchor;
+    std::atomic<bool> running{false};  // written under the clock lock
+
+    std::atomic<bool> stopRequested{false};
+    std::mutex waitLock;
+    std::condition_variable wake;
+    std::atomic<bool> ended{false};
+    std::atomic<int> framesRendered{0};
+    std::atomic<int> framesDropped{0};
+
+    mutable std::mutex eventLock;
+    std::deque<long> events;
+
+    ~Playback() { decoder.SetSound(nullptr); }
+
+    double ClockNow() const
+    {
+        std::lock_guard<std::mutex> g(clockLock);
+        if (!running)
+            return clockBase;
+        return clockBase + std::chrono::duration<double>(SteadyClock::now() - anchor).count();
+    }
+
+    void RequestStop()
+    {
+        {
+            // Under the wait's lock: a stop that fell between the thread's
+            // look at the flag and its wait would otherwise wait out its
+            // 10 ms step.
+            std::lock_guard<std::mutex> g(waitLock);
+            stopRequested = true;
+        }
+        wake.notify_all();
+    }
+
+    // Pulls the wall clock onto the sound's played mark when they part.
+    void FollowSound(double& lastSound)
+    {
+        if (sound == nullptr || !sound->IsPlaying())
+            return;
+        // Only a played mark that moves is a clock: a mixer nobody pulls must
+        // not stall the picture.
+        const double played = sound->PlayedTime();
+        if (played == lastSound)
+            return;
+        lastSound = played;
+        std::lock_guard<std::mutex> g(clockLock);
+        const double wall = clockBase + std::chrono::duration<double>(SteadyClock::now() - anchor).count();
+        if (std::fabs(played - wall) > kSoundSlack) {
+            clockBase = played;
+            anchor = SteadyClock::now();
+        }
+    }
+
+    void PostEvent(long code)
+    {
+        std::lock_guard<std::mutex> g(eventLock);
+        events.push_back(code);
+    }
+
+    // Marks the movie ended (failed: decoding broke off) and posts the event.
+    void Finish(bool failed)
+    {
+        if (failed)
+            Debug::DebugManager::Log("Movie: decoding failed; the movie counts as ended.(" + path + ")\n");
+        ended.store(true, std::memory_order_release);
+        PostEvent(failed ? kEventErrorAbort : kEventComplete);
+    }
+};
+
+MoviePlayer::MoviePlayer() : m_play(std::make_shared<Playback>()) {}
 
 MoviePlayer::~MoviePlayer() { Close(); }
 
-bool MoviePlayer::Open(RasterDevice* device, const std::string& path, bool alphaMovie, std::mutex* lock,
+bool MoviePlayer::IsOpen() const { return m_play->decoder.IsOpen(); }
+bool MoviePlayer::IsRunning() const { return m_play->running; }
+double MoviePlayer::GetStopTime() const { return m_play->decoder.Duration(); }
+bool MoviePlayer::IsEnded() const { return m_play->ended.load(std::memory_order_acquire); }
+int MoviePlayer::GetVolume() const { return m_play->volume.load(); }
+bool MoviePlayer::HasAudio() const { return m_play->decoder.HasAudio(); }
+const TexturePtr& MoviePlayer::GetTexture() const { return m_play->frames.Texture(); }
+int MoviePlayer::GetWidth() const { return m_play->frames.Width(); }
+int MoviePlayer::GetHeight() const { return m_play->frames.Height(); }
+int MoviePlayer::GetFramesRendered() const { return m_play->framesRendered.load(std::memory_order_acquire); }
+int MoviePlayer::GetFramesDropped() const { return m_play->framesDropped.load(std::memory_order_acquire); }
+
+bool MoviePlayer::Open(RasterDevice* device, const std::string& path, bool alphaMovie, std::shared_ptr<std::mutex> lock,
                        AudioMixer* mixer, std::unique_ptr<MovieDecoder> prepared)
 {
     Close();
-    m_path = path;
+    Playback& play = *m_play;
+    play.path = path;
     m_mixer = mixer;
     if (device == nullptr) {
         LogOpenFailure(path, "no device.");
         return false;
     }
-    std::lock_guard decode(m_decodeLock);
+    std::lock_guard decode(play.decodeLock);
     if (prepared != nullptr && prepared->IsOpen() && prepared->HasCurrent()) {
-        m_decoder = std::move(*prepared);
-    } else if (const char* reason = m_decoder.Open(path)) {
+        play.decoder = std::move(*prepared);
+    } else if (const char* reason = play.decoder.Open(path)) {
         LogOpenFailure(path, reason);
         return false;
     }
     // The first frame fixes the texture's size, as the first media type did.
-    if (m_decoder.LoadCurrent() != MovieDecoder::Result::Frame) {
+    if (play.decoder.LoadCurrent() != MovieDecoder::Result::Frame) {
         LogOpenFailure(path, "no frame could be decoded.");
-        m_decoder.Close();
+        play.decoder.Close();
         return false;
     }
-    if (!m_frames.Create(*device, *m_decoder.Current(), alphaMovie, lock)) {
+    if (!play.frames.Create(*device, *play.decoder.Current(), alphaMovie, std::move(lock))) {
         LogOpenFailure(path, "create texture failed.");
-        m_decoder.Close();
+        play.decoder.Close();
         return false;
     }
-    if (mixer != nullptr && m_decoder.HasAudio()) {
-        m_sound = std::make_unique<MovieSoundTimeline>(*mixer, path);
-        m_decoder.SetSound(m_sound.get());
+    if (mixer != nullptr && play.decoder.HasAudio()) {
+        play.sound = std::make_unique<MovieSoundTimeline>(*mixer, path);
+        play.decoder.SetSound(play.sound.get());
     }
-    {
-        std::lock_guard<std::mutex> g(m_clockLock);
-        m_clockBase = 0.0;
-    }
-    m_volume = 0;
-    m_ended = false;
-    m_framesRendered = 0;
-    m_framesDropped = 0;
     return true;
 }
 
 void MoviePlayer::Close()
 {
-    StopThread();
+    if (m_thread.joinable()) {
+        // Its end is not waited for: the frame that closes the movie would
+        // wait for the thread to be given a core (a time slice away on a busy
+        // machine) and to finish the frame it is decoding. It shares what it
+        // reads, and lets go of it as it ends.
+        m_play->RequestStop();
+        Utility::RetiredThreads::Retire(std::move(m_thread), std::move(m_threadEnded));
+    }
+    // The sound leaves the mixer now: the mixer may go before the thread ends.
     StopAudio();
-    Release();
-}
-
-void MoviePlayer::Release()
-{
-    {
-        std::lock_guard decode(m_decodeLock);
-        m_decoder.SetSound(nullptr);
-        m_decoder.Close();
-        m_frames.Release();
-    }
-    m_sound.reset();
-    {
-        std::lock_guard<std::mutex> g(m_clockLock);
-        m_running = false;
-    }
-    std::lock_guard<std::mutex> g(m_eventLock);
-    m_events.clear();
+    // What is left goes here, or with the thread's end when it still holds it.
+    m_play = std::make_shared<Playback>();
 }
 
 bool MoviePlayer::Run()
 {
     if (!IsOpen())
         return false;
-    if (m_running)
+    Playback& play = *m_play;
+    if (play.running)
         return true;
-    if (m_ended) {
+    if (play.ended) {
         // A finished movie stays on its last frame until it is sought back.
         return true;
     }
     {
-        std::lock_guard<std::mutex> g(m_clockLock);
-        m_anchor = SteadyClock::now();
-        m_running = true;
+        std::lock_guard<std::mutex> g(play.clockLock);
+        play.anchor = SteadyClock::now();
+        play.running = true;
     }
     StartAudio();
-    m_stopRequested = false;
-    m_thread = std::thread([this] { ThreadMain(); });
+    // A paused thread was told to stop long before, as a rule: its end is at once.
+    if (m_thread.joinable())
+        m_thread.join();
+    play.stopRequested = false;
+    m_threadEnded = std::make_shared<std::atomic<bool>>(false);
+    m_thread = std::thread([shared = m_play, ended = m_threadEnded]() mutable {
+        ThreadMain(*shared);
+        // A closed movie's decoder, file and frames go here, before the
+        // flag, so that whoever joins the thread after it waits for nothing.
+        shared.reset();
+        ended->store(true, std::memory_order_release);
+    });
     return true;
 }
 
 void MoviePlayer::Pause()
 {
-    StopThread();
-    if (m_sound != nullptr)
-        m_sound->Pause();
+    // The thread is told to stop and not waited for: whatever next needs the
+    // decoder (running, stepping, seeking) joins it, by then ended as a rule,
+    // and Close leaves it to end on its own. The picture stays as it is,
+    // but for a frame the thread was copying then.
+    if (m_thread.joinable())
+        m_play->RequestStop();
+    StopClock();
+    if (m_play->sound != nullptr)
+        m_play->sound->Pause();
 }
 
 void MoviePlayer::Stop() { Pause(); }
@@ -130,29 +235,20 @@ void MoviePlayer::Stop() { Pause(); }
 void MoviePlayer::StopThread()
 {
     if (m_thread.joinable()) {
-        {
-            // Under the wait's lock: a stop that fell between the thread's
-            // look at the flag and its wait would otherwise wait out its
-            // 10 ms step, and the frame that closes the movie with it.
-            std::lock_guard<std::mutex> g(m_waitLock);
-            m_stopRequested = true;
-        }
-        m_wake.notify_all();
+        m_play->RequestStop();
         m_thread.join();
     }
-    std::lock_guard<std::mutex> g(m_clockLock);
-    if (m_running) {
-        m_clockBase += std::chrono::duration<double>(SteadyClock::now() - m_anchor).count();
-        m_running = false;
-    }
+    StopClock();
 }
 
-double MoviePlayer::ClockNow() const
+void MoviePlayer::StopClock()
 {
-    std::lock_guard<std::mutex> g(m_clockLock);
-    if (!m_running)
-        return m_clockBase;
-    return m_clockBase + std::chrono::duration<double>(SteadyClock::now() - m_anchor).count();
+    Playback& play = *m_play;
+    std::lock_guard<std::mutex> g(play.clockLock);
+    if (play.running) {
+        play.clockBase += std::chrono::duration<double>(SteadyClock::now() - play.anchor).count();
+        play.running = false;
+    }
 }
 
 double MoviePlayer::GetCurrentPosition() const
@@ -160,9 +256,9 @@ double MoviePlayer::GetCurrentPosition() const
     // A stream that states no length has no end time to report: its clock,
     // which has passed the last frame, says how far it got.
     const double duration = GetStopTime();
-    if (m_ended && duration > 0.0)
+    if (IsEnded() && duration > 0.0)
         return duration;
-    const double t = ClockNow();
+    const double t = m_play->ClockNow();
     return duration > 0.0 ? std::min(t, duration) : t;
 }
 
@@ -170,22 +266,23 @@ bool MoviePlayer::PutCurrentPosition(double seconds)
 {
     if (!IsOpen())
         return false;
-    const bool wasRunning = m_running || m_thread.joinable();
+    Playback& play = *m_play;
+    const bool wasRunning = play.running;
     StopThread();
     StopAudio();
     seconds = std::max(0.0, seconds);
     {
-        std::lock_guard decode(m_decodeLock);
-        if (!m_decoder.Seek(seconds)) {
-            Debug::DebugManager::Log("Movie: seek failed.(" + m_path + ")\n");
+        std::lock_guard decode(play.decodeLock);
+        if (!play.decoder.Seek(seconds)) {
+            Debug::DebugManager::Log("Movie: seek failed.(" + play.path + ")\n");
             return false;
         }
     }
     {
-        std::lock_guard<std::mutex> g(m_clockLock);
-        m_clockBase = seconds;
+        std::lock_guard<std::mutex> g(play.clockLock);
+        play.clockBase = seconds;
     }
-    m_ended = false;
+    play.ended = false;
     if (wasRunning)
         return Run();
     return true;
@@ -193,86 +290,65 @@ bool MoviePlayer::PutCurrentPosition(double seconds)
 
 bool MoviePlayer::GetEvent(long& code)
 {
-    std::lock_guard<std::mutex> g(m_eventLock);
-    if (m_events.empty())
+    Playback& play = *m_play;
+    std::lock_guard<std::mutex> g(play.eventLock);
+    if (play.events.empty())
         return false;
-    code = m_events.front();
-    m_events.pop_front();
+    code = play.events.front();
+    play.events.pop_front();
     return true;
-}
-
-void MoviePlayer::PostEvent(long code)
-{
-    std::lock_guard<std::mutex> g(m_eventLock);
-    m_events.push_back(code);
 }
 
 bool MoviePlayer::SetVolume(int volume)
 {
     if (volume < -10000 || volume > 0)
         return false;
-    m_volume = volume;
-    if (m_sound != nullptr)
-        m_sound->SetVolume(volume);
+    m_play->volume = volume;
+    if (m_play->sound != nullptr)
+        m_play->sound->SetVolume(volume);
     return true;
 }
 
 void MoviePlayer::StartAudio()
 {
-    if (m_sound == nullptr)
+    Playback& play = *m_play;
+    if (play.sound == nullptr)
         return;
     // A muted movie runs on the wall clock and its sound is not decoded at all.
-    const int volume = m_volume.load();
+    const int volume = play.volume.load();
     if (volume <= -10000) {
-        m_sound->End();
+        play.sound->End();
         return;
     }
     // A resumed movie plays on from its played mark; a new timeline starts
     // at the clock's position.
-    if (!m_sound->IsActive() && !m_sound->Begin(ClockNow(), volume))
+    if (!play.sound->IsActive() && !play.sound->Begin(play.ClockNow(), volume))
         return;
-    m_sound->SetVolume(volume);
-    m_sound->Play();
+    play.sound->SetVolume(volume);
+    play.sound->Play();
 }
 
 void MoviePlayer::StopAudio()
 {
-    if (m_sound != nullptr)
-        m_sound->End();
+    if (m_play->sound != nullptr)
+        m_play->sound->End();
 }
 
-void MoviePlayer::FollowSound(double& lastSound)
+void MoviePlayer::ThreadMain(Playback& play)
 {
-    if (m_sound == nullptr || !m_sound->IsPlaying())
-        return;
-    // Only a played mark that moves is a clock: a mixer nobody pulls must
-    // not stall the picture.
-    const double sound = m_sound->PlayedTime();
-    if (sound == lastSound)
-        return;
-    lastSound = sound;
-    std::lock_guard<std::mutex> g(m_clockLock);
-    const double wall = m_clockBase + std::chrono::duration<double>(SteadyClock::now() - m_anchor).count();
-    if (std::fabs(sound - wall) > kSoundSlack) {
-        m_clockBase = sound;
-        m_anchor = SteadyClock::now();
-    }
-}
-
-void MoviePlayer::ThreadMain()
-{
-    // A frame that closes the movie joins this thread, which a busy machine
-    // would otherwise keep from its core (in the middle of a frame's
-    // decoding) for a time slice or more: favoured as the other threads a
-    // frame may wait for are.
+    // A frame may wait for this thread's decoding lock (stepping, seeking,
+    // pausing join it), and a busy machine would otherwise keep it from its
+    // core in the middle of a frame's decoding: favoured as the other
+    // threads a frame may wait for are.
     FavourFrameWork(FrameWork::Serving);
     using Result = MovieDecoder::Result;
+    MovieDecoder& decoder = play.decoder;
     bool failed = false;
     bool ended = false;
-    double lastSound = m_sound != nullptr ? m_sound->PlayedTime() : 0.0;
-    std::unique_lock decode(m_decodeLock);
-    while (!m_stopRequested) {
-        if (const Result r = m_decoder.LoadCurrent(); r != Result::Frame) {
+    double lastSound = play.sound != nullptr ? play.sound->PlayedTime() : 0.0;
+    std::unique_lock decode(play.decodeLock);
+    while (!play.stopRequested) {
+        if (const Result r = decoder.LoadCurrent(); r != Result::Frame) {
             failed = r == Result::Error;
             ended = true;
             break;
@@ -280,75 +356,71 @@ void MoviePlayer::ThreadMain()
         // Drop the current frame only when the next one is already due, so
         // that a late decoder catches up but the last frame is still shown.
         bool lookaheadEnded = false;
-        while (!m_stopRequested && ClockNow() > m_decoder.FrameTime(m_decoder.Current())) {
-            if (const Result r = m_decoder.LoadAhead(); r != Result::Frame) {
+        while (!play.stopRequested && play.ClockNow() > decoder.FrameTime(decoder.Current())) {
+            if (const Result r = decoder.LoadAhead(); r != Result::Frame) {
                 failed = r == Result::Error;
                 lookaheadEnded = true;
                 break;
             }
-            if (m_decoder.FrameTime(m_decoder.Ahead()) > ClockNow())
+            if (decoder.FrameTime(decoder.Ahead()) > play.ClockNow())
                 break;
-            m_decoder.SkipToAhead();
-            m_framesDropped.fetch_add(1, std::memory_order_relaxed);
+            decoder.SkipToAhead();
+            play.framesDropped.fetch_add(1, std::memory_order_relaxed);
         }
         // Wait for the frame's time in short steps, so that a stop is never
         // held up; the owner may take the decoding lock meanwhile.
-        const double due = m_decoder.FrameTime(m_decoder.Current());
+        const double due = decoder.FrameTime(decoder.Current());
         decode.unlock();
-        while (!m_stopRequested) {
-            FollowSound(lastSound);
-            const double wait = due - ClockNow();
+        while (!play.stopRequested) {
+            play.FollowSound(lastSound);
+            const double wait = due - play.ClockNow();
             if (wait <= 0.0)
                 break;
-            std::unique_lock<std::mutex> g(m_waitLock);
-            m_wake.wait_for(g, std::chrono::duration<double>(std::min(wait, 0.01)),
-                            [this] { return m_stopRequested.load(); });
+            std::unique_lock<std::mutex> g(play.waitLock);
+            play.wake.wait_for(g, std::chrono::duration<double>(std::min(wait, 0.01)),
+                               [&play] { return play.stopRequested.load(); });
         }
         decode.lock();
-        if (m_stopRequested)
+        if (play.stopRequested)
             break;
-        if (m_frames.Write(*m_decoder.Current()))
-            m_framesRendered.fetch_add(1, std::memory_order_acq_rel);
+        if (play.frames.Write(*decoder.Current()))
+            play.framesRendered.fetch_add(1, std::memory_order_acq_rel);
         else
-            m_framesDropped.fetch_add(1, std::memory_order_relaxed);
-        m_decoder.ReleaseCurrent();
-        if (lookaheadEnded && !m_decoder.HasAhead()) {
+            play.framesDropped.fetch_add(1, std::memory_order_relaxed);
+        decoder.ReleaseCurrent();
+        if (lookaheadEnded && !decoder.HasAhead()) {
             ended = true;
             break;
         }
     }
     decode.unlock();
     if (ended)
-        Finish(failed);
-}
-
-void MoviePlayer::Finish(bool failed)
-{
-    if (failed)
-        Debug::DebugManager::Log("Movie: decoding failed; the movie counts as ended.(" + m_path + ")\n");
-    m_ended.store(true, std::memory_order_release);
-    PostEvent(failed ? kEventErrorAbort : kEventComplete);
+        play.Finish(failed);
 }
 
 bool MoviePlayer::StepFrame()
 {
-    if (!IsOpen() || m_thread.joinable() || m_ended)
+    Playback& play = *m_play;
+    if (!IsOpen() || play.running || play.ended)
         return false;
-    std::unique_lock decode(m_decodeLock);
-    if (const MovieDecoder::Result r = m_decoder.LoadCurrent(); r != MovieDecoder::Result::Frame) {
+    // Paused: the thread told to stop is done with the decoder.
+    if (m_thread.joinable())
+        m_thread.join();
+    std::unique_lock decode(play.decodeLock);
+    if (const MovieDecoder::Result r = play.decoder.LoadCurrent(); r != MovieDecoder::Result::Frame) {
         decode.unlock();
-        Finish(r == MovieDecoder::Result::Error);
+        play.Finish(r == MovieDecoder::Result::Error);
         return false;
     }
-    if (m_frames.Write(*m_decoder.Current()))
-        m_framesRendered.fetch_add(1, std::memory_order_acq_rel);
+    if (play.frames.Write(*play.decoder.Current()))
+        play.framesRendered.fetch_add(1, std::memory_order_acq_rel);
     else
-        m_framesDropped.fetch_add(1, std::memory_order_relaxed);
+        play.framesDropped.fetch_add(1, std::memory_order_relaxed);
     {
-        std::lock_guard<std::mutex> g(m_clockLock);
-        m_clockBase = m_decoder.FrameTime(m_decoder.Current());
+        std::lock_guard<std::mutex> g(play.clockLock);
+        play.clockBase = play.decoder.FrameTime(play.decoder.Current());
     }
-    m_decoder.ReleaseCurrent();
+    play.decoder.ReleaseCurrent();
     return true;
 }
 

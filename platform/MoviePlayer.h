@@ -53,23 +53,25 @@ public:
     MoviePlayer& operator=(const MoviePlayer&) = delete;
 
     // Opens the file and decodes its first frame. lock (may be null) is held
-    // around every frame copy; mixer (may be null) plays the movie's sound.
+    // around every frame copy; it is shared, since a closed movie's thread
+    // may still be ending a copy. mixer (may be null) plays the movie's sound.
     // False, with a logged error, when the file is not a playable movie.
     // prepared: that file's decoder already opened with its first frame (a
     // movie opened ahead), used in place of opening the file again.
-    bool Open(RasterDevice* device, const std::string& path, bool alphaMovie, std::mutex* lock,
+    bool Open(RasterDevice* device, const std::string& path, bool alphaMovie, std::shared_ptr<std::mutex> lock,
               AudioMixer* mixer, std::unique_ptr<MovieDecoder> prepared = nullptr);
-    // Stops the thread and releases everything; the texture lives on in
-    // whoever still shares it.
+    // Tells the thread to stop, without waiting for it, and lets go of
+    // everything; the texture lives on in whoever still shares it.
     void Close();
-    bool IsOpen() const { return m_decoder.IsOpen(); }
+    bool IsOpen() const;
 
     bool Run();
-    // Halts at the current position (the picture stays).
+    // Halts at the current position (the picture stays), without waiting
+    // for the decoding thread to end.
     void Pause();
     // Same as Pause: the position is kept, as the engine's owners expect.
     void Stop();
-    bool IsRunning() const { return m_running; }
+    bool IsRunning() const;
 
     // While the movie is not running: decodes the next frame and writes it
     // into the texture at once, whatever its time, and moves the position to
@@ -80,69 +82,44 @@ public:
     // Seconds. The stop time is 0 when the file does not state its length
     // (a bare video stream).
     double GetCurrentPosition() const;
-    double GetStopTime() const { return m_decoder.Duration(); }
+    double GetStopTime() const;
     bool PutCurrentPosition(double seconds);
 
     // Takes the oldest pending event; false when there is none.
     bool GetEvent(long& code);
     // True once the end was reached or decoding failed.
-    bool IsEnded() const { return m_ended.load(std::memory_order_acquire); }
+    bool IsEnded() const;
 
     // -10000 (silent) .. 0 (full); anything else is refused.
     bool SetVolume(int volume);
-    int GetVolume() const { return m_volume.load(); }
-    bool HasAudio() const { return m_decoder.HasAudio(); }
+    int GetVolume() const;
+    bool HasAudio() const;
 
-    const TexturePtr& GetTexture() const { return m_frames.Texture(); }
-    int GetWidth() const { return m_frames.Width(); }
-    int GetHeight() const { return m_frames.Height(); }
-    int GetFramesRendered() const { return m_framesRendered.load(std::memory_order_acquire); }
-    int GetFramesDropped() const { return m_framesDropped.load(std::memory_order_acquire); }
+    const TexturePtr& GetTexture() const;
+    int GetWidth() const;
+    int GetHeight() const;
+    int GetFramesRendered() const;
+    int GetFramesDropped() const;
 
 private:
-    void ThreadMain();
-    // Pulls the wall clock onto the sound's played mark when they part.
-    void FollowSound(double& lastSound);
-    double ClockNow() const;
+    // Everything the decoding thread reads or writes. The thread shares it,
+    // so a closed movie's thread is told to stop and left to end on its own
+    // (Utility::RetiredThreads): it frees what it had, and a movie opened at
+    // once, even of the same file, gets a playback of its own.
+    struct Playback;
+
+    static void ThreadMain(Playback& play);
+    // Stops and joins the thread; stops the clock.
     void StopThread();
+    void StopClock();
     void StartAudio();
     void StopAudio();
-    void PostEvent(long code);
-    // Marks the movie ended (failed: decoding broke off) and posts the event.
-    void Finish(bool failed);
-    void Release();
 
-    using SteadyClock = std::chrono::steady_clock;
-
-    std::string m_path;
     AudioMixer* m_mixer = nullptr;
-
-    // The demuxer and decoders, and the texture the frames go to: the
-    // playing thread's while it runs, the owner's (stepping, seeking,
-    // closing) otherwise; whoever uses them holds the decoding lock.
-    std::mutex m_decodeLock;
-    MovieDecoder m_decoder;
-    MovieFramePath m_frames;
-    // Made at Open when there is a mixer and sound; it locks itself.
-    std::unique_ptr<MovieSoundTimeline> m_sound;
-    std::atomic<int> m_volume{0};
-
-    // Clock: position = m_clockBase + (now - m_anchor) while running.
-    mutable std::mutex m_clockLock;
-    double m_clockBase = 0.0;
-    SteadyClock::time_point m_anchor;
-    std::atomic<bool> m_running{false};  // written under the clock lock
-
+    std::shared_ptr<Playback> m_play;
     std::thread m_thread;
-    std::atomic<bool> m_stopRequested{false};
-    std::mutex m_waitLock;
-    std::condition_variable m_wake;
-    std::atomic<bool> m_ended{false};
-    std::atomic<int> m_framesRendered{0};
-    std::atomic<int> m_framesDropped{0};
-
-    mutable std::mutex m_eventLock;
-    std::deque<long> m_events;
+    // Set by the thread once it touches nothing more: a join after it is at once.
+    std::shared_ptr<std::atomic<bool>> m_threadEnded;
 };
 
 } // namespace Platform

@@ -571,7 +571,7 @@ bool EngineServices::StopWorkers(SceneManager&)
 {
     // The workers that outlive the scenes read the archives, the files and
     // the device: they stop here, before any of those goes. (The scenes took
-    // their own workers with them: the movie players, and the script readers,
+    // their own workers with them: the movies' decoding threads and the script readers,
     // told to end, whose ends are waited for here. The sound's threads end
     // with the sound manager, before the archives.)
     if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())

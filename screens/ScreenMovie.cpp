@@ -20,7 +20,7 @@ bool ScreenMovie::Open(const std::string& name)
     }
     auto* graphics = Drawing::DirectXGraphics::GetInstance();
     auto* sounds = Audio::SoundManager::GetInstance();
-    m_renderer.SetLock(&m_lock);
+    m_renderer.SetLock(m_lock);
     if (!m_renderer.Open(graphics != nullptr ? graphics->GetDevice() : nullptr, path, false,
                          sounds != nullptr ? sounds->GetMixer() : nullptr))
         return false;
@@ -69,7 +69,7 @@ void ScreenMovie::Draw()
 {
     if (m_board == nullptr)
         return;
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(*m_lock);
     m_board.Draw();
 }
 

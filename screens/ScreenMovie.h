@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -36,7 +37,7 @@ public:
     Drawing::TextureBoard* GetBoard() const { return m_board.Get(); }
 
 private:
-    std::mutex m_lock;
+    std::shared_ptr<std::mutex> m_lock = std::make_shared<std::mutex>();
     Drawing::MovieRenderer m_renderer;
     Drawing::OwnedBoard m_board;
 };

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -161,8 +164,45 @@ std::vector<int> Alphas(Drawing::TextureBoard* board)
     return out;
 }
 
+// Holds the picture cache's worker as it starts a job (a wipe's start, or
+// any picture), as a busy machine that gives it no processor would; for two
+// seconds at most, so that a taker that waits it out fails and does not hang.
+struct WorkerHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    bool waitedOut = false;
+
+    Drawing::PictureCache::JobHook Hook(bool wipes)
+    {
+        return [this, wipes](const std::string&, bool wipe) {
+            if (wipe != wipes)
+                return;
+            std::unique_lock<std::mutex> lock(mutex);
+            held = true;
+            changed.notify_all();
+            waitedOut = !changed.wait_for(lock, std::chrono::seconds(2), [this] { return released; });
+        };
+    }
+    bool WaitHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return held; });
+    }
+    bool Release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+        return !waitedOut;
+    }
+};
+
 // Set up on its frame, or from the start the read-ahead had the picture
-// cache's worker make: the same pixels at every step.
+// cache's worker make: the same pixels at every step. A start the worker
+// holds past the cache's wait, or one still queued behind a held picture, is
+// built on the frame, and the worker's late copy is neither kept nor swapped in.
 TEST_F(RuleTransitionTest, BothModesFollowTheRuleAndEndWhenAStepChangesNothing)
 {
     Drawing::OwnedBoard other(boards->CreateBoardFromImage(files->GetPath(IO::FolderKind::Texture) +
@@ -170,18 +210,51 @@ TEST_F(RuleTransitionTest, BothModesFollowTheRuleAndEndWhenAStepChangesNothing)
     ASSERT_TRUE(other);
     Drawing::PictureCache* cache = graphics->GetPictureCache();
     ASSERT_NE(cache, nullptr);
-    for (const bool readAhead : {false, true})
+    enum class Start { OnItsFrame, ReadAhead, HeldByTheWorker, QueuedBehindAHeldPicture };
+    const struct {
+        Start start;
+        const char* name;
+    } modes[] = {
+        {Start::OnItsFrame, ""},
+        {Start::ReadAhead, "read ahead, "},
+        {Start::HeldByTheWorker, "held by the worker, "},
+        {Start::QueuedBehindAHeldPicture, "queued behind a held picture, "},
+    };
+    for (const auto& mode : modes)
         for (const bool show : {true, false}) {
             const std::string argument = std::string("pic;rule;40;50;") + (show ? "Show" : "Hide");
-            const std::string label = std::string(readAhead ? "read ahead, " : "") + (show ? "Show" : "Hide");
-            if (readAhead) {
-                const size_t kept = cache->GetCount();
+            const std::string label = mode.name + std::string(show ? "Show" : "Hide");
+            WorkerHold hold;
+            // Also when an assertion ends the row: the worker lets go of it.
+            struct Unhook {
+                WorkerHold& hold;
+                Drawing::PictureCache& cache;
+                ~Unhook()
+                {
+                    hold.Release();
+                    cache.WaitIdle();
+                    cache.SetJobHook(nullptr);
+                }
+            } unhook{hold, *cache};
+            const size_t kept = cache->GetCount();
+            if (mode.start == Start::QueuedBehindAHeldPicture) {
+                cache->SetJobHook(hold.Hook(false));
+                cache->Prefetch("Effect/トランジション/held.png");
+                ASSERT_TRUE(hold.WaitHeld()) << label;
+            } else if (mode.start == Start::HeldByTheWorker) {
+                cache->SetJobHook(hold.Hook(true));
+            }
+            if (mode.start != Start::OnItsFrame) {
                 Scenario::Element tag("effect");
                 tag.AddAttribute("name", Effects::TransitionEffect::RegisteredName);
                 tag.AddAttribute("argument", argument);
                 Scenario::ReadAhead::Capture()(tag);
+            }
+            if (mode.start == Start::ReadAhead) {
                 cache->WaitIdle();
                 ASSERT_EQ(cache->GetCount(), kept + 1) << label << ": the start made beside the kept pictures";
+            } else if (mode.start == Start::HeldByTheWorker) {
+                ASSERT_TRUE(hold.WaitHeld()) << label << ": the start was asked for";
             }
             const size_t keptBefore = cache->GetCount();
             Reference reference(show, 40, 50);
@@ -190,10 +263,16 @@ TEST_F(RuleTransitionTest, BothModesFollowTheRuleAndEndWhenAStepChangesNothing)
             ASSERT_NE(wipe, nullptr);
             ASSERT_NE(wipe->GetBoard(), nullptr);
             // The made start is taken, not built again beside it.
-            if (readAhead) {
+            if (mode.start == Start::ReadAhead) {
                 EXPECT_EQ(cache->GetCount(), keptBefore - 1) << label;
             }
             EXPECT_EQ(Alphas(wipe->GetBoard()), reference.alpha) << label << ": after set-up";
+            if (mode.start == Start::HeldByTheWorker || mode.start == Start::QueuedBehindAHeldPicture) {
+                EXPECT_TRUE(hold.Release()) << label << ": the set-up waited for the worker";
+                cache->WaitIdle();
+                EXPECT_EQ(cache->GetCount(), kept) << label << ": the worker's late start is not kept";
+                EXPECT_EQ(Alphas(wipe->GetBoard()), reference.alpha) << label << ": once the worker is done";
+            }
             int update = 0;
             while (reference.Step()) {
                 ++update;

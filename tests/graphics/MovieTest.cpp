@@ -1,7 +1,10 @@
 #include <chrono>
+#include <condition_variable>
+#include <future>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "platform/MoviePlayer.h"
 #include "platform/MoviePrefetch.h"
 #include "tests/support/TestSupport.h"
+#include "util/RetiredThreads.h"
 
 namespace {
 
@@ -106,8 +110,8 @@ TEST_F(MovieTest, PlainAndAlphaMoviesShowTheirFirstAndLastFramesAndReportTheEnd)
         const std::string path = MakeMovie(dir, "m" + std::to_string(c.w) + std::to_string(c.h) + (c.alpha ? "a" : ""),
                                            Format(c.alpha ? kAlphaPattern : kPattern, c.w, c.h), false);
         MoviePlayer player;
-        std::mutex lock;
-        ASSERT_TRUE(player.Open(Device(), path, c.alpha, &lock, nullptr));
+        auto lock = std::make_shared<std::mutex>();
+        ASSERT_TRUE(player.Open(Device(), path, c.alpha, lock, nullptr));
         const int texH = c.alpha ? c.h / 2 : c.h;
         ASSERT_EQ(player.GetWidth(), c.w);
         ASSERT_EQ(player.GetHeight(), texH);
@@ -117,7 +121,7 @@ TEST_F(MovieTest, PlainAndAlphaMoviesShowTheirFirstAndLastFramesAndReportTheEnd)
         ASSERT_TRUE(WaitFor([&] { return player.GetFramesRendered() > 0; }));
         // Unless the machine stalled long enough for the next frame to be due, this is frame 0.
         {
-            std::lock_guard<std::mutex> g(lock); // the decoder writes frames under this lock
+            std::lock_guard<std::mutex> g(*lock); // the decoder writes frames under this lock
             if (player.GetFramesRendered() == 1 && player.GetFramesDropped() == 0)
                 ExpectFrame(player.GetTexture(), c.w, texH, 0, c.alpha);
         }
@@ -215,6 +219,63 @@ TEST_F(MovieTest, FramesDrawnWhileTheMovieDecodesAreNeverTorn)
     for (int n : seen)
         distinct += n > 0;
     EXPECT_GE(distinct, 2); // the picture moved while it was drawn
+}
+
+// The frame that pauses or closes a movie does not wait for its decoding
+// thread, here held in the middle of a frame's copy by the lock a draw holds;
+// the same file, opened again at once under the same lock, is a movie of its own.
+TEST_F(MovieTest, PausingAndClosingAMovieWhoseDecoderIsHeldReturnAtOnceAndItOpensAgainClean)
+{
+    const std::string path = MakeMovie(dir, "held", Format(kPattern, 24, 16), false);
+    auto lock = std::make_shared<std::mutex>();
+    MoviePlayer player;
+    ASSERT_TRUE(player.Open(Device(), path, false, lock, nullptr));
+    const Platform::TexturePtr first = player.GetTexture();
+
+    // The draw's hold ends once the close returned (or after 2 s without it).
+    std::mutex closeLock;
+    std::condition_variable closeSaid;
+    bool closed = false;
+    std::promise<void> holding;
+    std::thread draw([&] {
+        std::lock_guard<std::mutex> drawing(*lock);
+        holding.set_value();
+        std::unique_lock<std::mutex> g(closeLock);
+        closeSaid.wait_for(g, std::chrono::seconds(2), [&] { return closed; });
+    });
+    holding.get_future().wait();
+    ASSERT_TRUE(player.Run());
+    // Frame 0 is due at once: long before this the thread waits for the lock.
+    ASSERT_TRUE(WaitFor([&] { return player.GetCurrentPosition() >= 0.2; }));
+    auto start = std::chrono::steady_clock::now();
+    player.Pause();
+    const auto pausing = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(player.IsRunning());
+    start = std::chrono::steady_clock::now();
+    player.Close();
+    const auto closing = std::chrono::steady_clock::now() - start;
+    {
+        std::lock_guard<std::mutex> g(closeLock);
+        closed = true;
+    }
+    closeSaid.notify_all();
+    EXPECT_LT(pausing, std::chrono::milliseconds(500));
+    EXPECT_LT(closing, std::chrono::milliseconds(500));
+    EXPECT_FALSE(player.IsOpen());
+
+    ASSERT_TRUE(player.Open(Device(), path, false, lock, nullptr));
+    EXPECT_NE(player.GetTexture(), first);
+    draw.join();
+    // The old thread writes its frame into the old texture, and ends.
+    Utility::RetiredThreads::JoinAll();
+    EXPECT_EQ(Utility::RetiredThreads::Count(), 0);
+    EXPECT_EQ(player.GetFramesRendered(), 0);
+    ASSERT_TRUE(player.StepFrame());
+    EXPECT_EQ(player.GetFramesRendered(), 1);
+    ExpectFrame(player.GetTexture(), 24, 16, 0, false);
+    long event = 0;
+    EXPECT_FALSE(player.GetEvent(event));
+    EXPECT_FALSE(player.IsEnded());
 }
 
 TEST_F(MovieTest, SeekingBackPlaysAgainFromTheStart)
