@@ -53,6 +53,8 @@ RasterDevice::RasterDevice(SDL_Window* window, const PresentParameters& params)
     // The thread that makes the device draws its frames: its large pictures
     // are the ones given pages made ahead.
     SparePixels::Get().SetFrameThread();
+    SparePixels::Get().SetScreenBytes(static_cast<size_t>(std::max(params.backBufferWidth, 1)) *
+                                      static_cast<size_t>(std::max(params.backBufferHeight, 1)) * 4);
     if (window != nullptr) {
         m_presenter = std::make_unique<Presenter>(window);
         if (!m_presenter->IsValid())

@@ -52,6 +52,12 @@ SparePixels& SparePixels::Get()
 
 void SparePixels::SetFrameThread() { m_frameThread.store(std::this_thread::get_id(), std::memory_order_relaxed); }
 
+void SparePixels::SetScreenBytes(size_t bytes)
+{
+    m_screen.store(bytes <= kMaxBlockBytes ? bytes : 0, std::memory_order_relaxed);
+    Wake();
+}
+
 bool SparePixels::IsFrameThread() const
 {
     return m_frameThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
@@ -111,6 +117,8 @@ void SparePixels::NoteWanted(size_t bytes)
 
 bool SparePixels::IsWanted(size_t bytes) const
 {
+    if (bytes == m_screen.load(std::memory_order_relaxed))
+        return true;
     for (const std::atomic<size_t>& wanted : m_wanted)
         if (wanted.load(std::memory_order_relaxed) == bytes)
             return true;
@@ -197,10 +205,15 @@ bool SparePixels::Tend()
     }
     // One block a call, of the latest size the stock lacks, so that a
     // picture asked of the worker meanwhile waits for one block at most.
-    size_t wanted[kStockSizes];
-    int held[kStockSizes] = {};
-    for (int i = 0; i < kStockSizes; ++i)
-        wanted[i] = m_wanted[i].load(std::memory_order_relaxed);
+    // The screen's size first, then the latest the frame lacked.
+    constexpr int kSizes = kStockSizes + 1;
+    size_t wanted[kSizes];
+    int held[kSizes] = {};
+    wanted[0] = m_screen.load(std::memory_order_relaxed);
+    for (int i = 0; i < kStockSizes; ++i) {
+        const size_t bytes = m_wanted[i].load(std::memory_order_relaxed);
+        wanted[i + 1] = bytes == wanted[0] ? 0 : bytes;
+    }
     Slot* empty = nullptr;
     size_t total = 0;
     for (Slot& slot : m_stock) {
@@ -210,10 +223,10 @@ bool SparePixels::Tend()
             continue;
         }
         total += slot.bytes;
-        for (int i = 0; i < kStockSizes; ++i)
+        for (int i = 0; i < kSizes; ++i)
             held[i] += slot.bytes == wanted[i] ? 1 : 0;
     }
-    for (int i = 0; i < kStockSizes && empty != nullptr; ++i) {
+    for (int i = 0; i < kSizes && empty != nullptr; ++i) {
         const size_t bytes = wanted[i];
         if (bytes == 0 || held[i] >= kStockPerSize || total + bytes > kStockMaxBytes)
             continue;
@@ -270,6 +283,7 @@ void SparePixels::ReleaseAll()
         empty(slot);
     for (std::atomic<size_t>& wanted : m_wanted)
         wanted.store(0, std::memory_order_relaxed);
+    m_screen.store(0, std::memory_order_relaxed);
 }
 
 SparePixels::Count SparePixels::Stocked(size_t bytes) const

@@ -24,9 +24,14 @@ namespace Platform {
 // unmaps its own, off the frame: it never takes a lock the frame takes, and
 // never takes the pages the frame was kept.
 //
-// Memory held at most: 48 MB of spares (16 blocks), a stock of 4 blocks and
+// The screen's size is always stocked, whatever the frame asked for lately:
+// the first capture of a run (a fade's start) comes after the frame took
+// pictures of many other sizes, and made its 2.3 MB resident on the frame.
+//
+// Memory held at most: 48 MB of spares (16 blocks), a stock of 6 blocks and
 // 32 MB, and 4 blocks of at most 12 MB waiting to be unmapped: 128 MB. For a
-// 1024 x 576 game the stock is 9 MB (two blocks of each of two sizes).
+// 1024 x 576 game the stock is two screens and two blocks of each of the two
+// other sizes the frame lacked last.
 class SparePixels {
 public:
     static constexpr size_t kMaxBytes = size_t{48} << 20;
@@ -37,7 +42,8 @@ public:
     static constexpr int kStockSizes = 2;
     static constexpr int kStockPerSize = 2;
     static constexpr size_t kStockMaxBytes = size_t{32} << 20;
-    static constexpr int kStockSlots = kStockSizes * kStockPerSize;
+    // The sizes the frame lacked lately, and the screen's.
+    static constexpr int kStockSlots = (kStockSizes + 1) * kStockPerSize;
     static constexpr int kUnmapSlots = 4;
 
     // Never destroyed: textures may outlive every other static.
@@ -45,6 +51,8 @@ public:
 
     // The calling thread draws the frames (the one that made the device).
     void SetFrameThread();
+    // The size of the device's screen in bytes (0: none), stocked always.
+    void SetScreenBytes(size_t bytes);
 
     // A zeroed block of exactly that size, or null when the system has no
     // memory for it. Pages from the stock or the spares are resident, and
@@ -62,7 +70,7 @@ public:
     void ClearTender(const void* owner);
 
     // Gives every kept, stocked and waiting block back to the system and
-    // forgets the sizes the frame asked for.
+    // forgets the sizes the frame asked for and the screen's.
     void ReleaseAll();
 
     struct Count {
@@ -107,6 +115,7 @@ private:
     size_t m_total = 0;
     // The sizes the frame found no spare for, the latest first; 0 for none.
     std::atomic<size_t> m_wanted[kStockSizes] = {};
+    std::atomic<size_t> m_screen{0};
     Slot m_stock[kStockSlots];     // filled by the worker, emptied by the frame
     Slot m_unmaps[kUnmapSlots];    // filled by the frame, emptied by the worker
 

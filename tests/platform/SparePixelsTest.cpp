@@ -168,14 +168,16 @@ TEST_F(SparePixelsTest, TheFrameTakesScreensMadeAheadAndZeroedAndNoOtherThreadTa
     EXPECT_EQ(SparePixels::Get().Stocked(screen).blocks, 2u);
 }
 
-TEST_F(SparePixelsTest, TheStockHoldsTheLatestSizesTheFrameLackedWithinItsBound)
+TEST_F(SparePixelsTest, TheStockHoldsTheScreenAndTheLatestSizesTheFrameLackedWithinItsBound)
 {
     constexpr size_t kTend = 0; // the worker tends the stock here
+    constexpr size_t kScreen = size_t{1024} * 576 * 4;
     const size_t a = 2 * kMb, b = 3 * kMb, c = 4 * kMb;
     struct Case {
         const char* name;
         std::vector<size_t> asked; // in order, each kept in use
         std::map<size_t, size_t> stocked;
+        size_t screen = 0; // the device's, given before the frame asks
     } cases[] = {
         {"one size", {a}, {{a, 2}}},
         {"the two latest sizes", {a, b, c}, {{b, 2}, {c, 2}}},
@@ -183,10 +185,14 @@ TEST_F(SparePixelsTest, TheStockHoldsTheLatestSizesTheFrameLackedWithinItsBound)
         {"a size no longer asked for makes room", {a, kTend, b, c}, {{b, 2}, {c, 2}}},
         {"the byte bound", {10 * kMb, 9 * kMb}, {{9 * kMb, 2}, {10 * kMb, 1}}},
         {"past a quarter of the spares' bound nothing is made", {13 * kMb}, {}},
+        {"the screen before the frame asks for it", {}, {{kScreen, 2}}, kScreen},
+        {"the screen beside the two latest sizes", {a, b, c}, {{kScreen, 2}, {b, 2}, {c, 2}}, kScreen},
+        {"the screen asked for is the screen", {kScreen, a}, {{kScreen, 2}, {a, 2}}, kScreen},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         SetUp();
+        SparePixels::Get().SetScreenBytes(test.screen);
         std::vector<std::pair<void*, size_t>> inUse;
         for (const size_t bytes : test.asked) {
             if (bytes == kTend) {
