@@ -440,14 +440,20 @@ void PictureCache::WorkerLoop()
             picture.texture->PrepareForDrawing();
         lock.lock();
         const bool givenUp = m_wipesGivenUp.erase(job.key) != 0;
+        // What the bound evicts is freed outside the lock the frame takes:
+        // unmapping a background's pages is no work to hold it for, nor
+        // to be descheduled in with it held.
+        std::vector<Picture> evicted;
         if (decoded && !givenUp)
-            Keep(job.key, picture, stamp);
+            Keep(job.key, picture, stamp, &evicted);
         m_workerKey.clear();
         m_done.notify_all();
-        if (givenUp) {
-            // The copy goes outside the lock the frame takes.
+        if (givenUp || !evicted.empty()) {
+            // A wipe's late copy goes outside the lock too.
             lock.unlock();
-            picture = Picture();
+            if (givenUp)
+                picture = Picture();
+            evicted.clear();
             lock.lock();
         }
     }
@@ -459,7 +465,8 @@ void PictureCache::SetJobHook(JobHook hook)
     m_jobHook = std::move(hook);
 }
 
-void PictureCache::Keep(const std::string& key, const Picture& picture, std::uint64_t stamp)
+void PictureCache::Keep(const std::string& key, const Picture& picture, std::uint64_t stamp,
+                        std::vector<Picture>* evicted)
 {
     const Platform::RasterTexture* texture = picture.texture.get();
     std::size_t bytes =
@@ -475,14 +482,16 @@ void PictureCache::Keep(const std::string& key, const Picture& picture, std::uin
     m_entries[key] = Entry{picture, bytes, stamp, m_recent.begin()};
     m_bytes += bytes;
     while (m_bytes > m_bound && !m_recent.empty())
-        Forget(m_recent.back());
+        Forget(m_recent.back(), evicted);
 }
 
-void PictureCache::Forget(const std::string& key)
+void PictureCache::Forget(const std::string& key, std::vector<Picture>* evicted)
 {
     const auto entry = m_entries.find(key);
     if (entry == m_entries.end())
         return;
+    if (evicted != nullptr)
+        evicted->push_back(std::move(entry->second.picture));
     m_bytes -= entry->second.bytes;
     m_recent.erase(entry->second.recent);
     m_entries.erase(entry);

@@ -155,9 +155,11 @@ private:
     static std::uint64_t Stamp(const std::string& path);
     bool Decode(const std::string& path, Source source, Picture& out, std::vector<std::string>& messages);
     // Keeps the picture as the most recent, then evicts down to the bound.
-    // Under the lock.
-    void Keep(const std::string& key, const Picture& picture, std::uint64_t stamp);
-    void Forget(const std::string& key);
+    // Under the lock. What it evicts goes into `evicted` when given, for
+    // the worker to free after it lets the lock go.
+    void Keep(const std::string& key, const Picture& picture, std::uint64_t stamp,
+              std::vector<Picture>* evicted = nullptr);
+    void Forget(const std::string& key, std::vector<Picture>* evicted = nullptr);
     void WorkerLoop();
     void Wake();
 
