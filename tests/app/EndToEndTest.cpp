@@ -89,13 +89,19 @@ public:
     // whether a process it started outlived it (killed then).
     bool GroupAlive() const { return m_done ? m_outlived : m_pid > 0 && kill(-m_pid, 0) == 0; }
     std::string ErrorOutput() const { return Testing::ReadFile(m_stderr); }
-    // True once the program holds the file open (start-up has reached it).
-    bool HasOpen(const std::filesystem::path& file) const
+    // Waits until start-up has opened the save database for the game: the
+    // file held open twice, by the game's connection and by the system
+    // data's writer. (The check before them opens it once and closes it
+    // again, for a while that a busy machine makes long.) False when the
+    // program ended or the limit passed first.
+    bool WaitForTheGamesSaveFile(const std::filesystem::path& file, std::chrono::seconds limit) const
     {
-        std::error_code error;
-        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd", error))
-            if (std::filesystem::read_symlink(fd.path(), error) == file)
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Running() && std::chrono::steady_clock::now() < end) {
+            if (OpenCount(file) >= 2)
                 return true;
+            std::this_thread::sleep_for(20ms);
+        }
         return false;
     }
     ~Program()
@@ -138,6 +144,15 @@ private:
     {
         siginfo_t info{};
         return waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid;
+    }
+    int OpenCount(const std::filesystem::path& file) const
+    {
+        int count = 0;
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(m_pid) + "/fd", error))
+            if (std::filesystem::read_symlink(fd.path(), error) == file)
+                ++count;
+        return count;
     }
     bool OthersInGroup() const
     {
@@ -217,11 +232,9 @@ TEST_P(EndToEndQuit, StoresThePlayersStateAndDropsTheQuickSaves)
     Program second(home, bySignal ? "" : "30", program);
     ASSERT_TRUE(second.Started());
     if (bySignal) {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (!second.HasOpen(save) && second.Running() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(20ms);
-        ASSERT_TRUE(second.HasOpen(save)) << (second.Running() ? "still starting" : "ended") << "\n"
-                                          << second.ErrorOutput();
+        ASSERT_TRUE(second.WaitForTheGamesSaveFile(save, 60s))
+            << (second.Running() ? "still starting" : "ended") << "\n"
+            << second.ErrorOutput();
         second.Signal(SIGTERM);
     }
     ASSERT_EQ(second.Wait(60s), 0) << second.ErrorOutput();
@@ -265,10 +278,7 @@ TEST(EndToEnd, AWindowDestroyedFromOutsideEndsThroughTheShutdown)
     Program game(home, "", Testing::GameDir() / "quorvane", server.Display());
     ASSERT_TRUE(game.Started());
     // The window is there before the save database is opened.
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (!game.HasOpen(save) && game.Running() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(game.HasOpen(save)) << game.ErrorOutput();
+    ASSERT_TRUE(game.WaitForTheGamesSaveFile(save, 60s)) << game.ErrorOutput();
     EXPECT_GT(server.DestroyShownWindows(), 0);
     ASSERT_EQ(game.Wait(60s), 0) << game.ErrorOutput();
     EXPECT_EQ(game.ErrorOutput().find("X Error of failed request"), std::string::npos) << game.ErrorOutput();
