@@ -72,10 +72,9 @@ void ScenarioConductor::SetWorkerEndHook(std::function<void()> hook) { WorkerEnd
 void ScenarioConductor::SetWorkerWaitLimit(std::chrono::microseconds limit) { WorkerWaitLimit() = limit; }
 
 ScenarioConductor::ScenarioConductor()
-    : m_fillQueue(std::make_unique<ElementCollector>()),
-      m_playQueue(std::make_unique<ElementCollector>()),
-      m_parser(std::make_unique<ScenarioParser>()),
-      m_executor(std::make_unique<ScenarioExecutor>(*this))
+    : m_playQueue(std::make_unique<ElementCollector>()),
+      m_executor(std::make_unique<ScenarioExecutor>(*this)),
+      m_work(std::make_shared<ChunkWork>())
 {
     const Setting::SettingManager* settings = Setting::SettingManager::GetInstance();
     LoadIndicator(m_autoIndicator, settings != nullptr ? settings->System.AutoMode : std::string());
@@ -93,9 +92,8 @@ ScenarioConductor::~ScenarioConductor()
     m_autoIndicator.Finalize();
     m_skipIndicator.Finalize();
     m_jumpIndicator.Finalize();
-    m_fillQueue.reset();
+    m_work.reset();
     m_playQueue.reset();
-    m_parser.reset();
     m_executor.reset();
     DeleteStates();
     for (auto& [name, select] : m_selectObjects)
@@ -130,6 +128,13 @@ Scenes::ScenarioScene* ScenarioConductor::GetScenarioScene() const
 
 // ---- Script reading
 
+ScenarioConductor::ChunkWork::ChunkWork()
+    : parser(std::make_unique<ScenarioParser>()), fillQueue(std::make_unique<ElementCollector>())
+{
+}
+
+ScenarioConductor::ChunkWork::~ChunkWork() = default;
+
 bool ScenarioConductor::JoinWorker(std::chrono::steady_clock::time_point until)
 {
     if (!m_chunkHandedOver)
@@ -142,7 +147,7 @@ bool ScenarioConductor::JoinWorker(std::chrono::steady_clock::time_point until)
     if (link.state == ChunkGiven && !m_chunkHooked) {
         link.state = ChunkIdle;
         lock.unlock();
-        ParseWorkerChunk(nullptr);
+        ParseChunk(*m_work, nullptr);
     } else {
         const auto given = [&link] { return link.state == ChunkIdle; };
         if (until == std::chrono::steady_clock::time_point::max())
@@ -152,28 +157,61 @@ bool ScenarioConductor::JoinWorker(std::chrono::steady_clock::time_point until)
         lock.unlock();
     }
     m_chunkHandedOver = false;
-    LogMessages(m_workerContext.messages);
+    LogMessages(m_work->context.messages);
     return true;
 }
 
-void ScenarioConductor::ParseWorkerChunk(const std::function<void()>& hook)
+void ScenarioConductor::LeaveWorkerChunk()
 {
+    if (!m_chunkHandedOver)
+        return;
+    m_chunkHandedOver = false;
+    WorkerLink& link = *m_link;
+    {
+        std::unique_lock<std::mutex> lock(link.mutex);
+        // Not taken yet (and not held by a test's hook): taken back unread.
+        if (link.state == ChunkGiven && !m_chunkHooked) {
+            link.state = ChunkIdle;
+            link.work.reset();
+            return;
+        }
+        if (link.state == ChunkIdle) {
+            link.work.reset();
+            lock.unlock();
+            LogMessages(m_work->context.messages);
+            return;
+        }
+        // In the worker's hands: it stops at the end of the tag it reads (the
+        // story's end finds it opening the title's song), keeps what it reads
+        // with, which nothing here touches again, logs its messages itself
+        // and ends. Waiting for that tag would cost the frame that closes
+        // the script.
+        m_work->dropped.store(true);
+        link.stop = true;
+    }
+    StopWorkerThread();
+    m_work = std::make_shared<ChunkWork>();
+}
+
+void ScenarioConductor::ParseChunk(ChunkWork& work, const std::function<void()>& hook)
+{
+    ScenarioParser::ChunkContext& context = work.context;
     try {
         if (hook)
             hook();
         std::vector<Element> backlog;
-        backlog.swap(m_readAheadBacklog);
-        if (m_workerContext.readAhead)
+        backlog.swap(work.backlog);
+        if (context.readAhead)
             for (const Element& element : backlog) {
-                if (m_dropChunk.load(std::memory_order_relaxed))
+                if (work.dropped.load(std::memory_order_relaxed))
                     break;
-                m_workerContext.readAhead(element);
+                context.readAhead(element);
             }
-        m_parser->ParseChunk(m_workerContext, *m_fillQueue);
+        work.parser->ParseChunk(context, *work.fillQueue);
     } catch (const std::exception& error) {
-        m_workerContext.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
+        context.messages.push_back(std::string("scenario parse worker error: ") + error.what() + "\n");
     } catch (...) {
-        m_workerContext.messages.push_back("scenario parse worker error\n");
+        context.messages.push_back("scenario parse worker error\n");
     }
 }
 
@@ -186,8 +224,8 @@ bool ScenarioConductor::StartWorkerThread()
             ThreadStartHook()();
         auto link = std::make_shared<WorkerLink>();
         auto ended = std::make_shared<std::atomic<bool>>(false);
-        m_worker = std::thread([this, link, ended, endHook = WorkerEndHook()] {
-            WorkerLoop(this, *link);
+        m_worker = std::thread([link, ended, endHook = WorkerEndHook()] {
+            WorkerLoop(*link);
             if (endHook)
                 endHook();
             // What it drew letters with goes here, not in the thread's end
@@ -213,12 +251,13 @@ void ScenarioConductor::StopWorkerThread()
         m_link->stop = true;
     }
     m_link->handOver.notify_all();
-    // Its chunk was given back: it reads nothing of this conductor any more,
-    // and ends (its letters' rasterizer closed) without the frame waiting.
+    // It holds no chunk, or one left to it: either way it reads nothing of
+    // this conductor any more, and ends (its letters' rasterizer closed)
+    // without the frame waiting.
     Utility::RetiredThreads::Retire(std::move(m_worker), std::move(m_workerEnded));
 }
 
-void ScenarioConductor::WorkerLoop(ScenarioConductor* conductor, WorkerLink& link)
+void ScenarioConductor::WorkerLoop(WorkerLink& link)
 {
     // A page may wait for the chunk this worker has in hand.
     Platform::FavourFrameWork(Platform::FrameWork::Serving);
@@ -227,17 +266,26 @@ void ScenarioConductor::WorkerLoop(ScenarioConductor* conductor, WorkerLink& lin
     std::unique_lock<std::mutex> lock(link.mutex);
     for (;;) {
         link.handOver.wait(lock, [&link] { return link.state == ChunkGiven || link.stop; });
-        if (link.stop)
+        // A chunk given and left to it is still read (told to stop, it
+        // stops at once), so that a test's hook for it runs.
+        if (link.state != ChunkGiven)
             return;
         link.state = ChunkParsing;
         std::function<void()> hook;
         hook.swap(link.hook);
+        std::shared_ptr<ChunkWork> work = link.work;
         lock.unlock();
-        conductor->ParseWorkerChunk(hook);
+        ParseChunk(*work, hook);
         // What the hook holds goes before the chunk is given back.
         hook = nullptr;
         lock.lock();
         link.state = ChunkIdle;
+        if (link.stop) {
+            // Left to it: nobody takes the messages back.
+            lock.unlock();
+            LogMessages(work->context.messages);
+            return;
+        }
         link.handOver.notify_all();
     }
 }
@@ -258,7 +306,7 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext(bool namesAhead
     }
     const Scenes::ScenarioScene* scene = GetScenarioScene();
     context.scenarioScene = scene != nullptr;
-    context.dropped = &m_dropChunk;
+    context.dropped = &m_work->dropped;
     if (!namesAhead)
         return context;
     ReadAhead readAhead = ReadAhead::Capture();
@@ -273,7 +321,7 @@ ScenarioParser::ChunkContext ScenarioConductor::MakeChunkContext(bool namesAhead
             style.shadow = box->body.shadowColor;
             style.line = box->body.lineColor;
         }
-        readAhead.SetLetters(std::move(styles), m_letterWindow);
+        readAhead.SetLetters(std::move(styles), m_work->letterWindow);
     }
     context.readAhead = std::move(readAhead);
     return context;
@@ -287,13 +335,11 @@ void ScenarioConductor::Close()
 
 void ScenarioConductor::CloseScript()
 {
-    m_dropChunk.store(true);
-    JoinWorker();
-    m_dropChunk.store(false);
-    m_parser->Close();
-    m_fillQueue->Clear();
+    LeaveWorkerChunk();
+    m_work->parser->Close();
+    m_work->fillQueue->Clear();
     m_playQueue->Clear();
-    m_readAheadBacklog.clear();
+    m_work->backlog.clear();
     stateId = 0;
     selectItemFlag = 0;
     ifResultFlag = 0;
@@ -315,21 +361,22 @@ bool ScenarioConductor::StartParseThreadWithin()
 
 void ScenarioConductor::SwapAndHandOver()
 {
-    m_fillQueue->Swap(*m_playQueue);
+    m_work->fillQueue->Swap(*m_playQueue);
     // Nothing is open (a script that did not open, or one read to its end)
     // and nothing is left to read ahead: a worker would only find that out
     // and end. A first chunk that read its script to the end still has its
     // read-ahead for the worker (the jump there leads on to another script).
-    if (!m_parser->IsOpen() && m_readAheadBacklog.empty())
+    if (!m_work->parser->IsOpen() && m_work->backlog.empty())
         return;
-    m_workerContext = MakeChunkContext();
+    m_work->context = MakeChunkContext();
     if (!StartWorkerThread()) {
-        ParseWorkerChunk(nullptr);
-        LogMessages(m_workerContext.messages);
+        ParseChunk(*m_work, nullptr);
+        LogMessages(m_work->context.messages);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_link->mutex);
+        m_link->work = m_work;
         m_link->hook = WorkerHook();
         m_chunkHooked = static_cast<bool>(m_link->hook);
         m_link->state = ChunkGiven;
@@ -342,18 +389,18 @@ bool ScenarioConductor::OpenScript(const std::string& scriptName)
 {
     CloseScript(); // the worker stays for the new script
     ++m_transfers;
-    return m_parser->Open(scriptName) == 1;
+    return m_work->parser->Open(scriptName) == 1;
 }
 
 void ScenarioConductor::ParseFirstChunk()
 {
     // The windows learn the script of the page they show here, on the main
     // thread; the worker never writes to a window.
-    if (Scenes::ScenarioScene* owner = GetScenarioScene(); owner != nullptr && m_parser->IsOpen()) {
+    if (Scenes::ScenarioScene* owner = GetScenarioScene(); owner != nullptr && m_work->parser->IsOpen()) {
         for (const auto& [name, box] : owner->GetTextBoxes())
             if (box->pageScriptFile != scriptFile)
                 box->pageScriptFile = scriptFile;
-        *m_letterWindow = owner->currentTextBoxName;
+        *m_work->letterWindow = owner->currentTextBoxName;
     }
     // This chunk plays at once, so it is read here, but what its elements
     // would have read ahead is left to the worker, which starts next and
@@ -361,8 +408,8 @@ void ScenarioConductor::ParseFirstChunk()
     ScenarioParser::ChunkContext context = MakeChunkContext(false);
     std::vector<Element> backlog;
     context.readAhead = [&backlog](const Element& element) { backlog.push_back(element); };
-    m_parser->ParseChunk(context, *m_fillQueue);
-    m_readAheadBacklog = std::move(backlog);
+    m_work->parser->ParseChunk(context, *m_work->fillQueue);
+    m_work->backlog = std::move(backlog);
     LogMessages(context.messages);
 }
 
@@ -392,7 +439,7 @@ bool ScenarioConductor::JumpToLine(const std::string& scriptName, std::int32_t l
     scriptFile = scriptName;
     if (Variable::PlayData* play = Variable::PlayData::GetInstance())
         play->scriptFile = scriptName;
-    m_parser->SkipToLine(line > 0 ? static_cast<std::uint32_t>(line) : 0);
+    m_work->parser->SkipToLine(line > 0 ? static_cast<std::uint32_t>(line) : 0);
     ParseFirstChunk();
     StartParseThread();
     stateId = 1;

@@ -49,12 +49,15 @@ enum PlayMode : std::int32_t {
 // The parse worker is one thread, started at the first chunk it is handed and
 // kept for the next ones and the next scripts until Close, so a hand-over
 // never waits for a thread to start or end; Close tells it to end and leaves
-// the join to the shutdown or a later Close (Utility::RetiredThreads). It stays one chunk ahead of the
-// executor. Every operation that touches the parser or the queues (the swap,
-// Close, Start, JumpToLine and destruction) first joins the chunk in hand, so
-// the worker never runs alongside them; it reads nothing of the scene. The
-// frame's own swap, when the play queue runs dry, waits a short while at
-// most and otherwise leaves the swap to a later frame.
+// the join to the shutdown or a later Close (Utility::RetiredThreads). It
+// stays one chunk ahead of the executor, and reads nothing of the scene. A
+// chunk is read with a parser and a fill queue that are the worker's while
+// the chunk is in its hands. The swap waits for the chunk (the frame's own,
+// when the play queue runs dry, a short while at most, leaving the swap to a
+// later frame otherwise). Closing the script (Close, Start, JumpToLine,
+// destruction) waits for nothing: a chunk the worker has begun is left to
+// it, with its parser and queue, told to stop; the worker ends once that
+// tag is read, and the script goes on with a new parser, queue and worker.
 class ScenarioConductor : public Objects::IScenarioStateSource {
 public:
     ScenarioConductor();
@@ -108,9 +111,6 @@ public:
     std::uint64_t GetTransferCount() const { return m_transfers; }
     // Whether a chunk is in the worker's hands.
     bool HasWorker() const { return m_chunkHandedOver; }
-    // Whether the script is being closed (the worker's test hook may wait
-    // for it).
-    bool IsClosingScript() const { return m_dropChunk.load(); }
 
     // Objects::IScenarioStateSource
     int GetPlayMode() const override { return playMode; }
@@ -150,10 +150,14 @@ private:
     struct WorkerLink;
     void CreateStates();
     void DeleteStates();
+    struct ChunkWork;
     // Waits until the worker has given back the chunk in its hands, then logs
     // its messages. With a deadline, a worker that still has the chunk then
     // keeps it, and the answer is false.
     bool JoinWorker(std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
+    // Ends the chunk in hand without waiting for it: one the worker has not
+    // taken is taken back; one it reads is left to it, and the worker retired.
+    void LeaveWorkerChunk();
     // Makes the chunk read playable and hands over the next; the worker has
     // none in hand.
     void SwapAndHandOver();
@@ -161,22 +165,19 @@ private:
     void CloseScript();
     // Starts the worker thread unless it runs; false when it cannot start.
     bool StartWorkerThread();
-    // Parses the chunk in hand into the fill queue, keeping what goes wrong
-    // in the worker's context; on the worker, or here for a chunk it has not
-    // taken.
-    void ParseWorkerChunk(const std::function<void()>& hook);
+    // Parses a chunk into its fill queue, keeping what goes wrong in its
+    // context; on the worker, or here for a chunk it has not taken.
+    static void ParseChunk(ChunkWork& work, const std::function<void()>& hook);
     void StopWorkerThread();
-    // The worker's loop. Static, with the conductor passed as a pointer that
-    // is used only for a chunk in hand: a retired worker outlives its
-    // conductor, and a member call on a conductor that is gone is undefined
-    // even when it reads no member.
-    static void WorkerLoop(ScenarioConductor* conductor, WorkerLink& link);
+    // The worker's loop. Static, and reading only the link and the chunk it
+    // holds: a retired worker outlives its conductor.
+    static void WorkerLoop(WorkerLink& link);
     // Copies of what a chunk needs of the game, taken on the main thread.
     // With `namesAhead` false, the context reads nothing ahead.
     ScenarioParser::ChunkContext MakeChunkContext(bool namesAhead = true) const;
     // The first chunk after an open, on the main thread.
     void ParseFirstChunk();
-    void LogMessages(std::vector<std::string>& messages);
+    static void LogMessages(std::vector<std::string>& messages);
     // Closes what plays and opens the script; false when it did not open.
     bool OpenScript(const std::string& scriptName);
     Objects::LayoutObject* IndicatorFor(std::int32_t mode);
@@ -187,29 +188,54 @@ private:
     Objects::LayoutObject m_autoIndicator;
     Objects::LayoutObject m_skipIndicator;
     Objects::LayoutObject m_jumpIndicator;
-    std::unique_ptr<ElementCollector> m_fillQueue;
     std::unique_ptr<ElementCollector> m_playQueue;
-    std::unique_ptr<ScenarioParser> m_parser;
     std::unique_ptr<ScenarioExecutor> m_executor;
     std::thread m_worker;
+    // What a script is read with: the parser, the queue it fills, the
+    // context of the chunk in hand, the read-ahead left by the first chunk,
+    // the window the letters go to, and the flag that tells a reader to stop.
+    // The worker holds it while a chunk is in its hands; a script closed
+    // meanwhile leaves it to the worker and takes a new one.
+    struct ChunkWork {
+        ChunkWork();
+        ~ChunkWork();
+        std::unique_ptr<ScenarioParser> parser;
+        std::unique_ptr<ElementCollector> fillQueue;
+        ScenarioParser::ChunkContext context;
+        // The elements of the chunk read on the main thread at an open or a
+        // jump, whose read-ahead the worker does before it reads on: opening
+        // their sounds, drawing their letters and reading the script a jump
+        // of theirs leads to would cost the frame that jumped.
+        std::vector<Element> backlog;
+        // Set when the script is closed while a chunk is read: the reader
+        // leaves the rest of the chunk and of its read-ahead, which nobody
+        // would use.
+        std::atomic<bool> dropped{false};
+        // The window the script's letters go to as read so far: set from the
+        // scene's at each open, then followed by the reads of the chunks, on
+        // whichever thread reads them.
+        std::shared_ptr<std::string> letterWindow = std::make_shared<std::string>();
+    };
     // The chunk passes between the threads under the link's mutex alone: the
     // main thread gives it (Idle to Given) and takes back one the worker has
     // not started (Given to Idle), the worker takes it (Given to Parsing) and
     // gives it back (Parsing to Idle). Both wait on handOver for the other's
-    // step; while a chunk is Given or Parsing, the parser, the fill queue and
-    // m_workerContext are the worker's. The link is the thread's as much as
-    // the conductor's: a worker told to stop reads nothing else, so that it
-    // can end after the conductor has gone, without the frame waiting.
+    // step; while a chunk is Given or Parsing, `work` is the worker's. The
+    // link is the thread's as much as the conductor's: the worker reads
+    // nothing else, so that it can end after the conductor has gone, or
+    // after leaving a chunk, without the frame waiting.
     enum ChunkState { ChunkIdle, ChunkGiven, ChunkParsing };
     struct WorkerLink {
         std::mutex mutex;
         std::condition_variable handOver;
         ChunkState state = ChunkIdle;
         bool stop = false;
+        std::shared_ptr<ChunkWork> work;
         // The hook for the chunk in hand, copied on the main thread so that a
         // test may replace the hook while a chunk is parsed.
         std::function<void()> hook;
     };
+    std::shared_ptr<ChunkWork> m_work;
     std::shared_ptr<WorkerLink> m_link;
     // Set by the worker once it has ended its work for good.
     Utility::RetiredThreads::EndFlag m_workerEnded;
@@ -217,22 +243,6 @@ private:
     bool m_chunkHooked = false;
     // Main thread only: a chunk was handed over and not yet waited for.
     bool m_chunkHandedOver = false;
-    // The worker's chunk context: written by the worker, read after the wait.
-    ScenarioParser::ChunkContext m_workerContext;
-    // The elements of the chunk read on the main thread at an open or a
-    // jump, whose read-ahead the worker does before it reads on: opening
-    // their sounds, drawing their letters and reading the script a jump of
-    // theirs leads to would cost the frame that jumped. The worker's, like
-    // m_workerContext, while a chunk is in its hands.
-    std::vector<Element> m_readAheadBacklog;
-    // Set while the script is closed: the worker leaves the rest of its
-    // chunk and of its read-ahead, which nobody would use, so that the frame
-    // that closes the script (a jump, the story's end) does not wait for it.
-    std::atomic<bool> m_dropChunk{false};
-    // The window the script's letters go to as read so far: set from the
-    // scene's at each open, then followed by the reads of the chunks, on
-    // whichever thread reads them.
-    std::shared_ptr<std::string> m_letterWindow = std::make_shared<std::string>();
     std::uint64_t m_transfers = 0;
     ScenarioStateId m_reportedMissingState = 0;
 };

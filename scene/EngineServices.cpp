@@ -570,13 +570,15 @@ bool EngineServices::DeleteScenes(SceneManager& manager)
 bool EngineServices::StopWorkers(SceneManager&)
 {
     // The workers that outlive the scenes read the archives, the files and
-    // the device: they stop here, before any of those goes. (The scenes took
-    // their own workers with them: the movies' decoding threads and the script readers,
-    // told to end, whose ends are waited for here. The sound's threads end
-    // with the sound manager, before the archives.)
+    // the device: they stop here, before any of those goes. The scenes told
+    // their own workers to end (the movies' decoding threads, the script
+    // readers, one of which may still read ahead the tag it had in hand when
+    // its script closed): they end first, as they may still hand the picture
+    // and movie openers work. (The sound's threads end with the sound
+    // manager, before the archives.)
+    Utility::RetiredThreads::JoinAll();
     if (Drawing::DirectXGraphics* graphics = Drawing::DirectXGraphics::GetInstance())
         graphics->StopWorkers();
-    Utility::RetiredThreads::JoinAll();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "screens/MessageBoardScene.h"
 #include "tests/support/rigs/ScenarioRig.h"
 #include "tests/support/rigs/ScreenRig.h"
+#include "util/RetiredThreads.h"
 
 namespace {
 
@@ -652,13 +654,16 @@ TEST(ReadAheadTest, AScriptClosedWhileItsWorkerReadsAheadDoesNotWaitForTheReadAh
     const std::vector<Objects::LetterKey> keys = OnAPageBeforeALanding(rig, "se_03_011", {"鴨", "鵜", "鴫", "鶉"}, "<pb>");
     ASSERT_EQ(keys.size(), 4u);
 
-    // The worker holds the landing's chunk until the script is being closed.
+    // The worker holds the landing's chunk until the script has been closed;
+    // then it ends, having read ahead nothing of it.
     Scenario::ScenarioConductor& conductor = rig.Conductor();
-    Scenario::ScenarioConductor::SetWorkerHook([&] { Soon([&] { return conductor.IsClosingScript(); }); });
+    std::atomic<bool> closed{false};
+    Scenario::ScenarioConductor::SetWorkerHook([&] { Soon([&] { return closed.load(); }); });
     ASSERT_TRUE(conductor.JumpToLine("landing", 0));
     Scenario::ScenarioConductor::SetWorkerHook(nullptr);
     conductor.Close();
-    EXPECT_FALSE(conductor.IsClosingScript());
+    closed = true;
+    Utility::RetiredThreads::JoinAll();
     EXPECT_FALSE(Audio::SoundManager::GetInstance()->IsPrepared("se_03_011", Audio::Se));
     EXPECT_FALSE(AnyKept(keys));
 }

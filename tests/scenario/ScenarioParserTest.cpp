@@ -72,6 +72,9 @@ protected:
     void TearDown() override
     {
         rig.Conductor().Close();
+        // A chunk left to the worker by the close may still run a hook that
+        // reads this test's members.
+        Utility::RetiredThreads::JoinAll();
         Scenario::ScenarioConductor::SetWorkerHook(nullptr);
         Scenario::ScenarioConductor::SetThreadStartHook(nullptr);
     }
@@ -265,7 +268,10 @@ TEST_F(ScenarioParserTest, PlayerNamesAreFilteredAndReachTheNextChunk)
     EXPECT_EQ(Drain(conductor.GetPlayQueue()), "A1 <pb>1 /1");
     conductor.StartParseThread();
     EXPECT_EQ(Drain(conductor.GetPlayQueue()), "@%name%2 B3 ・3 j3 u3 m3 p3  3 f3 i3 l3 e3 ・3 ・3 x3 ・3 ・3 <pb>3 /3");
-    conductor.Close(); // the hook's counters live only as long as this test
+    // The hook's counters live only as long as this test: the worker may
+    // still hold the chunk the close left it.
+    conductor.Close();
+    Utility::RetiredThreads::JoinAll();
 }
 
 TEST(ScenarioNameFilter, RefusedCharactersBecomeDots)
@@ -398,41 +404,78 @@ TEST_F(JoinDisciplineTest, AFrameWaitsForTheWorkerOnlyUpToTheLimit)
     }
 }
 
-TEST_F(JoinDisciplineTest, SwapCloseJumpAndDestructionWaitForTheWorker)
+// The swap needs the chunk in hand and waits for all of it, whatever the
+// frame's limit.
+TEST_F(JoinDisciplineTest, TheSwapWaitsForTheWholeChunk)
 {
-    // They wait for the whole chunk, whatever the frame's limit.
     Scenario::ScenarioConductor::SetWorkerWaitLimit(Scenario::ScenarioConductor::kWorkerWaitLimit);
     rig.WriteScript("held", {"あ<pb>", "い<pb>", "う<pb>"});
-    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
-        {"swap", [&] { rig.Conductor().StartParseThread(); }},
-        {"close", [&] { rig.Conductor().Close(); }},
-        {"jump", [&] { rig.Conductor().JumpToLine("held", 2); }},
-        {"destruction",
-         [&] {
-             auto other = std::make_unique<Scenario::ScenarioConductor>();
-             other->scene = &rig.Scene();
-             other->Start("held");
-             std::thread releaser = ReleaseLater();
-             other.reset();
-             EXPECT_TRUE(m_released);
-             releaser.join();
-         }},
+    Hold();
+    rig.Conductor().Start("held");
+    Scenario::ScenarioConductor::SetWorkerHook(nullptr);
+    EXPECT_EQ(Drain(rig.Conductor().GetPlayQueue()), "あ0 <pb>0 /0");
+    std::thread releaser = ReleaseLater();
+    rig.Conductor().StartParseThread();
+    EXPECT_TRUE(m_released);
+    releaser.join();
+    EXPECT_EQ(Chunks(rig.Conductor()), (std::vector<std::string>{"い1 <pb>1 /1", "う2 <pb>2 /2", "<scenarioend>3"}));
+}
+
+// Closing the script (the story's end, a jump, a new game, the scene going)
+// while the worker reads a chunk returns at once: the chunk is left to the
+// worker, which stops at the end of its tag and ends on its own. What the
+// conductor reads next, while that worker is still held, is the new
+// script's alone, and nothing of the left chunk reaches it afterwards.
+TEST_F(JoinDisciplineTest, ClosingTheScriptLeavesTheChunkInHandToTheWorker)
+{
+    rig.WriteScript("held", {"あ<pb>", "い<pb>", "う<pb>"});
+    rig.WriteScript("next", {"え<pb>", "お"});
+    Scenario::ScenarioConductor& conductor = rig.Conductor();
+    const std::vector<std::string> fromTheTop = {"え0 <pb>0 /0", "お1 /1 <scenarioend>2"};
+    const std::vector<std::string> fromLine1 = {"お1 /1 <scenarioend>2"};
+    struct Row {
+        const char* title;
+        std::function<void()> close;
+        // What the conductor plays once the operation returned.
+        std::vector<std::string> then;
     };
-    for (const auto& [title, operation] : operations) {
-        SCOPED_TRACE(title);
+    std::unique_ptr<Scenario::ScenarioConductor> other;
+    const std::vector<Row> rows = {
+        {"close then start", [&] { conductor.Close(); conductor.Start("next"); }, fromTheTop},
+        {"start", [&] { conductor.Start("next"); }, fromTheTop},
+        {"jump", [&] { conductor.JumpToLine("next", 1); }, fromLine1},
+        {"destruction", [&] { other.reset(); conductor.Start("next"); }, fromTheTop},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        Utility::RetiredThreads::JoinAll();
+        Scenario::ScenarioConductor& held = std::string(row.title) == "destruction"
+                                                ? *(other = std::make_unique<Scenario::ScenarioConductor>())
+                                                : conductor;
+        held.scene = &rig.Scene();
         m_released = false;
         Hold();
-        if (std::string(title) == "destruction") {
-            operation();
-            continue;
-        }
-        rig.Conductor().Start("held");
-        std::thread releaser = ReleaseLater();
-        operation();
-        EXPECT_TRUE(m_released);
-        releaser.join();
+        held.Start("held");
         Scenario::ScenarioConductor::SetWorkerHook(nullptr);
-        rig.Conductor().Close();
+        ASSERT_TRUE(Entered());
+        // Lets the worker go after a while, so that an operation that waits
+        // fails the check rather than hanging.
+        std::thread watchdog([this] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!m_open && std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+            m_released = !m_open.exchange(true);
+        });
+        row.close();
+        EXPECT_FALSE(m_released) << "closing the script waited for the worker";
+        EXPECT_EQ(Chunks(conductor), row.then);
+        Open();
+        watchdog.join();
+        // Let go, the left worker ends, and nothing of its script follows.
+        Utility::RetiredThreads::JoinAll();
+        conductor.StartParseThread();
+        EXPECT_EQ(conductor.GetPlayQueue().Count(), 0u);
+        conductor.Close();
     }
 }
 
@@ -454,11 +497,14 @@ TEST_F(ScenarioParserTest, OneWorkerThreadParsesEveryChunkUntilClose)
     conductor.JumpToLine("two", 0);
     EXPECT_EQ(Chunks(conductor), (std::vector<std::string>{"え0 <pb>0 /0", "お1 /1 <scenarioend>2"}));
     EXPECT_EQ(starts, 1);
-    // Close ends the thread; the next script starts another.
+    // Close ends the thread (a chunk given to it it still reads, told to
+    // stop); the next script starts another.
     conductor.Close();
+    Utility::RetiredThreads::JoinAll();
     conductor.Start("one");
     EXPECT_EQ(starts, 2);
     conductor.Close();
+    Utility::RetiredThreads::JoinAll();
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(parsers.size(), 5u);
     for (size_t chunk = 0; chunk < 4; ++chunk) {
