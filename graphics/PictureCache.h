@@ -54,8 +54,9 @@ struct Picture {
 // rewritten under its name and is decoded every time; a kept resource whose
 // loose file changed on disk since (its time or size) is decoded again.
 // Acquire runs on the main thread; Prefetch on any thread. A picture the
-// worker has in hand is waited for, up to a limit (2 ms unless a test sets
-// it), and decoded by the caller past it; one still waiting in the worker's
+// worker has in hand is waited for, up to a limit (1.5 ms unless a test sets
+// it, so that with the wake-up the frame waits under 2 ms), and decoded by
+// the caller past it; one still waiting in the worker's
 // queue is taken back and decoded by the caller.
 class PictureCache {
 public:
@@ -181,7 +182,7 @@ private:
     JobHook m_jobHook;
     std::uint64_t m_decodes = 0;
     int m_waiters = 0;
-    std::chrono::microseconds m_workerWaitLimit{2000};
+    std::chrono::microseconds m_workerWaitLimit{1500};
     bool m_stop = false;
     // The frame asked for pages made ahead (SparePixels), which the worker
     // makes when it has no picture to decode; set at first, so a worker

@@ -129,11 +129,12 @@ public:
     static void SetWorkerHook(std::function<void()> hook);
     static void SetThreadStartHook(std::function<void()> hook);
     static void SetWorkerEndHook(std::function<void()> hook);
-    // How long StartParseThreadWithin waits for the worker (two milliseconds
-    // unless set; main thread only). A test that counts frames sets it long,
+    // How long StartParseThreadWithin waits for the worker (1.5 ms unless
+    // set, so that with the wake-up the frame waits under 2 ms; main thread
+    // only). A test that counts frames sets it long,
     // so that a sanitizer's slow worker does not move a page to a later frame.
     static void SetWorkerWaitLimit(std::chrono::microseconds limit);
-    static constexpr std::chrono::microseconds kWorkerWaitLimit{2000};
+    static constexpr std::chrono::microseconds kWorkerWaitLimit{1500};
 
     std::int32_t playMode = PlayNormal;
     ScenarioStateId stateId = 0;
