@@ -140,16 +140,17 @@ bool ScenarioConductor::JoinWorker(std::chrono::steady_clock::time_point until)
     if (!m_chunkHandedOver)
         return true;
     WorkerLink& link = *m_link;
+    ChunkWork& work = *m_work;
     std::unique_lock<std::mutex> lock(link.mutex);
     // A chunk the worker has not taken yet is parsed here rather than waited
     // for. A chunk with a test hook stays the worker's, since the hook is
     // there to hold it.
-    if (link.state == ChunkGiven && !m_chunkHooked) {
-        link.state = ChunkIdle;
+    if (work.state == ChunkGiven && !m_chunkHooked) {
+        TakeBack(link);
         lock.unlock();
-        ParseChunk(*m_work, nullptr);
+        ParseChunk(work, nullptr);
     } else {
-        const auto given = [&link] { return link.state == ChunkIdle; };
+        const auto given = [&work] { return work.state == ChunkIdle; };
         if (until == std::chrono::steady_clock::time_point::max())
             link.handOver.wait(lock, given);
         else if (!link.handOver.wait_until(lock, until, given))
@@ -170,27 +171,29 @@ void ScenarioConductor::LeaveWorkerChunk()
     {
         std::unique_lock<std::mutex> lock(link.mutex);
         // Not taken yet (and not held by a test's hook): taken back unread.
-        if (link.state == ChunkGiven && !m_chunkHooked) {
-            link.state = ChunkIdle;
-            link.work.reset();
+        if (m_work->state == ChunkGiven && !m_chunkHooked) {
+            TakeBack(link);
             return;
         }
-        if (link.state == ChunkIdle) {
-            link.work.reset();
+        if (m_work->state == ChunkIdle) {
             lock.unlock();
             LogMessages(m_work->context.messages);
             return;
         }
         // In the worker's hands: it stops at the end of the tag it reads (the
         // story's end finds it opening the title's song), keeps what it reads
-        // with, which nothing here touches again, logs its messages itself
-        // and ends. Waiting for that tag would cost the frame that closes
-        // the script.
+        // with, which nothing here touches again, and logs its messages
+        // itself. Waiting for that tag would cost the frame that closes the
+        // script; the next script's chunks queue behind it.
         m_work->dropped.store(true);
-        link.stop = true;
     }
-    StopWorkerThread();
     m_work = std::make_shared<ChunkWork>();
+}
+
+void ScenarioConductor::TakeBack(WorkerLink& link)
+{
+    m_work->state = ChunkIdle;
+    std::erase(link.given, m_work);
 }
 
 void ScenarioConductor::ParseChunk(ChunkWork& work, const std::function<void()>& hook)
@@ -251,7 +254,7 @@ void ScenarioConductor::StopWorkerThread()
         m_link->stop = true;
     }
     m_link->handOver.notify_all();
-    // It holds no chunk, or one left to it: either way it reads nothing of
+    // It holds no chunk, or ones left to it: either way it reads nothing of
     // this conductor any more, and ends (its letters' rasterizer closed)
     // without the frame waiting.
     Utility::RetiredThreads::Retire(std::move(m_worker), std::move(m_workerEnded));
@@ -265,26 +268,28 @@ void ScenarioConductor::WorkerLoop(WorkerLink& link)
     Platform::GlyphRasterizer::UseOwnOnThisThread();
     std::unique_lock<std::mutex> lock(link.mutex);
     for (;;) {
-        link.handOver.wait(lock, [&link] { return link.state == ChunkGiven || link.stop; });
+        link.handOver.wait(lock, [&link] { return !link.given.empty() || link.stop; });
         // A chunk given and left to it is still read (told to stop, it
         // stops at once), so that a test's hook for it runs.
-        if (link.state != ChunkGiven)
+        if (link.given.empty())
             return;
-        link.state = ChunkParsing;
+        std::shared_ptr<ChunkWork> work = std::move(link.given.front());
+        link.given.pop_front();
+        work->state = ChunkParsing;
         std::function<void()> hook;
-        hook.swap(link.hook);
-        std::shared_ptr<ChunkWork> work = link.work;
+        hook.swap(work->hook);
         lock.unlock();
         ParseChunk(*work, hook);
         // What the hook holds goes before the chunk is given back.
         hook = nullptr;
         lock.lock();
-        link.state = ChunkIdle;
-        if (link.stop) {
+        work->state = ChunkIdle;
+        if (work->dropped.load()) {
             // Left to it: nobody takes the messages back.
             lock.unlock();
             LogMessages(work->context.messages);
-            return;
+            work.reset();
+            lock.lock();
         }
         link.handOver.notify_all();
     }
@@ -376,10 +381,10 @@ void ScenarioConductor::SwapAndHandOver()
     }
     {
         std::lock_guard<std::mutex> lock(m_link->mutex);
-        m_link->work = m_work;
-        m_link->hook = WorkerHook();
-        m_chunkHooked = static_cast<bool>(m_link->hook);
-        m_link->state = ChunkGiven;
+        m_work->hook = WorkerHook();
+        m_chunkHooked = static_cast<bool>(m_work->hook);
+        m_work->state = ChunkGiven;
+        m_link->given.push_back(m_work);
     }
     m_link->handOver.notify_all();
     m_chunkHandedOver = true;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,8 +57,9 @@ enum PlayMode : std::int32_t {
 // when the play queue runs dry, a short while at most, leaving the swap to a
 // later frame otherwise). Closing the script (Close, Start, JumpToLine,
 // destruction) waits for nothing: a chunk the worker has begun is left to
-// it, with its parser and queue, told to stop; the worker ends once that
-// tag is read, and the script goes on with a new parser, queue and worker.
+// it, with its parser and queue, told to stop after the tag it reads; the
+// script goes on with a new parser and queue, whose chunks the same worker
+// takes next.
 class ScenarioConductor : public Objects::IScenarioStateSource {
 public:
     ScenarioConductor();
@@ -157,8 +159,10 @@ private:
     // keeps it, and the answer is false.
     bool JoinWorker(std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
     // Ends the chunk in hand without waiting for it: one the worker has not
-    // taken is taken back; one it reads is left to it, and the worker retired.
+    // taken is taken back; one it reads is left to it, told to stop.
     void LeaveWorkerChunk();
+    // Under the link's mutex: the chunk given and not taken comes back.
+    void TakeBack(WorkerLink& link);
     // Makes the chunk read playable and hands over the next; the worker has
     // none in hand.
     void SwapAndHandOver();
@@ -192,6 +196,10 @@ private:
     std::unique_ptr<ElementCollector> m_playQueue;
     std::unique_ptr<ScenarioExecutor> m_executor;
     std::thread m_worker;
+    // Where a chunk stands: the main thread gives it (Idle to Given) and
+    // takes back one the worker has not started (Given to Idle), the worker
+    // takes it (Given to Parsing) and gives it back (Parsing to Idle).
+    enum ChunkState { ChunkIdle, ChunkGiven, ChunkParsing };
     // What a script is read with: the parser, the queue it fills, the
     // context of the chunk in hand, the read-ahead left by the first chunk,
     // the window the letters go to, and the flag that tells a reader to stop.
@@ -216,25 +224,24 @@ private:
         // scene's at each open, then followed by the reads of the chunks, on
         // whichever thread reads them.
         std::shared_ptr<std::string> letterWindow = std::make_shared<std::string>();
+        // Under the link's mutex.
+        ChunkState state = ChunkIdle;
+        // The hook for the chunk in hand, copied on the main thread so that
+        // a test may replace the hook while a chunk is parsed.
+        std::function<void()> hook;
     };
-    // The chunk passes between the threads under the link's mutex alone: the
-    // main thread gives it (Idle to Given) and takes back one the worker has
-    // not started (Given to Idle), the worker takes it (Given to Parsing) and
-    // gives it back (Parsing to Idle). Both wait on handOver for the other's
-    // step; while a chunk is Given or Parsing, `work` is the worker's. The
-    // link is the thread's as much as the conductor's: the worker reads
-    // nothing else, so that it can end after the conductor has gone, or
-    // after leaving a chunk, without the frame waiting.
-    enum ChunkState { ChunkIdle, ChunkGiven, ChunkParsing };
+    // Chunks pass between the threads under the link's mutex alone; both
+    // wait on handOver for the other's step. While a chunk is Given or
+    // Parsing its ChunkWork is the worker's. The worker takes the given ones
+    // in order: a chunk left to it by a closed script, then the next
+    // script's. The link is the thread's as much as the conductor's: the
+    // worker reads nothing else, so that it can end after the conductor has
+    // gone without the frame waiting.
     struct WorkerLink {
         std::mutex mutex;
         std::condition_variable handOver;
-        ChunkState state = ChunkIdle;
+        std::deque<std::shared_ptr<ChunkWork>> given;
         bool stop = false;
-        std::shared_ptr<ChunkWork> work;
-        // The hook for the chunk in hand, copied on the main thread so that a
-        // test may replace the hook while a chunk is parsed.
-        std::function<void()> hook;
     };
     std::shared_ptr<ChunkWork> m_work;
     std::shared_ptr<WorkerLink> m_link;

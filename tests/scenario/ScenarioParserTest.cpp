@@ -423,9 +423,10 @@ TEST_F(JoinDisciplineTest, TheSwapWaitsForTheWholeChunk)
 
 // Closing the script (the story's end, a jump, a new game, the scene going)
 // while the worker reads a chunk returns at once: the chunk is left to the
-// worker, which stops at the end of its tag and ends on its own. What the
-// conductor reads next, while that worker is still held, is the new
-// script's alone, and nothing of the left chunk reaches it afterwards.
+// worker, which stops at the end of its tag. What the conductor reads next,
+// while that worker is still held, is the new script's alone, and nothing
+// of the left chunk reaches it afterwards. A jump or a new game keeps the
+// worker (no thread starts or ends on their frame); a close ends it.
 TEST_F(JoinDisciplineTest, ClosingTheScriptLeavesTheChunkInHandToTheWorker)
 {
     rig.WriteScript("held", {"あ<pb>", "い<pb>", "う<pb>"});
@@ -438,13 +439,14 @@ TEST_F(JoinDisciplineTest, ClosingTheScriptLeavesTheChunkInHandToTheWorker)
         std::function<void()> close;
         // What the conductor plays once the operation returned.
         std::vector<std::string> then;
+        int threadsStarted;
     };
     std::unique_ptr<Scenario::ScenarioConductor> other;
     const std::vector<Row> rows = {
-        {"close then start", [&] { conductor.Close(); conductor.Start("next"); }, fromTheTop},
-        {"start", [&] { conductor.Start("next"); }, fromTheTop},
-        {"jump", [&] { conductor.JumpToLine("next", 1); }, fromLine1},
-        {"destruction", [&] { other.reset(); conductor.Start("next"); }, fromTheTop},
+        {"close then start", [&] { conductor.Close(); conductor.Start("next"); }, fromTheTop, 1},
+        {"start", [&] { conductor.Start("next"); }, fromTheTop, 0},
+        {"jump", [&] { conductor.JumpToLine("next", 1); }, fromLine1, 0},
+        {"destruction", [&] { other.reset(); conductor.Start("next"); }, fromTheTop, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
@@ -466,9 +468,13 @@ TEST_F(JoinDisciplineTest, ClosingTheScriptLeavesTheChunkInHandToTheWorker)
                 std::this_thread::yield();
             m_released = !m_open.exchange(true);
         });
+        std::atomic<int> starts{0};
+        Scenario::ScenarioConductor::SetThreadStartHook([&] { ++starts; });
         row.close();
         EXPECT_FALSE(m_released) << "closing the script waited for the worker";
         EXPECT_EQ(Chunks(conductor), row.then);
+        Scenario::ScenarioConductor::SetThreadStartHook(nullptr);
+        EXPECT_EQ(starts, row.threadsStarted);
         Open();
         watchdog.join();
         // Let go, the left worker ends, and nothing of its script follows.
