@@ -1,5 +1,6 @@
 #include "platform/SparePixels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,13 @@ namespace {
 
 // The size of a transparent huge page on x86-64.
 constexpr size_t kHugePage = size_t{2} << 20;
+
+// Making pages resident holds the process's memory-map lock throughout
+// (for reading, as every page fault does): a thread that waits meanwhile to
+// map or unmap (a decoder's buffer, a thread's stack) holds up every fault
+// that comes after it, and a fault of the frame's was seen to sleep 3 to
+// 13 ms there. In pieces this size the lock is let go every 0.1 ms or so.
+constexpr size_t kPopulatePiece = size_t{256} << 10;
 
 // Fresh zeroed pages, starting on a huge-page boundary when the picture is
 // large enough to hold one, so that a system that backs memory with huge
@@ -308,7 +316,10 @@ void SparePixels::Populate(void* pixels, size_t bytes)
     // the spot where the system defragments on request, which held a wipe's
     // first frame up to 3 ms.
 #ifdef MADV_POPULATE_WRITE
-    madvise(pixels, bytes, MADV_POPULATE_WRITE);
+    auto* at = static_cast<char*>(pixels);
+    for (size_t done = 0; done < bytes; done += kPopulatePiece)
+        if (madvise(at + done, std::min(kPopulatePiece, bytes - done), MADV_POPULATE_WRITE) != 0)
+            return;
 #else
     (void)pixels;
     (void)bytes;

@@ -19,7 +19,7 @@ namespace {
 // counted where it happens.
 thread_local int t_mapped = 0;
 thread_local int t_unmapped = 0;
-thread_local int t_populated = 0;
+thread_local size_t t_populated = 0; // bytes
 // What the thread mapped last, less what it trimmed off since: a block
 // mapped on a huge-page boundary is mapped larger and trimmed at once.
 thread_local uintptr_t t_spanStart = 0;
@@ -65,7 +65,7 @@ int __wrap_madvise(void* addr, size_t length, int advice)
 {
 #ifdef MADV_POPULATE_WRITE
     if (advice == MADV_POPULATE_WRITE)
-        ++t_populated;
+        t_populated += length;
 #endif
     return __real_madvise(addr, length, advice);
 }
@@ -138,7 +138,7 @@ TEST_F(SparePixelsTest, TheFrameTakesScreensMadeAheadAndZeroedAndNoOtherThreadTa
     auto third = Screen();
     for (auto* whole : {first.get(), second.get(), third.get()})
         whole->PrepareWholeWrite();
-    EXPECT_EQ(t_populated, 1);
+    EXPECT_EQ(t_populated, screen);
     EXPECT_EQ(t_mapped, 1);
     EXPECT_EQ(SparePixels::Get().Stocked().blocks, 0u);
     EXPECT_TRUE(AllZero(*second));
@@ -149,7 +149,7 @@ TEST_F(SparePixelsTest, TheFrameTakesScreensMadeAheadAndZeroedAndNoOtherThreadTa
     second.reset();
     auto again = Screen();
     again->PrepareWholeWrite();
-    EXPECT_EQ(t_populated, 1);
+    EXPECT_EQ(t_populated, screen);
     EXPECT_EQ(t_mapped, 1);
     EXPECT_TRUE(AllZero(*again));
 
