@@ -333,6 +333,18 @@ protected:
         });
     }
 
+    // Lets the worker go after a while (m_released then says so), so that
+    // what waits for it fails the checks rather than hanging.
+    std::thread Watchdog()
+    {
+        return std::thread([this] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!m_open && std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+            m_released = !m_open.exchange(true);
+        });
+    }
+
     std::atomic<bool> m_entered{false};
     std::atomic<bool> m_released{false};
     std::atomic<bool> m_open{false};
@@ -372,14 +384,7 @@ TEST_F(JoinDisciplineTest, AFrameWaitsForTheWorkerOnlyUpToTheLimit)
         rig.Start("held"); // the first chunk read here, the second held in the worker
         Scenario::ScenarioConductor::SetWorkerHook(nullptr);
         ASSERT_TRUE(Entered());
-        // Lets the worker go after a while in case a frame waits for it, so
-        // that a frame that waits fails the checks rather than hanging.
-        std::thread watchdog([this] {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!m_open && std::chrono::steady_clock::now() < limit)
-                std::this_thread::yield();
-            m_released = !m_open.exchange(true);
-        });
+        std::thread watchdog = Watchdog();
         const size_t before = rig.Dispatched().size();
         rig.Frame(2);
         const bool waited = m_released;
@@ -460,14 +465,7 @@ TEST_F(JoinDisciplineTest, ClosingTheScriptLeavesTheChunkInHandToTheWorker)
         held.Start("held");
         Scenario::ScenarioConductor::SetWorkerHook(nullptr);
         ASSERT_TRUE(Entered());
-        // Lets the worker go after a while, so that an operation that waits
-        // fails the check rather than hanging.
-        std::thread watchdog([this] {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!m_open && std::chrono::steady_clock::now() < limit)
-                std::this_thread::yield();
-            m_released = !m_open.exchange(true);
-        });
+        std::thread watchdog = Watchdog();
         std::atomic<int> starts{0};
         Scenario::ScenarioConductor::SetThreadStartHook([&] { ++starts; });
         row.close();
